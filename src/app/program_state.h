@@ -1,0 +1,24 @@
+#pragma once
+// Program-wide values that more than one window shares, outside the exercise state.
+#include "platform/text.h"
+
+#include <string>
+
+namespace quental {
+
+struct ProgramState {
+    int BaseFontSize = 9;     // base font size in points: 9, 12, 16 or 20
+    std::string DataDir;      // data directory, always ending with "/"
+    ShortString UserName;     // current learner; empty means nobody chose a name
+    bool UsersFileOpen = false; // the marks report left the users file open for reading
+    ShortString LastMark;     // last mark found in the chosen user's section
+
+    std::string UsersFile() const { return DataDir + "qu_users.txt"; }
+    std::string TempFile() const { return DataDir + "bytheway.txt"; }
+    std::string ExerciseFile() const { return DataDir + "quental.txt"; }
+};
+
+// The one program state of the run.
+ProgramState& Program();
+
+} // namespace quental

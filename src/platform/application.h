@@ -1,0 +1,26 @@
+#pragma once
+// The application object: an error raised inside any event handler ends that handler,
+// its message is shown in a message box, and the program goes on.
+#include <QApplication>
+
+#include <functional>
+#include <string>
+
+namespace quental {
+
+class QuentalApplication : public QApplication {
+public:
+    QuentalApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows Message (bytes of code page 1251) in a message box, or hands it to the recorder.
+void ReportError(const std::string& message);
+
+// Runs Handler; an error it raises is reported as above instead of propagating.
+void RunHandler(const std::function<void()>& handler);
+
+// Test seam: while set, errors go to Recorder instead of a message box.
+void SetErrorRecorder(std::function<void(const std::string&)> recorder);
+
+} // namespace quental

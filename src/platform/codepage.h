@@ -1,0 +1,15 @@
+#pragma once
+// Code page 1251 (the course and users files) to and from Unicode (what the windows show).
+#include <QString>
+
+#include <string>
+
+namespace quental {
+
+// Bytes of code page 1251 to Unicode.
+QString ToUnicode(const std::string& bytes);
+
+// Unicode to bytes of code page 1251; a character the code page lacks becomes "?".
+std::string FromUnicode(const QString& text);
+
+} // namespace quental

@@ -1,0 +1,114 @@
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/random.h"
+#include "platform/text.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quental {
+namespace {
+
+TEST(Round, HalvesGoToTheEvenNeighbour) {
+    struct Case {
+        double x;
+        int expected;
+    };
+    const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
+                          {2.4999, 2}, {2.5001, 3}, {7.0, 7}, {1000.0 / 8 * 6.5, 812}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Round(c.x), c.expected) << c.x;
+    }
+}
+
+TEST(StrToInt, AcceptsPlainNumbersAndRefusesTheRest) {
+    EXPECT_EQ(StrToInt("12"), 12);
+    EXPECT_EQ(StrToInt(" 7 "), 7);
+    EXPECT_EQ(StrToInt("-3"), -3);
+    for (const char* bad : {"", " ", "1a", "a1", "1 2", "+", "99999999999"}) {
+        try {
+            StrToInt(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("'") + bad + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(TextPositions, FollowTheOneBasedRules) {
+    EXPECT_EQ(Pos("", "abc"), 0);
+    EXPECT_EQ(Pos("b", "abc"), 2);
+    EXPECT_EQ(Pos("x", "abc"), 0);
+    EXPECT_EQ(Copy("abcdef", 0, 2), "ab");
+    EXPECT_EQ(Copy("abcdef", 7, 2), "");
+    EXPECT_EQ(Copy("abcdef", 5, 10), "ef");
+    EXPECT_EQ(Copy("abcdef", 2, -1), "");
+    EXPECT_EQ(UpperAscii("ab\xE0z"), "AB\xE0Z");
+    EXPECT_EQ(CutShort(std::string(300, 'x')).size(), 255u);
+}
+
+TEST(Files, ReadBothLineEndingsAndCutOnlyWhenAsked) {
+    test::TempDir dir;
+    dir.WriteRaw("f.txt", "one\r\ntwo\nthree" + std::string("\r\n") + std::string(300, 'x') + "\n");
+    const auto cut = ReadAllLines(dir.Path() + "f.txt", true);
+    ASSERT_EQ(cut.size(), 4u);
+    EXPECT_EQ(cut[0], "one");
+    EXPECT_EQ(cut[1], "two");
+    EXPECT_EQ(cut[2], "three");
+    EXPECT_EQ(cut[3].size(), 255u);
+    EXPECT_EQ(ReadAllLines(dir.Path() + "f.txt", false)[3].size(), 300u);
+    EXPECT_THROW(ReadAllLines(dir.Path() + "missing.txt"), IoError);
+}
+
+TEST(Files, AppendWritesCrLfLines) {
+    test::TempDir dir;
+    AppendLine(dir.Path() + "u.txt", "**A*");
+    AppendLine(dir.Path() + "u.txt", "BL1##ex1#5#");
+    EXPECT_EQ(dir.ReadRaw("u.txt"), "**A*\r\nBL1##ex1#5#\r\n");
+}
+
+TEST(Files, ReplacementFailureAtAnyStepKeepsTheOldFile) {
+    for (FileStep failing : {FileStep::Open, FileStep::Write, FileStep::Flush, FileStep::Close,
+                             FileStep::Rename}) {
+        test::TempDir dir;
+        dir.Write("qu_users.txt", {"**A*", "BL1##ex1#5#"});
+        SetFileFaultHook([failing](FileStep s, const std::string&) {
+            if (s == failing) {
+                throw IoError("injected");
+            }
+        });
+        EXPECT_THROW(ReplaceFileSafely(dir.Path() + "qu_users.txt", dir.Path() + "bytheway.txt",
+                                       {"**B*"}),
+                     IoError);
+        SetFileFaultHook({});
+        EXPECT_EQ(dir.ReadRaw("qu_users.txt"), "**A*\r\nBL1##ex1#5#\r\n");
+    }
+}
+
+TEST(Files, ReplacementOverADirectoryFailsAndKeepsIt) {
+    test::TempDir dir;
+    dir.Write("qu_users.txt", {"**A*"});
+    std::filesystem::create_directory(dir.Path() + "bytheway.txt");
+    EXPECT_THROW(ReplaceFileSafely(dir.Path() + "qu_users.txt", dir.Path() + "bytheway.txt", {"x"}),
+                 IoError);
+    EXPECT_EQ(dir.ReadRaw("qu_users.txt"), "**A*\r\n");
+}
+
+TEST(Random, StaysInRangeAndCanBePinned) {
+    Randomize();
+    for (int i = 0; i < 200; ++i) {
+        const int v = Random(5);
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 5);
+    }
+    EXPECT_EQ(Random(0), 0);
+    test::PinnedRandom pin({3, 9});
+    EXPECT_EQ(Random(5), 3);
+    EXPECT_EQ(Random(5), 4); // clamped into range
+}
+
+} // namespace
+} // namespace quental
