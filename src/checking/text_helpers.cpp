@@ -59,7 +59,9 @@ ShortString ReplaceAll(std::string_view oldText, std::string_view newText, std::
         }
         return CutShort(out);
     }
-    for (;;) {
+    // A text of at most 255 characters offers only finitely many replacements that do not
+    // cycle; the bound guarantees an end even for pairs of texts that would rewrite in a circle.
+    for (int guard = 0; guard < 1 << 16; ++guard) {
         const std::size_t p = r.find(oldText);
         if (p == ShortString::npos) {
             return r;
@@ -69,6 +71,7 @@ ShortString ReplaceAll(std::string_view oldText, std::string_view newText, std::
             r.resize(MaxShortLength);
         }
     }
+    return r;
 }
 
 } // namespace quental
