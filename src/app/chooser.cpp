@@ -1,0 +1,93 @@
+// The block and exercise chooser of the main window.
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/results_window.h"
+#include "exercise/course_counts.h"
+#include "exercise/exercise_state.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "window/exercise_window.h"
+
+namespace quental {
+
+void TForm1::StartChooser() {
+    ExerciseState& st = State();
+    st.CurrentBlock = 1;
+    st.CurrentExercise = 1;
+    st.ExerciseFileName = Program().ExerciseFile();
+    PlaceSpinBox(SpinEdit1);
+    PlaceSpinBox(SpinEdit2);
+    const int width = Round(W() / 3.0);
+    const int height = Button1->Top() - SpinEdit1->Top() - SpinEdit1->Height() - 1;
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    SetResultsWindowPlace(origin.x() + Round((W() - width) / 2.0),
+                          origin.y() + SpinEdit1->Top() + 2 * SpinEdit1->Height() + 1, width,
+                          height);
+    CountBlocks();
+    CountExercises();
+    WriteMarksReport(1);
+}
+
+void TForm1::PlaceSpinBox(TSpinEdit* s) {
+    const std::string d = s->Name().substr(8, 1);
+    auto* n = findChild<TLabel*>(QString::fromStdString("Spin" + d + "num"));
+    auto* c = findChild<TLabel*>(QString::fromStdString("Spin" + d + "Label"));
+    c->SetVisible(true);
+    n->SetVisible(true);
+    s->SetVisible(true);
+    const int base = Program().BaseFontSize;
+    s->SetFontSize(3 * base);
+    s->SetFontColour({255, 0, 128});
+    // The box is as high as its number and twice as wide as it would be for it.
+    const QFontMetrics fm(s->font());
+    s->resize(2 * (fm.horizontalAdvance(QStringLiteral("000")) + fm.height()),
+              fm.height() + 8);
+    n->CopyFontOf(*s);
+    n->AdjustToCaption();
+    if (d == "1") {
+        s->SetLeft(Round(W() / 2.0 - (n->Width() + 1.5 * s->Width())));
+    } else {
+        s->SetLeft(Round(n->Width() + 0.5 * s->Width() + W() / 2.0));
+    }
+    s->SetTop(Round(H() / 10.0 * 2 + Label1->Height()));
+    n->SetTop(s->Top());
+    n->SetLeft(s->Left() - n->Width() - 3);
+    c->SetFontColour(s->FontColour());
+    c->SetTop(s->Top() - c->Height() - 1);
+    c->SetLeft(Round(s->Left() + (s->Width() - c->Width()) / 2.0));
+}
+
+void TForm1::CountBlocks() {
+    BlockCount = quental::CountBlocks(ReadAllLines(State().ExerciseFileName));
+    SpinEdit1->SetMaxValue(BlockCount);
+    if (BlockCount == 1) {
+        SpinEdit1->SetEnabled(false);
+    }
+}
+
+void TForm1::CountExercises() {
+    ExerciseCount =
+        quental::CountExercises(ReadAllLines(State().ExerciseFileName), State().CurrentBlock);
+    SpinEdit2->SetMaxValue(ExerciseCount);
+    SpinEdit2->SetEnabled(ExerciseCount != 1);
+}
+
+void TForm1::SpinEdit1Change() {
+    State().CurrentBlock = SpinEdit1->Value();
+    SpinEdit2->SetValue(1);
+    CountExercises();
+    CloseResultsWindow();
+    Program().UsersFileOpen = false;
+    WriteMarksReport(State().CurrentBlock);
+}
+
+void TForm1::SpinEdit2Change() { State().CurrentExercise = SpinEdit2->Value(); }
+
+void TForm1::SpinEdit1DblClick() {
+    CloseResultsWindow();
+    Program().UsersFileOpen = false;
+    AppForms().Form2->exec();
+}
+
+} // namespace quental

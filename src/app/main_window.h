@@ -1,0 +1,72 @@
+#pragma once
+// The main window: start-up sequence, the emergency panel for missing files, and the
+// block and exercise chooser.
+#include "platform/controls.h"
+
+#include <QWidget>
+
+#include <string>
+
+namespace quental {
+
+// Base font size in points for a main window of the given width.
+int BaseFontSizeForWidth(int width);
+
+// The data directory: Current (ending with "/") when it holds quental.txt, otherwise the
+// root of the current drive followed by "drilling/" ("/drilling/" on this system).
+std::string ChooseDataDir(const std::string& current);
+
+// The list of missing required files as the emergency panel shows it ("" when none).
+std::string MissingFiles(const std::string& dataDir, const std::string& first,
+                         const std::string& second);
+
+class TForm1 : public QWidget {
+public:
+    TForm1();
+
+    // Start-up sequence; runs on the first activation only.
+    void FormActivate();
+    void Button1Click();
+    void LayoutMainWindow();
+    void CheckRequiredFiles(const std::string& first, const std::string& second);
+    void ShowEmergencyPanel(const std::string& missing);
+
+    // Chooser.
+    void StartChooser();
+    void PlaceSpinBox(TSpinEdit* s);
+    void CountBlocks();
+    void CountExercises();
+    void SpinEdit1Change();
+    void SpinEdit2Change();
+    void SpinEdit1DblClick();
+
+    int W() const { return width(); }
+    int H() const { return height(); }
+
+    TLabel* Label1;
+    TLabel* Spin1num;
+    TLabel* Spin2num;
+    TLabel* Spin1Label;
+    TLabel* Spin2Label;
+    TPanel* EmergencyPanel;
+    TLabel* EmergencyLabel1;
+    TLabel* EmergencyLabel2;
+    TLabel* EmergencyLabel3;
+    TButton* Button1;
+    TButton* Button2;
+    TSpinEdit* SpinEdit1;
+    TSpinEdit* SpinEdit2;
+
+    int BlockCount = 0;
+    int ExerciseCount = 0;
+    bool Activated() const { return activated_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool activated_ = false;
+};
+
+} // namespace quental

@@ -1,0 +1,253 @@
+#pragma once
+// Thin controls with the properties the windows use: left, top, width, height, caption,
+// font colour and size, colour, visible, enabled, name. Captions and texts are bytes of
+// code page 1251; sizes of fonts are points, shown at 96 dots per inch on every screen.
+#include <QAbstractSpinBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quental {
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    // The window system's colour value R + 256 G + 65536 B.
+    int Value() const { return r + 256 * g + 65536 * b; }
+    bool operator==(const Rgb&) const = default;
+};
+
+inline constexpr Rgb HintColour{3, 128, 188};
+inline constexpr Rgb Red{255, 0, 0};
+inline constexpr Rgb Green{0, 128, 0};
+inline constexpr Rgb WindowText{0, 0, 0};
+
+// Points to pixels at 96 dots per inch.
+int PointsToPixels(double points);
+
+// The program's font: Arial (Liberation Sans where Arial is absent), bold when asked.
+QFont ProgramFont(double points, bool bold);
+// A font given in pixels, as some windows are designed.
+QFont ProgramFontPixels(int pixels, bool bold);
+// Registers Liberation Sans as the stand-in for Arial. Called once at start.
+void InstallFontSubstitutes();
+
+// Virtual-key codes the handlers use.
+inline constexpr int VkReturn = 13;
+inline constexpr int VkUp = 38;
+inline constexpr int VkDown = 40;
+// Qt key to the window system's virtual-key code (0 for keys the program does not name).
+int VirtualKey(int qtKey);
+
+// Geometry and look shared by every control; W is the widget class.
+template <class W> class Control : public W {
+public:
+    using W::W;
+    int Left() const { return this->x(); }
+    int Top() const { return this->y(); }
+    int Width() const { return this->width(); }
+    int Height() const { return this->height(); }
+    int Right() const { return this->x() + this->width(); }
+    int Bottom() const { return this->y() + this->height(); }
+    void SetLeft(int v) { this->move(v, this->y()); }
+    void SetTop(int v) { this->move(this->x(), v); }
+    virtual void SetWidth(int v) { this->resize(v < 0 ? 0 : v, this->height()); }
+    virtual void SetHeight(int v) { this->resize(this->width(), v < 0 ? 0 : v); }
+    bool Visible() const { return !this->isHidden(); }
+    void SetVisible(bool v) {
+        if (v) {
+            this->show();
+            this->raise();
+        } else {
+            this->hide();
+        }
+    }
+    bool Enabled() const { return this->isEnabled(); }
+    void SetEnabled(bool v) { this->setEnabled(v); }
+    std::string Name() const { return this->objectName().toStdString(); }
+    void SetName(const std::string& n) { this->setObjectName(QString::fromStdString(n)); }
+
+    Rgb FontColour() const {
+        const QColor c = this->palette().color(this->foregroundRole());
+        return {c.red(), c.green(), c.blue()};
+    }
+    void SetFontColour(Rgb c) {
+        QPalette p = this->palette();
+        const QColor q(c.r, c.g, c.b);
+        p.setColor(QPalette::WindowText, q);
+        p.setColor(QPalette::Text, q);
+        p.setColor(QPalette::ButtonText, q);
+        this->setPalette(p);
+        FontChanged();
+    }
+    Rgb Colour() const {
+        const QColor c = this->palette().color(this->backgroundRole());
+        return {c.red(), c.green(), c.blue()};
+    }
+    void SetColour(Rgb c) {
+        QPalette p = this->palette();
+        const QColor q(c.r, c.g, c.b);
+        p.setColor(QPalette::Window, q);
+        p.setColor(QPalette::Base, q);
+        p.setColor(QPalette::Button, q);
+        this->setPalette(p);
+        this->setAutoFillBackground(true);
+    }
+    // Font size in points.
+    int FontSize() const { return fontPoints_; }
+    void SetFontSize(int points) {
+        fontPoints_ = points;
+        QFont f = this->font();
+        f.setPixelSize(PointsToPixels(points) > 0 ? PointsToPixels(points) : 1);
+        this->setFont(f);
+        FontChanged();
+    }
+    void SetFontBold(bool bold) {
+        QFont f = this->font();
+        f.setBold(bold);
+        this->setFont(f);
+        FontChanged();
+    }
+    // Takes a copy of another control's font and font colour.
+    template <class O> void CopyFontOf(const Control<O>& other) {
+        fontPoints_ = other.FontSize();
+        this->setFont(other.font());
+        SetFontColour(other.FontColour());
+    }
+
+protected:
+    virtual void FontChanged() {}
+    int fontPoints_ = 0;
+};
+
+// Label: by default it sizes itself to its caption; with word wrap on it keeps its width
+// and takes the height the wrapped text needs.
+class TLabel : public Control<QLabel> {
+public:
+    explicit TLabel(QWidget* parent = nullptr, const std::string& name = {});
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool v);
+    bool WordWrap() const { return wordWrap(); }
+    void SetWordWrap(bool v);
+    void SetWidth(int v) override;
+    void SetCentred(bool v) { setAlignment(v ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop); }
+    void AdjustToCaption();
+    // The height the caption takes when wrapped at Width.
+    int WrappedHeight(int width) const;
+    // The size of the caption on one line.
+    int TextWidth() const;
+
+protected:
+    void FontChanged() override { AdjustToCaption(); }
+
+private:
+    bool autoSize_ = true;
+};
+
+class TButton : public Control<QPushButton> {
+public:
+    explicit TButton(QWidget* parent = nullptr, const std::string& name = {},
+                     const std::string& caption = {});
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    std::function<void()> OnClick;
+};
+
+// Panel with bevels and a centred caption.
+class TPanel : public Control<QFrame> {
+public:
+    enum class Bevel { None, Raised, Lowered };
+    explicit TPanel(QWidget* parent = nullptr, const std::string& name = {});
+    std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    void SetBevels(Bevel outer, Bevel inner, int width = 1);
+    int BevelWidth() const { return bevelWidth_; }
+    std::function<void(int x, int y)> OnMouseDown;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    std::string caption_;
+    Bevel outer_ = Bevel::None;
+    Bevel inner_ = Bevel::None;
+    int bevelWidth_ = 1;
+};
+
+class TEdit : public Control<QLineEdit> {
+public:
+    explicit TEdit(QWidget* parent = nullptr, const std::string& name = {});
+    std::string Text() const;
+    void SetText(const std::string& text);
+    // Called with the virtual-key code before the edit box handles the key.
+    std::function<void(int key)> OnKeyDown;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// Multi-line text box. Lines() are the lines of its text; ShownLines() the lines as the
+// memo shows them, where with word wrap on a long line counts as its wrapped lines.
+class TMemo : public Control<QPlainTextEdit> {
+public:
+    explicit TMemo(QWidget* parent = nullptr, const std::string& name = {});
+    std::vector<std::string> Lines() const;
+    int LineCount() const;
+    std::string Line(int i) const;
+    void AddLine(const std::string& line);
+    void SetLine(int i, const std::string& line);
+    void DeleteLine(int i);
+    void Clear();
+    std::string Text() const;
+    void SetText(const std::string& text);
+    bool WordWrap() const;
+    void SetWordWrap(bool v);
+    std::vector<std::string> ShownLines() const;
+    // Selects Count characters from Start (0-based, line breaks not counted as the text
+    // without them) and gives the text selected.
+    std::string SelectedText() const;
+    void Select(int start, int count);
+    std::function<void(int key)> OnKeyDown;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// Spin box whose number is stepped with its arrows and the up and down keys, never typed.
+// A new value is bounded only when the minimum and maximum differ. Every change of the
+// shown value calls OnChange.
+class TSpinEdit : public Control<QAbstractSpinBox> {
+public:
+    explicit TSpinEdit(QWidget* parent = nullptr, const std::string& name = {});
+    int Value() const { return value_; }
+    void SetValue(int v);
+    int MinValue() const { return min_; }
+    int MaxValue() const { return max_; }
+    void SetMinValue(int v) { min_ = v; }
+    void SetMaxValue(int v) { max_ = v; }
+    void stepBy(int steps) override;
+    std::function<void()> OnChange;
+    std::function<void()> OnDblClick;
+
+protected:
+    StepEnabled stepEnabled() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    int value_ = 1;
+    int min_ = 1;
+    int max_ = 1;
+};
+
+} // namespace quental

@@ -1,0 +1,47 @@
+#pragma once
+// The users dialog, in which a learner introduces himself before working.
+#include "platform/controls.h"
+
+#include <QDialog>
+
+#include <array>
+
+namespace quental {
+
+inline constexpr int MaxUserRows = 10;
+inline constexpr int TooManyUsersLimit = 6;
+inline const std::string NewUserPrompt = "For a new user: type in your name.....";
+
+class TForm3 : public QDialog {
+public:
+    TForm3();
+
+    int W() const { return width(); }
+    int H() const { return height(); }
+
+    void FormActivate();
+    void FormClose();
+    void Edit1KeyDown(int key);
+    void ThatsMeButtonClick(TButton* sender);
+    void ButtonDeleteClick(TButton* sender);
+    void Button1Click();
+    void CreateUserRows();
+    void ListUsers();
+    void AddUserRow(const std::string& line);
+    void HideUserRows();
+    void Greet(const std::string& name);
+
+    TLabel* helper;
+    TLabel* Label1;
+    TLabel* Label2;
+    TEdit* Edit1;
+    TButton* Button1;
+
+    std::array<TPanel*, MaxUserRows + 1> UserPanels{};
+    std::array<TButton*, MaxUserRows + 1> ThatsMeButtons{};
+    std::array<TButton*, MaxUserRows + 1> DeleteButtons{};
+    int UserCount = 0;
+
+};
+
+} // namespace quental

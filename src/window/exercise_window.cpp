@@ -1,0 +1,128 @@
+#include "window/exercise_window.h"
+
+#include "window/exercise_controls.h"
+
+#include <QCloseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace quental {
+
+namespace {
+
+// The scrolled area of the exercise window: always as large as the viewport, and taller
+// when controls stand below its bottom edge.
+class ClientArea : public QWidget {
+public:
+    explicit ClientArea(QScrollArea* area) : area_(area) { setObjectName(QStringLiteral("Client")); }
+    void Fit() {
+        int bottom = area_->viewport()->height();
+        for (QObject* o : children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w != nullptr && !w->isHidden()) {
+                bottom = std::max(bottom, w->geometry().bottom() + 1);
+            }
+        }
+        resize(area_->viewport()->width(), bottom);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved ||
+            e->type() == QEvent::LayoutRequest) {
+            QTimer::singleShot(0, this, [this] { Fit(); });
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    QScrollArea* area_;
+};
+
+} // namespace
+
+ExerciseControls& Controls() {
+    static ExerciseControls controls;
+    return controls;
+}
+
+TForm2::TForm2() {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("QUENTAL"));
+    setFont(ProgramFontPixels(13, true));
+    setModal(true);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* client = new ClientArea(scroll_);
+    client_ = client;
+    scroll_->setWidget(client_);
+    scroll_->setWidgetResizable(false);
+    client_->setAcceptDrops(true);
+
+    auto label = [this](const std::string& name, const std::string& caption, bool visible) {
+        auto* l = new TLabel(client_, name);
+        l->SetCaption(caption);
+        l->SetVisible(visible);
+        return l;
+    };
+    Label1 = label("Label1", "Label1", true);
+    Label1->SetCentred(true);
+    Label2 = label("Label2", "Label2", true);
+    Label2->SetColour({0, 255, 255});
+    Label3 = label("Label3", "example:", false);
+    Label3->SetColour({0, 255, 255});
+    helper = label("helper", "helper", false);
+    Label4 = label("Label4", "--->", false);
+    NoLabel = label("NoLabel", "NO !", false);
+    MarkLabel = label("MarkLabel", "", true);
+    ExtraInfo = label("ExtraInfo", "ExtraInfo", false);
+
+    Button1 = new TButton(client_, "Button1", "BACK");
+    Button1->OnClick = [this] { Button1Click(); };
+
+    NestPanel = new TPanel(client_, "NestPanel");
+    NestPanel->SetBevels(TPanel::Bevel::Lowered, TPanel::Bevel::Lowered, 1);
+    NestPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    NestPanel->setFont(ProgramFontPixels(12, true));
+    NestPanel->setAcceptDrops(true);
+    NestPanel->SetVisible(false);
+
+    Edit1 = new TEdit(client_, "Edit1");
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::NoFocus);
+    Edit1->SetVisible(false);
+    Edit2 = new TEdit(client_, "Edit2");
+    Edit2->SetVisible(false);
+
+    HintButton = new TButton(client_, "HintButton", "HINT");
+    HintButton->setFocusPolicy(Qt::NoFocus);
+    HintButton->SetVisible(false);
+    MarkButton = new TButton(client_, "MarkButton", "YOU MUST REDO THIS EXERCISE");
+    MarkButton->SetVisible(false);
+    MarkButton->OnClick = [this] { MarkButtonClick(); };
+    CheckButton = new TButton(client_, "CheckButton", "check");
+    CheckButton->SetVisible(false);
+
+    Memo1 = new TMemo(client_, "Memo1");
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->SetVisible(false);
+    Memo1->OnKeyDown = [this](int key) { Memo1KeyDown(key); };
+}
+
+void TForm2::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    scroll_->setGeometry(rect());
+    static_cast<ClientArea*>(client_)->Fit();
+}
+
+void TForm2::ScrollTo(int y) {
+    static_cast<ClientArea*>(client_)->Fit();
+    scroll_->verticalScrollBar()->setValue(y);
+}
+
+int TForm2::ScrollPosition() const { return scroll_->verticalScrollBar()->value(); }
+
+} // namespace quental

@@ -1,0 +1,107 @@
+#pragma once
+// The exercise window, in which the learner works one exercise. Its handlers are defined
+// by the parts of the program that own them: the window's life here, the loader and the
+// presentation in exercise/, the word panels in window/, the checkers in checking/, the
+// marking in users/.
+#include "platform/controls.h"
+
+#include <QDialog>
+
+class QScrollArea;
+
+namespace quental {
+
+class TForm2 : public QDialog {
+public:
+    TForm2();
+
+    int W() const { return width(); }
+    int H() const { return height(); }
+    // The area the controls stand on; it grows with them and scrolls vertically.
+    QWidget* Client() const { return client_; }
+    void ScrollTo(int y);
+    int ScrollPosition() const;
+
+    // Life of the window.
+    void FormActivate();
+    void FormClose();
+    void Button1Click();
+    void MarkButtonClick();
+    void CreateAnswerFields();
+    void ShowInvalidExercise();
+
+    // Loader.
+    bool ValidateExercise();
+    void SetUpExerciseScreen();
+    void LoadItems();
+    void LoadSubExercises();
+    void SetUpSynonymExercise();
+
+    // Presentation.
+    void PresentItem();
+    void PresentPairItem();
+    void PresentEditItem();
+    void PresentWordItem();
+    void PresentSubExercise();
+
+    // Word panels.
+    void CreateWordPanels(const std::string& text, bool secondLine);
+    void CreateWordPanel(int index, const std::string& word, const std::string& prefix);
+    void SnapToNest(TPanel* panel);
+    void SnapToPairRow(TPanel* panel);
+    bool RowTaken(TPanel* panel);
+    void SlovDragOver(TPanel* panel);
+    void FormDragDrop(QObject* source, int x, int y);
+    void NestPanelDragDrop(QObject* source, int x, int y);
+    void FormMouseDown(int x, int y);
+    void NestPanelMouseDown(int x, int y);
+    void WordPanelHintOnClick();
+
+    // Checking.
+    void Edit2KeyDown(int key);
+    void MultiEditKeyDown(TEdit* sender, int key);
+    void HintButtonClick();
+    void CheckButtonClick();
+    void RecordFinishedItem();
+    void StrikeUsedWords();
+    void MemoHintClick();
+    void MemoCheckClick();
+    void Memo1KeyDown(int key);
+    void SinonymsHintClick();
+    void SinonymsCheckClick();
+
+    // Marking.
+    void ShowResult();
+    void RecordMark();
+    void AskCleverQuestion(int blockMark);
+
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
+    TLabel* helper;
+    TLabel* Label4;
+    TLabel* NoLabel;
+    TLabel* MarkLabel;
+    TLabel* ExtraInfo;
+    TButton* Button1;
+    TPanel* NestPanel;
+    TEdit* Edit1;
+    TEdit* Edit2;
+    TButton* HintButton;
+    TButton* MarkButton;
+    TButton* CheckButton;
+    TMemo* Memo1;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    QScrollArea* scroll_;
+    QWidget* client_;
+    bool activationPending_ = false;
+};
+
+} // namespace quental

@@ -1,0 +1,143 @@
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "test_support.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <filesystem>
+
+namespace quental {
+namespace {
+
+TEST(BaseFontSize, FollowsTheWindowWidthThresholds) {
+    struct Case {
+        int width;
+        int size;
+    };
+    for (const Case c : {Case{640, 9}, {799, 9}, {800, 12}, {999, 12}, {1000, 16}, {1249, 16},
+                         {1250, 20}, {1920, 20}}) {
+        EXPECT_EQ(BaseFontSizeForWidth(c.width), c.size) << c.width;
+    }
+}
+
+TEST(DataDir, IsTheCurrentDirectoryOnlyWhenItHoldsTheCourse) {
+    test::TempDir dir;
+    const std::string current = dir.Path().substr(0, dir.Path().size() - 1);
+    EXPECT_EQ(ChooseDataDir(current), "/drilling/");
+    std::filesystem::create_directory(dir.Path() + "drilling");
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (1)"});
+    EXPECT_EQ(ChooseDataDir(current), dir.Path());
+}
+
+TEST(RequiredFiles, ListsTheMissingNamesExerciseFileFirst) {
+    struct Case {
+        bool course;
+        bool dll;
+        std::string missing;
+    };
+    for (const Case& c : {Case{true, true, ""}, Case{true, false, "bivbx11.dll"},
+                          Case{false, true, "quental.txt"},
+                          Case{false, false, "quental.txt, bivbx11.dll"}}) {
+        test::TempDir dir;
+        if (c.course) {
+            dir.Write("quental.txt", {"x"});
+        }
+        if (c.dll) {
+            dir.Write("bivbx11.dll", {});
+        }
+        EXPECT_EQ(MissingFiles(dir.Path(), "quental.txt", "bivbx11.dll"), c.missing);
+        EXPECT_EQ(MissingFiles(dir.Path(), "quental.txt", ""), c.course ? "" : "quental.txt");
+    }
+}
+
+// Starts a main window in Dir (as current directory) at a fixed size, closing the users
+// dialog as soon as it shows, and waits for the start-up sequence to end.
+class StartedMainWindow {
+public:
+    explicit StartedMainWindow(const test::TempDir& dir, int width = 1024, int height = 700)
+        : oldDir_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir.Path());
+        form_ = new TForm1();
+        AppForms().Form1 = form_;
+        form_->resize(width, height);
+        test::WhenModalShown([this](QWidget* w) {
+            usersDialogShown_ = w->objectName() == "Form3";
+            static_cast<QDialog*>(w)->reject();
+        });
+        form_->show();
+        test::WaitFor([this] { return form_->Button1->Visible(); });
+    }
+    ~StartedMainWindow() {
+        AppForms().Form1 = nullptr;
+        delete form_;
+        std::filesystem::current_path(oldDir_);
+    }
+    TForm1* operator->() const { return form_; }
+    TForm1* form_;
+    bool usersDialogShown_ = false;
+
+private:
+    std::filesystem::path oldDir_;
+};
+
+TEST(StartUp, ShowsTheEmergencyPanelWhenTheLibraryFileIsMissing) {
+    test::TempDir dir;
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (1)", "1*Title", "a-->*b*"});
+    StartedMainWindow form(dir);
+    EXPECT_TRUE(form.usersDialogShown_);
+    EXPECT_EQ(Program().BaseFontSize, 16);
+    EXPECT_EQ(Program().DataDir, dir.Path());
+    EXPECT_TRUE(form->EmergencyPanel->Visible());
+    EXPECT_EQ(form->EmergencyLabel1->Caption(), "CAN'T FIND A FILE:");
+    EXPECT_EQ(form->EmergencyLabel2->Caption(), "bivbx11.dll");
+    EXPECT_EQ(form->EmergencyLabel3->Caption(), "press EXIT");
+    // What stays on screen: the "#", both captions at their design places, the greyed
+    // title, EXIT and CHOSEN; the spin boxes are hidden.
+    EXPECT_FALSE(form->SpinEdit1->Visible());
+    EXPECT_FALSE(form->SpinEdit2->Visible());
+    EXPECT_TRUE(form->Spin1num->Visible());
+    EXPECT_TRUE(form->Spin1Label->Visible());
+    EXPECT_EQ(form->Spin1Label->Left(), 80);
+    EXPECT_EQ(form->Spin2Label->Top(), 104);
+    EXPECT_TRUE(form->Label1->Visible());
+    EXPECT_FALSE(form->Label1->Enabled());
+    EXPECT_TRUE(form->Button1->Visible());
+    EXPECT_TRUE(form->Button2->Visible());
+    EXPECT_TRUE(form->Button2->Enabled());
+    // The panel is twice as wide as its widest label and centred.
+    EXPECT_EQ(form->EmergencyPanel->Width(), 2 * form->EmergencyLabel1->Width());
+    EXPECT_EQ(form->EmergencyPanel->Top(), 700 / 3);
+    EXPECT_EQ(form->EmergencyPanel->Height(), 10 * form->EmergencyLabel1->Height());
+}
+
+TEST(StartUp, BothFilesMissingAreListedAndExitCloses) {
+    test::TempDir dir;
+    StartedMainWindow form(dir, 900, 600);
+    EXPECT_EQ(Program().BaseFontSize, 12);
+    EXPECT_EQ(Program().DataDir, "/drilling/");
+    EXPECT_EQ(form->EmergencyLabel2->Caption(), "quental.txt, bivbx11.dll");
+    EXPECT_EQ(form->EmergencyPanel->Width(), 2 * form->EmergencyLabel2->Width());
+    // EXIT: placed by the layout formulas, and it closes the main window.
+    EXPECT_EQ(form->Button1->Left(), 731); // 900 / 8 * 6.5 = 731.25
+    EXPECT_EQ(form->Button1->Top(), 488);  // 600 / 8 * 6.5 = 487.5, to the even 488
+    EXPECT_EQ(form->Button2->Left(), 56);  // 900 / 8 * 0.5 = 56.25
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST(StartUp, ALaterActivationRepeatsNothing) {
+    test::TempDir dir;
+    StartedMainWindow form(dir);
+    form.usersDialogShown_ = false;
+    form->showMinimized();
+    form->showNormal();
+    QTest::qWait(100);
+    EXPECT_FALSE(form.usersDialogShown_);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
+} // namespace quental

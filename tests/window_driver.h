@@ -1,0 +1,44 @@
+#pragma once
+// Drives the program's windows in tests: modal windows answered from a timer, real key
+// presses and clicks through QtTest.
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace quental::test {
+
+// Runs Action on the next modal window that the code under test shows (as soon as it is
+// shown), then lets that code go on. Call before the code that opens the window.
+inline void WhenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 10000) {
+    auto* timer = new QTimer();
+    auto elapsed = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, elapsed, timeoutMs] {
+        *elapsed += 10;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+// Processes events until Condition holds or the time runs out; gives the condition's value.
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Finds a child by its name (its objectName).
+template <class T> T* Child(QWidget* parent, const std::string& name) {
+    return parent->findChild<T*>(QString::fromStdString(name));
+}
+
+} // namespace quental::test
