@@ -1,0 +1,47 @@
+#include "users/marks_report.h"
+
+#include "app/program_state.h"
+#include "platform/numbers.h"
+
+namespace quental {
+
+std::vector<std::string> MarksReportLines(const UsersLines& usersLines, std::string_view userName,
+                                          int block) {
+    const std::string_view name = userName.empty() ? DefaultUserName : userName;
+    std::vector<std::string> report;
+    const auto header = FindUser(usersLines, name);
+    if (!header) {
+        return report;
+    }
+    // The current user's section is the last of the file, so the search runs to its end.
+    const std::string* blockLine = nullptr;
+    for (std::size_t i = *header + 1; i < usersLines.size(); ++i) {
+        if (IsBlockLineOf(usersLines[i], block)) {
+            blockLine = &usersLines[i];
+            break;
+        }
+    }
+    if (blockLine == nullptr || IsCompletedBlockLine(*blockLine)) {
+        return report;
+    }
+    report.push_back("YOUR PREVIOUS MARKS (Block " + IntToStr(block) + ")");
+    for (int i = 1; i <= MaxReportedExercise; ++i) {
+        if (const auto mark = EntryMark(*blockLine, i)) {
+            report.push_back("exercise " + IntToStr(i) + ": " + *mark);
+        }
+    }
+    return report;
+}
+
+std::vector<std::string> MarksReport(int block) {
+    ProgramState& program = Program();
+    const UsersLines lines = ReadUsersFile();
+    program.UsersFileOpen = true;
+    std::vector<std::string> report = MarksReportLines(lines, program.UserName, block);
+    if (program.UserName == DefaultUserName) {
+        program.UserName.clear();
+    }
+    return report;
+}
+
+} // namespace quental

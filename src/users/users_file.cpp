@@ -1,0 +1,173 @@
+#include "users/users_file.h"
+
+#include "app/program_state.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+
+namespace quental {
+namespace {
+
+std::string Starred(std::string_view name) {
+    std::string s = "*";
+    s += name;
+    s += '*';
+    return s;
+}
+
+} // namespace
+
+bool IsHeaderLine(std::string_view line) {
+    return Contains(line, "**");
+}
+
+std::optional<std::size_t> FindUser(const UsersLines& lines, std::string_view name) {
+    const std::string key = Starred(name);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (Contains(lines[i], key)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string HeaderName(std::string_view line) {
+    std::string name;
+    for (const char c : line) {
+        if (c != '*') {
+            name += c;
+        }
+    }
+    return name;
+}
+
+bool IsBlockLineOf(std::string_view line, int block) {
+    const std::string tag = "BL" + IntToStr(block) + "##";
+    return UpperAscii(line).starts_with(tag);
+}
+
+int FindEntry(std::string_view line, int exercise) {
+    return Pos("EX" + IntToStr(exercise) + "#", UpperAscii(line));
+}
+
+std::optional<std::string> EntryMark(std::string_view line, int exercise) {
+    const int p = FindEntry(line, exercise);
+    if (p == 0) {
+        return std::nullopt;
+    }
+    const int tagLength = static_cast<int>(IntToStr(exercise).size()) + 3;
+    return Copy(line, p + tagLength, 1);
+}
+
+bool IsCompletedBlockLine(std::string_view line) {
+    return Contains(line, "^");
+}
+
+std::string NewUserHeader(std::string_view name) {
+    std::string s = "**";
+    s += name;
+    s += '*';
+    return s;
+}
+
+std::vector<std::string> ListUserNames(const UsersLines& lines) {
+    std::vector<std::string> names;
+    for (const auto& line : lines) {
+        if (IsHeaderLine(line)) {
+            names.push_back(HeaderName(line));
+        }
+    }
+    return names;
+}
+
+ChosenUser ChooseUser(const UsersLines& lines, std::string_view name) {
+    const std::string key = Starred(name);
+    ChosenUser result;
+    // First pass: everything outside the chosen user's sections, in order.
+    bool keep = true;
+    for (const auto& line : lines) {
+        if (IsHeaderLine(line)) {
+            keep = true;
+        }
+        if (Contains(line, key)) {
+            keep = false;
+        }
+        if (keep) {
+            result.lines.push_back(line);
+        }
+    }
+    // Second pass: the chosen user's sections, which thereby become the last of the file.
+    keep = false;
+    for (const auto& line : lines) {
+        if (IsHeaderLine(line)) {
+            keep = false;
+        }
+        if (Contains(line, key)) {
+            keep = true;
+        }
+        if (keep) {
+            result.lines.push_back(line);
+            if (Contains(line, "#")) {
+                // A line of "#" alone has no character before its last one: no mark.
+                result.lastMark =
+                    line.size() >= 2 ? line.substr(line.size() - 2, 1) : std::string();
+            }
+        }
+    }
+    return result;
+}
+
+UsersLines EraseUser(const UsersLines& lines, std::string_view name) {
+    const std::string key = Starred(name);
+    UsersLines kept;
+    bool keep = true;
+    for (const auto& line : lines) {
+        if (IsHeaderLine(line)) {
+            keep = true;
+        }
+        if (Contains(line, key)) {
+            keep = false;
+        }
+        if (keep) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+UsersLines ReadUsersFile() {
+    return ReadAllLines(Program().UsersFile(), /*cutLines=*/false);
+}
+
+void ReplaceUsersFile(const UsersLines& lines) {
+    ReplaceFileSafely(Program().UsersFile(), Program().TempFile(), lines);
+}
+
+void AppendToUsersFile(const std::string& line) {
+    AppendLine(Program().UsersFile(), line);
+}
+
+void EnsureUsersFileExists() {
+    if (!FileExists(Program().UsersFile())) {
+        CreateEmptyFile(Program().UsersFile());
+    }
+}
+
+void AddUserToFile(std::string_view name) {
+    AppendToUsersFile(NewUserHeader(name));
+}
+
+std::optional<std::string> ChooseUserInFile(std::string_view name) {
+    ChosenUser chosen = ChooseUser(ReadUsersFile(), name);
+    ReplaceUsersFile(chosen.lines);
+    if (chosen.lastMark) {
+        Program().LastMark = *chosen.lastMark;
+    }
+    return chosen.lastMark;
+}
+
+void EraseUserInFile(std::string_view name) {
+    ReplaceUsersFile(EraseUser(ReadUsersFile(), name));
+}
+
+} // namespace quental

@@ -1,0 +1,86 @@
+#pragma once
+// The users-and-marks file qu_users.txt: its line kinds, the rules by which every reader and
+// writer recognises them, and the operations of the users dialog (list, choose, erase, add).
+//
+// The operations work on the file's lines, kept whole: a block line of a long block may grow
+// past 255 characters and must not lose marks. The file functions at the end read
+// Program().UsersFile() and replace it safely through Program().TempFile().
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quental {
+
+using UsersLines = std::vector<std::string>;
+
+// A header line contains "**" anywhere.
+bool IsHeaderLine(std::string_view line);
+
+// Index (from 0) of the first line that contains "*" + Name + "*"; names keep their case.
+std::optional<std::size_t> FindUser(const UsersLines& lines, std::string_view name);
+
+// The name shown for a header line: the line with every "*" removed.
+std::string HeaderName(std::string_view line);
+
+// The line of block N: its upper-cased form begins with "BL" + N + "##".
+bool IsBlockLineOf(std::string_view line, int block);
+
+// Position (from 1) of the entry of exercise I: the first "EX" + I + "#" in the upper-cased
+// line; 0 when there is none.
+int FindEntry(std::string_view line, int exercise);
+
+// The mark of exercise I's entry: the character right after the "#" of "EX" + I + "#".
+// Nothing when there is no entry; an empty text when the line ends right after that "#".
+std::optional<std::string> EntryMark(std::string_view line, int exercise);
+
+// A completed block line contains "^".
+bool IsCompletedBlockLine(std::string_view line);
+
+// The header written for a new user: "**" + Name + "*".
+std::string NewUserHeader(std::string_view name);
+
+// The names of the header lines, in file order.
+std::vector<std::string> ListUserNames(const UsersLines& lines);
+
+struct ChosenUser {
+    UsersLines lines; // the new file: every line outside the chosen sections, then those
+    // The second-to-last character of the last line of those sections that contains "#"
+    // (empty for a line of "#" alone); nothing when no such line exists.
+    std::optional<std::string> lastMark;
+};
+
+// Moves the sections of the user named Name (the header's name as shown, stars removed) to
+// the end of the file, keeping every other line in its order.
+ChosenUser ChooseUser(const UsersLines& lines, std::string_view name);
+
+// Removes the sections of the user named Name.
+UsersLines EraseUser(const UsersLines& lines, std::string_view name);
+
+// --- The real users file, Program().UsersFile() ---
+
+// All lines of the users file, whole. Raises IoError when it cannot be read.
+UsersLines ReadUsersFile();
+
+// Puts Lines in the place of the users file: written to the temporary file, flushed, renamed
+// over the users file in one step. On failure the old users file stays as it was (IoError).
+void ReplaceUsersFile(const UsersLines& lines);
+
+// Appends one line at the end of the users file.
+void AppendToUsersFile(const std::string& line);
+
+// Creates the users file empty when it does not exist.
+void EnsureUsersFileExists();
+
+// Appends the header of a new user.
+void AddUserToFile(std::string_view name);
+
+// Chooses the user in the file. When the chosen sections hold a line with "#", its mark
+// becomes Program().LastMark; otherwise LastMark keeps its value. Returns what was found.
+std::optional<std::string> ChooseUserInFile(std::string_view name);
+
+// Erases the user from the file.
+void EraseUserInFile(std::string_view name);
+
+} // namespace quental

@@ -1,0 +1,197 @@
+#include "users/users_file.h"
+
+#include "platform/errors.h"
+#include "users_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace quental {
+namespace {
+
+using test::UsersFileTest;
+using test::WorkedExample;
+using Lines = std::vector<std::string>;
+
+TEST(UsersRules, RecogniseHeadersBlockLinesAndEntries) {
+    EXPECT_TRUE(IsHeaderLine("**Student A*"));
+    EXPECT_TRUE(IsHeaderLine("x**"));
+    EXPECT_FALSE(IsHeaderLine("*Student A*"));
+    EXPECT_EQ(HeaderName("**St*ud*ent*"), "Student");
+
+    struct BlockCase {
+        const char* line;
+        int block;
+        bool expected;
+    };
+    const BlockCase blockCases[] = {
+        {"bl1##^3^", 1, true},      {"BL1##ex1#3#", 1, true},   {"Bl1##", 1, true},
+        {"BL11##ex1#3#", 1, false}, {"BL1##ex1#3#", 11, false}, {"BL1#ex1#3#", 1, false},
+        {" BL1##ex1#3#", 1, false}, {"BL12##", 12, true},
+    };
+    for (const auto& c : blockCases) {
+        EXPECT_EQ(IsBlockLineOf(c.line, c.block), c.expected) << c.line << " block " << c.block;
+    }
+    EXPECT_TRUE(IsCompletedBlockLine("bl1##^3^"));
+    EXPECT_FALSE(IsCompletedBlockLine("BL1##ex1#3#"));
+
+    // The entry of exercise 1 is not a part of the entry of exercise 11.
+    const std::string line = "BL1##ex11#4#ex1#5#";
+    EXPECT_EQ(FindEntry(line, 1), 13);
+    EXPECT_EQ(EntryMark(line, 1), "5");
+    EXPECT_EQ(EntryMark(line, 11), "4");
+    EXPECT_EQ(EntryMark(line, 2), std::nullopt);
+    EXPECT_EQ(EntryMark("BL1##ex1#", 1), "");
+}
+
+TEST(UsersRules, NamesMatchOnlyTheirOwnHeaderWithTheirCase) {
+    const Lines lines = {"**Student AB*", "BL1##ex1#2#", "**student a*", "**Student A*"};
+    EXPECT_EQ(FindUser(lines, "Student A"), 3u);
+    EXPECT_EQ(FindUser(lines, "Student AB"), 0u);
+    EXPECT_EQ(FindUser(lines, "student a"), 2u);
+    EXPECT_EQ(FindUser(lines, "Student"), std::nullopt);
+    EXPECT_EQ(FindUser({}, "Student A"), std::nullopt);
+    EXPECT_EQ(ListUserNames(lines), (Lines{"Student AB", "student a", "Student A"}));
+    EXPECT_TRUE(ListUserNames({}).empty());
+    EXPECT_EQ(NewUserHeader("Student A"), "**Student A*");
+}
+
+TEST(ChooseUser, MovesTheChosenSectionToTheEndOfTheWorkedExample) {
+    const ChosenUser chosen = ChooseUser(WorkedExample, "Student A");
+    EXPECT_EQ(chosen.lines, (Lines{"**Student B*", "BL1##ex1#3#", "**Student A*",
+                                   "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
+    EXPECT_EQ(chosen.lastMark, "4");
+
+    // Choosing the user who is already last changes nothing.
+    const ChosenUser again = ChooseUser(WorkedExample, "Student B");
+    EXPECT_EQ(again.lines, WorkedExample);
+    EXPECT_EQ(again.lastMark, "3");
+}
+
+TEST(ChooseUser, KeepsEveryOtherLineInItsOrder) {
+    const Lines lines = {"a loose line", "",   "**Ann*", "note: keep me", "BL1##ex1#2#", "**Bob*",
+                         "BL2##ex1#5#",  "??", "**Cid*", "BL1##ex2#4#"};
+    const ChosenUser chosen = ChooseUser(lines, "Bob");
+    EXPECT_EQ(chosen.lines, (Lines{"a loose line", "", "**Ann*", "note: keep me", "BL1##ex1#2#",
+                                   "**Cid*", "BL1##ex2#4#", "**Bob*", "BL2##ex1#5#", "??"}));
+    Lines before = lines;
+    Lines after = chosen.lines;
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(before, after);
+}
+
+TEST(ChooseUser, OddNamesAndDuplicates) {
+    // A name with a star is listed without it and then never found.
+    const Lines starred = {"**Ann*", "BL1##ex1#2#", "**A*B*", "BL1##ex1#3#"};
+    EXPECT_EQ(ListUserNames(starred), (Lines{"Ann", "AB"}));
+    EXPECT_EQ(ChooseUser(starred, "AB").lines, starred);
+    EXPECT_EQ(ChooseUser(starred, "AB").lastMark, std::nullopt);
+    EXPECT_EQ(EraseUser(starred, "AB"), starred);
+
+    // Two headers of one name are one user: both sections move, both go.
+    const Lines twice = {"**Ann*", "BL1##ex1#2#", "**Bob*", "BL1##ex1#4#", "**Ann*", "bl2##^5^"};
+    EXPECT_EQ(ChooseUser(twice, "Ann").lines,
+              (Lines{"**Bob*", "BL1##ex1#4#", "**Ann*", "BL1##ex1#2#", "**Ann*", "bl2##^5^"}));
+    EXPECT_EQ(EraseUser(twice, "Ann"), (Lines{"**Bob*", "BL1##ex1#4#"}));
+
+    // Names differing in case are different users.
+    const Lines cased = {"**ann*", "BL1##ex1#2#", "**Ann*", "BL1##ex1#4#"};
+    EXPECT_EQ(ChooseUser(cased, "ann").lines,
+              (Lines{"**Ann*", "BL1##ex1#4#", "**ann*", "BL1##ex1#2#"}));
+    EXPECT_EQ(EraseUser(cased, "Ann"), (Lines{"**ann*", "BL1##ex1#2#"}));
+}
+
+TEST(ChooseUser, LastMarkComesFromTheSectionsLastLineWithAHash) {
+    struct Case {
+        Lines section;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"**Eve*", "BL1##ex1#3#", "bl2##^5^"}, "5"},
+        {{"**Eve*", "bl2##^5^", "BL3##ex1#4#ex3#2#"}, "2"},
+        {{"**Eve*", "BL1##ex1#3#", "no marks here"}, "3"},
+        {{"**Eve*"}, std::nullopt},
+        {{"**Eve*", "#"}, ""},
+    };
+    for (const auto& c : cases) {
+        Lines lines = {"**Zed*", "BL1##ex1#1#"};
+        lines.insert(lines.begin(), c.section.begin(), c.section.end());
+        EXPECT_EQ(ChooseUser(lines, "Eve").lastMark, c.expected) << c.section.back();
+    }
+}
+
+TEST(EraseUser, RemovesTheWholeSectionOfTheWorkedExample) {
+    EXPECT_EQ(EraseUser(WorkedExample, "Student A"), (Lines{"**Student B*", "BL1##ex1#3#"}));
+    EXPECT_EQ(EraseUser(WorkedExample, "Student B"),
+              (Lines{"**Student A*", "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
+    EXPECT_EQ(EraseUser(WorkedExample, "Student"), WorkedExample);
+}
+
+TEST_F(UsersFileTest, ChooseEraseAndAddWorkOnTheFile) {
+    EnsureUsersFileExists();
+    EXPECT_EQ(UsersBytes(), "");
+    WriteUsers(WorkedExample);
+    EnsureUsersFileExists(); // an existing file is left alone
+    EXPECT_EQ(UsersOnDisk(), WorkedExample);
+
+    EXPECT_EQ(ChooseUserInFile("Student A"), "4");
+    EXPECT_EQ(Program().LastMark, "4");
+    EXPECT_EQ(UsersOnDisk(), (Lines{"**Student B*", "BL1##ex1#3#", "**Student A*",
+                                    "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
+
+    AddUserToFile("Student C");
+    EraseUserInFile("Student B");
+    EXPECT_EQ(UsersBytes(), "**Student A*\r\nBL1##ex2#4#ex1#5#\r\nbl2##^4^\r\n**Student C*\r\n");
+
+    // A user without marks leaves the last mark as it was.
+    EXPECT_EQ(ChooseUserInFile("Student C"), std::nullopt);
+    EXPECT_EQ(Program().LastMark, "4");
+    EXPECT_EQ(ListUserNames(ReadUsersFile()), (Lines{"Student A", "Student C"}));
+}
+
+TEST_F(UsersFileTest, LongLinesAndOddBytesSurviveAReplacement) {
+    std::string longLine = "BL1##";
+    for (int i = 1; longLine.size() < 300; ++i) {
+        longLine += "ex" + std::to_string(i) + "#4#";
+    }
+    const Lines lines = {"**Ann*", longLine, "\xC0\xE1\xE2 hand-made line", "**Bob*",
+                         "BL1##ex1#2#"};
+    WriteUsers(lines);
+    ChooseUserInFile("Ann");
+    const Lines onDisk = UsersOnDisk();
+    ASSERT_EQ(onDisk.size(), 5u);
+    EXPECT_EQ(onDisk[3], longLine);
+    EXPECT_EQ(onDisk[4], "\xC0\xE1\xE2 hand-made line");
+}
+
+TEST_F(UsersFileTest, AFailedReplacementLeavesTheOldFile) {
+    WriteUsers(WorkedExample);
+    const std::string before = UsersBytes();
+
+    // The rename fails.
+    SetFileFaultHook([](FileStep step, const std::string&) {
+        if (step == FileStep::Rename) {
+            throw IoError("I/O error: rename");
+        }
+    });
+    EXPECT_THROW(ChooseUserInFile("Student A"), IoError);
+    EXPECT_THROW(EraseUserInFile("Student A"), IoError);
+    SetFileFaultHook({});
+    EXPECT_EQ(UsersBytes(), before);
+
+    // The temporary copy cannot even be written: a directory stands in its place.
+    std::filesystem::remove(dir_.Path() + "bytheway.txt");
+    ASSERT_TRUE(std::filesystem::create_directory(dir_.Path() + "bytheway.txt"));
+    EXPECT_THROW(EraseUserInFile("Student A"), IoError);
+    EXPECT_EQ(UsersBytes(), before);
+}
+
+TEST_F(UsersFileTest, AMissingFileIsAnErrorForReaders) {
+    EXPECT_THROW(ReadUsersFile(), IoError);
+    EXPECT_THROW(ChooseUserInFile("Ann"), IoError);
+    EXPECT_FALSE(FileExists(Program().UsersFile()));
+}
+
+} // namespace
+} // namespace quental

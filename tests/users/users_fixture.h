@@ -1,0 +1,45 @@
+#pragma once
+// A data directory of its own for every test that touches the users file, with the program's
+// shared values put back afterwards.
+#include "app/program_state.h"
+#include "platform/files.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quental::test {
+
+class UsersFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = Program();
+        Program().DataDir = dir_.Path();
+        Program().UserName.clear();
+        Program().LastMark.clear();
+        Program().UsersFileOpen = false;
+    }
+    void TearDown() override {
+        SetFileFaultHook({});
+        Program() = saved_;
+    }
+
+    void WriteUsers(const std::vector<std::string>& lines) const {
+        dir_.Write("qu_users.txt", lines);
+    }
+    std::vector<std::string> UsersOnDisk() const { return dir_.ReadLines("qu_users.txt"); }
+    std::string UsersBytes() const { return dir_.ReadRaw("qu_users.txt"); }
+
+    TempDir dir_;
+
+  private:
+    ProgramState saved_;
+};
+
+// The worked example: Student B was chosen in this run, so his section is the last.
+inline const std::vector<std::string> WorkedExample = {"**Student A*", "BL1##ex2#4#ex1#5#",
+                                                       "bl2##^4^", "**Student B*", "BL1##ex1#3#"};
+
+} // namespace quental::test
