@@ -42,6 +42,16 @@ public:
     std::array<TButton*, MaxUserRows + 1> DeleteButtons{};
     int UserCount = 0;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+
+private:
+    // Width and height of Caption in Font, measured with the hidden helper label.
+    int TextWidth(const QFont& font, const std::string& caption);
+    int TextHeight(const QFont& font, const std::string& caption);
+    bool activated_ = false;
 };
 
 } // namespace quental
