@@ -23,7 +23,7 @@ ShortString TextBefore(std::string_view s, std::string_view sep) {
     if (p < 1) {
         p = static_cast<int>(s.size()) + 1;
     }
-    return Copy(s, 1, p - 1);
+    return CutShort(Copy(s, 1, p - 1));
 }
 
 ShortString TextAfter(std::string_view s, std::string_view sep) {
