@@ -26,7 +26,8 @@ bool IsRightAnswer(std::string_view expected, std::string_view typed, std::strin
             // it was the last one.
             return false;
         }
-        list = "*" + TextAfter(rest, "*");
+        list.assign(1, '*');
+        list += TextAfter(rest, "*");
     }
     return false;
 }
