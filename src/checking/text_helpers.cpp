@@ -16,7 +16,9 @@ ShortString TrimLeftSpaces(std::string_view s) {
     return CutShort(s);
 }
 
-ShortString TrimSpaces(std::string_view s) { return TrimLeftSpaces(TrimRightSpaces(s)); }
+ShortString TrimSpaces(std::string_view s) {
+    return TrimLeftSpaces(TrimRightSpaces(s));
+}
 
 ShortString TextBefore(std::string_view s, std::string_view sep) {
     int p = Pos(sep, s);
