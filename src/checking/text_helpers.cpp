@@ -16,14 +16,16 @@ ShortString TrimLeftSpaces(std::string_view s) {
     return CutShort(s);
 }
 
-ShortString TrimSpaces(std::string_view s) { return TrimLeftSpaces(TrimRightSpaces(s)); }
+ShortString TrimSpaces(std::string_view s) {
+    return TrimLeftSpaces(TrimRightSpaces(s));
+}
 
 ShortString TextBefore(std::string_view s, std::string_view sep) {
     int p = Pos(sep, s);
     if (p < 1) {
         p = static_cast<int>(s.size()) + 1;
     }
-    return Copy(s, 1, p - 1);
+    return CutShort(Copy(s, 1, p - 1));
 }
 
 ShortString TextAfter(std::string_view s, std::string_view sep) {
