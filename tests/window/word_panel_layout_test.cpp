@@ -1,0 +1,149 @@
+#include "window/word_panel_layout.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace quental {
+namespace {
+
+TEST(PanelSize, WidthAddsTheFontSizeAndHeightDependsOnTheType) {
+    EXPECT_EQ(PanelWidth(12, 40), 52);
+    struct Case {
+        int base;
+        int type;
+        int expected;
+    };
+    const Case cases[] = {{10, 5, 23}, {10, 8, 18}, {12, 5, 28}, {12, 8, 22}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PanelHeight(c.base, c.type), c.expected) << c.base << " type " << c.type;
+    }
+}
+
+TEST(RandomPanelPlace, StartsBetweenAnEighthAndSevenEighthsInTheBandAboveTheNest) {
+    std::vector<int> ranges;
+    test::PinnedRandom pinned([&](int n) {
+        ranges.push_back(n);
+        return n - 1; // the farthest place the generator can give
+    });
+    const Rect p = RandomPanelPlace(1000, 150, 60, 10, 100, 23);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0], 650); // Round(1000 / 8 x 6 - 100)
+    EXPECT_EQ(ranges[1], 50);  // nest height - base font size
+    EXPECT_EQ(p.left, 649 + 125);
+    EXPECT_EQ(p.Right(), 874); // the farthest right edge stays just short of 7/8 of W
+    EXPECT_EQ(p.top, 150 + 49);
+    EXPECT_EQ(p.width, 100);
+    EXPECT_EQ(p.height, 23);
+}
+
+TEST(RandomPanelPlace, APanelWiderThanTheRangeStartsAtAnEighth) {
+    test::PinnedRandom pinned([](int n) { return n - 1; });
+    const Rect p = RandomPanelPlace(400, 80, 8, 10, 500, 23);
+    EXPECT_EQ(p.left, 50);
+    EXPECT_EQ(p.top, 80);
+}
+
+TEST(SnapToNest, TwoThirdsOfThePanelHeightBelowTheNestTopIsTheLastUpperPlace) {
+    const int nestTop = 300;
+    const int nestHeight = 72;
+    struct Case {
+        int top;
+        int height;
+        int expected;
+    };
+    const Case cases[] = {
+        {250, 28, 305},      // far above the nest: upper row
+        {300 + 19, 28, 305}, // Round(28 / 3 x 2) = 19: still upper
+        {300 + 20, 28, 340}, // one pixel lower: lower row, 4 pixels above the nest's bottom
+        {300 + 15, 23, 305}, // Round(23 / 3 x 2) = 15
+        {300 + 16, 23, 345}, {500, 23, 345}, // far below the nest: lower row
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SnapToNest(c.top, c.height, nestTop, nestHeight), c.expected)
+            << "top " << c.top << " height " << c.height;
+    }
+}
+
+// H = 690 gives row bands of Round(690 / 23) = 30 pixels and a half band of 15.
+TEST(SnapToPairRow, TheFirstPanelInABandIsPulledToTheCentreLine) {
+    const PairSnap slovo = SnapToPairRow(PanelKind::Slovo, 120, 100, 80, 1000, 690, {});
+    EXPECT_EQ(slovo.top, 105);
+    EXPECT_TRUE(slovo.pulledToCentre);
+    EXPECT_EQ(slovo.left, 502);
+
+    const PairSnap wordo = SnapToPairRow(PanelKind::Wordo, 700, 119, 80, 1000, 690, {});
+    EXPECT_EQ(wordo.top, 105);
+    EXPECT_EQ(wordo.left, 418);
+    EXPECT_EQ(wordo.left + 80, 498); // ends 2 pixels left of the centre line
+}
+
+TEST(SnapToPairRow, ASecondPanelOfTheSameKindInTheBandKeepsItsDropLeft) {
+    const PairSnap second = SnapToPairRow(PanelKind::Slovo, 300, 90, 80, 1000, 690, {60, 105});
+    EXPECT_EQ(second.top, 105);
+    EXPECT_FALSE(second.pulledToCentre);
+    EXPECT_EQ(second.left, 300);
+}
+
+TEST(SnapToPairRow, BandsAndTheCentreLineOnAnOddWindow) {
+    struct Case {
+        PanelKind kind;
+        int top;
+        int expectedTop;
+        int expectedLeft;
+    };
+    // W = 1001: the centre is 500.5; Round halves to the even neighbour.
+    const Case cases[] = {
+        {PanelKind::Slovo, 10, 10, 502},   // topmost band keeps its top
+        {PanelKind::Slovo, 29, 29, 502},   // last pixel of the topmost band
+        {PanelKind::Slovo, 30, 45, 502},   // first pixel of the first band
+        {PanelKind::Wordo, 689, 675, 418}, // Round(500.5 - 80) = 420, minus 2
+        {PanelKind::Wordo, 700, 705, 418}, // the band that starts at H still counts
+        {PanelKind::Wordo, 720, 720, 418}, // beyond the last band: keeps its top
+    };
+    for (const auto& c : cases) {
+        const PairSnap s = SnapToPairRow(c.kind, 5, c.top, 80, 1001, 690, {});
+        EXPECT_EQ(s.top, c.expectedTop) << "top " << c.top;
+        EXPECT_EQ(s.left, c.expectedLeft) << "top " << c.top;
+    }
+}
+
+TEST(SnapToPairRow, AWindowTooLowForBandsLeavesTheTopAlone) {
+    const PairSnap s = SnapToPairRow(PanelKind::Slovo, 5, 7, 80, 1000, 10, {});
+    EXPECT_EQ(s.top, 7);
+    EXPECT_EQ(s.left, 502);
+}
+
+TEST(PairPlaces, HintRowsAndCentreLeftsMatchWhatTheDropProduces) {
+    EXPECT_EQ(PairRowTop(1, 690, 100), 160);
+    EXPECT_EQ(PairRowTop(3, 700, 100), 222); // Round(121.7) + 100
+    EXPECT_EQ(SlovoPairLeft(1000), 502);
+    EXPECT_EQ(WordoPairLeft(1001, 81), 418); // Round(419.5) = 420
+}
+
+TEST(HintWordLayout, WrapsToTheLowerRowTenPixelsRightOfTheFirstWord) {
+    const Rect nest{60, 200, 400, 72}; // right edge 460
+    struct Case {
+        std::vector<std::pair<int, int>> sizes;
+        std::vector<Rect> expected;
+    };
+    const Case cases[] = {
+        // Third word ends at 461 (right edge + 1): stays; fourth reaches 462: wraps.
+        {{{100, 28}, {200, 28}, {96, 28}, {1, 28}, {50, 28}},
+         {{65, 205, 100, 28},
+          {165, 205, 200, 28},
+          {365, 205, 96, 28},
+          {75, 240, 1, 28},
+          {76, 240, 50, 28}}},
+        // A sentence longer than two nest widths runs on over the lower row's start again.
+        {{{300, 28}, {300, 28}, {300, 28}, {300, 28}},
+         {{65, 205, 300, 28}, {75, 240, 300, 28}, {75, 240, 300, 28}, {75, 240, 300, 28}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HintWordLayout(c.sizes, nest), c.expected);
+    }
+}
+
+} // namespace
+} // namespace quental
