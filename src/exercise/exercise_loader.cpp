@@ -1,0 +1,368 @@
+#include "exercise/exercise_loader.h"
+
+#include "checking/text_helpers.h"
+#include "exercise/course_format.h"
+#include "exercise/words.h"
+#include "platform/numbers.h"
+#include "platform/random.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quental {
+namespace {
+
+bool UpperHas(std::string_view line, std::string_view what) {
+    return Contains(UpperAscii(line), what);
+}
+
+// An item line as read from the file, with the field-answer line of type 4.
+struct RawItem {
+    std::string line;
+    std::string fieldAnswers;
+};
+
+// Reads item lines the way the loader does: CurrentLine starts as the line before `next`;
+// each round stops at the end of the file or when CurrentLine (cut before "$" after an item)
+// holds "NUMBER*", and otherwise reads the next line. Type 4 takes the line after each item
+// line straight as its field answers.
+std::vector<RawItem> ReadItemLines(const std::vector<std::string>& lines, std::size_t next,
+                                   std::string current, bool withFieldAnswers) {
+    std::vector<RawItem> items;
+    while (next < lines.size() && !UpperHas(current, "NUMBER*")) {
+        current = lines[next++];
+        if (!IsItemLine(current)) {
+            continue;
+        }
+        RawItem item{current, {}};
+        current = TextBefore(current, "$");
+        if (withFieldAnswers && next < lines.size()) {
+            item.fieldAnswers = lines[next++];
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// The sections of a type-6 exercise as the loader finds them: the count of sub-exercise lines
+// after the header up to the first "*BLOCK*" line, and for each section number from 1 to the
+// count the item lines of its first sub-exercise line after the header (none when missing).
+struct SectionPlan {
+    int count = 0;
+    std::vector<std::optional<std::vector<RawItem>>> sections; // index = number - 1
+};
+
+SectionPlan PlanSections(const std::vector<std::string>& lines, std::size_t header) {
+    SectionPlan plan;
+    std::string current = "0";
+    std::size_t next = header + 1;
+    while (!UpperHas(current, "*BLOCK*") && next < lines.size()) {
+        current = lines[next++];
+        if (UpperHas(current, "SUBNUMBER*")) {
+            ++plan.count;
+        }
+    }
+    for (int number = 1; number <= plan.count; ++number) {
+        const ShortString tag = "SUBNUMBER*" + IntToStr(number) + "*";
+        std::optional<std::vector<RawItem>> section;
+        for (std::size_t i = header + 1; i < lines.size(); ++i) {
+            if (UpperHas(lines[i], tag)) {
+                // "***" keeps the sub-exercise line itself from ending the section.
+                section = ReadItemLines(lines, i + 1, "***", false);
+                break;
+            }
+        }
+        plan.sections.push_back(std::move(section));
+    }
+    return plan;
+}
+
+std::string LineOrEmpty(const std::vector<std::string>& lines, std::size_t i) {
+    return i < lines.size() ? lines[i] : std::string{};
+}
+
+void ClearItemTables(ExerciseState& st) {
+    for (int i = ItemTable::first; i <= ItemTable::last; ++i) {
+        st.ItemPrompt[i].clear();
+        st.ItemAnswer[i].clear();
+        st.ItemExtra[i].clear();
+        st.ItemSubAnswers[i].clear();
+    }
+}
+
+// The limits of the exercise state, checked on an exercise that passed the file's rules.
+Refusal CheckLimits(const std::vector<std::string>& lines, std::size_t header, std::size_t next,
+                    int type) {
+    if (type == 6) {
+        const SectionPlan plan = PlanSections(lines, header);
+        if (plan.count == 0) {
+            return Refusal::NoSections;
+        }
+        if (plan.count > MaxSections) {
+            return Refusal::TooManySections;
+        }
+        std::size_t total = 0;
+        for (const auto& section : plan.sections) {
+            total += section ? section->size() : 0;
+        }
+        return total > static_cast<std::size_t>(MaxItems) ? Refusal::TooManyItems : Refusal::None;
+    }
+    if (type == 8) {
+        const std::vector<std::string> wordLines = SynonymWordLines(lines, next);
+        const std::size_t first = wordLines.empty() ? 0 : SplitWords(wordLines[0]).size();
+        const std::size_t second = wordLines.size() < 2 ? 0 : SplitWords(wordLines[1]).size();
+        if (first + second > static_cast<std::size_t>(MaxWordPanels)) {
+            return Refusal::TooManyWords;
+        }
+        return second < first ? Refusal::SecondWordLineShort : Refusal::None;
+    }
+    const std::vector<RawItem> items =
+        ReadItemLines(lines, next, LineOrEmpty(lines, next - 1), type == 4);
+    if (items.empty() && ((type >= 1 && type <= 5) || type == 7)) {
+        return Refusal::NoItems;
+    }
+    if (items.size() > static_cast<std::size_t>(MaxItems)) {
+        return Refusal::TooManyItems;
+    }
+    if (type == 5) {
+        for (const RawItem& item : items) {
+            if (SplitWords(SplitItemLine(item.line).answer).size() >
+                static_cast<std::size_t>(MaxWordPanels)) {
+                return Refusal::TooManyWords;
+            }
+        }
+    }
+    return Refusal::None;
+}
+
+} // namespace
+
+std::optional<std::size_t> FindHeader(const std::vector<std::string>& lines, int block,
+                                      int exercise) {
+    // A line is tested only while the file goes on after it.
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (IsHeaderFor(lines[i], block, exercise)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState& st) {
+    Validation v;
+    bool valid = false;
+    auto refuse = [&](Refusal reason) {
+        valid = false;
+        if (v.refusal == Refusal::None) {
+            v.refusal = reason;
+        }
+    };
+
+    st.HasExample = false;
+    v.header = FindHeader(lines, st.CurrentBlock, st.CurrentExercise);
+    if (!v.header) {
+        // Nothing of another exercise's line is read when the chosen one does not exist.
+        v.refusal = Refusal::NoHeader;
+        return v;
+    }
+    std::size_t cur = *v.header;
+    const std::string& header = lines[cur];
+
+    st.ExerciseType = HighestTypeTag(header);
+    if (st.ExerciseType > 0) {
+        valid = true;
+    } else {
+        refuse(Refusal::NoTypeTag);
+    }
+    const int type = st.ExerciseType;
+
+    if (!HasCountParentheses(header)) {
+        refuse(Refusal::NoCountTag);
+    } else {
+        st.BlockExerciseCount = CountTag(header);
+        if (st.BlockExerciseCount < 1) {
+            refuse(Refusal::ZeroCount);
+        }
+    }
+
+    st.SubCount = 0;
+    if (type == 7) {
+        st.SubCount = StrikeNumber(header);
+    }
+    if (type == 4) {
+        st.SubCount = HighestFieldTag(header);
+        if (st.SubCount == 0) {
+            refuse(Refusal::NoFieldTag);
+        }
+    }
+
+    // Reading at the end of the file refuses the exercise and keeps the current line.
+    auto readLine = [&] {
+        if (cur + 1 >= lines.size()) {
+            refuse(Refusal::FileEndsEarly);
+        } else {
+            ++cur;
+        }
+    };
+    readLine(); // the title
+    readLine(); // the line after it
+    if (Contains(lines[cur], "example*")) {
+        st.HasExample = true;
+        readLine();
+    }
+    const std::size_t itemsStart = cur; // the line after the title (or example)
+    if (type == 6) {
+        if (!UpperHas(lines[cur], "SUBNUMBER*")) {
+            refuse(Refusal::NoSubExerciseLine);
+        }
+        readLine();
+    }
+    if (!IsItemLine(lines[cur]) && type != 7 && type != 8) {
+        refuse(Refusal::NoItemLine);
+    }
+    if (type == 7) {
+        while (!IsItemLine(lines[cur])) {
+            if (cur + 1 >= lines.size() || UpperHas(lines[cur], "BLOCK")) {
+                break;
+            }
+            v.listLines.push_back(lines[cur]);
+            ++cur;
+        }
+        if (!IsItemLine(lines[cur])) {
+            refuse(Refusal::ListEndsWithoutItem);
+        }
+    }
+    st.CurrentLine = lines[cur];
+
+    if (valid) {
+        const Refusal limit = CheckLimits(lines, *v.header, itemsStart, type);
+        if (limit != Refusal::None) {
+            refuse(limit);
+        }
+    }
+    v.valid = valid;
+    return v;
+}
+
+ScreenText ReadScreenText(const std::vector<std::string>& lines, std::size_t header,
+                          bool hasExample) {
+    ScreenText text;
+    std::size_t next = header + 1;
+    text.title = TextAfter(LineOrEmpty(lines, next++), "*");
+    text.hasExample = hasExample;
+    if (hasExample) {
+        text.example = TextAfter(LineOrEmpty(lines, next++), "*");
+    }
+    text.nextLine = next;
+    return text;
+}
+
+int ExerciseTypeForScreen(const std::string& headerLine) {
+    return TypeBetweenHashes(headerLine);
+}
+
+void LoadItems(const std::vector<std::string>& lines, std::size_t nextLine, ExerciseState& st) {
+    st.ItemCount = 0;
+    st.CurrentItem = 1;
+    st.MistakeCount = 0;
+    ClearItemTables(st);
+    const std::string before = nextLine > 0 ? LineOrEmpty(lines, nextLine - 1) : std::string{};
+    const std::vector<RawItem> items = ReadItemLines(lines, nextLine, before, st.ExerciseType == 4);
+    for (const RawItem& raw : items) {
+        if (st.ItemCount >= MaxItems) {
+            break;
+        }
+        const int n = ++st.ItemCount;
+        const ItemLine item = SplitItemLine(raw.line);
+        st.ItemPrompt[n] = item.prompt;
+        st.ItemAnswer[n] = item.answer;
+        st.ItemExtra[n] = item.extra;
+        st.ItemSubAnswers[n] = raw.fieldAnswers;
+    }
+    if (!items.empty()) {
+        st.CurrentLine = TextBefore(items.back().line, "$");
+    }
+    if (st.ExerciseType != 2) {
+        ShuffleItems(st);
+    }
+}
+
+void ShuffleItems(ExerciseState& st) {
+    int rounds = 15;
+    int pin = 0;
+    for (int i = 1; i <= st.ItemCount; ++i) {
+        if (Contains(st.ItemExtra[i], "~")) {
+            pin = i;
+            rounds = 25;
+        }
+    }
+    Randomize();
+    for (int r = 0; r < rounds; ++r) {
+        int a = Random(st.ItemCount) + 1;
+        const int b = Random(st.ItemCount) + 1;
+        if ((a <= pin && b >= pin) || (a >= pin && b <= pin)) {
+            a = b;
+        }
+        st.ItemPrompt.Swap(a, b);
+        st.ItemAnswer.Swap(a, b);
+        st.ItemExtra.Swap(a, b);
+        st.ItemSubAnswers.Swap(a, b);
+    }
+}
+
+void LoadSubExercises(const std::vector<std::string>& lines, ExerciseState& st) {
+    st.SubExerciseCount = 0;
+    st.MistakeCount = 0;
+    st.SubItemTotal = 0;
+    st.CurrentSubExercise = 1;
+    st.CurrentItem = 0;
+    ClearItemTables(st);
+    const std::optional<std::size_t> header =
+        FindHeader(lines, st.CurrentBlock, st.CurrentExercise);
+    if (!header) {
+        return;
+    }
+    const SectionPlan plan = PlanSections(lines, *header);
+    const int count = std::min(plan.count, MaxSections);
+
+    std::array<int, MaxSections + 1> order{};
+    for (int k = 1; k <= count; ++k) {
+        order[static_cast<std::size_t>(k)] = k;
+    }
+    Randomize();
+    for (int r = 0; r < 9; ++r) {
+        const auto a = static_cast<std::size_t>(Random(count) + 1);
+        const auto b = static_cast<std::size_t>(Random(count) + 1);
+        std::swap(order[a], order[b]);
+    }
+
+    for (int k = 1; k <= count; ++k) {
+        const auto& section = plan.sections[static_cast<std::size_t>(order[k] - 1)];
+        if (!section) {
+            break; // no sub-exercise line for this number: the sections loaded so far are shown
+        }
+        for (const RawItem& raw : *section) {
+            if (st.SubItemTotal >= MaxItems) {
+                break;
+            }
+            const int n = ++st.SubItemTotal;
+            const ItemLine item = SplitItemLine(raw.line);
+            st.ItemPrompt[n] = item.prompt;
+            st.ItemAnswer[n] = CutShort(IntToStr(k) + item.answer);
+            st.ItemExtra[n] = item.extra;
+        }
+        st.SubExerciseCount = k;
+    }
+}
+
+std::vector<std::string> SynonymWordLines(const std::vector<std::string>& lines,
+                                          std::size_t nextLine) {
+    std::vector<std::string> wordLines;
+    for (std::size_t i = nextLine; i < lines.size() && wordLines.size() < 2; ++i) {
+        wordLines.push_back(lines[i]);
+    }
+    return wordLines;
+}
+
+} // namespace quental

@@ -1,0 +1,94 @@
+#pragma once
+// The exercise loader's decisions: finding the chosen exercise in the lines of the course file,
+// checking that it can be worked, reading its heading, example and items into the exercise
+// state and shuffling them. The window shows what these give; nothing here touches a control.
+//
+// The lines are those of quental.txt as read with the 255-character cut (ReadAllLines(path)).
+#include "exercise/exercise_state.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quental {
+
+// The index of the header line of the exercise, or none. The search reads the file from its
+// start and ends at the end of the file before the last line is tested, so a header standing on
+// the very last line is never found (such an exercise has no title and is refused anyway).
+std::optional<std::size_t> FindHeader(const std::vector<std::string>& lines, int block,
+                                      int exercise);
+
+// Why an exercise was refused: the first rule it breaks.
+enum class Refusal {
+    None,
+    NoHeader,            // no header line for the block and exercise
+    NoTypeTag,           // no "type#k#" with k from 1 to 40
+    NoCountTag,          // "(" or ")" missing
+    ZeroCount,           // the count between "(" and ")" is below 1
+    NoFieldTag,          // type 4 without "sub#k#" for k from 2 to 6
+    FileEndsEarly,       // the file ends before the title, the line after it or the example
+    NoSubExerciseLine,   // type 6: the line after the title (or example) lacks "SUBNUMBER*"
+    NoItemLine,          // the line after the title (or example, or sub-exercise line) lacks "-->"
+    ListEndsWithoutItem, // type 7: a line with "BLOCK" or the end of the file before any "-->"
+    NoItems,             // the item reading finds no item line ("NUMBER*" in title or list)
+    TooManyItems,        // more than MaxItems item lines (type 6: over all its sections)
+    NoSections,          // type 6: no section is counted
+    TooManySections,     // type 6: more than MaxSections sections
+    TooManyWords,        // more than MaxWordPanels words (type 5: one answer; 8: both lines)
+    SecondWordLineShort, // type 8: the second word line has fewer words than the first
+};
+
+struct Validation {
+    bool valid = false;
+    Refusal refusal = Refusal::None;
+    // Type 7: the list lines met during the check, in file order (also when it is refused).
+    std::vector<std::string> listLines;
+    // The header line, when one was found.
+    std::optional<std::size_t> header;
+};
+
+// Checks the exercise st.CurrentBlock / st.CurrentExercise and sets st.ExerciseType (the
+// highest type tag), st.SubCount (type 4: field count, type 7: strike number, otherwise 0),
+// st.BlockExerciseCount and st.HasExample. A count or strike number that is not a number raises
+// ConversionError. An exercise beyond the limits of the exercise state is refused.
+Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState& st);
+
+// The heading and example for the screen, read from the lines after the header.
+struct ScreenText {
+    ShortString title; // the title line; only the text after its first "*" when it has one
+    bool hasExample = false;
+    ShortString example;      // the text after the example line's first "*"
+    std::size_t nextLine = 0; // index of the line after the title (or example)
+};
+ScreenText ReadScreenText(const std::vector<std::string>& lines, std::size_t header,
+                          bool hasExample);
+
+// The type the screen is set up for: the number between the first two "#" of the header line
+// (ConversionError when there is none).
+int ExerciseTypeForScreen(const std::string& headerLine);
+
+// Types other than 6 and 8: reads the item lines from nextLine up to the next line holding
+// "NUMBER*" (any case) or the end of the file into the item tables; type 4 takes the line after
+// each item line, whatever it holds, as its field answers. Sets ItemCount, CurrentItem = 1,
+// MistakeCount = 0. Then shuffles the items (ShuffleItems) unless st.ExerciseType is 2.
+// Never loads more than MaxItems items.
+void LoadItems(const std::vector<std::string>& lines, std::size_t nextLine, ExerciseState& st);
+
+// Seeds the generator and exchanges whole items at random (15 draws, 25 when an item carries
+// "~"); the last item whose extra text holds "~" keeps its place, and no item crosses it.
+void ShuffleItems(ExerciseState& st);
+
+// Type 6: counts the sections of the exercise (sub-exercise lines after the header up to the
+// first "*BLOCK*" line or the end of the file), shuffles their order with nine exchanges, and
+// stores their items section by section, each answer preceded by its section's position in
+// decimal. When a section number has no sub-exercise line after the header, the load ends
+// there: SubExerciseCount becomes the number of sections loaded before it. Sets
+// SubExerciseCount, SubItemTotal, MistakeCount = 0, CurrentSubExercise = 1, CurrentItem = 0.
+void LoadSubExercises(const std::vector<std::string>& lines, ExerciseState& st);
+
+// Type 8: the first and second word lines, from nextLine on; fewer when the file ends first.
+std::vector<std::string> SynonymWordLines(const std::vector<std::string>& lines,
+                                          std::size_t nextLine);
+
+} // namespace quental
