@@ -6,10 +6,6 @@
 
 namespace quental {
 
-ShortString ModelAnswer(std::string_view answerList) {
-    return TextBetween(answerList, "*");
-}
-
 bool IsRightAnswer(std::string_view expected, std::string_view typed, std::string_view extra) {
     if (typed.empty()) {
         return false;

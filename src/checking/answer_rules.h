@@ -3,15 +3,13 @@
 // change spans, word order, struck list lines, the colours and count of a record line, the
 // memo check and the places of synonym pairs. Plain data in, plain data out; the exercise
 // window shows the results.
+#include "exercise/course_format.h" // ModelAnswer
 #include "platform/text.h"
 
 #include <string_view>
 #include <vector>
 
 namespace quental {
-
-// The model answer of an answer list: its first alternative, TextBetween(L, "*").
-ShortString ModelAnswer(std::string_view answerList);
 
 // Whether Typed equals, after normalisation under the markers of Extra, one alternative of
 // the answer list Expected ("*", answer, "*", answer, "*" ...). Text before the first star is
