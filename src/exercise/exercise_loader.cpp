@@ -140,9 +140,12 @@ Refusal CheckLimits(const std::vector<std::string>& lines, std::size_t header, s
 
 std::optional<std::size_t> FindHeader(const std::vector<std::string>& lines, int block,
                                       int exercise) {
+    const ShortString blockTag = BlockTag(block);
+    const ShortString exerciseTag = ExerciseTag(exercise);
     // A line is tested only while the file goes on after it.
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        if (IsHeaderFor(lines[i], block, exercise)) {
+        const ShortString upper = UpperAscii(lines[i]);
+        if (Contains(upper, blockTag) && Contains(upper, exerciseTag)) {
             return i;
         }
     }
