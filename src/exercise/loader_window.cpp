@@ -174,10 +174,8 @@ void TForm2::SetUpExerciseScreen() {
 void TForm2::LoadItems() {
     ExerciseState& st = State();
     const OpenCourse& course = Course();
+    // Reads the items and shuffles them (all types but 2).
     quental::LoadItems(course.lines, course.nextLine, st);
-    if (st.ExerciseType != 2) {
-        ShuffleItems(st);
-    }
     if (st.ExerciseType >= 1 && st.ExerciseType <= 4) {
         PresentItem();
     } else if (st.ExerciseType == 7) {
