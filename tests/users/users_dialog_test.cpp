@@ -383,5 +383,23 @@ TEST_F(UsersDialogTest, AFileThatCannotBeReplacedIsKeptAndTheDialogGoesOn) {
     EXPECT_TRUE(f.Edit1->isVisible());
 }
 
+TEST_F(UsersDialogTest, AUsersFileThatCannotBeCreatedIsReportedAndTheDialogCloses) {
+    SetFileFaultHook([](FileStep step, const std::string&) {
+        if (step == FileStep::Open) {
+            throw IoError("Path not found");
+        }
+    });
+    form_ = std::make_unique<TForm3>();
+    form_->open();
+    ASSERT_TRUE(test::WaitFor([] { return !test::RecordedErrors().empty(); }));
+    EXPECT_EQ(test::RecordedErrors(), (std::vector<std::string>{"Path not found"}));
+    EXPECT_FALSE(FileExists(Program().UsersFile()));
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->Edit1->Text(), NewUserPrompt);
+    QTest::keyClick(form_->Edit1, Qt::Key_Return);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(Program().UserName, "");
+}
+
 } // namespace
 } // namespace quental
