@@ -24,11 +24,19 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Block 1 has two exercises of two items each.
+// Block 1 has two exercises of two items each; the items of exercise 2 share their answer.
+// clang-format off
 const Lines Course = {
-    "BLOCK*1* NUMBER*1* type#2# (2)", "1*Write the word.",       "one-->*one*",     "two-->*two*",
-    "BLOCK*1* NUMBER*2* type#2# (2)", "2*Write the word again.", "three-->*three*", "four-->*four*",
+    "BLOCK*1* NUMBER*1* type#2# (2)",
+    "1*Write the word.",
+    "one-->*one*",
+    "two-->*two*",
+    "BLOCK*1* NUMBER*2* type#2# (2)",
+    "2*Write the number as a sentence.",
+    "three-->*The number.*",
+    "four-->*The number.*",
 };
+// clang-format on
 
 const std::string Hyphens(39, '-');
 
