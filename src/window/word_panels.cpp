@@ -7,6 +7,7 @@
 // held moves a picture of the panel, and the release drops the panel on whatever lies under
 // the release point: the nest, a free spot of the window, or anything else (which moves
 // nothing).
+#include "window/word_panels.h"
 #include "app/program_state.h"
 #include "checking/text_helpers.h"
 #include "exercise/exercise_state.h"
@@ -125,7 +126,7 @@ class WordDrag : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (dragged_ != nullptr || dragging_) {
+        if (dragging_) {
             return WhileDragging(event);
         }
         const QEvent::Type t = event->type();
@@ -145,7 +146,7 @@ class WordDrag : public QObject {
             return false;
         }
         // A press on a word panel never reaches the window below it.
-        if (me->button() == Qt::LeftButton && panel->property("AutomaticDrag").toBool()) {
+        if (me->button() == Qt::LeftButton && AutomaticDrag(panel)) {
             PickUp(panel);
             form_->SlovDragOver(panel);
         }
@@ -174,6 +175,12 @@ class WordDrag : public QObject {
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            // A press while a word is held means its release was lost (the window lost the
+            // mouse): the word is put down where it was and the press goes on as usual.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                Cancel();
+                return false;
+            }
             return true;
         default:
             return false;
@@ -199,12 +206,16 @@ class WordDrag : public QObject {
         image_->raise();
     }
 
-    void Drop(QPoint global) {
+    void Cancel() {
         qApp->removeEventFilter(this);
         dragging_ = false;
-        const QPointer<TPanel> panel = dragged_;
         dragged_ = nullptr;
         delete image_.data();
+    }
+
+    void Drop(QPoint global) {
+        const QPointer<TPanel> panel = dragged_;
+        Cancel();
         if (panel == nullptr) {
             return;
         }
@@ -232,6 +243,16 @@ class WordDrag : public QObject {
 };
 
 } // namespace
+
+void SetAutomaticDrag(TPanel* panel, bool on) {
+    if (panel != nullptr) {
+        panel->setProperty("AutomaticDrag", on);
+    }
+}
+
+bool AutomaticDrag(const TPanel* panel) {
+    return panel != nullptr && panel->property("AutomaticDrag").toBool();
+}
 
 void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
     ExerciseState& st = State();
@@ -266,7 +287,7 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
     panel->SetCaption(ReplaceAll("_", " ", word));
     panel->SetName(prefix + IntToStr(index));
     panel->SetColour(st.ExerciseType == 8 ? SynonymColour : WordOrderColour);
-    panel->setProperty("AutomaticDrag", true);
+    SetAutomaticDrag(panel, true);
     drag->Watch(panel);
     panel->setFont(font());
 

@@ -1,5 +1,6 @@
 // Moving word panels with the mouse: drags and drops, and placing by two presses.
 #include "platform/numbers.h"
+#include "window/word_panels.h"
 #include "word_panels_fixture.h"
 
 namespace quental {
@@ -221,14 +222,73 @@ TEST_F(WordPanelWindow, TheFortiethWordOfASentenceIsPlacedByClick) {
 }
 
 TEST_F(WordPanelWindow, APanelWhoseDraggingIsOffIsNotPickedUp) {
+    OpenSynonyms("big small", "large little");
+    TPanel* big = Panel("Slovo1");
+    TPanel* large = Panel("Wordo3");
+    // Switched off as the synonym checker leaves the panels, or disabled.
+    SetAutomaticDrag(big, false);
+    large->SetEnabled(false);
+    for (TPanel* p : {big, large}) {
+        const Rect before = Place(p);
+        Drag(p, Client(), {300, 500});
+        ClickFreeSpot({300, 460});
+        EXPECT_EQ(State().DragSource, 0) << p->Name();
+        EXPECT_EQ(Place(p), before) << p->Name();
+    }
+    SetAutomaticDrag(big, true);
+    Drag(big, Client(), {300, 500});
+    EXPECT_EQ(State().DragSource, 1);
+}
+
+TEST_F(WordPanelWindow, APressAfterALostReleaseIsAPressAsUsual) {
     OpenWordOrder();
-    Form().CreateWordPanels("one", false);
-    TPanel* one = Panel("Slovo1");
-    one->SetEnabled(false);
-    const Rect before = Place(one);
-    Drag(one, Client(), {300, 500});
+    Form().CreateWordPanels("one two", false);
+    TPanel* two = Panel("Slovo2");
+    QTest::mousePress(two, Qt::LeftButton, {}, {3, 3});
+    QTest::mouseMove(two, {40, 200});
+    // The release never comes; the next press on a free spot places the word picked up.
+    QTest::mousePress(Client(), Qt::LeftButton, {}, {320, 510});
+    QTest::mouseRelease(Client(), Qt::LeftButton, {}, {320, 510});
+    EXPECT_EQ(Place(two).left, 320);
+    EXPECT_EQ(Place(two).top, 510);
     EXPECT_EQ(State().DragSource, 0);
-    EXPECT_EQ(Place(one), before);
+    EXPECT_EQ(Client()->findChild<QWidget*>(QStringLiteral("WordDragImage")), nullptr);
+}
+
+TEST_F(WordPanelWindow, MouseEventsOfTheWindowSystemDragAndPlaceWords) {
+    // Events enter through the window, as the mouse of the running program sends them: the
+    // window finds the widget under the pointer, and the pressed panel holds the mouse.
+    const Rect nest{100, 300, 600, 80};
+    OpenWordOrder(nest);
+    Form().CreateWordPanels("one two", false);
+    TPanel* one = Panel("Slovo1");
+    TPanel* two = Panel("Slovo2");
+    one->move(150, 480);
+    two->move(400, 480);
+    QWindow* window = Form().windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto at = [this](QWidget* w, QPoint p) { return w->mapTo(&Form(), p); };
+
+    QTest::mousePress(window, Qt::LeftButton, {}, at(one, {5, 5}));
+    QTest::mouseMove(window, at(Client(), {200, 420}));
+    QTest::mouseMove(window, at(Form().NestPanel, {60, 50}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(Form().NestPanel, {60, 50}));
+    EXPECT_EQ(Place(one).left, nest.left + 60);
+    EXPECT_EQ(Place(one).top, 348);
+    EXPECT_EQ(State().DragSource, 1);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(Client(), {250, 550}));
+    EXPECT_EQ(Place(one).left, 250);
+    EXPECT_EQ(Place(one).top, 550);
+    EXPECT_EQ(State().DragSource, 0);
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(two, {5, 5}));
+    EXPECT_EQ(Place(two).left, 400);
+    EXPECT_EQ(State().DragSource, 2);
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(Form().NestPanel, {300, 10}));
+    EXPECT_EQ(Place(two).left, nest.left + 300);
+    EXPECT_EQ(Place(two).top, 305);
+    EXPECT_EQ(State().DragSource, 0);
 }
 
 } // namespace
