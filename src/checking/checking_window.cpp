@@ -77,12 +77,18 @@ int FieldNumber(TForm2* form, TEdit* box) {
 }
 
 // The first character of a text, or none for the empty text.
-int FirstChar(std::string_view s) { return s.empty() ? -1 : static_cast<unsigned char>(s[0]); }
+int FirstChar(std::string_view s) {
+    return s.empty() ? -1 : static_cast<unsigned char>(s[0]);
+}
 
-} // namespace
+// After the last item no item is current: the checks do nothing until the exercise is
+// worked again.
+bool ExerciseOver() {
+    return State().CurrentItem > State().ItemCount;
+}
 
 // Moves on to the next item, or to the result after the last one.
-static void NextItem(TForm2* form) {
+void NextItem(TForm2* form) {
     ExerciseState& st = State();
     st.CurrentItem = st.CurrentItem + 1;
     if (st.CurrentItem > st.ItemCount) {
@@ -94,10 +100,15 @@ static void NextItem(TForm2* form) {
     }
 }
 
+} // namespace
+
 void TForm2::Edit2KeyDown(int key) {
     ExerciseState& st = State();
     if (key != VkReturn) {
         Edit2->SetFontColour(WindowText);
+        return;
+    }
+    if (ExerciseOver()) {
         return;
     }
     NoLabel->SetVisible(false);
@@ -132,6 +143,9 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
     }
     if (key != VkReturn) {
         sender->SetFontColour(WindowText);
+        return;
+    }
+    if (ExerciseOver()) {
         return;
     }
 
@@ -182,6 +196,9 @@ void TForm2::HintButtonClick() {
 void TForm2::CheckButtonClick() {
     ExerciseState& st = State();
     ExerciseControls& c = Controls();
+    if (ExerciseOver()) {
+        return;
+    }
     NoLabel->SetVisible(false);
     const int count = std::clamp(st.WordPanelCount, 0, MaxWordPanels);
     std::vector<PanelPlace> panels;
@@ -214,7 +231,8 @@ void TForm2::StrikeUsedWords() {
     for (const auto& line : Memo1->Lines()) {
         lines.push_back(CutShort(line));
     }
-    std::vector<int> used = LinesToStrike(lines, ModelAnswer(st.ItemAnswer[st.CurrentItem]), p, extra);
+    std::vector<int> used =
+        LinesToStrike(lines, ModelAnswer(st.ItemAnswer[st.CurrentItem]), p, extra);
     // From the last line up, so the indexes of the lines still to go stay as they were.
     std::sort(used.rbegin(), used.rend());
     for (int i : used) {
@@ -301,7 +319,8 @@ void TForm2::RecordFinishedItem() {
         in.tailHeight = [tail](int width) { return tail->WrappedHeight(width); };
         if (continuation && i > 1 && c.TailLabel[i - 1]) {
             const TLabel* before = c.TailLabel[i - 1];
-            in.previousTail = Rect{before->Left(), before->Top(), before->Width(), before->Height()};
+            in.previousTail =
+                Rect{before->Left(), before->Top(), before->Width(), before->Height()};
         }
         if (c.NumberLabel[1]) {
             in.firstNumberRight = c.NumberLabel[1]->Right();

@@ -24,7 +24,9 @@ template <class C> void Place(C* control, const Rect& r) {
     control->setGeometry(r.left, r.top, r.width, r.height);
 }
 
-template <class C> void Move(C* control, const Rect& r) { control->move(r.left, r.top); }
+template <class C> void Move(C* control, const Rect& r) {
+    control->move(r.left, r.top);
+}
 
 // The note of the item ("%"), measured in ExtraInfo's font; nothing when the item has none.
 std::optional<TextSize> ItemNote(TLabel* extraInfo, std::string_view extra) {
@@ -36,7 +38,9 @@ std::optional<TextSize> ItemNote(TLabel* extraInfo, std::string_view extra) {
     return TextSize{extraInfo->Width(), extraInfo->Height()};
 }
 
-TextSize SizeOf(const QWidget* w) { return {w->width(), w->height()}; }
+TextSize SizeOf(const QWidget* w) {
+    return {w->width(), w->height()};
+}
 
 } // namespace
 
@@ -46,9 +50,8 @@ void TForm2::PresentItem() {
     if (Contains(extra, "~")) {
         Label1->SetWordWrap(false);
         Label1->SetCaption(MarkerText(extra, "~"));
-        const Rect heading = HeadingMarkerPlace(W(), st.LayoutY, [this](int width) {
-            return Label1->WrappedHeight(width);
-        });
+        const Rect heading = HeadingMarkerPlace(
+            W(), st.LayoutY, [this](int width) { return Label1->WrappedHeight(width); });
         Label1->SetTop(heading.top);
         Label1->SetWidth(heading.width);
         Label1->SetWordWrap(true);

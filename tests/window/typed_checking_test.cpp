@@ -2,6 +2,8 @@
 // type 4, the word order of type 5, struck list lines, change spans and the end of an exercise.
 #include "typed_window.h"
 
+#include "platform/application.h"
+
 #include <QApplication>
 
 namespace quental::test {
@@ -103,10 +105,70 @@ TEST_F(Typed, LastRightAnswerEndsTheExerciseAtOnce) {
     EXPECT_EQ(F().Edit1->Text(), "take");
     EXPECT_NE(Controls().AnswerLabel[3], nullptr);
     EXPECT_EQ(Controls().NumberLabel[4], nullptr);
+
+    // Nothing is current any more: Enter neither records nor counts a wrong try.
+    Answer("took");
+    Answer("nonsense");
+    EXPECT_EQ(State().CurrentItem, 4);
+    EXPECT_EQ(State().AttemptCount, 0);
+    EXPECT_FALSE(F().NoLabel->Visible());
+    EXPECT_EQ(Controls().NumberLabel[4], nullptr);
+}
+
+// The memo exercise records each item of a finished section through the same record line:
+// a continuation goes on right of the line before, the section's number stands once.
+TEST_F(Typed, SectionItemsAreRecordedWithTheirContinuations) {
+    Open(2);
+    ExerciseState& st = State();
+    const int start = st.LayoutY;
+    st.ExerciseType = 6;
+    st.MistakeCount = 0;
+    st.ItemAnswer[1] = "1*My sister lives in Rome.*";
+    st.ItemExtra[1] = "#4#10#";
+    st.ItemAnswer[2] = "1* She likes it.*";
+    st.ItemExtra[2] = "#6#11#+";
+    st.ItemAnswer[3] = "2*We went home.*";
+    st.ItemExtra[3] = "#4#8#";
+    struct Step {
+        int item;
+        int section;
+        bool hintUsed;
+    };
+    for (const Step s : {Step{1, 1, false}, Step{2, 1, false}, Step{3, 2, true}}) {
+        st.CurrentItem = s.item;
+        st.CurrentSubExercise = s.section;
+        st.HintUsed = s.hintUsed;
+        st.AttemptCount = 0;
+        RunHandler([this] { F().RecordFinishedItem(); });
+    }
+    ASSERT_TRUE(RecordedErrors().empty());
+    const ExerciseControls& c = Controls();
+    EXPECT_EQ(c.NumberLabel[1]->Caption(), "1. ");
+    EXPECT_EQ(c.NumberLabel[1]->Top(), start);
+    EXPECT_EQ(c.PromptLabel[1]->Caption(), "My ");
+    EXPECT_EQ(c.AnswerLabel[1]->Caption(), "sister");
+    EXPECT_EQ(c.TailLabel[1]->Caption(), " lives in Rome.");
+    EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Green);
+
+    EXPECT_FALSE(c.NumberLabel[2]->Visible());
+    EXPECT_EQ(c.NumberLabel[2]->Caption(), "    ");
+    EXPECT_EQ(c.PromptLabel[2]->Caption(), " She ");
+    EXPECT_EQ(c.AnswerLabel[2]->Caption(), "likes");
+    EXPECT_EQ(c.PromptLabel[2]->Left(), c.TailLabel[1]->Right());
+    EXPECT_EQ(c.PromptLabel[2]->Bottom(), c.TailLabel[1]->Bottom());
+
+    EXPECT_TRUE(c.NumberLabel[3]->Visible());
+    EXPECT_EQ(c.NumberLabel[3]->Caption(), "2. ");
+    EXPECT_EQ(c.NumberLabel[3]->Top(), c.TailLabel[2]->Bottom());
+    EXPECT_EQ(c.AnswerLabel[3]->FontColour(), HintColour);
+    EXPECT_EQ(c.PromptLabel[3]->FontColour(), Red);
+    EXPECT_EQ(c.NumberLabel[3]->FontColour(), Red);
+    EXPECT_EQ(st.MistakeCount, 1);
+    EXPECT_EQ(st.LayoutY, c.TailLabel[3]->Bottom());
 }
 
 class TypedFields : public TypedWindow {
-protected:
+  protected:
     TEdit* Field(int k) { return Controls().SubEdit[k]; }
 };
 
@@ -218,7 +280,8 @@ TEST_F(Typed, ChangeSpanThatIsNoNumberKeepsTheItemCurrent) {
 
 TEST_F(Typed, UsedListLinesAreStruckAndBlankLinesStay) {
     Open(8);
-    ASSERT_EQ(F().Memo1->Lines(), (std::vector<std::string>{"a lot of", "", "in the end", "at home"}));
+    ASSERT_EQ(F().Memo1->Lines(),
+              (std::vector<std::string>{"a lot of", "", "in the end", "at home"}));
     EXPECT_EQ(F().Edit2->Text(), "I have got many books.");
     EXPECT_LE(F().Edit2->Right(), F().Memo1->Left());
     EXPECT_LE(F().HintButton->Right(), F().Memo1->Left());
@@ -246,13 +309,23 @@ TEST_F(Typed, UsedListLinesAreStruckAndBlankLinesStay) {
 }
 
 class TypedWords : public TypedWindow {
-protected:
-    // The word panels of the item on screen, in the order of the words of the answer.
-    std::vector<TPanel*> Panels() {
-        std::vector<TPanel*> panels;
-        for (int k = 1; k <= State().WordPanelCount; ++k) {
-            panels.push_back(Controls().WordPanel[k]);
+  protected:
+    // Puts word panels for the words of the answer, in their order, on the window (in place
+    // of any the item already has), as the learner's drags would leave them.
+    std::vector<TPanel*> MakePanels(const std::vector<std::string>& words) {
+        for (int k = 1; k <= MaxWordPanels; ++k) {
+            FreeControl(Controls().WordPanel[k]);
         }
+        std::vector<TPanel*> panels;
+        for (std::size_t k = 1; k <= words.size(); ++k) {
+            auto* p = new TPanel(F().Client(), "Slovo" + std::to_string(k));
+            p->SetCaption(words[k - 1]);
+            p->resize(60, 20);
+            p->SetVisible(true);
+            Controls().WordPanel[static_cast<int>(k)] = p;
+            panels.push_back(p);
+        }
+        State().WordPanelCount = static_cast<int>(words.size());
         return panels;
     }
     void CheckOrder() { QTest::mouseClick(F().CheckButton, Qt::LeftButton); }
@@ -260,34 +333,38 @@ protected:
 
 TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     Open(5, false);
-    const std::vector<TPanel*> panels = Panels();
-    ASSERT_EQ(panels.size(), 3u); // Tea, is, tea
-    ASSERT_EQ(panels[0]->Caption(), "Tea");
-    ASSERT_EQ(panels[2]->Caption(), "tea");
+    const std::vector<TPanel*> panels = MakePanels({"She", "had", "had", "tea"});
     const TPanel* nest = F().NestPanel;
     EXPECT_TRUE(nest->Visible());
     EXPECT_TRUE(F().CheckButton->Visible());
-    const int top = nest->Top() + 2;
-    // tea is Tea: the two equal words swapped, but "is" one pixel above the nest.
-    panels[2]->move(nest->Left() + 10, top);
-    panels[1]->move(nest->Left() + 100, nest->Top() - 1);
-    panels[0]->move(nest->Left() + 200, top);
+    // Panels 1 to 4 stand left to right in this order in one row; panel 4 ("tea") may stand
+    // higher.
+    auto standInRow = [&](const std::vector<int>& order, int top, int teaTop) {
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const int left = nest->Left() + 10 + 80 * static_cast<int>(k);
+            panels[static_cast<std::size_t>(order[k])]->move(left, top);
+        }
+        panels[3]->move(panels[3]->Left(), teaTop);
+    };
+    // She had had tea, the two "had" swapped, but "tea" one pixel above the nest.
+    standInRow({0, 2, 1, 3}, nest->Top() + 2, nest->Top() - 1);
     CheckOrder();
     EXPECT_TRUE(F().NoLabel->Visible());
     EXPECT_EQ(State().AttemptCount, 1);
     EXPECT_EQ(State().CurrentItem, 1);
-    EXPECT_EQ(Controls().WordPanel[2], panels[1]);
+    EXPECT_EQ(Controls().WordPanel[4], panels[3]);
+    EXPECT_EQ(panels[3]->Top(), nest->Top() - 1);
 
-    panels[1]->move(nest->Left() + 100, top);
+    // The whole row on the nest's top edge is inside.
+    standInRow({0, 2, 1, 3}, nest->Top(), nest->Top());
     CheckOrder();
     EXPECT_EQ(State().CurrentItem, 2);
     EXPECT_EQ(State().WordPanelCount, 0);
     EXPECT_EQ(Controls().WordPanel[1], nullptr);
     ASSERT_NE(Controls().AnswerLabel[1], nullptr);
-    EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "Tea is tea.");
+    EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "She had had tea.");
     EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), WindowText);
-    EXPECT_EQ(Controls().AnswerLabel[1]->Width(),
-              F().W() - Controls().AnswerLabel[1]->Left() - 20);
+    EXPECT_EQ(Controls().AnswerLabel[1]->Width(), F().W() - Controls().AnswerLabel[1]->Left() - 20);
     EXPECT_EQ(State().MistakeCount, 0);
 }
 

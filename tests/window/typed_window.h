@@ -18,7 +18,7 @@
 namespace quental::test {
 
 class TypedWindow : public ::testing::Test {
-protected:
+  protected:
     static constexpr int Width = 1024;
     static constexpr int Height = 700;
 
@@ -75,10 +75,11 @@ protected:
         return n;
     }
 
-private:
+  private:
     static std::string ReadFixture() {
         std::string bytes;
-        for (const auto& line : ReadAllLines(std::string(QUENTAL_TEST_DATA) + "/typed_course.txt", false)) {
+        for (const auto& line :
+             ReadAllLines(std::string(QUENTAL_TEST_DATA) + "/typed_course.txt", false)) {
             bytes += line + "\r\n";
         }
         return bytes;
