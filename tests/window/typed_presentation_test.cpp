@@ -63,5 +63,28 @@ TEST_F(TypedLayout, LongAnswerDropsToTheNextRecordLineAndWraps) {
     EXPECT_EQ(State().LayoutY, answer->Bottom());
 }
 
+// Markers without their closing character, an answer without stars, an empty prompt and a
+// prompt that fills the whole line.
+TEST_F(TypedLayout, OddItemsAreShownAndCheckedWithoutHarm) {
+    Open(9);
+    EXPECT_EQ(F().Edit1->Text(), "");
+    EXPECT_EQ(F().Edit2->Text(), "half");
+    Answer("Answer without stars!");
+    ASSERT_EQ(State().CurrentItem, 2);
+    EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "answer without stars");
+    EXPECT_EQ(Controls().PromptLabel[1]->Caption(), " --> ");
+
+    // The long prompt: the answer box goes below the prompt box, both inside the window.
+    EXPECT_EQ(F().Edit1->Text().size(), 230u);
+    EXPECT_EQ(F().Edit2->Top(), F().Edit1->Bottom());
+    EXPECT_LE(F().Edit1->Right(), F().W());
+    EXPECT_LE(F().Edit2->Right(), F().W());
+    EXPECT_TRUE(F().ExtraInfo->Visible());
+    EXPECT_EQ(F().ExtraInfo->Caption(), "note");
+    EXPECT_EQ(F().HintButton->Left(), F().ExtraInfo->Right() + 5);
+    ClickHint();
+    EXPECT_EQ(F().Edit2->Text(), "ok");
+}
+
 } // namespace
 } // namespace quental::test
