@@ -260,11 +260,8 @@ TEST_F(Typed, ChangeSpanThatIsNoNumberKeepsTheItemCurrent) {
         Open(c.exercise);
         EXPECT_EQ(F().Edit2->Text(), "He go home.");
         const int layoutY = State().LayoutY;
-        Retype(F().Edit2, "He goes home.");
-        // Enter through the handler itself: an error thrown through the event dispatch of the
-        // widget library leaves a few of its bytes behind, which the leak check would report.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            RunHandler([this] { F().Edit2KeyDown(VkReturn); });
+            Answer("He goes home.");
         }
         ASSERT_EQ(RecordedErrors().size(), 3u);
         EXPECT_EQ(RecordedErrors()[0], c.message);
