@@ -310,30 +310,24 @@ TEST_F(Typed, UsedListLinesAreStruckAndBlankLinesStay) {
 
 class TypedWords : public TypedWindow {
   protected:
-    // Puts word panels for the words of the answer, in their order, on the window (in place
-    // of any the item already has), as the learner's drags would leave them.
-    std::vector<TPanel*> MakePanels(const std::vector<std::string>& words) {
-        for (int k = 1; k <= MaxWordPanels; ++k) {
-            FreeControl(Controls().WordPanel[k]);
-        }
+    // The word panels of the item on screen, in the order of the words of the answer.
+    std::vector<TPanel*> Panels() {
         std::vector<TPanel*> panels;
-        for (std::size_t k = 1; k <= words.size(); ++k) {
-            auto* p = new TPanel(F().Client(), "Slovo" + std::to_string(k));
-            p->SetCaption(words[k - 1]);
-            p->resize(60, 20);
-            p->SetVisible(true);
-            Controls().WordPanel[static_cast<int>(k)] = p;
-            panels.push_back(p);
+        for (int k = 1; k <= State().WordPanelCount; ++k) {
+            panels.push_back(Controls().WordPanel[k]);
         }
-        State().WordPanelCount = static_cast<int>(words.size());
         return panels;
     }
     void CheckOrder() { QTest::mouseClick(F().CheckButton, Qt::LeftButton); }
 };
 
 TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
-    Open(5, false);
-    const std::vector<TPanel*> panels = MakePanels({"She", "had", "had", "tea"});
+    Open(5);
+    const std::vector<TPanel*> panels = Panels();
+    const QPointer<TPanel> first = panels[0];
+    ASSERT_EQ(panels.size(), 4u);
+    ASSERT_EQ(panels[1]->Caption(), "had");
+    ASSERT_EQ(panels[2]->Caption(), "had");
     const TPanel* nest = F().NestPanel;
     EXPECT_TRUE(nest->Visible());
     EXPECT_TRUE(F().CheckButton->Visible());
@@ -359,8 +353,7 @@ TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     standInRow({0, 2, 1, 3}, nest->Top(), nest->Top());
     CheckOrder();
     EXPECT_EQ(State().CurrentItem, 2);
-    EXPECT_EQ(State().WordPanelCount, 0);
-    EXPECT_EQ(Controls().WordPanel[1], nullptr);
+    EXPECT_TRUE(first.isNull()); // the panels of the finished item are gone
     ASSERT_NE(Controls().AnswerLabel[1], nullptr);
     EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "She had had tea.");
     EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), WindowText);
