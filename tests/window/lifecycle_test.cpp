@@ -290,6 +290,38 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
     }
 }
 
+// The panels standing on the window whose names begin with Prefix.
+int PanelsNamed(TForm2* form, const std::string& prefix) {
+    int n = 0;
+    for (const TPanel* p : form->Client()->findChildren<TPanel*>()) {
+        n += p->Name().rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 5));
+    ASSERT_EQ(State().WordPanelCount, 3);
+    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
+    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
+
+    // A redo builds them again, the old ones gone.
+    w.form->MarkButton->SetVisible(true);
+    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
+    EXPECT_EQ(State().WordPanelCount, 3);
+    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
+    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
+
+    w.Back();
+    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 0);
+    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 0);
+    for (int i = 1; i <= MaxWordPanels; ++i) {
+        EXPECT_TRUE(Controls().WordPanel[i].isNull()) << i;
+    }
+    EXPECT_TRUE(w.form->NestPanel->isHidden());
+}
+
 TEST(ExerciseWindow, EscapeClosesLikeBack) {
     ExerciseWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 2));
