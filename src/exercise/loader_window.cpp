@@ -54,6 +54,8 @@ void TForm2::SetUpExerciseScreen() {
     course.lines = ReadCourse();
     const auto header = FindHeader(course.lines, st.CurrentBlock, st.CurrentExercise);
     if (!header) {
+        // Only a course file changed since the check gets here: the loaders then read nothing.
+        course = {};
         return;
     }
     st.ExerciseType = ExerciseTypeForScreen(course.lines[*header]);

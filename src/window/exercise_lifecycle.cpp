@@ -52,7 +52,7 @@ void TForm2::showEvent(QShowEvent* e) {
     // A window restored by the window system is no new showing: nothing is loaded again.
     if (!e->spontaneous() && !activationPending_) {
         activationPending_ = true;
-        // Runs once per showing, when the window has its maximized size.
+        // Runs once per showing, after the window has been given its size.
         QTimer::singleShot(0, this, [this] {
             activationPending_ = false;
             FormActivate();
