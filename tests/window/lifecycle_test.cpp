@@ -118,50 +118,51 @@ TEST(ExerciseWindow, EveryBrokenRuleGivesTheInvalidChoiceMessage) {
     struct Case {
         std::string course;
         int exercise;
-        bool valid;
+        std::string heading; // empty: refused
         std::string what;
     };
     const std::string file = "lifecycle_invalid.txt";
     const std::vector<Case> cases = {
-        {file, 1, false, "no type tag"},
-        {file, 2, false, "type tag written Type#"},
-        {file, 3, false, "type 41"},
-        {file, 4, false, "no ("},
-        {file, 5, false, "no )"},
-        {file, 6, false, "type 4 without a field tag"},
-        {file, 7, false, "type 4 with seven fields"},
-        {file, 8, false, "type 4 with one field"},
-        {file, 9, false, "a blank line between title and first item"},
-        {file, 10, false, "an example followed by no item"},
-        {file, 11, false, "type 6 without its sub-exercise line"},
-        {file, 12, false, "type 7 list line holding Block"},
-        {file, 13, false, "a count of 0"},
-        {file, 14, false, "22 items"},
-        {file, 15, false, "11 sections"},
-        {file, 16, false, "41 words in a type-5 answer"},
-        {file, 17, false, "41 words on the two type-8 lines"},
-        {file, 18, true, "a sound exercise"},
-        {file, 19, true, "21 items"},
-        {file, 20, true, "type 12 shows its heading"},
-        {file, 21, false, "no header"},
-        {"lifecycle_header_last.txt", 1, true, "the exercise before it"},
-        {"lifecycle_header_last.txt", 2, false, "header on the last line"},
-        {"lifecycle_header_next_to_last.txt", 2, false, "header on the next-to-last line"},
-        {"lifecycle_example_last.txt", 1, false, "example on the last line"},
-        {"lifecycle_subnumber_last.txt", 1, false, "sub-exercise line on the last line"},
-        {"lifecycle_list_to_end.txt", 1, false, "type-7 list running to the end"},
+        {file, 1, "", "no type tag"},
+        {file, 2, "", "type tag written Type#"},
+        {file, 3, "", "type 41"},
+        {file, 4, "", "no ("},
+        {file, 5, "", "no )"},
+        {file, 6, "", "type 4 without a field tag"},
+        {file, 7, "", "type 4 with seven fields"},
+        {file, 8, "", "type 4 with one field"},
+        {file, 9, "", "a blank line between title and first item"},
+        {file, 10, "", "an example followed by no item"},
+        {file, 11, "", "type 6 without its sub-exercise line"},
+        {file, 12, "", "type 7 list line holding Block"},
+        {file, 13, "", "a count of 0"},
+        {file, 14, "", "22 items"},
+        {file, 15, "", "11 sections"},
+        {file, 16, "", "41 words in a type-5 answer"},
+        {file, 17, "", "41 words on the two type-8 lines"},
+        {file, 18, "A sound exercise", "a sound exercise"},
+        {file, 19, "Twenty-one items", "21 items"},
+        {file, 20, "A type that shows its heading only", "type 12"},
+        {file, 21, "", "no header"},
+        {"lifecycle_header_last.txt", 1, "First", "the exercise before it"},
+        {"lifecycle_header_last.txt", 2, "", "header on the last line"},
+        {"lifecycle_header_next_to_last.txt", 2, "", "header on the next-to-last line"},
+        {"lifecycle_example_last.txt", 1, "", "example on the last line"},
+        {"lifecycle_subnumber_last.txt", 1, "", "sub-exercise line on the last line"},
+        {"lifecycle_list_to_end.txt", 1, "", "type-7 list running to the end"},
+        {"lifecycle_tags.txt", 1, "The chosen one", "block 1 behind block 11 and exercise 12"},
     };
     ExerciseWindow w(file);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.course + ": " + c.what);
         w.UseCourse(c.course);
         ASSERT_TRUE(w.Open(1, c.exercise));
-        EXPECT_EQ(w.Invalid(), !c.valid);
-        if (!c.valid) {
+        if (c.heading.empty()) {
+            EXPECT_TRUE(w.Invalid());
             EXPECT_EQ(w.form->Label2->Caption(),
                       "exercise # " + IntToStr(c.exercise) + " in block # 1");
         } else {
-            EXPECT_NE(w.form->Label1->Caption(), "");
+            EXPECT_EQ(w.form->Label1->Caption(), c.heading);
         }
         EXPECT_TRUE(test::RecordedErrors().empty());
         ASSERT_TRUE(w.form->Button1->Visible());
