@@ -100,7 +100,10 @@ void TForm2::PresentPairItem() {
     HintButton->SetVisible(true);
 
     // Type 4: the further answer fields below the answer box, their prefills, and the expected
-    // answers taken entry by entry from the field-answer line.
+    // answers taken entry by entry from the field-answer line. The entries are taken from a
+    // copy: the item table keeps the line as it was loaded, so the item shows the same answers
+    // however often it is laid out.
+    ShortString rest = st.ItemSubAnswers[item];
     for (int k = MinSubField; k <= in.subCount; ++k) {
         TEdit* field = Controls().SubEdit[k];
         if (field != nullptr) {
@@ -115,7 +118,6 @@ void TForm2::PresentPairItem() {
                 }
             }
         }
-        ShortString& rest = st.ItemSubAnswers[item];
         st.SubAnswer[k] = TextBetween(rest, "^");
         rest = CutShort("^" + TextAfter(TextAfter(rest, "^"), "^"));
     }

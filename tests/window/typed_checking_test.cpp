@@ -178,6 +178,7 @@ TEST_F(TypedFields, FieldPrefillAndExpectedAnswersComeFromTheItem) {
     EXPECT_EQ(Field(3)->Text(), "");
     EXPECT_EQ(State().SubAnswer[2], "*Tom is ten years old.*");
     EXPECT_EQ(State().SubAnswer[3], "*Ten.*");
+    EXPECT_EQ(State().ItemSubAnswers[1], "^*Tom is ten years old.*^*Ten.*^");
     EXPECT_EQ(Field(2)->Top(), F().Edit2->Bottom() + 1);
     EXPECT_EQ(Field(3)->Top(), Field(2)->Bottom() + 1);
     EXPECT_EQ(F().focusWidget(), F().Edit2);
