@@ -292,5 +292,26 @@ TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
     }
 }
 
+TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {
+    WriteUsers({"**Bob*", "**Ann*", "BL1##ex1#4#"});
+    Program().UserName = "Ann";
+    TForm2& f = Open(2);
+    // Both items of exercise 2 take the same answer, so their order does not matter.
+    for (int item = 1; item <= 2; ++item) {
+        ASSERT_TRUE(f.Edit2->isVisible()) << item;
+        QTest::keyClick(f.Edit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.Edit2, Qt::Key_Backspace);
+        QTest::keyClicks(f.Edit2, "The number.");
+        QTest::keyClick(f.Edit2, Qt::Key_Return);
+    }
+    EXPECT_TRUE(test::RecordedErrors().empty());
+    EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+    EXPECT_TRUE(f.MarkLabel->isVisible());
+    EXPECT_FALSE(f.Edit2->isVisible());
+    EXPECT_EQ(UsersOnDisk(), (Lines{"**Bob*", "**Ann*", "bl1##^4^"}));
+    ASSERT_NE(ResultsWindow(), nullptr);
+    EXPECT_EQ(ResultsWindow()->ShownText(), RiddleOfBlock1("SILLY ANSWER: RAIN"));
+}
+
 } // namespace
 } // namespace quental
