@@ -1,0 +1,275 @@
+// Learners' journeys through the whole program: the users dialog at start, the chooser, an
+// exercise worked with real keys, clicks and drags, the results window, and the users file
+// as it stands afterwards.
+#include "program_driver.h"
+
+namespace quental {
+namespace {
+
+using test::Click;
+using test::ClickArrow;
+using test::PressEnter;
+using test::ProgramRun;
+using test::Retype;
+
+const Rgb Maroon{128, 0, 0};
+
+void Answer(TForm2& f, const std::string& text) {
+    Retype(f.Edit2, text);
+    PressEnter(f.Edit2);
+}
+
+TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
+    test::PinnedRandom pin(std::vector<int>{});
+    ProgramRun run;
+    run.Prepare("e2e_course.txt");
+    run.Start([](TForm3& d) {
+        EXPECT_EQ(d.UserCount, 0);
+        EXPECT_EQ(d.Edit1->Text(), NewUserPrompt);
+        // Typing replaces the selected prompt.
+        QTest::keyClicks(d.Edit1, "Kate");
+        PressEnter(d.Edit1);
+        EXPECT_EQ(d.Label1->Caption(), "GOOD DAY, Kate!");
+        EXPECT_FALSE(d.Edit1->Visible());
+        EXPECT_TRUE(d.Button1->Visible());
+        Click(d.Button1);
+    });
+    EXPECT_EQ(Program().UserName, "Kate");
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Kate*"}));
+    // The chooser: block 1, exercise 1, and no report for a learner without marks.
+    ASSERT_TRUE(run.Main().SpinEdit1->Visible());
+    EXPECT_EQ(run.Main().SpinEdit1->Value(), 1);
+    EXPECT_EQ(run.Main().SpinEdit2->Value(), 1);
+    EXPECT_EQ(run.Main().SpinEdit2->MaxValue(), 3);
+    EXPECT_EQ(ProgramRun::ResultsText(), "");
+
+    run.Choose([](TForm2& f) {
+        ExerciseControls& c = Controls();
+        EXPECT_EQ(State().ExerciseType, 2);
+        EXPECT_TRUE(f.Edit2->Visible());
+        // Item 1: wrong twice, then right; the record shows the answer in red.
+        Answer(f, "goed");
+        EXPECT_TRUE(f.NoLabel->Visible());
+        EXPECT_EQ(f.Edit2->FontColour(), Red);
+        Answer(f, "gone");
+        EXPECT_TRUE(f.NoLabel->Visible());
+        Answer(f, "went");
+        EXPECT_FALSE(f.NoLabel->Visible());
+        ASSERT_TRUE(c.AnswerLabel[1]);
+        EXPECT_EQ(c.AnswerLabel[1]->Caption(), "went");
+        EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Red);
+        // Item 2: the hint fills the box in the hint colour; Enter takes it.
+        Click(f.HintButton);
+        EXPECT_EQ(f.Edit2->Text(), "saw");
+        EXPECT_EQ(f.Edit2->FontColour(), HintColour);
+        PressEnter(f.Edit2);
+        ASSERT_TRUE(c.AnswerLabel[2]);
+        EXPECT_EQ(c.AnswerLabel[2]->FontColour(), HintColour);
+        // The other eight right at the first try.
+        for (const char* a : {"took", "came", "wrote", "spoke", "drank", "swam", "sang"}) {
+            Answer(f, a);
+        }
+        EXPECT_FALSE(f.MarkLabel->Visible());
+        Answer(f, "RANG"); // case does not matter
+        ASSERT_TRUE(c.AnswerLabel[10]);
+        EXPECT_EQ(c.AnswerLabel[10]->FontColour(), WindowText);
+        EXPECT_EQ(test::RecordLines(), 10);
+        // Two of ten items counted: the grade for one mistake in five.
+        EXPECT_TRUE(f.MarkLabel->Visible());
+        EXPECT_EQ(f.MarkLabel->Caption(), "WELL, WELL...");
+        EXPECT_FALSE(f.Edit2->Visible());
+        EXPECT_FALSE(f.HintButton->Visible());
+        EXPECT_FALSE(f.MarkButton->Visible());
+        ASSERT_TRUE(f.Button1->Visible());
+        Click(f.Button1); // BACK
+    });
+    EXPECT_FALSE(run.Exercise().isVisible());
+    EXPECT_TRUE(run.Main().isVisible());
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Kate*", "BL1##ex1#4#"}));
+
+    // Block 2 holds no marks of hers: no report; back in block 1 the report shows the mark.
+    ClickArrow(run.Main().SpinEdit1, true);
+    EXPECT_EQ(run.Main().SpinEdit1->Value(), 2);
+    EXPECT_EQ(State().CurrentBlock, 2);
+    EXPECT_EQ(run.Main().SpinEdit2->MaxValue(), 2);
+    EXPECT_EQ(ProgramRun::ResultsText(), "");
+    ClickArrow(run.Main().SpinEdit1, false);
+    EXPECT_EQ(run.Main().SpinEdit1->Value(), 1);
+    EXPECT_EQ(ProgramRun::ResultsText(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
+    test::PinnedRandom pin(std::vector<int>{});
+    ProgramRun run;
+    run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
+    run.Start([](TForm3& d) {
+        ASSERT_EQ(d.UserCount, 2);
+        EXPECT_EQ(d.UserPanels[1]->Caption(), "Ann");
+        EXPECT_EQ(d.UserPanels[2]->Caption(), "Bob");
+        Click(ProgramRun::RowButton(d, "Ann", true));
+        EXPECT_EQ(d.Label1->Caption(), "GOOD DAY, Ann!");
+        Click(d.Button1);
+    });
+    EXPECT_EQ(Program().UserName, "Ann");
+    EXPECT_EQ(Program().LastMark, "4");
+    // Her section has moved to the end of the file.
+    EXPECT_EQ(run.UsersLines(),
+              (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Ann*", "BL1##ex1#5#ex2#4#"}));
+    EXPECT_EQ(ProgramRun::ResultsText(),
+              "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 5\nexercise 2: 4");
+
+    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().SpinEdit2, true);
+    EXPECT_EQ(run.Main().SpinEdit2->Value(), 3);
+    run.Choose([](TForm2& f) {
+        // CHOSEN closed the report.
+        EXPECT_EQ(ResultsWindow(), nullptr);
+        EXPECT_EQ(State().CurrentExercise, 3);
+        Answer(f, "am");
+        Answer(f, "are");
+        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+        EXPECT_TRUE(f.Button1->Visible());
+        Click(f.Button1);
+    });
+    // Marks 5, 4 and 5: the block mark 5 earns the riddle with its answer.
+    EXPECT_EQ(ProgramRun::ResultsText(), "CLEVER QUESTION:............\n"
+                                         "You see it about in field\n"
+                                         "   and town,\n"
+                                         "It doesn\x92t get up,\n"
+                                         "But often  falls down.\n"
+                                         "\n\n\n"
+                                         "---------------------------------------\n"
+                                         "SILLY ANSWER: RAIN\n"
+                                         "---------------------------------------");
+    EXPECT_EQ(run.UsersLines(),
+              (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Ann*", "bl1##^5^"}));
+    // A completed block reports nothing any more.
+    ClickArrow(run.Main().SpinEdit1, true);
+    ClickArrow(run.Main().SpinEdit1, false);
+    EXPECT_EQ(ProgramRun::ResultsText(), "");
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
+    test::PinnedRandom pin(std::vector<int>{});
+    ProgramRun run;
+    run.Prepare("e2e_course.txt");
+    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Tom"); });
+    ClickArrow(run.Main().SpinEdit2, true);
+    run.Choose([](TForm2& f) {
+        ASSERT_EQ(State().ExerciseType, 5);
+        TPanel* go = test::PanelCaptioned("Go");
+        TPanel* home = test::PanelCaptioned("home");
+        TPanel* now = test::PanelCaptioned("now");
+        ASSERT_TRUE(go && home && now);
+        ASSERT_TRUE(f.NestPanel->Visible());
+        ASSERT_TRUE(f.CheckButton->Visible());
+        const int step = f.NestPanel->Width() / 4;
+        // First in a wrong order: "home Go now."
+        test::DragPanel(home, f.NestPanel, {10, 5});
+        test::DragPanel(go, f.NestPanel, {10 + step, 5});
+        test::DragPanel(now, f.NestPanel, {10 + 2 * step, 5});
+        EXPECT_EQ(home->Left(), f.NestPanel->Left() + 10);
+        Click(f.CheckButton);
+        EXPECT_TRUE(f.NoLabel->Visible());
+        EXPECT_FALSE(f.MarkLabel->Visible());
+        // "Go" and "home" change places.
+        test::DragPanel(go, f.NestPanel, {5, 5});
+        test::DragPanel(home, f.NestPanel, {10 + step, 5});
+        Click(f.CheckButton);
+        EXPECT_FALSE(f.NoLabel->Visible());
+        EXPECT_EQ(test::PanelCaptioned("Go"), nullptr); // the panels are gone
+        ASSERT_TRUE(Controls().AnswerLabel[1]);
+        EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "Go home now.");
+        EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), WindowText);
+        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+        Click(f.Button1);
+    });
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Tom*", "BL1##ex2#5#"}));
+}
+
+TEST(Journey, TerribleForcesARedoFromTheFirstItem) {
+    test::PinnedRandom pin(std::vector<int>{});
+    ProgramRun run;
+    run.Prepare("e2e_course.txt");
+    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Max"); });
+    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().SpinEdit2, true);
+    std::vector<std::string> afterTerrible;
+    run.Choose([&](TForm2& f) {
+        EXPECT_EQ(f.Edit1->Text(), "I ___ a student.");
+        // Both items taken from the hint: both count.
+        for (int i = 0; i < 2; ++i) {
+            Click(f.HintButton);
+            PressEnter(f.Edit2);
+        }
+        EXPECT_EQ(f.MarkLabel->Caption(), "TERRIBLE !");
+        EXPECT_TRUE(f.MarkButton->Visible());
+        EXPECT_EQ(f.MarkButton->Caption(), "YOU MUST REDO THIS EXERCISE");
+        EXPECT_FALSE(f.Button1->Visible());
+        afterTerrible = ReadAllLines(Program().UsersFile(), false);
+        Click(f.MarkButton);
+        // Item 1 again, on a clean screen.
+        EXPECT_EQ(State().CurrentItem, 1);
+        EXPECT_EQ(test::RecordLines(), 0);
+        EXPECT_TRUE(f.Edit2->Visible());
+        EXPECT_EQ(f.Edit1->Text(), "I ___ a student.");
+        Answer(f, "am");
+        Answer(f, "are");
+        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+        EXPECT_FALSE(f.MarkButton->Visible());
+        ASSERT_TRUE(f.Button1->Visible());
+        Click(f.Button1);
+    });
+    EXPECT_EQ(afterTerrible, (std::vector<std::string>{"**Max*", "BL1##ex3#1#"}));
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Max*", "BL1##ex3#5#"}));
+}
+
+TEST(Journey, AnInvalidExerciseChosenFromTheSpinBoxesShowsTheMessageAndBackLeaves) {
+    ProgramRun run;
+    run.Prepare("e2e_course.txt");
+    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Ida"); });
+    ClickArrow(run.Main().SpinEdit1, true);
+    ClickArrow(run.Main().SpinEdit2, true);
+    EXPECT_EQ(run.Main().SpinEdit2->Value(), 2);
+    run.Choose([](TForm2& f) {
+        EXPECT_TRUE(f.Label1->Visible());
+        EXPECT_EQ(f.Label1->Caption(), "Sorry, You have chosen an invalid block:");
+        EXPECT_EQ(f.Label1->FontColour(), Maroon);
+        EXPECT_EQ(f.Label2->Caption(), "exercise # 2 in block # 2");
+        EXPECT_EQ(f.Label2->FontColour(), Maroon);
+        EXPECT_FALSE(f.HintButton->Visible());
+        EXPECT_FALSE(f.Edit2->Visible());
+        ASSERT_TRUE(f.Button1->Visible());
+        Click(f.Button1);
+    });
+    EXPECT_TRUE(run.Main().isVisible());
+    // Nothing was recorded, and the chooser goes on.
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Ida*"}));
+    ClickArrow(run.Main().SpinEdit2, false);
+    EXPECT_EQ(State().CurrentExercise, 1);
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+TEST(Journey, StartingWithoutTheLibraryFileShowsTheEmergencyPanelAndExitCloses) {
+    ProgramRun run;
+    run.Prepare("e2e_course.txt", false);
+    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Eve"); });
+    TForm1& m = run.Main();
+    EXPECT_TRUE(m.EmergencyPanel->Visible());
+    EXPECT_EQ(m.EmergencyLabel1->Caption(), "CAN'T FIND A FILE:");
+    EXPECT_EQ(m.EmergencyLabel2->Caption(), "bivbx11.dll");
+    EXPECT_EQ(m.EmergencyLabel3->Caption(), "press EXIT");
+    EXPECT_FALSE(m.SpinEdit1->Visible());
+    EXPECT_FALSE(m.SpinEdit2->Visible());
+    EXPECT_EQ(ProgramRun::ResultsText(), "");
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Eve*"}));
+    ASSERT_TRUE(m.Button1->Visible());
+    EXPECT_EQ(m.Button1->Caption(), "EXIT");
+    Click(m.Button1);
+    EXPECT_FALSE(m.isVisible());
+}
+
+} // namespace
+} // namespace quental

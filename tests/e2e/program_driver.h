@@ -1,0 +1,222 @@
+#pragma once
+// Runs the whole program in the test process: a data directory with a fixture course made the
+// current directory, the three windows created as at start, the main window shown, and the
+// modal windows (users dialog, exercise window) answered with real keys, clicks and drags.
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/results_window.h"
+#include "exercise/exercise_state.h"
+#include "platform/files.h"
+#include "test_support.h"
+#include "users/users_dialog.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quental::test {
+
+// The lines of a fixture file of tests/data, whole.
+inline std::vector<std::string> Fixture(const std::string& name) {
+    return ReadAllLines(std::string(QUENTAL_TEST_DATA) + "/" + name, false);
+}
+
+// Bytes of Lines as the program writes a text file: every line ended by CR LF.
+inline std::string FileBytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& l : lines) {
+        bytes += l + "\r\n";
+    }
+    return bytes;
+}
+
+// Clicks the up or down arrow of a spin box where its style draws it.
+inline void ClickArrow(TSpinEdit* s, bool up) {
+    QStyleOptionSpinBox opt;
+    opt.initFrom(s);
+    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
+                      QStyle::SC_SpinBoxEditField;
+    opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    opt.frame = true;
+    const QRect r = s->style()->subControlRect(
+        QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, s);
+    QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// Replaces the text of a box as the learner does: select all, delete, type.
+inline void Retype(QWidget* box, const std::string& text) {
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, QString::fromStdString(text));
+}
+
+inline void PressEnter(QWidget* box) {
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+inline void Click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// Presses on the panel, moves the mouse to Point of Target and releases it there; the moves and
+// the release go to the panel, which holds the mouse while the button is down.
+inline void DragPanel(TPanel* panel, QWidget* target, QPoint point) {
+    const QPoint global = target->mapToGlobal(point);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(panel, panel->mapFromGlobal(global - QPoint(20, 10)));
+    QTest::mouseMove(panel, panel->mapFromGlobal(global));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(global));
+}
+
+// The word panel showing Caption, or null.
+inline TPanel* PanelCaptioned(const std::string& caption) {
+    for (int i = 1; i <= MaxWordPanels; ++i) {
+        if (Controls().WordPanel[i] && Controls().WordPanel[i]->Caption() == caption) {
+            return Controls().WordPanel[i];
+        }
+    }
+    return nullptr;
+}
+
+// Record labels on the exercise window: how many items have a record line.
+inline int RecordLines() {
+    int n = 0;
+    for (int i = 1; i <= MaxItems; ++i) {
+        n += Controls().NumberLabel[i] ? 1 : 0;
+    }
+    return n;
+}
+
+// One run of the program in a fresh data directory. The directory gets the course, the library
+// file and (when given) the users file before Start(); everything is undone on destruction.
+class ProgramRun {
+  public:
+    ProgramRun() : oldDir_(std::filesystem::current_path()) {
+        RecordedErrors().clear();
+        SetFileFaultHook({});
+    }
+    ~ProgramRun() {
+        SetFileFaultHook({});
+        CloseResultsWindow();
+        Forms& f = AppForms();
+        delete f.Form3;
+        delete f.Form2;
+        delete f.Form1;
+        f = Forms{};
+        for (int i = 1; i <= MaxWordPanels; ++i) {
+            FreeControl(Controls().WordPanel[i]);
+        }
+        Program() = ProgramState{};
+        State() = ExerciseState{};
+        std::filesystem::current_path(oldDir_);
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    const TempDir& Dir() const { return dir_; }
+    std::string Path(const std::string& name) const { return dir_.Path() + name; }
+
+    // The data directory: the course (a fixture of tests/data), the library file unless told
+    // otherwise, and the users file when given.
+    void Prepare(const std::string& courseFixture, bool withLibrary = true,
+                 std::optional<std::vector<std::string>> users = std::nullopt) {
+        dir_.WriteRaw("quental.txt", FileBytes(Fixture(courseFixture)));
+        if (withLibrary) {
+            dir_.WriteRaw("bivbx11.dll", "");
+        }
+        if (users) {
+            dir_.WriteRaw("qu_users.txt", FileBytes(*users));
+        }
+    }
+
+    std::string UsersBytes() const { return dir_.ReadRaw("qu_users.txt"); }
+    std::vector<std::string> UsersLines() const { return dir_.ReadLines("qu_users.txt"); }
+
+    // Starts the program as at start-up: the windows created, the main window shown at
+    // 1024 x 700; Answer runs on the users dialog as soon as it has listed the users. Gives
+    // when the start-up sequence has ended (EXIT shown).
+    void Start(const std::function<void(TForm3&)>& answer) {
+        std::filesystem::current_path(dir_.Path());
+        CreateForms();
+        WhenModalShown([answer](QWidget* w) {
+            auto* dialog = dynamic_cast<TForm3*>(w);
+            ASSERT_NE(dialog, nullptr) << w->objectName().toStdString();
+            // The rows are listed by the dialog's activation, just after it shows.
+            ASSERT_TRUE(WaitFor([dialog] { return dialog->Label2->Visible(); }));
+            answer(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the users dialog is still open";
+                dialog->reject();
+            }
+        });
+        Main().resize(1024, 700);
+        Main().show();
+        ASSERT_TRUE(WaitFor([this] { return Main().Button1->Visible(); }));
+    }
+
+    TForm1& Main() const { return *AppForms().Form1; }
+    TForm2& Exercise() const { return *AppForms().Form2; }
+
+    // Presses CHOSEN; Work runs on the exercise window once it has laid its exercise out (or
+    // its message for an invalid choice) and must close it. Gives when the window has closed.
+    void Choose(const std::function<void(TForm2&)>& work) {
+        bool ran = false;
+        WhenModalShown([this, work, &ran](QWidget* w) {
+            ran = true;
+            ASSERT_EQ(w, AppForms().Form2);
+            TForm2& f = Exercise();
+            ASSERT_TRUE(WaitFor([&f] { return f.HintButton->Visible() || f.Label2->Visible(); }));
+            work(f);
+            if (f.isVisible()) {
+                ADD_FAILURE() << "the exercise window is still open";
+                f.close();
+            }
+        });
+        Click(Main().Button2);
+        EXPECT_TRUE(ran);
+    }
+
+    // Types a new learner's name in the users dialog and starts exercising.
+    static void NewLearner(TForm3& d, const std::string& name) {
+        QTest::keyClicks(d.Edit1, QString::fromStdString(name));
+        PressEnter(d.Edit1);
+        EXPECT_TRUE(d.Button1->Visible());
+        Click(d.Button1);
+    }
+
+    // Presses "That's me!" on the row of Name; Name must be listed.
+    static TButton* RowButton(TForm3& d, const std::string& name, bool thatsMe) {
+        for (int i = 1; i <= d.UserCount && i <= MaxUserRows; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (d.UserPanels[k] != nullptr && d.UserPanels[k]->Caption() == name) {
+                return thatsMe ? d.ThatsMeButtons[k] : d.DeleteButtons[k];
+            }
+        }
+        ADD_FAILURE() << name << " is not listed";
+        return nullptr;
+    }
+
+    // The text the results window shows, or "" when there is none.
+    static std::string ResultsText() {
+        return ResultsWindow() != nullptr ? ResultsWindow()->ShownText() : std::string();
+    }
+
+  private:
+    TempDir dir_;
+    std::filesystem::path oldDir_;
+};
+
+} // namespace quental::test
