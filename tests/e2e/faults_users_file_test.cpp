@@ -1,0 +1,249 @@
+// The users file under failing file work: every replacement the program makes (choosing a
+// user, erasing one, recording a mark) fails in turn at each of its steps, and a crashed run
+// leaves its half-written temporary copy behind. Afterwards qu_users.txt is whole (the complete
+// old file or the complete new one), the failure has been reported, and the program goes on.
+#include "platform/errors.h"
+#include "program_driver.h"
+
+#include <filesystem>
+
+namespace quental {
+namespace {
+
+using test::Click;
+using test::ClickArrow;
+using test::FileBytes;
+using test::PressEnter;
+using test::ProgramRun;
+using test::Retype;
+
+enum class Operation { Choose, Erase, RecordReplacing, RecordAppending };
+
+std::string NameOf(Operation op) {
+    switch (op) {
+    case Operation::Choose:
+        return "choose";
+    case Operation::Erase:
+        return "erase";
+    case Operation::RecordReplacing:
+        return "record (replacing the file)";
+    case Operation::RecordAppending:
+        return "record (appending a block line)";
+    }
+    return "";
+}
+
+struct Fault {
+    FileStep step;
+    std::string message;
+    std::string name;
+};
+
+const std::vector<Fault>& Faults() {
+    static const std::vector<Fault> faults = {
+        {FileStep::Open, "File access denied", "temporary file cannot be created"},
+        {FileStep::Write, "I/O error (Input/output error)", "a write fails"},
+        {FileStep::Write, "Disk full", "disk full"},
+        {FileStep::Flush, "I/O error (Input/output error)", "the flush fails"},
+        {FileStep::Close, "I/O error (Input/output error)", "the close fails"},
+        {FileStep::Rename, "File access denied", "the rename fails"},
+    };
+    return faults;
+}
+
+// Makes Fault's step fail for every file until the hook is taken away.
+void Inject(const Fault& fault) {
+    SetFileFaultHook([fault](FileStep step, const std::string& path) {
+        if (step == fault.step) {
+            throw IoError(fault.message + ": " + path);
+        }
+    });
+}
+
+const std::vector<std::string> TwoUsers = {"**Ann*", "BL1##ex1#5#ex2#4#", "**Bob*", "BL1##ex1#3#"};
+const std::vector<std::string> AnnChosen = {"**Bob*", "BL1##ex1#3#", "**Ann*", "BL1##ex1#5#ex2#4#"};
+const std::vector<std::string> AnnErased = {"**Bob*", "BL1##ex1#3#"};
+const std::vector<std::string> AnnCompleted = {"**Bob*", "BL1##ex1#3#", "**Ann*", "bl1##^5^"};
+const std::vector<std::string> KateRecorded = {"**Ann*",      "BL1##ex1#5#ex2#4#", "**Bob*",
+                                               "BL1##ex1#3#", "**Kate*",           "BL1##ex3#5#"};
+
+void Answer(TForm2& f, const std::string& text) {
+    Retype(f.Edit2, text);
+    PressEnter(f.Edit2);
+}
+
+// What one operation did under a fault.
+struct Outcome {
+    std::string before;     // qu_users.txt just before the failing operation
+    std::string afterFault; // ... just after it
+    std::string end;        // ... after the program went on and did it again
+    std::string expectedNew;
+    std::vector<std::string> errors; // reported by the failing operation
+};
+
+// Chooses Ann (or erases her) through the users dialog with OnFault active, then again
+// without it; the dialog is then left to the chooser.
+Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>& onFault) {
+    Outcome o;
+    const bool choose = op == Operation::Choose;
+    o.expectedNew = FileBytes(choose ? AnnChosen : AnnErased);
+    run.Prepare("e2e_course.txt", true, TwoUsers);
+    run.Start([&](TForm3& d) {
+        o.before = run.UsersBytes();
+        onFault();
+        Click(ProgramRun::RowButton(d, "Ann", choose));
+        SetFileFaultHook({});
+        o.afterFault = run.UsersBytes();
+        o.errors = test::RecordedErrors();
+        if (!o.errors.empty()) {
+            // The dialog stands as it was: both rows, no greeting.
+            EXPECT_EQ(d.UserCount, 2);
+            EXPECT_TRUE(d.ThatsMeButtons[1]->Visible());
+            EXPECT_EQ(d.Label1->Caption(), "Introduce yourself please");
+            EXPECT_FALSE(d.Button1->Visible());
+            // The learner tries again, and it works.
+            Click(ProgramRun::RowButton(d, "Ann", choose));
+        }
+        if (choose) {
+            EXPECT_EQ(d.Label1->Caption(), "GOOD DAY, Ann!");
+            Click(d.Button1);
+        } else {
+            EXPECT_EQ(d.UserCount, 1);
+            EXPECT_EQ(d.UserPanels[1]->Caption(), "Bob");
+            PressEnter(d.Edit1); // the prompt left as it is starts without a name
+        }
+    });
+    o.end = run.UsersBytes();
+    EXPECT_EQ(Program().UserName, choose ? "Ann" : "");
+    return o;
+}
+
+// Finishes exercise 3 of block 1 (the last one Ann lacks) with OnFault active while the mark
+// is recorded, goes back, and works it again without the fault.
+Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFault) {
+    Outcome o;
+    const bool replacing = op == Operation::RecordReplacing;
+    o.expectedNew = FileBytes(replacing ? AnnCompleted : KateRecorded);
+    run.Prepare("e2e_course.txt", true, TwoUsers);
+    run.Start([replacing](TForm3& d) {
+        if (replacing) {
+            Click(ProgramRun::RowButton(d, "Ann", true));
+            Click(d.Button1);
+        } else {
+            ProgramRun::NewLearner(d, "Kate");
+        }
+    });
+    EXPECT_TRUE(test::RecordedErrors().empty());
+    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().SpinEdit2, true);
+    run.Choose([&](TForm2& f) {
+        Answer(f, "am");
+        o.before = run.UsersBytes();
+        onFault();
+        Answer(f, "are");
+        SetFileFaultHook({});
+        o.afterFault = run.UsersBytes();
+        o.errors = test::RecordedErrors();
+        // The grade stands; no riddle was given for a mark that was not kept.
+        EXPECT_TRUE(f.MarkLabel->Visible());
+        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+        if (!o.errors.empty()) {
+            EXPECT_EQ(ResultsWindow(), nullptr);
+        }
+        ASSERT_TRUE(f.Button1->Visible());
+        Click(f.Button1);
+    });
+    if (!o.errors.empty()) {
+        // The program goes on: the same exercise worked again records its mark.
+        run.Choose([](TForm2& f) {
+            Answer(f, "am");
+            Answer(f, "are");
+            Click(f.Button1);
+        });
+    }
+    o.end = run.UsersBytes();
+    if (replacing) {
+        EXPECT_NE(ProgramRun::ResultsText().find("SILLY ANSWER: RAIN"), std::string::npos);
+    }
+    return o;
+}
+
+Outcome Perform(ProgramRun& run, Operation op, const std::function<void()>& onFault) {
+    if (op == Operation::Choose || op == Operation::Erase) {
+        return ChooseOrErase(run, op, onFault);
+    }
+    return Record(run, op, onFault);
+}
+
+const Operation AllOperations[] = {Operation::Choose, Operation::Erase, Operation::RecordReplacing,
+                                   Operation::RecordAppending};
+
+TEST(UsersFileFaults, EveryFailingStepLeavesTheWholeFileReportsAndGoesOn) {
+    test::PinnedRandom pin(std::vector<int>{});
+    for (const Operation op : AllOperations) {
+        for (const Fault& fault : Faults()) {
+            const bool appending = op == Operation::RecordAppending;
+            if (appending && fault.step == FileStep::Rename) {
+                continue; // an appended line is written in place: there is nothing to rename
+            }
+            SCOPED_TRACE(NameOf(op) + ": " + fault.name);
+            ProgramRun run;
+            const Outcome o = Perform(run, op, [&fault] { Inject(fault); });
+            // Appending writes the users file itself: once the line is written (a failing
+            // flush or close comes after that), the file is the complete new one.
+            const bool lineWritten =
+                appending && (fault.step == FileStep::Flush || fault.step == FileStep::Close);
+            EXPECT_EQ(o.afterFault, lineWritten ? o.expectedNew : o.before);
+            const std::string path = !appending && fault.step != FileStep::Rename
+                                         ? Program().TempFile()
+                                         : Program().UsersFile();
+            EXPECT_EQ(o.errors, (std::vector<std::string>{fault.message + ": " + path}));
+            EXPECT_EQ(o.end, o.expectedNew);
+        }
+    }
+}
+
+TEST(UsersFileFaults, AStaleTemporaryCopyFromACrashedRunIsNoHindrance) {
+    test::PinnedRandom pin(std::vector<int>{});
+    for (const Operation op : AllOperations) {
+        SCOPED_TRACE(NameOf(op));
+        ProgramRun run;
+        // Half of a users file, cut in the middle of a line, longer than any new file.
+        const std::string stale = FileBytes(TwoUsers) + FileBytes(TwoUsers) + "**Car";
+        const Outcome o =
+            Perform(run, op, [&run, &stale] { run.Dir().WriteRaw("bytheway.txt", stale); });
+        EXPECT_EQ(o.afterFault, o.expectedNew);
+        EXPECT_TRUE(o.errors.empty());
+        EXPECT_EQ(o.end, o.expectedNew);
+        if (op != Operation::RecordAppending) {
+            EXPECT_FALSE(FileExists(run.Path("bytheway.txt")));
+        }
+    }
+}
+
+TEST(UsersFileFaults, ATemporaryFileThatCannotBeCreatedKeepsTheFileAndTheDialogOpen) {
+    ProgramRun run;
+    run.Prepare("e2e_course.txt", true, TwoUsers);
+    std::filesystem::create_directory(run.Path("bytheway.txt"));
+    run.Start([&run](TForm3& d) {
+        Click(ProgramRun::RowButton(d, "Ann", true));
+        Click(ProgramRun::RowButton(d, "Bob", false));
+        EXPECT_EQ(run.UsersBytes(), FileBytes(TwoUsers));
+        EXPECT_EQ(test::RecordedErrors(),
+                  (std::vector<std::string>(2, "File access denied: " + Program().TempFile())));
+        EXPECT_EQ(d.UserCount, 2);
+        // A new learner can still come in: adding a name appends to the file in place. The
+        // clicks took the selection off the prompt, so the box is cleared first.
+        Retype(d.Edit1, "Kate");
+        PressEnter(d.Edit1);
+        Click(d.Button1);
+    });
+    EXPECT_EQ(Program().UserName, "Kate");
+    EXPECT_TRUE(run.Main().SpinEdit1->Visible());
+    std::vector<std::string> expected = TwoUsers;
+    expected.push_back("**Kate*");
+    EXPECT_EQ(run.UsersLines(), expected);
+}
+
+} // namespace
+} // namespace quental
