@@ -39,10 +39,7 @@ void TForm1::PlaceSpinBox(TSpinEdit* s) {
     const int base = Program().BaseFontSize;
     s->SetFontSize(3 * base);
     s->SetFontColour({255, 0, 128});
-    // The box is as high as its number and twice as wide as it would be for it.
-    const QFontMetrics fm(s->font());
-    s->resize(2 * (fm.horizontalAdvance(QStringLiteral("000")) + fm.height()),
-              fm.height() + 8);
+    s->SetWidth(2 * s->Width());
     n->CopyFontOf(*s);
     n->AdjustToCaption();
     if (d == "1") {

@@ -7,9 +7,11 @@
 #include "users/users_dialog.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include <filesystem>
+#include <memory>
 
 namespace quental {
 
@@ -113,8 +115,22 @@ void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!activated_) {
         activated_ = true;
-        // Runs once the window has its maximized size.
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        // The start-up sequence needs the maximized size: the window manager may grant it a
+        // moment after the window is shown, so wait for it (a second at most).
+        auto* timer = new QTimer(this);
+        auto waited = std::make_shared<int>(0);
+        connect(timer, &QTimer::timeout, this, [this, timer, waited] {
+            *waited += 20;
+            const QScreen* s = screen();
+            const bool sized = !isMaximized() || s == nullptr ||
+                               width() >= s->availableGeometry().width() * 9 / 10;
+            if (sized || *waited >= 1000) {
+                timer->stop();
+                timer->deleteLater();
+                FormActivate();
+            }
+        });
+        timer->start(20);
     }
 }
 

@@ -105,6 +105,13 @@ void TLabel::AdjustToCaption() {
     }
 }
 
+void TLabel::changeEvent(QEvent* e) {
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        AdjustToCaption();
+    }
+}
+
 // ---- TButton
 
 TButton::TButton(QWidget* parent, const std::string& name, const std::string& caption)
@@ -188,11 +195,21 @@ void TPanel::mousePressEvent(QMouseEvent* e) {
 
 TEdit::TEdit(QWidget* parent, const std::string& name) : Control<QLineEdit>(parent) {
     SetName(name);
+    FontChanged();
 }
 
 std::string TEdit::Text() const { return FromUnicode(text()); }
 
 void TEdit::SetText(const std::string& text) { setText(ToUnicode(text)); }
+
+void TEdit::FontChanged() { resize(width(), sizeHint().height()); }
+
+void TEdit::changeEvent(QEvent* e) {
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        FontChanged();
+    }
+}
 
 void TEdit::keyPressEvent(QKeyEvent* e) {
     if (OnKeyDown) {
@@ -359,6 +376,11 @@ void TSpinEdit::SetValue(int v) {
         auto handler = OnChange;
         handler();
     }
+}
+
+void TSpinEdit::FontChanged() {
+    const QFontMetrics fm(font());
+    resize(fm.horizontalAdvance(QLatin1Char('0')) + 24, fm.height() + 6);
 }
 
 void TSpinEdit::stepBy(int steps) { SetValue(value_ + steps); }

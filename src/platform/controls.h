@@ -66,6 +66,10 @@ public:
             this->show();
             this->raise();
         } else {
+            // A hidden control takes no more keys.
+            if (this->hasFocus()) {
+                this->clearFocus();
+            }
             this->hide();
         }
     }
@@ -148,6 +152,7 @@ public:
 
 protected:
     void FontChanged() override { AdjustToCaption(); }
+    void changeEvent(QEvent* e) override;
 
 private:
     bool autoSize_ = true;
@@ -194,6 +199,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // An edit box is as high as its font needs.
+    void FontChanged() override;
+    void changeEvent(QEvent* e) override;
 };
 
 // Multi-line text box. Lines() are the lines of its text; ShownLines() the lines as the
@@ -240,6 +248,8 @@ public:
     std::function<void()> OnDblClick;
 
 protected:
+    // At its design size a spin box shows one digit and its arrows in its font.
+    void FontChanged() override;
     StepEnabled stepEnabled() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for the given number of seconds each (default 60) from its seed
+# corpus, printing the executions done. Usage: fuzz/run.sh [seconds] [target...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(course normalise memo users)
+out=${FUZZ_OUT:-build-fuzz}
+export FUZZ_OUT=$out
+fuzz/build.sh >/dev/null
+for t in "${targets[@]}"; do
+  corpus=$out/corpus-$t
+  mkdir -p "$corpus"
+  log=$out/$t.log
+  "$out/${t}_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+    "$corpus" "fuzz/seeds/$t" >"$log" 2>&1 || { tail -40 "$log"; echo "FAILED: $t"; exit 1; }
+  echo "$t: $(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}') executions in ${seconds}s"
+done
