@@ -18,9 +18,8 @@ constexpr Rgb Lavender{200, 200, 255};
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Pink{255, 219, 219};
 
-// The property a word panel carries while it may be moved; the word panels' drag and
-// click-to-place code leaves a panel alone once it is false.
-constexpr const char* DragEnabledProperty = "dragEnabled";
+// The property of a word panel that lets a press on it pick it up (automatic dragging).
+constexpr const char* AutomaticDragProperty = "AutomaticDrag";
 
 // Whether item i belongs to the section on screen.
 bool InSectionOnScreen(const ExerciseState& st, int i) {
@@ -210,7 +209,7 @@ void TForm2::SinonymsCheckClick() {
     if (right) {
         for (int k = 1; k <= 2 * n; ++k) {
             if (TPanel* p = c.WordPanel[k]) {
-                p->setProperty(DragEnabledProperty, false);
+                p->setProperty(AutomaticDragProperty, false);
             }
         }
         ShowResult();

@@ -34,8 +34,7 @@ constexpr int RowOffset[] = {0, 61, 91};
 
 // Whether the panel's dragging has been switched off.
 bool DragSwitchedOff(const TPanel* p) {
-    const QVariant v = p->property("dragEnabled");
-    return v.isValid() && !v.toBool();
+    return !p->property("AutomaticDrag").toBool();
 }
 
 std::string ReadFixture(const std::string& name) {
@@ -83,6 +82,7 @@ class SynonymsWindow : public ::testing::Test {
             auto* p = new TPanel(form_->Client(), prefix + IntToStr(index));
             p->SetCaption(word);
             p->SetColour(PanelGrey);
+            p->setProperty("AutomaticDrag", true);
             p->setGeometry(left, top, 10 + 9 * static_cast<int>(word.size()), 18);
             p->SetVisible(true);
             c.WordPanel[index] = p;
