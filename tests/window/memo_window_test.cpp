@@ -27,6 +27,7 @@ constexpr int HereAndThere = 1; // one section: SHE IS HERE / HE IS THERE
 constexpr int TwoSections = 2;  // section 1 with a continuation, section 2 of one item
 constexpr int TenSections = 3;  // ten sections of one item each: ONE ... TEN
 constexpr int LongSentence = 4; // one item whose model answer has 210 characters
+constexpr int LeadingPlus = 5;  // a section whose first item is marked as a continuation
 
 std::string ReadFixture(const std::string& name) {
     std::ifstream in(std::string(QUENTAL_TEST_DATA) + "/" + name, std::ios::binary);
@@ -282,6 +283,16 @@ TEST_F(MemoWindow, ASectionWithAVeryLongModelAnswerCanBePassed) {
     ClickCheck();
     EXPECT_FALSE(form_->NoLabel->Visible());
     EXPECT_FALSE(Memo()->Visible());
+    EXPECT_EQ(State().CurrentSubExercise, 2);
+}
+
+TEST_F(MemoWindow, AContinuationWithNoLineBeforeItStartsALineOfItsOwn) {
+    Open(LeadingPlus);
+    EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{" and so it was.", "It was good."}));
+    ClickHint();
+    EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{" and so it is.", "It is good."}));
+    ClickCheck();
+    EXPECT_FALSE(form_->NoLabel->Visible());
     EXPECT_EQ(State().CurrentSubExercise, 2);
 }
 
