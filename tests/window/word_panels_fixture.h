@@ -1,0 +1,123 @@
+#pragma once
+// An exercise window on the offscreen screen for the word-panel tests, and real mouse
+// gestures on it: presses, drags and drops.
+#include "app/forms.h"
+#include "app/program_state.h"
+#include "exercise/exercise_state.h"
+#include "platform/application.h"
+#include "test_support.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+#include "window/geometry.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quental::test {
+
+// The word panel of that name in the panel table, or null.
+inline TPanel* Panel(const std::string& name) {
+    for (int i = 1; i <= MaxWordPanels; ++i) {
+        if (Controls().WordPanel[i] && Controls().WordPanel[i]->Name() == name) {
+            return Controls().WordPanel[i];
+        }
+    }
+    return nullptr;
+}
+
+class WordPanelWindow : public ::testing::Test {
+  protected:
+    static constexpr int BaseFont = 12;
+    static constexpr int FormWidth = 1024;
+    static constexpr int FormHeight = 700;
+
+    void TearDown() override {
+        for (int i = 1; i <= MaxWordPanels; ++i) {
+            FreeControl(Controls().WordPanel[i]);
+        }
+        form_.reset();
+        AppForms().Form2 = nullptr;
+        State() = ExerciseState{};
+    }
+
+    // Opens exercise Number of block 1 of the course; Ready tells when the window has
+    // finished its activation.
+    void Open(const std::vector<std::string>& course, int number,
+              const std::function<bool()>& ready) {
+        State() = ExerciseState{};
+        Program().BaseFontSize = BaseFont;
+        Program().DataDir = dir_.Path();
+        dir_.Write("quental.txt", course);
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
+        State().CurrentBlock = 1;
+        State().CurrentExercise = number;
+        form_ = std::make_unique<TForm2>();
+        AppForms().Form2 = form_.get();
+        form_->resize(FormWidth, FormHeight);
+        form_->show();
+        ASSERT_TRUE(WaitFor(ready));
+    }
+
+    // A word-order window: an empty screen (the choice names no exercise) with the nest
+    // placed by hand at Nest, and the word band just above it.
+    void OpenWordOrder(Rect nest = {100, 300, 600, 80}) {
+        Open({"BLOCK*1* NUMBER*1* type#1# (1)", "T", "a-->*b*"}, 2,
+             [this] { return form_ && form_->Label1->Caption().rfind("Sorry", 0) == 0; });
+        form_->Label1->SetVisible(false);
+        form_->Label2->SetVisible(false);
+        State().ExerciseType = 5;
+        State().LayoutY = nest.top - nest.height;
+        form_->NestPanel->setGeometry(nest.left, nest.top, nest.width, nest.height);
+        form_->NestPanel->SetVisible(true);
+    }
+
+    // A synonym exercise opened through the window's activation.
+    void OpenSynonyms(const std::string& first, const std::string& second) {
+        Open({"BLOCK*1* NUMBER*1* type#8# (1)", "Pair the words.", first, second}, 1,
+             [] { return Controls().WordPanel[1] != nullptr; });
+    }
+
+    TForm2& Form() { return *form_; }
+    QWidget* Client() { return form_->Client(); }
+
+    // A press of the left button on Point of Target, and its release at the same place.
+    static void Click(QWidget* target, QPoint point) {
+        QTest::mousePress(target, Qt::LeftButton, {}, point);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, point);
+    }
+
+    // A press on a free spot of the window.
+    void ClickFreeSpot(QPoint point) {
+        ASSERT_EQ(Client()->childAt(point), nullptr) << point.x() << "," << point.y();
+        Click(Client(), point);
+    }
+
+    // Presses on the panel, moves the mouse to Point of Target and releases it there. The
+    // moves and the release go to the panel, which holds the mouse while the button is down.
+    static void Drag(TPanel* panel, QWidget* target, QPoint point) {
+        const QPoint global = target->mapToGlobal(point);
+        QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseMove(panel, panel->mapFromGlobal(global - QPoint(20, 10)));
+        QTest::mouseMove(panel, panel->mapFromGlobal(global));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(global));
+    }
+
+    // The same gesture with the release delivered to the widget under the pointer.
+    static void DragReleasingOnTarget(TPanel* panel, QWidget* target, QPoint point) {
+        QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseMove(target, point);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, point);
+    }
+
+    static Rect Place(const TPanel* p) { return {p->Left(), p->Top(), p->Width(), p->Height()}; }
+
+  private:
+    TempDir dir_;
+    std::unique_ptr<TForm2> form_;
+};
+
+} // namespace quental::test
