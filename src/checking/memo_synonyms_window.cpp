@@ -6,6 +6,7 @@
 #include "exercise/exercise_state.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
+#include "window/word_panels.h"
 
 #include <string>
 #include <vector>
@@ -17,9 +18,6 @@ namespace {
 constexpr Rgb Lavender{200, 200, 255};
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Pink{255, 219, 219};
-
-// The property of a word panel that lets a press on it pick it up (automatic dragging).
-constexpr const char* AutomaticDragProperty = "AutomaticDrag";
 
 // Whether item i belongs to the section on screen.
 bool InSectionOnScreen(const ExerciseState& st, int i) {
@@ -209,7 +207,7 @@ void TForm2::SinonymsCheckClick() {
     if (right) {
         for (int k = 1; k <= 2 * n; ++k) {
             if (TPanel* p = c.WordPanel[k]) {
-                p->setProperty(AutomaticDragProperty, false);
+                SetAutomaticDrag(p, false);
             }
         }
         ShowResult();
