@@ -9,6 +9,8 @@
 #include "platform/numbers.h"
 #include "window/exercise_window.h"
 
+#include <QScreen>
+
 namespace quental {
 
 void TForm1::StartChooser() {
@@ -74,17 +76,35 @@ void TForm1::SpinEdit1Change() {
     State().CurrentBlock = SpinEdit1->Value();
     SpinEdit2->SetValue(1);
     CountExercises();
+    // Coming from a block without exercises (maximum 0), the box bounded 1 down to 0; now
+    // that the new block's maximum is set, the exercise goes back to 1 as it should.
+    if (SpinEdit2->Value() != 1 && ExerciseCount >= 1) {
+        SpinEdit2->SetValue(1);
+    }
     CloseResultsWindow();
     Program().UsersFileOpen = false;
     WriteMarksReport(State().CurrentBlock);
 }
 
-void TForm1::SpinEdit2Change() { State().CurrentExercise = SpinEdit2->Value(); }
+void TForm1::SpinEdit2Change() {
+    State().CurrentExercise = SpinEdit2->Value();
+}
 
 void TForm1::SpinEdit1DblClick() {
     CloseResultsWindow();
     Program().UsersFileOpen = false;
-    AppForms().Form2->exec();
+    TForm2* form2 = AppForms().Form2;
+    if (form2 == nullptr) {
+        return;
+    }
+    // The exercise window is shown maximized; it is given the size of the screen beforehand so
+    // that its activation lays the exercise out for that size. The handler goes on when the
+    // window closes.
+    if (const QScreen* screen = this->screen()) {
+        form2->setGeometry(screen->availableGeometry());
+    }
+    form2->setWindowState(form2->windowState() | Qt::WindowMaximized);
+    form2->exec();
 }
 
 } // namespace quental

@@ -25,7 +25,9 @@ OpenCourse& Course() {
     return course;
 }
 
-std::vector<std::string> ReadCourse() { return ReadAllLines(State().ExerciseFileName, true); }
+std::vector<std::string> ReadCourse() {
+    return ReadAllLines(State().ExerciseFileName, true);
+}
 
 TextSize CaptionSize(TLabel* helper, const QFont& font, const std::string& caption) {
     helper->setFont(font);
@@ -52,6 +54,8 @@ void TForm2::SetUpExerciseScreen() {
     course.lines = ReadCourse();
     const auto header = FindHeader(course.lines, st.CurrentBlock, st.CurrentExercise);
     if (!header) {
+        // Only a course file changed since the check gets here: the loaders then read nothing.
+        course = {};
         return;
     }
     st.ExerciseType = ExerciseTypeForScreen(course.lines[*header]);
@@ -94,24 +98,26 @@ void TForm2::SetUpExerciseScreen() {
     in.checkCaptionWidth = CaptionSize(helper, CheckButton->font(), "check").width;
     MarkLabel->SetFontColour({255, 0, 128});
     MarkLabel->SetFontSize(base + 2);
-    MarkButton->setFont(MarkLabel->font());
+    MarkButton->CopyFontOf(*MarkLabel);
     in.markCaptionWidth = CaptionSize(helper, MarkButton->font(), MarkButton->Caption()).width;
     in.markButtonHeight = MarkButton->Height();
     in.edit1Height = Edit1->Height();
     in.button1 = {Button1->Left(), Button1->Top(), Button1->Width(), Button1->Height()};
     const ExerciseScreenLayout out = SetUpExerciseScreenLayout(in);
 
+    // An auto-sized label without word wrap takes the width of its caption, so word wrap goes
+    // on first and the width given afterwards stays; the height follows the wrapped text.
     Label1->SetLeft(out.label1.left);
     Label1->SetTop(out.label1.top);
-    Label1->SetWidth(out.label1.width);
     Label1->SetWordWrap(true);
+    Label1->SetWidth(out.label1.width);
     if (text.hasExample) {
         Label3->SetLeft(out.label3.left);
         Label3->SetTop(out.label3.top);
         Label2->SetLeft(out.label2.left);
         Label2->SetTop(out.label2.top);
-        Label2->SetWidth(out.label2.width);
         Label2->SetWordWrap(true);
+        Label2->SetWidth(out.label2.width);
     }
 
     HintButton->SetWidth(out.hintButtonWidth);
@@ -129,9 +135,8 @@ void TForm2::SetUpExerciseScreen() {
     MarkLabel->SetCaption("");
     MarkLabel->SetVisible(false);
     MarkLabel->SetTop(out.markLabelTop);
-    MarkLabel->SetAutoSize(false);
+    // The height holds until the grade caption is written, which sizes the label again.
     MarkLabel->SetHeight(out.markLabelHeight);
-    MarkLabel->SetAutoSize(true);
     MarkButton->SetVisible(false);
     MarkButton->SetWidth(out.markButton.width);
     MarkButton->SetLeft(out.markButton.left);
@@ -186,8 +191,12 @@ void TForm2::LoadItems() {
 }
 
 void TForm2::LoadSubExercises() {
-    quental::LoadSubExercises(ReadCourse(), State());
-    PresentSubExercise();
+    ExerciseState& st = State();
+    quental::LoadSubExercises(ReadCourse(), st);
+    // Sections numbered with a gap can leave nothing loaded: the heading and BACK stay alone.
+    if (st.SubExerciseCount > 0) {
+        PresentSubExercise();
+    }
 }
 
 void TForm2::SetUpSynonymExercise() {

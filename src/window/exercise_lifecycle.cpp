@@ -16,10 +16,12 @@ namespace quental {
 
 namespace {
 
-// Frees the record labels of items 1..Last.
-void FreeRecordLabels(int last) {
+// Frees every record label that exists. The slots hold only the labels of the exercise on
+// screen (each close and redo empties them all), so these are exactly the labels made so
+// far, including a record line that an error left half-written on the current item.
+void FreeRecordLabels() {
     ExerciseControls& c = Controls();
-    for (int i = 1; i <= last && i <= MaxItems; ++i) {
+    for (int i = 1; i <= MaxItems; ++i) {
         FreeControl(c.NumberLabel[i]);
         FreeControl(c.PromptLabel[i]);
         FreeControl(c.AnswerLabel[i]);
@@ -27,10 +29,19 @@ void FreeRecordLabels(int last) {
     }
 }
 
-void FreeWordPanels(int last) {
+// Frees every word panel that exists ("Slovo" panels and, for type 8, the "Wordo" panels
+// after them).
+void FreeWordPanels() {
     ExerciseControls& c = Controls();
-    for (int i = 1; i <= last && i <= MaxWordPanels; ++i) {
+    for (int i = 1; i <= MaxWordPanels; ++i) {
         FreeControl(c.WordPanel[i]);
+    }
+}
+
+void FreeAnswerFields() {
+    ExerciseControls& c = Controls();
+    for (int i = MinSubField; i <= MaxSubField; ++i) {
+        FreeControl(c.SubEdit[i]);
     }
 }
 
@@ -38,9 +49,10 @@ void FreeWordPanels(int last) {
 
 void TForm2::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!activationPending_) {
+    // A window restored by the window system is no new showing: nothing is loaded again.
+    if (!e->spontaneous() && !activationPending_) {
         activationPending_ = true;
-        // Runs once per showing, when the window has its maximized size.
+        // Runs once per showing, after the window has been given its size.
         QTimer::singleShot(0, this, [this] {
             activationPending_ = false;
             FormActivate();
@@ -48,14 +60,16 @@ void TForm2::showEvent(QShowEvent* e) {
     }
 }
 
+// Every way of closing ends in reject(): BACK and the title bar send a close event, which the
+// dialog turns into reject(), and Escape calls it directly. FormClose runs there once, before
+// the window is hidden and the modal showing ends.
 void TForm2::closeEvent(QCloseEvent* e) {
-    FormClose();
     QDialog::closeEvent(e);
 }
 
 void TForm2::reject() {
-    // Escape and the title bar's close command close the window like BACK.
-    close();
+    FormClose();
+    QDialog::reject();
 }
 
 void TForm2::FormActivate() {
@@ -77,6 +91,10 @@ void TForm2::FormActivate() {
     Button1->SetHeight(form1 != nullptr ? form1->Button1->Height() : Button1->Height());
     Button1->SetTop(Round(H() / 8.0 * 6.5));
     Button1->SetLeft(Round(W() / 8.0 * 6.5));
+    // Whatever the last exercise ended with, this one can be left by BACK, and its redo
+    // button, which would restart that other exercise, is gone.
+    Button1->SetVisible(true);
+    MarkButton->SetVisible(false);
 
     if (!ValidateExercise()) {
         ShowInvalidExercise();
@@ -97,8 +115,8 @@ void TForm2::FormActivate() {
 
 void TForm2::CreateAnswerFields() {
     ExerciseControls& c = Controls();
-    for (int i = 2; i <= State().SubCount && i <= MaxSubField; ++i) {
-        FreeControl(c.SubEdit[i]);
+    FreeAnswerFields();
+    for (int i = MinSubField; i <= State().SubCount && i <= MaxSubField; ++i) {
         auto* e = new TEdit(Client(), "Edits4" + IntToStr(i));
         e->SetVisible(false);
         e->OnKeyDown = [this, e](int key) { MultiEditKeyDown(e, key); };
@@ -129,27 +147,26 @@ void TForm2::ShowInvalidExercise() {
     Label2->SetVisible(true);
 }
 
-void TForm2::Button1Click() { close(); }
+void TForm2::Button1Click() {
+    close();
+}
 
 void TForm2::FormClose() {
     ExerciseState& st = State();
-    ExerciseControls& c = Controls();
     if (st.ExerciseType == 6) {
         st.CurrentItem = st.CurrentItem + 1;
     }
-    FreeRecordLabels(st.CurrentItem - 1);
+    FreeRecordLabels();
     Edit1->SetVisible(false);
     Edit2->SetVisible(false);
-    if (st.ExerciseType == 4) {
-        for (int i = MinSubField; i <= MaxSubField; ++i) {
-            FreeControl(c.SubEdit[i]);
-        }
-    }
+    // The answer fields go whatever type the screen was set up for: a header whose first "#"
+    // is not the type tag's could have them made for type 4 and shown as another type.
+    FreeAnswerFields();
     for (QWidget* w : std::initializer_list<QWidget*>{Label4, NestPanel, Memo1, HintButton,
                                                       CheckButton, ExtraInfo}) {
         w->hide();
     }
-    FreeWordPanels(st.ExerciseType == 8 ? 2 * st.WordPanelCount : st.WordPanelCount);
+    FreeWordPanels();
     if (TForm1* form1 = AppForms().Form1) {
         form1->showMaximized();
     }
@@ -158,15 +175,12 @@ void TForm2::FormClose() {
 void TForm2::MarkButtonClick() {
     ExerciseState& st = State();
     Memo1->Clear();
-    FreeRecordLabels(st.ExerciseType == 6 ? st.SubItemTotal : st.ItemCount);
+    FreeRecordLabels();
     Label1->SetCaption("");
     Label2->SetCaption("");
     Label3->SetVisible(false);
-    if (st.ExerciseType == 5) {
-        FreeWordPanels(st.WordPanelCount);
-        st.WordPanelCount = 0;
-    } else if (st.ExerciseType == 8) {
-        FreeWordPanels(2 * st.WordPanelCount);
+    if (st.ExerciseType == 5 || st.ExerciseType == 8) {
+        FreeWordPanels();
         st.WordPanelCount = 0;
     }
     if (st.ExerciseType == 7) {

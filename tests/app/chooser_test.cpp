@@ -1,0 +1,366 @@
+// The block and exercise chooser on a started main window, driven with real clicks and keys.
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "app/results_window.h"
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "test_support.h"
+#include "window/exercise_window.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quental {
+namespace {
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(QUENTAL_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A main window started in a data directory holding Course (and Users as qu_users.txt when
+// given), with the exercise window created beside it. The users dialog of the start is closed
+// as soon as it shows, after choosing User as the learner.
+class Chooser {
+  public:
+    explicit Chooser(const std::string& course, const std::string& users = {},
+                     const std::string& user = {})
+        : oldDir_(std::filesystem::current_path()) {
+        dir_.WriteRaw("quental.txt", Fixture(course));
+        dir_.Write("bivbx11.dll", {});
+        if (!users.empty()) {
+            dir_.WriteRaw("qu_users.txt", Fixture(users));
+        }
+        std::filesystem::current_path(dir_.Path());
+        test::RecordedErrors().clear();
+        Program().UserName.clear();
+        CloseResultsWindow();
+        form1 = new TForm1();
+        form2 = new TForm2();
+        AppForms().Form1 = form1;
+        AppForms().Form2 = form2;
+        form1->resize(1024, 700);
+        test::WhenModalShown([user](QWidget* w) {
+            Program().UserName = user;
+            static_cast<QDialog*>(w)->reject();
+        });
+        form1->show();
+        test::WaitFor([this] { return form1->SpinEdit2->Visible(); });
+        form1->activateWindow();
+        test::WaitFor([this] { return QApplication::activeWindow() == form1; });
+    }
+    ~Chooser() {
+        CloseResultsWindow();
+        AppForms().Form1 = nullptr;
+        AppForms().Form2 = nullptr;
+        delete form2;
+        delete form1;
+        Program().UserName.clear();
+        std::filesystem::current_path(oldDir_);
+    }
+    TForm1* operator->() const { return form1; }
+
+    TForm1* form1;
+    TForm2* form2;
+
+  private:
+    test::TempDir dir_;
+    std::filesystem::path oldDir_;
+};
+
+// Clicks the up or down arrow of a spin box where its style draws it.
+void ClickArrow(TSpinEdit* s, bool up) {
+    QStyleOptionSpinBox opt;
+    opt.initFrom(s);
+    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
+                      QStyle::SC_SpinBoxEditField;
+    opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    opt.frame = true;
+    const QRect r = s->style()->subControlRect(
+        QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, s);
+    QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// The spin box's number field, where double clicks land.
+QLineEdit* NumberField(TSpinEdit* s) {
+    return s->findChild<QLineEdit*>();
+}
+
+// Presses a key in the spin box the way the learner does: it takes the focus by a click on
+// its number first.
+void PressKey(TSpinEdit* s, Qt::Key key) {
+    QTest::mouseClick(NumberField(s), Qt::LeftButton);
+    if (!s->Enabled()) {
+        QTest::keyClick(s, key); // a disabled box takes no key at all
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == s || focus == NumberField(s));
+    QTest::keyClick(focus, key);
+}
+
+std::string ShownReport() {
+    return ResultsWindow() != nullptr ? ResultsWindow()->ShownText() : std::string("<none>");
+}
+
+TEST(Chooser, StartsOnBlockOneWithTheRangesOfTheCourse) {
+    Chooser c("chooser_course.txt");
+    // Blocks "1", "2" (also written "block*2*"), "3" and the empty name of "*BLOCK*".
+    EXPECT_EQ(c->SpinEdit1->MaxValue(), 4);
+    EXPECT_TRUE(c->SpinEdit1->Enabled());
+    EXPECT_EQ(c->SpinEdit1->Value(), 1);
+    // Block 1 has one exercise.
+    EXPECT_EQ(c->SpinEdit2->MaxValue(), 1);
+    EXPECT_FALSE(c->SpinEdit2->Enabled());
+    EXPECT_EQ(State().CurrentBlock, 1);
+    EXPECT_EQ(State().CurrentExercise, 1);
+    EXPECT_EQ(State().ExerciseFileName, Program().DataDir + "quental.txt");
+}
+
+TEST(Chooser, OneBlockDisablesTheBlockBoxWhichWouldOtherwiseStepPastIt) {
+    Chooser c("chooser_one_block.txt");
+    EXPECT_EQ(c->SpinEdit1->MaxValue(), 1);
+    EXPECT_FALSE(c->SpinEdit1->Enabled());
+    EXPECT_TRUE(c->SpinEdit2->Enabled());
+    EXPECT_EQ(c->SpinEdit2->MaxValue(), 3);
+    ClickArrow(c->SpinEdit1, true);
+    PressKey(c->SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(c->SpinEdit1->Value(), 1);
+    EXPECT_EQ(State().CurrentBlock, 1);
+    // With minimum = maximum nothing bounds the value: that is why the box is disabled.
+    c->SpinEdit1->SetEnabled(true);
+    ClickArrow(c->SpinEdit1, true);
+    EXPECT_EQ(c->SpinEdit1->Value(), 2);
+}
+
+TEST(Chooser, SpinBoxesStepByOneWithinTheirRangeAndCannotBeTyped) {
+    Chooser c("chooser_course.txt");
+    ClickArrow(c->SpinEdit1, true);
+    EXPECT_EQ(c->SpinEdit1->Value(), 2);
+    EXPECT_EQ(State().CurrentBlock, 2);
+    // Block 2 has three exercises: the exercise box is enabled again with maximum 3.
+    EXPECT_TRUE(c->SpinEdit2->Enabled());
+    EXPECT_EQ(c->SpinEdit2->MaxValue(), 3);
+
+    PressKey(c->SpinEdit2, Qt::Key_Up);
+    EXPECT_EQ(c->SpinEdit2->Value(), 2);
+    EXPECT_EQ(State().CurrentExercise, 2);
+    ClickArrow(c->SpinEdit2, true);
+    ClickArrow(c->SpinEdit2, true);
+    EXPECT_EQ(c->SpinEdit2->Value(), 3); // bounded by the maximum
+    EXPECT_EQ(State().CurrentExercise, 3);
+    PressKey(c->SpinEdit2, Qt::Key_Down);
+    EXPECT_EQ(State().CurrentExercise, 2);
+    ClickArrow(c->SpinEdit2, false);
+    ClickArrow(c->SpinEdit2, false);
+    EXPECT_EQ(c->SpinEdit2->Value(), 1); // bounded by the minimum
+
+    QTest::mouseClick(NumberField(c->SpinEdit2), Qt::LeftButton);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(c->SpinEdit2->Value(), 1);
+    EXPECT_EQ(NumberField(c->SpinEdit2)->text().toStdString(), "1");
+    EXPECT_EQ(State().CurrentExercise, 1);
+}
+
+TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
+    Chooser c("chooser_course.txt");
+    ClickArrow(c->SpinEdit1, true);
+    PressKey(c->SpinEdit2, Qt::Key_Up);
+    PressKey(c->SpinEdit2, Qt::Key_Up);
+    ASSERT_EQ(State().CurrentExercise, 3);
+
+    PressKey(c->SpinEdit1, Qt::Key_Up); // block 3: one exercise
+    EXPECT_EQ(State().CurrentBlock, 3);
+    EXPECT_EQ(c->SpinEdit2->Value(), 1);
+    EXPECT_EQ(State().CurrentExercise, 1);
+    EXPECT_FALSE(c->SpinEdit2->Enabled());
+
+    // The block named by "*BLOCK*" has no exercise: maximum 0.
+    PressKey(c->SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(State().CurrentBlock, 4);
+    EXPECT_EQ(c->SpinEdit2->MaxValue(), 0);
+    EXPECT_EQ(State().CurrentExercise, 1);
+    PressKey(c->SpinEdit1, Qt::Key_Up); // no fifth block
+    EXPECT_EQ(c->SpinEdit1->Value(), 4);
+
+    // Back to a block with exercises: the exercise is 1 again, not the 0 that the box's
+    // maximum of 0 bounds 1 to.
+    for (int block : {3, 2}) {
+        ClickArrow(c->SpinEdit1, false);
+        EXPECT_EQ(State().CurrentBlock, block);
+        EXPECT_EQ(c->SpinEdit2->Value(), 1) << block;
+        EXPECT_EQ(State().CurrentExercise, 1) << block;
+    }
+}
+
+TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
+    Chooser c("chooser_course.txt", "chooser_users.txt", "Ann");
+    ASSERT_NE(ResultsWindow(), nullptr);
+    EXPECT_EQ(ResultsWindow()->windowTitle().toStdString(), "BLOCK RESULTS");
+    EXPECT_EQ(ShownReport(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
+    EXPECT_TRUE(Program().UsersFileOpen);
+
+    // The window stands centred under the spin boxes, down to one box height above EXIT.
+    const QPoint origin = c->mapToGlobal(QPoint(0, 0));
+    const int width = Round(1024 / 3.0);
+    const QRect expected(origin.x() + Round((1024 - width) / 2.0),
+                         origin.y() + c->SpinEdit1->Top() + 2 * c->SpinEdit1->Height() + 1, width,
+                         c->Button1->Top() - c->SpinEdit1->Top() - c->SpinEdit1->Height() - 1);
+    EXPECT_EQ(ResultsWindow()->geometry(), expected);
+
+    const QPointer<ResultsWindowT> first = ResultsWindow();
+    ClickArrow(c->SpinEdit1, true);
+    EXPECT_TRUE(first.isNull()); // closed, and a new one opened for block 2
+    EXPECT_EQ(ShownReport(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 2");
+    EXPECT_EQ(ResultsWindow()->geometry(), expected);
+
+    // Ann has no line for block 3: no report, no window.
+    ClickArrow(c->SpinEdit1, true);
+    EXPECT_EQ(ResultsWindow(), nullptr);
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+TEST(Chooser, NoReportWithoutAChosenLearner) {
+    Chooser c("chooser_course.txt", "chooser_users.txt");
+    EXPECT_EQ(ResultsWindow(), nullptr);
+    ClickArrow(c->SpinEdit1, true);
+    EXPECT_EQ(ResultsWindow(), nullptr);
+}
+
+TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
+    Chooser c("chooser_course.txt");
+    const int w = 1024;
+    const int h = 700;
+    ASSERT_EQ(Program().BaseFontSize, 16);
+    struct Case {
+        TSpinEdit* box;
+        TLabel* number;
+        TLabel* caption;
+        std::string captionText;
+        bool left;
+    };
+    for (const Case& k : {Case{c->SpinEdit1, c->Spin1num, c->Spin1Label, "BLOCK", true},
+                          Case{c->SpinEdit2, c->Spin2num, c->Spin2Label, "EXERCISE", false}}) {
+        SCOPED_TRACE(k.captionText);
+        EXPECT_TRUE(k.box->Visible());
+        EXPECT_TRUE(k.number->Visible());
+        EXPECT_TRUE(k.caption->Visible());
+        EXPECT_EQ(k.caption->Caption(), k.captionText);
+        EXPECT_EQ(k.box->FontSize(), 48);
+        EXPECT_EQ(k.box->FontColour(), (Rgb{255, 0, 128}));
+        EXPECT_EQ(k.box->FontColour().Value(), 8388863);
+        // The "#" is as large and as coloured as the number.
+        EXPECT_EQ(k.number->FontSize(), 48);
+        EXPECT_EQ(k.number->font().pixelSize(), k.box->font().pixelSize());
+        EXPECT_EQ(k.number->FontColour(), (Rgb{255, 0, 128}));
+        EXPECT_EQ(k.caption->FontColour(), (Rgb{255, 0, 128}));
+
+        const int expectedLeft = k.left
+                                     ? Round(w / 2.0 - (k.number->Width() + 1.5 * k.box->Width()))
+                                     : Round(k.number->Width() + 0.5 * k.box->Width() + w / 2.0);
+        EXPECT_EQ(k.box->Left(), expectedLeft);
+        EXPECT_EQ(k.box->Top(), Round(h / 10.0 * 2 + c->Label1->Height()));
+        EXPECT_EQ(k.number->Top(), k.box->Top());
+        EXPECT_EQ(k.number->Left(), k.box->Left() - k.number->Width() - 3);
+        EXPECT_EQ(k.caption->Top(), k.box->Top() - k.caption->Height() - 1);
+        EXPECT_EQ(k.caption->Left(),
+                  Round(k.box->Left() + (k.box->Width() - k.caption->Width()) / 2.0));
+    }
+    // Block box left of the middle, exercise box right of it.
+    EXPECT_LT(c->SpinEdit1->Right(), w / 2);
+    EXPECT_GT(c->Spin2num->Left(), w / 2);
+}
+
+// Every way of starting shows the exercise window modally for the chosen exercise, with the
+// main window minimized meanwhile and maximized again afterwards; the results window is
+// closed on the way and stays closed.
+TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
+    Chooser c("chooser_course.txt", "chooser_users.txt", "Ann");
+    ClickArrow(c->SpinEdit1, true); // block 2
+    ClickArrow(c->SpinEdit2, true);
+    ClickArrow(c->SpinEdit2, true); // exercise 3
+    ASSERT_NE(ResultsWindow(), nullptr);
+
+    struct Way {
+        std::string name;
+        std::function<void()> start;
+    };
+    const std::vector<Way> ways = {
+        {"double click on the block box",
+         [&] { QTest::mouseDClick(NumberField(c->SpinEdit1), Qt::LeftButton); }},
+        {"double click on the exercise box",
+         [&] { QTest::mouseDClick(NumberField(c->SpinEdit2), Qt::LeftButton); }},
+        {"CHOSEN", [&] { QTest::mouseClick(c->Button2, Qt::LeftButton); }},
+        {"Enter in a spin box", [&] { PressKey(c->SpinEdit2, Qt::Key_Return); }},
+        {"Enter on the main window", [&] { QTest::keyClick(c.form1, Qt::Key_Return); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        c->activateWindow();
+        ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == c.form1; }));
+        bool shown = false;
+        bool minimized = false;
+        bool resultsClosed = false;
+        bool usersFileClosed = false;
+        std::string heading;
+        bool exerciseWindowMaximized = false;
+        int exerciseWindowWidth = 0;
+        int backRight = 0;
+        test::WhenModalShown([&](QWidget* w) {
+            shown = w == c.form2;
+            test::WaitFor(
+                [&] { return c.form2->Label1->Caption() == "Block two, third exercise"; });
+            heading = c.form2->Label1->Caption();
+            exerciseWindowMaximized = c.form2->isMaximized();
+            exerciseWindowWidth = c.form2->W();
+            backRight = c.form2->Button1->Right();
+            minimized = c->isMinimized();
+            resultsClosed = ResultsWindow() == nullptr;
+            usersFileClosed = !Program().UsersFileOpen;
+            QTest::mouseClick(c.form2->Button1, Qt::LeftButton);
+        });
+        way.start();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(heading, "Block two, third exercise");
+        // Shown maximized, and laid out for that size rather than a dialog's first size.
+        EXPECT_TRUE(exerciseWindowMaximized);
+        EXPECT_GE(backRight, 0.75 * c.form1->screen()->availableGeometry().width());
+        EXPECT_LE(backRight, exerciseWindowWidth);
+        EXPECT_TRUE(minimized);
+        EXPECT_TRUE(resultsClosed);
+        EXPECT_TRUE(usersFileClosed);
+        // Back in the chooser: the window is closed, the main window maximized, the choice kept.
+        EXPECT_FALSE(c.form2->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(c->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(c->SpinEdit1->Value(), 2);
+        EXPECT_EQ(c->SpinEdit2->Value(), 3);
+        EXPECT_EQ(State().CurrentBlock, 2);
+        EXPECT_EQ(State().CurrentExercise, 3);
+        QTest::qWait(50);
+        EXPECT_EQ(ResultsWindow(), nullptr);
+    }
+    // The report comes back when the block changes.
+    ClickArrow(c->SpinEdit1, false);
+    EXPECT_EQ(ShownReport(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+} // namespace
+} // namespace quental

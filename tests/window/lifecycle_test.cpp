@@ -1,0 +1,373 @@
+// The exercise window's life: activation, the message for an invalid choice, BACK and every
+// other way of closing, what closing frees, and the forced restart.
+#include "app/forms.h"
+#include "app/program_state.h"
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "test_support.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include <fstream>
+#include <sstream>
+
+namespace quental {
+namespace {
+
+constexpr int W = 1024;
+constexpr int H = 700;
+constexpr Rgb Maroon{128, 0, 0};
+const std::string NotActivated = "<not activated>";
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(QUENTAL_TEST_DATA) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// An exercise window over a fixture course, 1024 x 700, without a main window.
+class ExerciseWindow {
+  public:
+    explicit ExerciseWindow(const std::string& course, int baseFontSize = 16) {
+        UseCourse(course);
+        Program().BaseFontSize = baseFontSize;
+        test::RecordedErrors().clear();
+        form = new TForm2();
+        AppForms().Form2 = form;
+        form->resize(W, H);
+    }
+    ~ExerciseWindow() {
+        if (form->isVisible()) {
+            form->close();
+        }
+        AppForms().Form2 = nullptr;
+        delete form;
+    }
+    void UseCourse(const std::string& course) {
+        dir_.WriteRaw("quental.txt", Fixture(course));
+        Program().DataDir = dir_.Path();
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
+    }
+    // Shows the window for the exercise and waits until its activation has run.
+    bool Open(int block, int exercise) {
+        State().CurrentBlock = block;
+        State().CurrentExercise = exercise;
+        form->Label1->SetCaption(NotActivated);
+        form->show();
+        return test::WaitFor([this] { return form->Label1->Caption() != NotActivated; });
+    }
+    void Back() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+    bool Invalid() const {
+        return form->Label1->Caption() == "Sorry, You have chosen an invalid block:";
+    }
+    // The labels standing on the window, designed ones included.
+    int LabelCount() const {
+        return static_cast<int>(form->Client()->findChildren<TLabel*>().size());
+    }
+
+    TForm2* form;
+
+  private:
+    test::TempDir dir_;
+};
+
+TEST(ExerciseWindow, InvalidChoiceShowsTwoMaroonLinesCentredAndBackCloses) {
+    struct Case {
+        int base;
+        int size; // Round(1.5 x base), halves to even
+    };
+    for (const Case c : {Case{9, 14}, Case{12, 18}, Case{16, 24}}) {
+        SCOPED_TRACE(c.base);
+        ExerciseWindow w("lifecycle_course.txt", c.base);
+        ASSERT_TRUE(w.Open(2, 7));
+        TForm2& f = *w.form;
+        EXPECT_EQ(f.Label1->Caption(), "Sorry, You have chosen an invalid block:");
+        EXPECT_EQ(f.Label2->Caption(), "exercise # 7 in block # 2");
+        for (TLabel* l : {f.Label1, f.Label2}) {
+            EXPECT_TRUE(l->Visible());
+            EXPECT_FALSE(l->WordWrap());
+            EXPECT_EQ(l->FontColour(), Maroon);
+            EXPECT_EQ(l->FontSize(), c.size);
+            EXPECT_EQ(l->Width(), l->TextWidth()); // one line, sized to its text
+            EXPECT_EQ(l->Left(), Round((W - l->Width()) / 2.0));
+        }
+        EXPECT_EQ(f.Label1->Top(), Round(H / 3.0));
+        EXPECT_EQ(f.Label2->Top(), f.Label1->Top() + 2 * f.Label1->Height());
+        // Label2 has lost its aqua background for good.
+        EXPECT_FALSE(f.Label2->autoFillBackground());
+        // Nothing of an exercise is set up.
+        EXPECT_FALSE(f.Edit2->Visible());
+        EXPECT_FALSE(f.HintButton->Visible());
+        EXPECT_FALSE(f.Label3->Visible());
+        EXPECT_TRUE(f.Button1->Visible());
+        w.Back();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(test::RecordedErrors().empty());
+    }
+}
+
+// Every rule of a valid exercise broken on its own, the limits of the tables exceeded by
+// one, and the end of the file met too early: the message, never a crash, and BACK leaves.
+TEST(ExerciseWindow, EveryBrokenRuleGivesTheInvalidChoiceMessage) {
+    struct Case {
+        std::string course;
+        int exercise;
+        std::string heading; // empty: refused
+        std::string what;
+    };
+    const std::string file = "lifecycle_invalid.txt";
+    const std::vector<Case> cases = {
+        {file, 1, "", "no type tag"},
+        {file, 2, "", "type tag written Type#"},
+        {file, 3, "", "type 41"},
+        {file, 4, "", "no ("},
+        {file, 5, "", "no )"},
+        {file, 6, "", "type 4 without a field tag"},
+        {file, 7, "", "type 4 with seven fields"},
+        {file, 8, "", "type 4 with one field"},
+        {file, 9, "", "a blank line between title and first item"},
+        {file, 10, "", "an example followed by no item"},
+        {file, 11, "", "type 6 without its sub-exercise line"},
+        {file, 12, "", "type 7 list line holding Block"},
+        {file, 13, "", "a count of 0"},
+        {file, 14, "", "22 items"},
+        {file, 15, "", "11 sections"},
+        {file, 16, "", "41 words in a type-5 answer"},
+        {file, 17, "", "41 words on the two type-8 lines"},
+        {file, 18, "A sound exercise", "a sound exercise"},
+        {file, 19, "Twenty-one items", "21 items"},
+        {file, 20, "A type that shows its heading only", "type 12"},
+        {file, 21, "", "no header"},
+        {"lifecycle_header_last.txt", 1, "First", "the exercise before it"},
+        {"lifecycle_header_last.txt", 2, "", "header on the last line"},
+        {"lifecycle_header_next_to_last.txt", 2, "", "header on the next-to-last line"},
+        {"lifecycle_example_last.txt", 1, "", "example on the last line"},
+        {"lifecycle_subnumber_last.txt", 1, "", "sub-exercise line on the last line"},
+        {"lifecycle_list_to_end.txt", 1, "", "type-7 list running to the end"},
+        {"lifecycle_tags.txt", 1, "The chosen one", "block 1 behind block 11 and exercise 12"},
+    };
+    ExerciseWindow w(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.course + ": " + c.what);
+        w.UseCourse(c.course);
+        ASSERT_TRUE(w.Open(1, c.exercise));
+        if (c.heading.empty()) {
+            EXPECT_TRUE(w.Invalid());
+            EXPECT_EQ(w.form->Label2->Caption(),
+                      "exercise # " + IntToStr(c.exercise) + " in block # 1");
+        } else {
+            EXPECT_EQ(w.form->Label1->Caption(), c.heading);
+        }
+        EXPECT_TRUE(test::RecordedErrors().empty());
+        ASSERT_TRUE(w.form->Button1->Visible());
+        w.Back();
+        EXPECT_FALSE(w.form->isVisible());
+    }
+}
+
+TEST(ExerciseWindow, ACountThatIsNoNumberIsReportedAndBackStillLeaves) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 6));
+    ASSERT_EQ(test::RecordedErrors().size(), 1u);
+    EXPECT_EQ(test::RecordedErrors()[0], "'x' is not a valid integer value");
+    EXPECT_FALSE(w.Invalid());
+    EXPECT_EQ(w.form->Label1->Caption(), "");
+    EXPECT_FALSE(w.form->Edit2->Visible());
+    ASSERT_TRUE(w.form->Button1->Visible());
+    w.Back();
+    EXPECT_FALSE(w.form->isVisible());
+}
+
+TEST(ExerciseWindow, ActivationEmptiesTheMemoAndPlacesBack) {
+    ExerciseWindow w("lifecycle_course.txt");
+    w.form->Memo1->AddLine("left from before");
+    ASSERT_TRUE(w.Open(1, 7));
+    EXPECT_EQ(w.form->Memo1->Text(), "");
+    EXPECT_EQ(w.form->Button1->Width(), 128);
+    EXPECT_EQ(w.form->Button1->Top(), 569);  // 700 / 8 x 6.5 = 568.75
+    EXPECT_EQ(w.form->Button1->Left(), 832); // 1024 / 8 x 6.5
+    EXPECT_EQ(State().WordPanelCount, 0);
+}
+
+// After an exercise that ended in a forced redo and was closed from the title bar (BACK
+// hidden, the redo button shown) and had no example (Label2 hidden), an invalid choice still
+// shows both lines, can be left by BACK, and offers no redo of the other exercise.
+TEST(ExerciseWindow, InvalidChoiceAfterAForcedRedoCanBeLeftByBack) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 7));
+    EXPECT_FALSE(w.form->Label2->Visible());
+    w.form->MarkButton->SetVisible(true);
+    w.form->Button1->SetVisible(false);
+    w.form->close();
+    ASSERT_FALSE(w.form->isVisible());
+
+    ASSERT_TRUE(w.Open(2, 7));
+    EXPECT_TRUE(w.Invalid());
+    EXPECT_TRUE(w.form->Label2->Visible());
+    EXPECT_EQ(w.form->Label2->Caption(), "exercise # 7 in block # 2");
+    EXPECT_FALSE(w.form->MarkButton->Visible());
+    ASSERT_TRUE(w.form->Button1->Visible());
+    w.Back();
+    EXPECT_FALSE(w.form->isVisible());
+}
+
+TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 2));
+    QPointer<TEdit> f2 = test::Child<TEdit>(w.form, "Edits42");
+    QPointer<TEdit> f3 = test::Child<TEdit>(w.form, "Edits43");
+    ASSERT_TRUE(f2);
+    ASSERT_TRUE(f3);
+    EXPECT_EQ(test::Child<TEdit>(w.form, "Edits44"), nullptr);
+    EXPECT_EQ(f2->parentWidget(), w.form->Client());
+    EXPECT_TRUE(f2->Visible());
+    EXPECT_TRUE(f3->Visible());
+    EXPECT_EQ(Controls().SubEdit[2], f2.data());
+    EXPECT_EQ(Controls().SubEdit[3], f3.data());
+
+    // The redo button, as the marking shows it after a failed attempt.
+    w.form->MarkButton->SetVisible(true);
+    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
+    EXPECT_EQ(test::Child<TEdit>(w.form, "Edits42"), f2.data());
+    EXPECT_EQ(test::Child<TEdit>(w.form, "Edits43"), f3.data());
+    EXPECT_TRUE(f2->Visible());
+    EXPECT_EQ(State().ItemCount, 2);
+
+    w.Back();
+    EXPECT_TRUE(f2.isNull());
+    EXPECT_TRUE(f3.isNull());
+    for (int i = MinSubField; i <= MaxSubField; ++i) {
+        EXPECT_TRUE(Controls().SubEdit[i].isNull()) << i;
+    }
+    // Opening it again makes them anew.
+    ASSERT_TRUE(w.Open(1, 2));
+    EXPECT_NE(test::Child<TEdit>(w.form, "Edits43"), nullptr);
+}
+
+TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 7));
+    ASSERT_EQ(State().CurrentItem, 1);
+    const int before = w.LabelCount();
+    w.Back();
+    EXPECT_EQ(w.LabelCount(), before);
+    for (TLabel* l : {w.form->Label1, w.form->Label2, w.form->Label3, w.form->helper,
+                      w.form->Label4, w.form->NoLabel, w.form->MarkLabel, w.form->ExtraInfo}) {
+        EXPECT_EQ(test::Child<TLabel>(w.form, l->Name()), l);
+    }
+}
+
+// The record line of each answered item is a number, prompt and answer label (and a tail for
+// types 3, 6, 7) in the slots of the item. Closing frees exactly those and empties the slots.
+TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 7));
+    const int designed = w.LabelCount();
+    std::vector<QPointer<TLabel>> made;
+    ExerciseControls& c = Controls();
+    for (int i = 1; i <= 1; ++i) { // the first of two items answered
+        for (auto* table : {&c.NumberLabel, &c.PromptLabel, &c.AnswerLabel}) {
+            auto* l = new TLabel(w.form->Client(), "Record" + IntToStr(i));
+            (*table)[i] = l;
+            made.emplace_back(l);
+        }
+    }
+    State().CurrentItem = 2;
+    w.Back();
+    for (const auto& l : made) {
+        EXPECT_TRUE(l.isNull());
+    }
+    EXPECT_EQ(w.LabelCount(), designed);
+    for (int i = 1; i <= MaxItems; ++i) {
+        EXPECT_TRUE(c.NumberLabel[i].isNull() && c.PromptLabel[i].isNull() &&
+                    c.AnswerLabel[i].isNull() && c.TailLabel[i].isNull())
+            << i;
+    }
+}
+
+// The panels standing on the window whose names begin with Prefix.
+int PanelsNamed(TForm2* form, const std::string& prefix) {
+    int n = 0;
+    for (const TPanel* p : form->Client()->findChildren<TPanel*>()) {
+        n += p->Name().rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 5));
+    ASSERT_EQ(State().WordPanelCount, 3);
+    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
+    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
+
+    // A redo builds them again, the old ones gone.
+    w.form->MarkButton->SetVisible(true);
+    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
+    EXPECT_EQ(State().WordPanelCount, 3);
+    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
+    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
+
+    w.Back();
+    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 0);
+    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 0);
+    for (int i = 1; i <= MaxWordPanels; ++i) {
+        EXPECT_TRUE(Controls().WordPanel[i].isNull()) << i;
+    }
+    EXPECT_TRUE(w.form->NestPanel->isHidden());
+}
+
+TEST(ExerciseWindow, EscapeClosesLikeBack) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 2));
+    QPointer<TEdit> field = test::Child<TEdit>(w.form, "Edits42");
+    ASSERT_TRUE(field);
+    QTest::keyClick(w.form, Qt::Key_Escape);
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_TRUE(field.isNull());
+    EXPECT_FALSE(w.form->Edit2->Visible());
+}
+
+TEST(ExerciseWindow, TypeSevenRedoFillsTheListAgain) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 3));
+    const std::vector<std::string> list = {"a lot of", "at home"};
+    EXPECT_EQ(w.form->Memo1->Lines(), list);
+    EXPECT_TRUE(w.form->Memo1->Visible());
+    w.form->Memo1->DeleteLine(0); // struck during the attempt
+    w.form->MarkButton->SetVisible(true);
+    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
+    EXPECT_EQ(w.form->Memo1->Lines(), list);
+    EXPECT_EQ(w.form->Label1->Caption(), "Use a phrase from the list.");
+    EXPECT_FALSE(w.form->MarkButton->Visible());
+    EXPECT_EQ(State().ItemCount, 2);
+}
+
+TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
+    ExerciseWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 1));
+    State().CurrentItem = 3;
+    State().MistakeCount = 2;
+    auto* l = new TLabel(w.form->Client(), "Record1");
+    Controls().NumberLabel[1] = l;
+    QPointer<TLabel> record(l);
+    w.form->MarkButton->SetVisible(true);
+    w.form->Button1->SetVisible(false);
+    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
+    EXPECT_TRUE(record.isNull());
+    EXPECT_EQ(State().CurrentItem, 1);
+    EXPECT_EQ(State().MistakeCount, 0);
+    EXPECT_EQ(State().ItemCount, 2);
+    EXPECT_EQ(w.form->Label1->Caption(), "Put the sentences into the past tense.");
+    EXPECT_TRUE(w.form->Label3->Visible());
+    EXPECT_TRUE(w.form->Button1->Visible());
+}
+
+} // namespace
+} // namespace quental

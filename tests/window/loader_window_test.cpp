@@ -1,0 +1,215 @@
+// The exercise window's side of the loader: the heading and example on the screen, the shared
+// controls, the per-type set-up, and the items read from where the screen set-up stopped.
+#include "app/forms.h"
+#include "app/program_state.h"
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "test_support.h"
+#include "window/exercise_window.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace quental {
+namespace {
+
+constexpr int W = 1024;
+constexpr int H = 700;
+const std::string NotActivated = "<not activated>";
+
+// An exercise window over tests/data/lifecycle_course.txt, opened on one exercise of block 1.
+class OpenedExercise {
+  public:
+    explicit OpenedExercise(int exercise, int baseFontSize = 16) {
+        std::ifstream in(std::string(QUENTAL_TEST_DATA) + "/lifecycle_course.txt",
+                         std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        dir_.WriteRaw("quental.txt", s.str());
+        Program().DataDir = dir_.Path();
+        Program().BaseFontSize = baseFontSize;
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
+        State().CurrentBlock = 1;
+        State().CurrentExercise = exercise;
+        test::RecordedErrors().clear();
+        form = new TForm2();
+        AppForms().Form2 = form;
+        form->resize(W, H);
+        form->Label1->SetCaption(NotActivated);
+        form->show();
+        opened = test::WaitFor([this] { return form->Label1->Caption() != NotActivated; });
+    }
+    ~OpenedExercise() {
+        if (form->isVisible()) {
+            form->close();
+        }
+        AppForms().Form2 = nullptr;
+        delete form;
+    }
+    TForm2* operator->() const { return form; }
+    // Width of Caption in the font of a control, as the hidden helper label measures it.
+    static int Measured(const QFont& font, const std::string& caption) {
+        TLabel probe;
+        probe.setFont(font);
+        probe.SetCaption(caption);
+        return probe.Width();
+    }
+
+    TForm2* form;
+    bool opened = false;
+
+  private:
+    test::PinnedRandom fileOrder_{std::vector<int>{}}; // every exchange draws 0: no change
+    test::TempDir dir_;
+};
+
+TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
+    OpenedExercise f(1);
+    ASSERT_TRUE(f.opened);
+    TLabel* l1 = f->Label1;
+    EXPECT_EQ(l1->Caption(), "Put the sentences into the past tense.");
+    EXPECT_EQ(l1->FontColour(), (Rgb{255, 0, 128}));
+    EXPECT_EQ(l1->FontSize(), 18);
+    EXPECT_TRUE(l1->WordWrap());
+    EXPECT_EQ(l1->Width(), Round(W / 15.0 * 14)); // 956
+    EXPECT_EQ(l1->Left(), Round((W - l1->Width()) / 2.0));
+    EXPECT_EQ(l1->Top(), Round(H / 25.0));
+    EXPECT_EQ(l1->Height(), l1->WrappedHeight(l1->Width()));
+
+    TLabel* l2 = f->Label2;
+    TLabel* l3 = f->Label3;
+    EXPECT_EQ(l2->Caption(), " I go home. / I went home.  ");
+    EXPECT_TRUE(l2->Visible());
+    EXPECT_TRUE(l3->Visible());
+    EXPECT_EQ(l3->Caption(), "example:");
+    for (TLabel* l : {l2, l3}) {
+        EXPECT_EQ(l->FontColour(), (Rgb{0, 64, 128}));
+    }
+    EXPECT_TRUE(l3->font().bold());
+    EXPECT_TRUE(l3->font().underline());
+    EXPECT_EQ(l3->Left(), Round(W / 25.0));
+    EXPECT_EQ(l3->Top(), Round(l1->Bottom() + H / 100.0));
+    EXPECT_EQ(l2->Left(), l3->Right() + 4);
+    EXPECT_EQ(l2->Top(), l3->Top());
+    EXPECT_EQ(l2->Width(), W - l2->Left() - 30);
+    EXPECT_TRUE(l2->WordWrap());
+    EXPECT_EQ(State().LayoutY, l2->Bottom() + Round(H / 30.0));
+    EXPECT_TRUE(State().HasExample);
+    EXPECT_TRUE(f->Button1->Visible());
+}
+
+TEST(LoaderWindow, WithoutAnExampleTheItemsStartUnderTheHeading) {
+    OpenedExercise f(7);
+    ASSERT_TRUE(f.opened);
+    EXPECT_EQ(f->Label1->Caption(), "Without an example");
+    EXPECT_FALSE(f->Label2->Visible());
+    EXPECT_FALSE(f->Label3->Visible());
+    EXPECT_EQ(State().LayoutY, f->Label1->Bottom() + Round(H / 30.0));
+}
+
+TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
+    OpenedExercise f(1);
+    ASSERT_TRUE(f.opened);
+    EXPECT_EQ(f->HintButton->Width(),
+              Round(OpenedExercise::Measured(f->HintButton->font(), "HINT") * 1.2));
+    EXPECT_EQ(f->HintButton->Height(), f->Edit1->Height());
+    EXPECT_EQ(f->NoLabel->FontColour(), (Rgb{255, 0, 0}));
+    // Type 1: the prompt box looks like text on the window.
+    EXPECT_EQ(f->Edit1->Colour(), (Rgb{f->palette().color(QPalette::Window).red(),
+                                       f->palette().color(QPalette::Window).green(),
+                                       f->palette().color(QPalette::Window).blue()}));
+
+    TLabel* mark = f->MarkLabel;
+    EXPECT_EQ(mark->FontColour(), (Rgb{255, 0, 128}));
+    EXPECT_EQ(mark->FontSize(), 18);
+    EXPECT_EQ(mark->Caption(), "");
+    EXPECT_FALSE(mark->Visible());
+    EXPECT_EQ(mark->Top(), f->Button1->Top());
+    EXPECT_EQ(mark->Height(), Round(f->Button1->Height() * 0.75));
+
+    TButton* redo = f->MarkButton;
+    EXPECT_FALSE(redo->Visible());
+    EXPECT_EQ(redo->font().pixelSize(), mark->font().pixelSize());
+    EXPECT_EQ(redo->Width(), Round(OpenedExercise::Measured(redo->font(), redo->Caption()) * 1.2));
+    EXPECT_EQ(redo->Left(), Round((W - redo->Width()) / 2.0));
+    EXPECT_EQ(redo->Top(), mark->Top() + Round(mark->Height() * 0.5));
+}
+
+TEST(LoaderWindow, TypeSevenListStandsOnTheRightWithTheListLines) {
+    OpenedExercise f(3);
+    ASSERT_TRUE(f.opened);
+    TMemo* memo = f->Memo1;
+    EXPECT_TRUE(memo->Visible());
+    EXPECT_EQ(memo->Left(), Round(W / 4.0 * 3 - W / 40.0));
+    EXPECT_EQ(memo->Top(), Round(H / 3.0));
+    EXPECT_EQ(memo->Width(), Round(W / 4.0));
+    EXPECT_EQ(memo->Height(), Round(H / 3.0));
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"a lot of", "at home"}));
+    EXPECT_EQ(State().SubCount, 1); // the strike number
+    EXPECT_EQ(State().ItemCount, 2);
+}
+
+// The items are read from the line after the example, the one the screen set-up stopped at.
+TEST(LoaderWindow, ItemsAreReadFromWhereTheScreenSetUpStopped) {
+    OpenedExercise f(4);
+    ASSERT_TRUE(f.opened);
+    ASSERT_EQ(State().ItemCount, 3);
+    EXPECT_EQ(State().ItemPrompt[1], "Ann plays the piano.");
+    EXPECT_EQ(State().ItemPrompt[2], "They live in Rome.");
+    EXPECT_EQ(State().ItemAnswer[3], "*How old is she?*");
+    EXPECT_EQ(State().CurrentItem, 1);
+    EXPECT_EQ(State().MistakeCount, 0);
+    EXPECT_EQ(State().BlockExerciseCount, 8);
+}
+
+TEST(LoaderWindow, TypeFourReadsEachFieldAnswerLine) {
+    OpenedExercise f(2);
+    ASSERT_TRUE(f.opened);
+    EXPECT_EQ(State().SubCount, 3);
+    ASSERT_EQ(State().ItemCount, 2);
+    EXPECT_EQ(State().ItemPrompt[1], "How old is Tom?");
+    EXPECT_EQ(State().ItemSubAnswers[1], "^*Tom is ten years old.*^*Ten.*^");
+    EXPECT_EQ(State().ItemSubAnswers[2], "^*She is at home.*^*At home.*^");
+}
+
+TEST(LoaderWindow, SynonymButtonsStackAboveBack) {
+    OpenedExercise f(5);
+    ASSERT_TRUE(f.opened);
+    TButton* check = f->CheckButton;
+    TButton* hint = f->HintButton;
+    EXPECT_TRUE(check->Visible());
+    EXPECT_TRUE(hint->Visible());
+    EXPECT_EQ(check->Width(), Round(OpenedExercise::Measured(check->font(), "check") * 1.2));
+    EXPECT_EQ(check->Height(), hint->Height());
+    EXPECT_EQ(check->Left(), f->Button1->Left());
+    EXPECT_EQ(check->Top(), f->Button1->Top() - 2 * check->Height());
+    EXPECT_EQ(hint->Left(), f->Button1->Left());
+    EXPECT_EQ(hint->Top(), check->Top() - hint->Height() - 3);
+    EXPECT_FALSE(f->NoLabel->Visible());
+    EXPECT_EQ(f->NoLabel->Left(), f->Button1->Left());
+    EXPECT_EQ(f->NoLabel->Top(), hint->Top() - f->NoLabel->Height() - 3);
+    EXPECT_FALSE(f->ExtraInfo->Visible());
+    EXPECT_EQ(State().ItemCount, 0);
+    EXPECT_EQ(State().CurrentItem, 1);
+    EXPECT_FALSE(State().HintUsed);
+}
+
+// Sections numbered from 2: the section numbered 1 is missing, so nothing is loaded; the
+// heading and BACK stay, and nothing fails.
+TEST(LoaderWindow, SectionsNumberedWithAGapLoadNothingAndBackLeaves) {
+    OpenedExercise f(8);
+    ASSERT_TRUE(f.opened);
+    EXPECT_EQ(f->Label1->Caption(), "Sections numbered from two");
+    EXPECT_EQ(State().SubExerciseCount, 0);
+    EXPECT_EQ(State().SubItemTotal, 0);
+    EXPECT_TRUE(test::RecordedErrors().empty());
+    QTest::mouseClick(f->Button1, Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+}
+
+} // namespace
+} // namespace quental
