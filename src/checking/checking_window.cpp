@@ -1,0 +1,379 @@
+// The exercise window's side of the answer checking: the answer box's keys, the hint, the
+// word-order check, the struck list lines and the record line of each finished item. The
+// rules themselves are in answer_rules.h and record_layout.h. The event handlers report an
+// error they raise themselves (RunHandler), so it ends the handler without unwinding through
+// the widget library's event code; RecordFinishedItem raises it to its caller.
+#include "app/program_state.h"
+#include "checking/answer_rules.h"
+#include "checking/record_layout.h"
+#include "exercise/course_format.h"
+#include "exercise/exercise_state.h"
+#include "platform/application.h"
+#include "platform/numbers.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+
+#include <algorithm>
+
+namespace quental {
+
+namespace {
+
+Rgb ColourOf(PartColour c) {
+    switch (c) {
+    case PartColour::Red:
+        return Red;
+    case PartColour::Green:
+        return Green;
+    case PartColour::Hint:
+        return HintColour;
+    case PartColour::WindowText:
+        break;
+    }
+    return WindowText;
+}
+
+// A record label: in the window's font at BaseFontSize - 1, sized to its caption.
+TLabel* MakeRecordLabel(QWidget* client, const std::string& caption) {
+    auto* label = new TLabel(client);
+    label->setFont(client->font());
+    label->SetFontSize(Program().BaseFontSize - 1);
+    label->SetCaption(CutShort(caption));
+    return label;
+}
+
+// The size of a label's caption on one line, measured with the hidden label.
+TextSize Measure(TLabel* helper, const TLabel* label) {
+    helper->setFont(label->font());
+    helper->SetWordWrap(false);
+    helper->SetCaption(label->Caption());
+    return {helper->Width(), helper->Height()};
+}
+
+// Puts a label in its place; a label whose width differs from its one-line caption wraps
+// at that width and takes the height it then needs.
+void PlaceLabel(TLabel* label, const Rect& r, TextSize oneLine) {
+    label->move(r.left, r.top);
+    if (r.width != oneLine.width) {
+        label->SetWordWrap(true);
+        label->SetWidth(r.width);
+    }
+    label->SetVisible(true);
+}
+
+void Colour(TLabel* label, PartColour c) {
+    if (label != nullptr) {
+        label->SetFontColour(ColourOf(c));
+    }
+}
+
+// The field number of an answer box of type 4: 1 for Edit2, k for "Edits4" + k.
+int FieldNumber(TForm2* form, TEdit* box) {
+    if (box == form->Edit2) {
+        return 1;
+    }
+    const std::string name = box->Name();
+    if (!name.empty() && name.back() >= '0' && name.back() <= '9') {
+        return name.back() - '0';
+    }
+    return 1;
+}
+
+// The first character of a text, or none for the empty text.
+int FirstChar(std::string_view s) {
+    return s.empty() ? -1 : static_cast<unsigned char>(s[0]);
+}
+
+// After the last item no item is current: the checks do nothing until the exercise is
+// worked again.
+bool ExerciseOver() {
+    return State().CurrentItem > State().ItemCount;
+}
+
+// Moves on to the next item, or to the result after the last one.
+void NextItem(TForm2* form) {
+    ExerciseState& st = State();
+    st.CurrentItem = st.CurrentItem + 1;
+    if (st.CurrentItem > st.ItemCount) {
+        form->ShowResult();
+    } else if (st.ExerciseType == 5) {
+        form->PresentWordItem();
+    } else {
+        form->PresentItem();
+    }
+}
+
+} // namespace
+
+void TForm2::Edit2KeyDown(int key) {
+    RunHandler([&] {
+        ExerciseState& st = State();
+        if (key != VkReturn) {
+            Edit2->SetFontColour(WindowText);
+            return;
+        }
+        if (ExerciseOver()) {
+            return;
+        }
+        NoLabel->SetVisible(false);
+        if (IsRightAnswer(st.ItemAnswer[st.CurrentItem], Edit2->Text(), st.CurrentExtra())) {
+            RecordFinishedItem();
+            Edit2->SetFontColour(WindowText);
+            if (st.ExerciseType == 7 && st.SubCount == 1) {
+                StrikeUsedWords();
+            }
+            NextItem(this);
+        } else {
+            Edit2->SetFontColour(Red);
+            NoLabel->SetVisible(true);
+            st.AttemptCount = st.AttemptCount + 1;
+        }
+    });
+}
+
+void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
+    RunHandler([&] {
+        ExerciseState& st = State();
+        ExerciseControls& c = Controls();
+        if (sender == nullptr) {
+            return;
+        }
+        const int subCount = std::min(st.SubCount, MaxSubField);
+        if (key == VkUp || key == VkDown) {
+            const int n = FieldNumber(this, sender) + (key == VkUp ? -1 : 1);
+            if (n >= MinSubField && n <= subCount && c.SubEdit[n]) {
+                c.SubEdit[n]->setFocus();
+            } else if (n == 1) {
+                Edit2->setFocus();
+            }
+        }
+        if (key != VkReturn) {
+            sender->SetFontColour(WindowText);
+            return;
+        }
+        if (ExerciseOver()) {
+            return;
+        }
+
+        const ShortString extra = st.CurrentExtra();
+        bool allRight = true;
+        if (!IsRightAnswer(st.ItemAnswer[st.CurrentItem], Edit2->Text(), extra)) {
+            Edit2->SetFontColour(Red);
+            allRight = false;
+        }
+        for (int k = MinSubField; k <= subCount; ++k) {
+            TEdit* field = c.SubEdit[k];
+            if (field != nullptr && !IsRightAnswer(st.SubAnswer[k], field->Text(), extra)) {
+                field->SetFontColour(Red);
+                allRight = false;
+            }
+        }
+        if (allRight) {
+            RecordFinishedItem();
+            Edit2->SetFontColour(WindowText);
+            for (int k = MinSubField; k <= subCount; ++k) {
+                if (c.SubEdit[k]) {
+                    c.SubEdit[k]->SetFontColour(WindowText);
+                }
+            }
+            NextItem(this);
+        } else {
+            NoLabel->SetVisible(true);
+            st.AttemptCount = st.AttemptCount + 1;
+        }
+    });
+}
+
+void TForm2::HintButtonClick() {
+    RunHandler([&] {
+        ExerciseState& st = State();
+        NoLabel->SetVisible(false);
+        Edit2->SetFontColour(HintColour);
+        Edit2->SetText(ModelAnswer(st.ItemAnswer[st.CurrentItem]));
+        if (st.ExerciseType == 4) {
+            for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
+                if (TEdit* field = Controls().SubEdit[k]) {
+                    field->SetFontColour(HintColour);
+                    field->SetText(ModelAnswer(st.SubAnswer[k]));
+                }
+            }
+        }
+        Edit2->setFocus();
+    });
+}
+
+void TForm2::CheckButtonClick() {
+    RunHandler([&] {
+        ExerciseState& st = State();
+        ExerciseControls& c = Controls();
+        if (ExerciseOver()) {
+            return;
+        }
+        NoLabel->SetVisible(false);
+        const int count = std::clamp(st.WordPanelCount, 0, MaxWordPanels);
+        std::vector<PanelPlace> panels;
+        bool complete = true;
+        for (int k = 1; k <= count; ++k) {
+            if (TPanel* p = c.WordPanel[k]) {
+                panels.push_back({p->Caption(), p->Left(), p->Top()});
+            } else {
+                complete = false;
+            }
+        }
+        if (!complete || !IsWordOrderRight(panels, NestPanel->Top(), NestPanel->Height())) {
+            NoLabel->SetVisible(true);
+            st.AttemptCount = st.AttemptCount + 1;
+            return;
+        }
+        for (int k = 1; k <= count; ++k) {
+            FreeControl(c.WordPanel[k]);
+        }
+        st.WordPanelCount = 0;
+        RecordFinishedItem();
+        NextItem(this);
+    });
+}
+
+void TForm2::StrikeUsedWords() {
+    const ExerciseState& st = State();
+    const ShortString extra = st.CurrentExtra();
+    const int p = ReadChangeSpan(extra).a;
+    std::vector<ShortString> lines;
+    for (const auto& line : Memo1->Lines()) {
+        lines.push_back(CutShort(line));
+    }
+    std::vector<int> used =
+        LinesToStrike(lines, ModelAnswer(st.ItemAnswer[st.CurrentItem]), p, extra);
+    // From the last line up, so the indexes of the lines still to go stay as they were.
+    std::sort(used.rbegin(), used.rend());
+    for (int i : used) {
+        Memo1->DeleteLine(i);
+    }
+}
+
+void TForm2::RecordFinishedItem() {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    const int i = st.CurrentItem;
+    if (i < 1 || i > MaxItems) {
+        return;
+    }
+    ScrollTo(0);
+
+    // An earlier try on this item may have left a part of its line (a change span that could
+    // not be read stops the line after its number): the line is written anew.
+    FreeControl(c.NumberLabel[i]);
+    FreeControl(c.PromptLabel[i]);
+    FreeControl(c.AnswerLabel[i]);
+    FreeControl(c.TailLabel[i]);
+
+    const int w = W();
+    const ShortString extra = st.ItemExtra[i];
+    const RecordLayout layout = LayoutForType(st.ExerciseType);
+    const bool continuation = st.ExerciseType == 6 && Contains(extra, "+");
+
+    const int number = st.ExerciseType == 6 ? st.CurrentSubExercise : i;
+    TLabel* numberLabel = MakeRecordLabel(Client(), IntToStr(number) + ". ");
+    c.NumberLabel[i] = numberLabel;
+    if (st.ExerciseType == 6 && i > 1 &&
+        FirstChar(st.ItemAnswer[i]) == FirstChar(st.ItemAnswer[i - 1]) &&
+        FirstChar(st.ItemAnswer[i]) >= 0) {
+        numberLabel->SetCaption("    ");
+    }
+    const TextSize numberSize = Measure(helper, numberLabel);
+    const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
+    numberLabel->move(numberPlace.left, numberPlace.top);
+    numberLabel->SetVisible(!continuation);
+
+    const ShortString model = ModelAnswer(st.ItemAnswer[i]);
+    RecordLine line;
+    if (layout == RecordLayout::A) {
+        TLabel* prompt = MakeRecordLabel(Client(), st.ItemPrompt[i] + " --> ");
+        c.PromptLabel[i] = prompt;
+        ShortString answerText = model;
+        if (st.ExerciseType == 4) {
+            for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
+                answerText = CutShort(answerText + " / " + ModelAnswer(st.SubAnswer[k]));
+            }
+        }
+        TLabel* answer = MakeRecordLabel(Client(), answerText);
+        c.AnswerLabel[i] = answer;
+        PairRecordInput in;
+        in.windowWidth = w;
+        in.layoutY = st.LayoutY;
+        in.number = numberSize;
+        in.prompt = Measure(helper, prompt);
+        in.answer = Measure(helper, answer);
+        in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
+        in.label4Width = Label4->Width();
+        line = PlacePairRecord(in);
+        PlaceLabel(prompt, line.prompt, in.prompt);
+        PlaceLabel(answer, line.answer, in.answer);
+    } else if (layout == RecordLayout::B) {
+        // Raises the conversion error for a missing or bad change span; the line then has
+        // only its number and the item stays current.
+        const ChangeSpan span = ReadChangeSpan(extra);
+        const SpanCaptions parts = SplitAtChangeSpan(model, span.a, span.b);
+        TLabel* prompt = MakeRecordLabel(Client(), parts.prompt);
+        c.PromptLabel[i] = prompt;
+        TLabel* answer = MakeRecordLabel(Client(), parts.answer);
+        c.AnswerLabel[i] = answer;
+        TLabel* tail = MakeRecordLabel(Client(), parts.tail);
+        c.TailLabel[i] = tail;
+        SpanRecordInput in;
+        in.windowWidth = w;
+        in.layoutY = st.LayoutY;
+        in.number = numberSize;
+        in.prompt = Measure(helper, prompt);
+        in.answer = Measure(helper, answer);
+        in.tail = Measure(helper, tail);
+        in.tailHeight = [tail](int width) { return tail->WrappedHeight(width); };
+        if (continuation && i > 1 && c.TailLabel[i - 1]) {
+            const TLabel* before = c.TailLabel[i - 1];
+            in.previousTail =
+                Rect{before->Left(), before->Top(), before->Width(), before->Height()};
+        }
+        if (c.NumberLabel[1]) {
+            in.firstNumberRight = c.NumberLabel[1]->Right();
+        }
+        line = PlaceSpanRecord(in);
+        PlaceLabel(prompt, line.prompt, in.prompt);
+        PlaceLabel(answer, line.answer, in.answer);
+        PlaceLabel(tail, line.tail, in.tail);
+    } else {
+        TLabel* answer = MakeRecordLabel(Client(), model);
+        c.AnswerLabel[i] = answer;
+        AnswerRecordInput in;
+        in.windowWidth = w;
+        in.layoutY = st.LayoutY;
+        in.number = numberSize;
+        in.answer = Measure(helper, answer);
+        in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
+        line = PlaceAnswerRecord(in);
+        PlaceLabel(answer, line.answer, in.answer);
+    }
+
+    RecordFacts facts;
+    facts.layout = layout;
+    facts.exerciseType = st.ExerciseType;
+    facts.attemptCount = st.AttemptCount;
+    facts.edit2Hinted = Edit2->FontColour() == HintColour;
+    if (st.ExerciseType == 4) {
+        for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
+            if (c.SubEdit[k] && c.SubEdit[k]->FontColour() == HintColour) {
+                facts.subEditHinted = true;
+            }
+        }
+    }
+    facts.hintUsed = st.HintUsed;
+    facts.continuation = continuation;
+    const RecordColours colours = ColourRecord(facts);
+    Colour(c.NumberLabel[i], colours.number);
+    Colour(c.PromptLabel[i], colours.prompt);
+    Colour(c.AnswerLabel[i], colours.answer);
+    Colour(c.TailLabel[i], colours.tail);
+    st.MistakeCount = st.MistakeCount + colours.mistakes;
+    st.LayoutY = line.layoutY;
+}
+
+} // namespace quental

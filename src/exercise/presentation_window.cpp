@@ -1,0 +1,205 @@
+// The exercise window's side of the presentation: it lays out the item on screen from the
+// exercise state with the layout arithmetic of presentation_layout.h.
+#include "app/program_state.h"
+#include "checking/text_helpers.h"
+#include "exercise/course_format.h"
+#include "exercise/exercise_state.h"
+#include "exercise/presentation_layout.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+
+namespace quental {
+
+namespace {
+
+// The size of a caption on one line in the given font, measured with the hidden label.
+TextSize MeasureCaption(TLabel* helper, const QFont& font, const std::string& caption) {
+    helper->setFont(font);
+    helper->SetWordWrap(false);
+    helper->SetCaption(caption);
+    return {helper->Width(), helper->Height()};
+}
+
+template <class C> void Place(C* control, const Rect& r) {
+    control->setGeometry(r.left, r.top, r.width, r.height);
+}
+
+template <class C> void Move(C* control, const Rect& r) {
+    control->move(r.left, r.top);
+}
+
+// The note of the item ("%"), measured in ExtraInfo's font; nothing when the item has none.
+std::optional<TextSize> ItemNote(TLabel* extraInfo, std::string_view extra) {
+    if (!Contains(extra, "%")) {
+        return std::nullopt;
+    }
+    extraInfo->SetWordWrap(false);
+    extraInfo->SetCaption(MarkerText(extra, "%"));
+    return TextSize{extraInfo->Width(), extraInfo->Height()};
+}
+
+TextSize SizeOf(const QWidget* w) {
+    return {w->width(), w->height()};
+}
+
+} // namespace
+
+void TForm2::PresentItem() {
+    ExerciseState& st = State();
+    const ShortString extra = st.ItemExtra[st.CurrentItem];
+    if (Contains(extra, "~")) {
+        Label1->SetWordWrap(false);
+        Label1->SetCaption(MarkerText(extra, "~"));
+        const Rect heading = HeadingMarkerPlace(
+            W(), st.LayoutY, [this](int width) { return Label1->WrappedHeight(width); });
+        Label1->SetTop(heading.top);
+        Label1->SetWidth(heading.width);
+        Label1->SetWordWrap(true);
+        Label1->SetLeft(heading.left);
+        st.LayoutY = Label1->Top() + Label1->Height();
+    }
+    if (st.ExerciseType == 1 || st.ExerciseType == 2 || st.ExerciseType == 4) {
+        PresentPairItem();
+    } else if (st.ExerciseType == 3 || st.ExerciseType == 7) {
+        PresentEditItem();
+    }
+    if (Contains(extra, "&")) {
+        Edit2->SetText(MarkerText(extra, "&"));
+    }
+}
+
+void TForm2::PresentPairItem() {
+    ExerciseState& st = State();
+    const int item = st.CurrentItem;
+    const ShortString extra = st.ItemExtra[item];
+    st.AttemptCount = 0;
+    ExtraInfo->SetVisible(false);
+
+    Edit1->SetText(st.ItemPrompt[item]);
+    PairItemInput in;
+    in.windowWidth = W();
+    in.layoutY = st.LayoutY;
+    in.edit1Height = Edit1->Height();
+    in.promptWidth = MeasureCaption(helper, Edit1->font(), Edit1->Text()).width;
+    in.label4 = SizeOf(Label4);
+    in.hintButton = SizeOf(HintButton);
+    in.edit2Height = Edit2->Height();
+    in.subCount = st.ExerciseType == 4 ? std::min(st.SubCount, MaxSubField) : 0;
+    in.note = ItemNote(ExtraInfo, extra);
+    const PairItemLayout out = PresentPairItemLayout(in);
+
+    Place(Edit1, out.edit1);
+    Edit1->SetVisible(true);
+    Move(Label4, out.label4);
+    Label4->SetVisible(true);
+    Edit2->SetFontColour(Edit1->FontColour());
+    Place(Edit2, out.edit2);
+    Edit2->SetText("");
+    Edit2->SetVisible(true);
+    Move(HintButton, out.hintButton);
+    HintButton->SetVisible(true);
+
+    // Type 4: the further answer fields below the answer box, their prefills, and the expected
+    // answers taken entry by entry from the field-answer line. The entries are taken from a
+    // copy: the item table keeps the line as it was loaded, so the item shows the same answers
+    // however often it is laid out.
+    ShortString rest = st.ItemSubAnswers[item];
+    for (int k = MinSubField; k <= in.subCount; ++k) {
+        TEdit* field = Controls().SubEdit[k];
+        if (field != nullptr) {
+            Place(field, out.subEdits[static_cast<std::size_t>(k - MinSubField)]);
+            field->SetText("");
+            field->SetVisible(true);
+            if (Contains(extra, "^")) {
+                const ShortString prefills = MarkerText(extra, "^");
+                const std::string digit = std::to_string(k);
+                if (Contains(prefills, digit)) {
+                    field->SetText(TextBetween(prefills, digit));
+                }
+            }
+        }
+        st.SubAnswer[k] = TextBetween(rest, "^");
+        rest = CutShort("^" + TextAfter(TextAfter(rest, "^"), "^"));
+    }
+
+    NoLabel->SetVisible(false);
+    NoLabel->move(out.noLabelLeft, out.noLabelTop);
+    Edit2->setFocus();
+    if (out.extraInfo) {
+        Move(ExtraInfo, *out.extraInfo);
+        ExtraInfo->SetVisible(true);
+    }
+    ScrollTo(out.scrollY);
+}
+
+void TForm2::PresentEditItem() {
+    ExerciseState& st = State();
+    const int item = st.CurrentItem;
+    st.AttemptCount = 0;
+    ExtraInfo->SetVisible(false);
+
+    Edit2->SetText(st.ItemPrompt[item]);
+    EditItemInput in;
+    in.windowWidth = W();
+    in.layoutY = st.LayoutY;
+    in.baseFontSize = Program().BaseFontSize;
+    in.promptWidth = MeasureCaption(helper, Edit2->font(), Edit2->Text()).width;
+    in.edit2Height = Edit2->Height();
+    in.hintButton = SizeOf(HintButton);
+    if (st.ExerciseType == 7) {
+        in.memo1Left = Memo1->Left();
+    }
+    in.note = ItemNote(ExtraInfo, st.ItemExtra[item]);
+    const EditItemLayout out = PresentEditItemLayout(in);
+
+    Place(Edit2, out.edit2);
+    Edit2->SetVisible(true);
+    Move(HintButton, out.hintButton);
+    HintButton->SetVisible(true);
+    NoLabel->SetVisible(false);
+    NoLabel->move(out.noLabelLeft, out.noLabelTop);
+    Edit2->setFocus();
+    if (out.extraInfo) {
+        Move(ExtraInfo, *out.extraInfo);
+        ExtraInfo->SetVisible(true);
+    }
+    ScrollTo(out.scrollY);
+}
+
+void TForm2::PresentWordItem() {
+    ExerciseState& st = State();
+    const int item = st.CurrentItem;
+    st.AttemptCount = 0;
+    ExtraInfo->SetVisible(false);
+
+    WordItemInput in;
+    // Positions are client positions, so the window's own left edge is 0 here.
+    in.windowLeft = 0;
+    in.windowWidth = W();
+    in.layoutY = st.LayoutY;
+    in.baseFontSize = Program().BaseFontSize;
+    in.nestBevelWidth = NestPanel->BevelWidth();
+    in.hintButton = SizeOf(HintButton);
+    in.checkButton = SizeOf(CheckButton);
+    in.note = ItemNote(ExtraInfo, st.ItemExtra[item]);
+    const WordItemLayout out = PresentWordItemLayout(in);
+
+    Place(NestPanel, out.nestPanel);
+    NestPanel->SetVisible(true);
+    Move(HintButton, out.hintButton);
+    HintButton->SetVisible(true);
+    st.HintUsed = false;
+    Move(CheckButton, out.checkButton);
+    CheckButton->SetVisible(true);
+    NoLabel->SetVisible(false);
+    NoLabel->move(out.noLabelLeft, out.noLabelTop);
+    if (out.extraInfo) {
+        Move(ExtraInfo, *out.extraInfo);
+        ExtraInfo->SetVisible(true);
+    }
+    // The band above the nest, where the words are scattered, comes into view.
+    ScrollTo(st.LayoutY);
+    CreateWordPanels(st.ItemAnswer[item], false);
+}
+
+} // namespace quental

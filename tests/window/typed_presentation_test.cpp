@@ -1,0 +1,90 @@
+// Items laid out one below the other in the exercise window: the record rows push LayoutY
+// down, a "~" item moves the heading, a long answer drops to the next record line.
+#include "typed_window.h"
+
+#include "platform/numbers.h"
+
+namespace quental::test {
+namespace {
+
+using TypedLayout = TypedWindow;
+
+TEST_F(TypedLayout, EachRecordRowPushesTheNextItemDown) {
+    Open(2);
+    const int start = State().LayoutY;
+    EXPECT_EQ(F().Edit1->Text(), "go");
+    EXPECT_EQ(F().Edit1->Top(), start + Round(F().Edit1->Height() / 2.0));
+    EXPECT_EQ(F().focusWidget(), F().Edit2);
+
+    Answer("went");
+    const TLabel* number1 = Controls().NumberLabel[1];
+    const TLabel* answer1 = Controls().AnswerLabel[1];
+    ASSERT_NE(answer1, nullptr);
+    EXPECT_EQ(number1->Top(), start);
+    EXPECT_EQ(number1->Left(), Round(F().W() / 50.0));
+    EXPECT_EQ(Controls().PromptLabel[1]->Left(), number1->Right());
+    EXPECT_EQ(answer1->Left(), Controls().PromptLabel[1]->Right());
+    EXPECT_EQ(answer1->FontSize(), Program().BaseFontSize - 1);
+    const int afterFirst = answer1->Bottom();
+    EXPECT_GT(afterFirst, start);
+
+    // Item 2 carries "~": the heading moves 12 pixels below the first row and shows the
+    // marker's text, and the item follows below it.
+    EXPECT_EQ(F().Label1->Caption(), "Irregular verbs, part two");
+    EXPECT_EQ(F().Label1->Top(), afterFirst + 12);
+    EXPECT_EQ(F().Label1->Left(), Round(F().W() / 40.0));
+    EXPECT_EQ(State().LayoutY, F().Label1->Bottom());
+    EXPECT_EQ(F().Edit1->Text(), "see");
+    EXPECT_EQ(F().Edit1->Top(), F().Label1->Bottom() + Round(F().Edit1->Height() / 2.0));
+
+    Answer("saw");
+    EXPECT_EQ(Controls().NumberLabel[2]->Top(), F().Label1->Bottom());
+    EXPECT_EQ(State().LayoutY, Controls().AnswerLabel[2]->Bottom());
+    EXPECT_GT(State().LayoutY, F().Label1->Bottom());
+    EXPECT_EQ(F().Edit1->Text(), "take");
+    EXPECT_EQ(F().Edit1->Top(), State().LayoutY + Round(F().Edit1->Height() / 2.0));
+}
+
+TEST_F(TypedLayout, LongAnswerDropsToTheNextRecordLineAndWraps) {
+    Open(3);
+    // The long prompt leaves no room on one row: the answer box goes below the prompt box.
+    EXPECT_EQ(F().Edit2->Top(), F().Edit1->Bottom());
+    EXPECT_LE(F().HintButton->Right(), F().W());
+    ClickHint();
+    Enter(F().Edit2);
+    ASSERT_EQ(State().CurrentItem, 2);
+    const TLabel* prompt = Controls().PromptLabel[1];
+    const TLabel* answer = Controls().AnswerLabel[1];
+    EXPECT_EQ(answer->Top(), prompt->Top() + answer->fontMetrics().height());
+    EXPECT_EQ(answer->Left(), 2 * F().Label4->Width());
+    EXPECT_EQ(answer->Width(), F().W() - answer->Left() - 25);
+    EXPECT_GE(answer->Height(), 2 * answer->fontMetrics().height()); // wrapped
+    EXPECT_EQ(answer->FontColour(), HintColour);
+    EXPECT_EQ(State().LayoutY, answer->Bottom());
+}
+
+// Markers without their closing character, an answer without stars, an empty prompt and a
+// prompt that fills the whole line.
+TEST_F(TypedLayout, OddItemsAreShownAndCheckedWithoutHarm) {
+    Open(9);
+    EXPECT_EQ(F().Edit1->Text(), "");
+    EXPECT_EQ(F().Edit2->Text(), "half");
+    Answer("Answer without stars!");
+    ASSERT_EQ(State().CurrentItem, 2);
+    EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "answer without stars");
+    EXPECT_EQ(Controls().PromptLabel[1]->Caption(), " --> ");
+
+    // The long prompt: the answer box goes below the prompt box, both inside the window.
+    EXPECT_EQ(F().Edit1->Text().size(), 230u);
+    EXPECT_EQ(F().Edit2->Top(), F().Edit1->Bottom());
+    EXPECT_LE(F().Edit1->Right(), F().W());
+    EXPECT_LE(F().Edit2->Right(), F().W());
+    EXPECT_TRUE(F().ExtraInfo->Visible());
+    EXPECT_EQ(F().ExtraInfo->Caption(), "note");
+    EXPECT_EQ(F().HintButton->Left(), F().ExtraInfo->Right() + 5);
+    ClickHint();
+    EXPECT_EQ(F().Edit2->Text(), "ok");
+}
+
+} // namespace
+} // namespace quental::test

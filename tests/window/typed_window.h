@@ -1,0 +1,93 @@
+#pragma once
+// Opens one exercise of the fixture course typed_course.txt in a real exercise window, shown
+// offscreen, and types into it with real key presses.
+#include "app/forms.h"
+#include "app/program_state.h"
+#include "exercise/exercise_state.h"
+#include "platform/files.h"
+#include "test_support.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace quental::test {
+
+class TypedWindow : public ::testing::Test {
+  protected:
+    static constexpr int Width = 1024;
+    static constexpr int Height = 700;
+
+    // Opens exercise Number of block 1; Pinned keeps the items in file order.
+    void Open(int number, bool pinned = true) {
+        if (pinned) {
+            pin_.emplace(std::vector<int>{});
+        }
+        RecordedErrors().clear();
+        dir_.WriteRaw("quental.txt", ReadFixture());
+        Program().DataDir = dir_.Path();
+        Program().BaseFontSize = 12;
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
+        State().CurrentBlock = 1;
+        State().CurrentExercise = number;
+        form_ = std::make_unique<TForm2>();
+        AppForms().Form2 = form_.get();
+        form_->resize(Width, Height);
+        form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(WaitFor([this] { return form_->HintButton->Visible(); }));
+    }
+
+    void TearDown() override {
+        if (form_) {
+            form_->close();
+            AppForms().Form2 = nullptr;
+            form_.reset();
+        }
+        pin_.reset();
+    }
+
+    TForm2& F() { return *form_; }
+
+    // Replaces the text of a box as the learner does: select all, delete, type.
+    static void Retype(QWidget* box, const std::string& text) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, QString::fromStdString(text));
+    }
+    static void Enter(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
+    void Answer(const std::string& text) {
+        Retype(F().Edit2, text);
+        Enter(F().Edit2);
+    }
+    void ClickHint() { QTest::mouseClick(F().HintButton, Qt::LeftButton); }
+
+    // How many labels on the window show exactly this caption.
+    int LabelsCaptioned(const std::string& caption) {
+        int n = 0;
+        for (TLabel* l : F().Client()->findChildren<TLabel*>()) {
+            n += l != F().helper && l->Caption() == caption ? 1 : 0;
+        }
+        return n;
+    }
+
+  private:
+    static std::string ReadFixture() {
+        std::string bytes;
+        for (const auto& line :
+             ReadAllLines(std::string(QUENTAL_TEST_DATA) + "/typed_course.txt", false)) {
+            bytes += line + "\r\n";
+        }
+        return bytes;
+    }
+
+    TempDir dir_;
+    std::optional<PinnedRandom> pin_;
+    std::unique_ptr<TForm2> form_;
+};
+
+} // namespace quental::test
