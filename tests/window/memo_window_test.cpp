@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
+#include "platform/text.h"
 #include "test_support.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
@@ -28,6 +29,7 @@ constexpr int TwoSections = 2;  // section 1 with a continuation, section 2 of o
 constexpr int TenSections = 3;  // ten sections of one item each: ONE ... TEN
 constexpr int LongSentence = 4; // one item whose model answer has 210 characters
 constexpr int LeadingPlus = 5;  // a section whose first item is marked as a continuation
+constexpr int NoChangeSpan = 6; // an item whose extra text has no change span
 
 std::string ReadFixture(const std::string& name) {
     std::ifstream in(std::string(QUENTAL_TEST_DATA) + "/" + name, std::ios::binary);
@@ -57,12 +59,12 @@ class MemoWindow : public ::testing::Test {
     }
 
     // Opens exercise Number of block 1 with the sections in file order.
-    void Open(int number) {
+    void Open(int number, int height = 700) {
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
         form_ = std::make_unique<TForm2>();
         AppForms().Form2 = form_.get();
-        form_->resize(1024, 700);
+        form_->resize(1024, height);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
         ASSERT_TRUE(test::WaitFor([this] { return form_->Memo1->Visible(); }));
@@ -212,6 +214,19 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
     EXPECT_EQ(st.AttemptCount, 1);
 
     ClickCheck();
+    // Every item of the section is recorded as hinted and counted once.
+    const ExerciseControls& c = Controls();
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(c.AnswerLabel[i]);
+        EXPECT_EQ(c.AnswerLabel[i]->FontColour(), HintColour);
+        EXPECT_EQ(c.PromptLabel[i]->FontColour(), Red);
+        EXPECT_EQ(c.TailLabel[i]->FontColour(), Red);
+    }
+    EXPECT_EQ(c.AnswerLabel[1]->Caption(), "is");
+    EXPECT_EQ(c.NumberLabel[1]->FontColour(), Red);
+    EXPECT_FALSE(c.NumberLabel[2]->Visible()) << "a continuation shows no number";
+    EXPECT_EQ(st.MistakeCount, 2);
     // The second section takes the memo's place, unhinted.
     EXPECT_EQ(st.CurrentItem, 2);
     EXPECT_EQ(st.CurrentSubExercise, 2);
@@ -223,6 +238,29 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
     EXPECT_EQ(Memo()->FontColour(), WindowText);
     EXPECT_TRUE(form_->CheckButton->Visible());
     EXPECT_TRUE(form_->HintButton->Visible());
+    EXPECT_GE(Memo()->Top(), st.LayoutY) << "the memo stands below the record";
+
+    TypeLines({"Tom is out."});
+    ClickCheck();
+    ASSERT_TRUE(c.AnswerLabel[3]);
+    EXPECT_EQ(c.AnswerLabel[3]->FontColour(), Green);
+    EXPECT_EQ(c.PromptLabel[3]->FontColour(), WindowText);
+    EXPECT_EQ(c.NumberLabel[3]->Caption(), "2. ");
+    EXPECT_EQ(st.MistakeCount, 2);
+}
+
+TEST_F(MemoWindow, AHintInALaterSectionLeavesTheFirstRecordLineUnhinted) {
+    Open(TwoSections);
+    TypeLines({"Ann is at home. She is tired."});
+    ClickCheck();
+    ASSERT_EQ(State().CurrentSubExercise, 2);
+    ClickHint();
+    ClickCheck();
+    const ExerciseControls& c = Controls();
+    ASSERT_TRUE(c.AnswerLabel[1]);
+    EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Green);
+    EXPECT_EQ(c.AnswerLabel[3]->FontColour(), HintColour);
+    EXPECT_EQ(State().MistakeCount, 1);
 }
 
 TEST_F(MemoWindow, AKeyAfterTheHintTakesItsColourAway) {
@@ -248,6 +286,16 @@ TEST_F(MemoWindow, TwoWrongChecksThenARightOne) {
     EXPECT_EQ(st.CurrentSubExercise, 2);
     EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{"Tom was out."}));
     EXPECT_EQ(st.AttemptCount, 0) << "each section starts afresh";
+    // Both items of the section are recorded as needing more than one try, each once.
+    const ExerciseControls& c = Controls();
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(c.AnswerLabel[i]);
+        EXPECT_EQ(c.PromptLabel[i]->FontColour(), Red);
+        EXPECT_EQ(c.TailLabel[i]->FontColour(), Red);
+        EXPECT_EQ(c.AnswerLabel[i]->FontColour(), Green);
+    }
+    EXPECT_EQ(st.MistakeCount, 2);
 
     TypeLines({"Tom is out."});
     ClickCheck();
@@ -257,7 +305,10 @@ TEST_F(MemoWindow, TwoWrongChecksThenARightOne) {
 }
 
 TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
-    Open(TenSections);
+    // A low window: the record rows soon pass a third of its height, where the memo would
+    // have no height left; it keeps four lines and is scrolled into view.
+    Open(TenSections, 400);
+    const int fourLines = 4 * Memo()->fontMetrics().lineSpacing();
     ExerciseState& st = State();
     ASSERT_EQ(st.SubExerciseCount, 10);
     const char* words[] = {"one", "two",   "three", "four", "five",
@@ -267,11 +318,20 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
         ASSERT_EQ(st.CurrentSubExercise, k);
         EXPECT_EQ(st.ItemCount, 1);
         EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{words[k - 1]}));
+        EXPECT_GT(Memo()->Height(), fourLines);
+        EXPECT_GT(Memo()->Top(), State().LayoutY);
+        EXPECT_LE(form_->CheckButton->Bottom() - form_->ScrollPosition(), form_->H());
+        EXPECT_GE(Memo()->Top() - form_->ScrollPosition(), 0);
         TypeLines({words[k - 1]});
         ClickCheck();
         ASSERT_FALSE(form_->NoLabel->Visible());
         EXPECT_EQ(st.CurrentItem, k);
+        ASSERT_TRUE(Controls().NumberLabel[k]);
+        EXPECT_EQ(Controls().NumberLabel[k]->Caption(), std::to_string(k) + ". ");
+        EXPECT_EQ(Controls().AnswerLabel[k]->Caption(),
+                  std::string(1, UpperAscii(words[k - 1])[0]));
     }
+    EXPECT_EQ(st.MistakeCount, 0);
     EXPECT_FALSE(Memo()->Visible());
     EXPECT_EQ(st.ItemCount, 10);
 }
@@ -294,6 +354,17 @@ TEST_F(MemoWindow, AContinuationWithNoLineBeforeItStartsALineOfItsOwn) {
     ClickCheck();
     EXPECT_FALSE(form_->NoLabel->Visible());
     EXPECT_EQ(State().CurrentSubExercise, 2);
+}
+
+TEST_F(MemoWindow, ARecordThatCannotBeWrittenEndsTheCheckWithItsError) {
+    Open(NoChangeSpan);
+    TypeLines({"It is late."});
+    ClickCheck();
+    ASSERT_EQ(test::RecordedErrors().size(), 1u);
+    EXPECT_NE(test::RecordedErrors().front().find("is not a valid integer value"),
+              std::string::npos);
+    EXPECT_EQ(State().CurrentSubExercise, 1) << "the section is not left";
+    test::RecordedErrors().clear();
 }
 
 } // namespace
