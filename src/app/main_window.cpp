@@ -2,6 +2,7 @@
 
 #include "app/forms.h"
 #include "app/program_state.h"
+#include "platform/application.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "users/users_dialog.h"
@@ -127,7 +128,7 @@ void TForm1::showEvent(QShowEvent* e) {
             if (sized || *waited >= 1000) {
                 timer->stop();
                 timer->deleteLater();
-                FormActivate();
+                RunHandler([this] { FormActivate(); });
             }
         });
         timer->start(20);

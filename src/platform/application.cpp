@@ -36,14 +36,16 @@ void ReportError(const std::string& message) {
                           ToUnicode(message));
 }
 
-void RunHandler(const std::function<void()>& handler) {
+bool RunHandler(const std::function<void()>& handler) {
     try {
         handler();
+        return true;
     } catch (const std::exception& e) {
         ReportError(e.what());
     } catch (...) {
         ReportError("Unknown error");
     }
+    return false;
 }
 
 void SetErrorRecorder(std::function<void(const std::string&)> recorder) {

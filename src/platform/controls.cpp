@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 
@@ -122,7 +123,7 @@ TButton::TButton(QWidget* parent, const std::string& name, const std::string& ca
         if (OnClick) {
             // Copied first: the handler may replace OnClick while it runs.
             auto handler = OnClick;
-            handler();
+            RunHandler(handler);
         }
     });
 }
@@ -185,7 +186,8 @@ void TPanel::paintEvent(QPaintEvent* e) {
 void TPanel::mousePressEvent(QMouseEvent* e) {
     if (OnMouseDown) {
         const QPoint pt = e->position().toPoint();
-        OnMouseDown(pt.x(), pt.y());
+        auto handler = OnMouseDown;
+        RunHandler([&] { handler(pt.x(), pt.y()); });
         return;
     }
     QFrame::mousePressEvent(e);
@@ -214,7 +216,11 @@ void TEdit::changeEvent(QEvent* e) {
 void TEdit::keyPressEvent(QKeyEvent* e) {
     if (OnKeyDown) {
         auto handler = OnKeyDown;
-        handler(VirtualKey(e->key()));
+        const int key = VirtualKey(e->key());
+        if (!RunHandler([&] { handler(key); })) {
+            e->accept();
+            return;
+        }
     }
     // Enter is fully handled by the program; other keys edit the text as usual.
     if (VirtualKey(e->key()) == VkReturn) {
@@ -344,7 +350,11 @@ void TMemo::Select(int start, int count) {
 void TMemo::keyPressEvent(QKeyEvent* e) {
     if (OnKeyDown) {
         auto handler = OnKeyDown;
-        handler(VirtualKey(e->key()));
+        const int key = VirtualKey(e->key());
+        if (!RunHandler([&] { handler(key); })) {
+            e->accept();
+            return;
+        }
     }
     QPlainTextEdit::keyPressEvent(e);
 }
@@ -374,7 +384,7 @@ void TSpinEdit::SetValue(int v) {
     lineEdit()->setText(QString::number(value_));
     if (changed && OnChange) {
         auto handler = OnChange;
-        handler();
+        RunHandler(handler);
     }
 }
 
@@ -396,7 +406,7 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
         if (OnDblClick) {
             auto handler = OnDblClick;
-            handler();
+            RunHandler(handler);
         }
         return true;
     }
@@ -406,7 +416,7 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
 void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* e) {
     if (OnDblClick) {
         auto handler = OnDblClick;
-        handler();
+        RunHandler(handler);
         return;
     }
     QAbstractSpinBox::mouseDoubleClickEvent(e);

@@ -3,6 +3,7 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
+#include "platform/application.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "users/users_file.h"
@@ -45,7 +46,7 @@ void TForm3::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!activated_) {
         activated_ = true;
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
     }
 }
 

@@ -1,5 +1,6 @@
 // The life of the exercise window: activation, the message for an invalid choice, closing
 // and the forced restart of an exercise.
+#include "platform/application.h"
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
@@ -55,7 +56,7 @@ void TForm2::showEvent(QShowEvent* e) {
         // Runs once per showing, after the window has been given its size.
         QTimer::singleShot(0, this, [this] {
             activationPending_ = false;
-            FormActivate();
+            RunHandler([this] { FormActivate(); });
         });
     }
 }

@@ -17,14 +17,16 @@ class ClientArea : public QWidget {
 public:
     explicit ClientArea(QScrollArea* area) : area_(area) { setObjectName(QStringLiteral("Client")); }
     void Fit() {
+        int right = area_->viewport()->width();
         int bottom = area_->viewport()->height();
         for (QObject* o : children()) {
             auto* w = qobject_cast<QWidget*>(o);
             if (w != nullptr && !w->isHidden()) {
+                right = std::max(right, w->geometry().right() + 1);
                 bottom = std::max(bottom, w->geometry().bottom() + 1);
             }
         }
-        resize(area_->viewport()->width(), bottom);
+        resize(right, bottom);
     }
 
 protected:
@@ -55,7 +57,8 @@ TForm2::TForm2() {
 
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A control placed beyond the right edge stays reachable by scrolling.
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* client = new ClientArea(scroll_);
     client_ = client;
     scroll_->setWidget(client_);
