@@ -4,7 +4,6 @@
 #include "checking/answer_rules.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
-#include "platform/application.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 #include "window/word_panels.h"
@@ -108,49 +107,46 @@ void TForm2::Memo1KeyDown(int /*key*/) {
 }
 
 void TForm2::MemoCheckClick() {
-    // The record and the marking may raise an error; it ends the check here.
-    RunHandler([this] {
-        ExerciseState& st = State();
-        NoLabel->SetVisible(false);
-        Memo1->SetFontColour(WindowText);
+    ExerciseState& st = State();
+    NoLabel->SetVisible(false);
+    Memo1->SetFontColour(WindowText);
 
-        std::vector<ShortString> models;
-        for (int j = st.CurrentItem + 1; j <= st.CurrentItem + st.ItemCount; ++j) {
-            if (InSectionOnScreen(st, j)) {
-                models.push_back(ModelAnswer(st.ItemAnswer[j]));
-            }
+    std::vector<ShortString> models;
+    for (int j = st.CurrentItem + 1; j <= st.CurrentItem + st.ItemCount; ++j) {
+        if (InSectionOnScreen(st, j)) {
+            models.push_back(ModelAnswer(st.ItemAnswer[j]));
         }
-        const std::vector<ShortString> shown = Memo1->ShownLines();
-        const MemoCheckResult result = CheckMemo(shown, models, st.CurrentExtra());
+    }
+    const std::vector<ShortString> shown = Memo1->ShownLines();
+    const MemoCheckResult result = CheckMemo(shown, models, st.CurrentExtra());
 
-        if (!result.right) {
-            Memo1->setFocus();
-            Memo1->SetFontColour(Red);
-            NoLabel->SetVisible(true);
-            st.AttemptCount = st.AttemptCount + 1;
-            SelectShownLine(Memo1, shown, result.failingLine);
-            return;
-        }
+    if (!result.right) {
+        Memo1->setFocus();
+        Memo1->SetFontColour(Red);
+        NoLabel->SetVisible(true);
+        st.AttemptCount = st.AttemptCount + 1;
+        SelectShownLine(Memo1, shown, result.failingLine);
+        return;
+    }
 
-        Memo1->SetVisible(false);
-        CheckButton->SetVisible(false);
-        HintButton->SetVisible(false);
-        const int first = st.CurrentItem + 1;
-        const int last = st.CurrentItem + st.ItemCount;
-        for (int i = first; i <= last; ++i) {
-            st.CurrentItem = i;
-            if (InSectionOnScreen(st, i)) {
-                RecordFinishedItem();
-            }
+    Memo1->SetVisible(false);
+    CheckButton->SetVisible(false);
+    HintButton->SetVisible(false);
+    const int first = st.CurrentItem + 1;
+    const int last = st.CurrentItem + st.ItemCount;
+    for (int i = first; i <= last; ++i) {
+        st.CurrentItem = i;
+        if (InSectionOnScreen(st, i)) {
+            RecordFinishedItem();
         }
-        st.CurrentSubExercise = st.CurrentSubExercise + 1;
-        if (st.CurrentSubExercise <= st.SubExerciseCount) {
-            PresentSubExercise();
-        } else {
-            st.ItemCount = st.SubItemTotal;
-            ShowResult();
-        }
-    });
+    }
+    st.CurrentSubExercise = st.CurrentSubExercise + 1;
+    if (st.CurrentSubExercise <= st.SubExerciseCount) {
+        PresentSubExercise();
+    } else {
+        st.ItemCount = st.SubItemTotal;
+        ShowResult();
+    }
 }
 
 // ---- Type 8 ----------------------------------------------------------------------------
@@ -178,50 +174,47 @@ void TForm2::SinonymsHintClick() {
 }
 
 void TForm2::SinonymsCheckClick() {
-    // The marking may raise an error; it ends the check here.
-    RunHandler([this] {
-        ExerciseState& st = State();
-        ExerciseControls& c = Controls();
-        NoLabel->SetVisible(false);
-        bool right = true;
-        const int n = st.WordPanelCount;
-        for (int i = 1; i <= n; ++i) {
-            TPanel* first = c.WordPanel[i];
-            TPanel* second = c.WordPanel[n + i];
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    NoLabel->SetVisible(false);
+    bool right = true;
+    const int n = st.WordPanelCount;
+    for (int i = 1; i <= n; ++i) {
+        TPanel* first = c.WordPanel[i];
+        TPanel* second = c.WordPanel[n + i];
+        for (TPanel* p : {first, second}) {
+            if (p != nullptr) {
+                p->SetColour(White);
+            }
+        }
+        // A word without its partner never makes a right pair.
+        const bool placed = first != nullptr && second != nullptr &&
+                            IsPairPlaced(first->Left(), first->Top(), second->Left(), second->Top(),
+                                         second->Width(), W());
+        if (placed) {
+            continue;
+        }
+        right = false;
+        if (st.MistakeCount > 1) {
             for (TPanel* p : {first, second}) {
                 if (p != nullptr) {
-                    p->SetColour(White);
-                }
-            }
-            // A word without its partner never makes a right pair.
-            const bool placed = first != nullptr && second != nullptr &&
-                                IsPairPlaced(first->Left(), first->Top(), second->Left(),
-                                             second->Top(), second->Width(), W());
-            if (placed) {
-                continue;
-            }
-            right = false;
-            if (st.MistakeCount > 1) {
-                for (TPanel* p : {first, second}) {
-                    if (p != nullptr) {
-                        p->SetColour(Pink);
-                    }
+                    p->SetColour(Pink);
                 }
             }
         }
+    }
 
-        if (right) {
-            for (int k = 1; k <= 2 * n; ++k) {
-                if (TPanel* p = c.WordPanel[k]) {
-                    SetAutomaticDrag(p, false);
-                }
+    if (right) {
+        for (int k = 1; k <= 2 * n; ++k) {
+            if (TPanel* p = c.WordPanel[k]) {
+                SetAutomaticDrag(p, false);
             }
-            ShowResult();
-        } else {
-            st.MistakeCount = st.MistakeCount + 1;
-            NoLabel->SetVisible(true);
         }
-    });
+        ShowResult();
+    } else {
+        st.MistakeCount = st.MistakeCount + 1;
+        NoLabel->SetVisible(true);
+    }
 }
 
 } // namespace quental
