@@ -1,0 +1,82 @@
+// The end of an exercise on the exercise window: the grade shown, the mark recorded for the
+// learner and, for a completed block, its riddle in the results window.
+#include "app/program_state.h"
+#include "app/results_window.h"
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "users/marking.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+
+namespace quental {
+
+namespace {
+constexpr const char* DoItYourselfCaption = "DIY! (do it yourself!)";
+} // namespace
+
+void TForm2::ShowResult() {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+
+    Edit1->SetVisible(false);
+    Edit2->SetVisible(false);
+    if (st.ExerciseType == 4) {
+        for (int i = MinSubField; i <= st.SubCount && i <= MaxSubField; ++i) {
+            if (c.SubEdit[i]) {
+                c.SubEdit[i]->SetVisible(false);
+            }
+        }
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{Memo1, Label4, HintButton, NoLabel, ExtraInfo,
+                                                      CheckButton, NestPanel}) {
+        w->hide();
+    }
+
+    if (st.ExerciseType == 8) {
+        st.ItemCount = SynonymItemCount(st.WordPanelCount);
+    }
+
+    const TLabel* firstAnswer = c.AnswerLabel[1].data();
+    const bool firstAnswerHinted =
+        st.ExerciseType == 6 && firstAnswer != nullptr && firstAnswer->FontColour() == HintColour;
+    const Grade grade =
+        GradeFor(st.ItemCount, st.MistakeCount, st.ExerciseType, firstAnswerHinted, st.HintUsed);
+    MarkLabel->SetCaption(grade.caption);
+    if (grade.redo) {
+        MarkButton->SetVisible(true);
+        Button1->SetVisible(false);
+    }
+    if (grade.caption == DoItYourselfCaption) {
+        MarkLabel->SetTop(MarkButton->Top() - MarkLabel->Height());
+    }
+
+    MarkLabel->SetVisible(true);
+    MarkLabel->SetLeft(Round((W() - MarkLabel->Width()) / 2.0));
+    MarkLabel->raise();
+
+    RecordMark();
+}
+
+void TForm2::RecordMark() {
+    const char mark = MarkFromCaption(MarkLabel->Caption());
+    const std::string userName = Program().UserName;
+    if (userName.empty()) {
+        return;
+    }
+    const ExerciseState& st = State();
+    // The users file is written before any riddle is shown: a failure raises its error here
+    // and the file keeps every mark it held.
+    const std::vector<int> blockMarks = quental::RecordMark(
+        userName, st.CurrentBlock, st.CurrentExercise, mark, st.BlockExerciseCount);
+    for (const int blockMark : blockMarks) {
+        AskCleverQuestion(blockMark);
+    }
+}
+
+void TForm2::AskCleverQuestion(int blockMark) {
+    for (const std::string& line : RiddleLines(State().CurrentBlock, blockMark)) {
+        WriteResultsLine(line);
+    }
+}
+
+} // namespace quental

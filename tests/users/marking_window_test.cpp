@@ -1,0 +1,317 @@
+// The end of an exercise on the real exercise window: the grade the learner sees, the mark
+// in qu_users.txt and the riddle of a completed block in the results window.
+#include "app/forms.h"
+#include "app/program_state.h"
+#include "app/results_window.h"
+#include "exercise/exercise_state.h"
+#include "platform/application.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "test_support.h"
+#include "users_fixture.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace quental {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Block 1 has two exercises of two items each; the items of exercise 2 share their answer.
+// clang-format off
+const Lines Course = {
+    "BLOCK*1* NUMBER*1* type#2# (2)",
+    "1*Write the word.",
+    "one-->*one*",
+    "two-->*two*",
+    "BLOCK*1* NUMBER*2* type#2# (2)",
+    "2*Write the number as a sentence.",
+    "three-->*The number.*",
+    "four-->*The number.*",
+};
+// clang-format on
+
+const std::string Hyphens(39, '-');
+
+std::string RiddleOfBlock1(const std::string& answerLine) {
+    return "CLEVER QUESTION:............\n"
+           "You see it about in field\n"
+           "   and town,\n"
+           "It doesn\x92t get up,\n"
+           "But often  falls down.\n"
+           "\n\n\n" +
+           Hyphens + "\n" + answerLine + "\n" + Hyphens;
+}
+
+class MarkingWindowTest : public test::UsersFileTest {
+  protected:
+    void SetUp() override {
+        UsersFileTest::SetUp();
+        Program().BaseFontSize = 12;
+        dir_.Write("quental.txt", Course);
+        test::RecordedErrors().clear();
+        CloseResultsWindow();
+    }
+    void TearDown() override {
+        if (form_) {
+            form_->close();
+        }
+        form_.reset();
+        AppForms().Form2 = nullptr;
+        CloseResultsWindow();
+        State() = ExerciseState{};
+        UsersFileTest::TearDown();
+    }
+
+    // Shows the exercise window on exercise Exercise of block 1 and waits for its activation.
+    TForm2& Open(int exercise) {
+        form_.reset();
+        State() = ExerciseState{};
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
+        State().CurrentBlock = 1;
+        State().CurrentExercise = exercise;
+        form_ = std::make_unique<TForm2>();
+        AppForms().Form2 = form_.get();
+        form_->resize(1024, 700);
+        form_->show();
+        EXPECT_TRUE(test::WaitFor([] { return State().ItemCount == 2; }));
+        EXPECT_TRUE(form_->Button1->Visible());
+        return *form_;
+    }
+
+    // Ends the exercise as a checker does after its last item, with N items and F counted
+    // against the learner; an error goes where the application puts it.
+    void Finish(int itemCount, int mistakeCount) {
+        State().ItemCount = itemCount;
+        State().MistakeCount = mistakeCount;
+        RunHandler([this] { form_->ShowResult(); });
+    }
+
+    std::unique_ptr<TForm2> form_;
+};
+
+TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
+    struct Case {
+        int type;
+        int itemCount;
+        int mistakes;
+        bool firstAnswerHinted; // type 6: the first answer label in the hint colour
+        bool hintUsed;          // type 8
+        int wordPanels;         // type 8
+        std::string caption;
+        bool redo;
+        char mark;
+    };
+    const Case cases[] = {
+        {2, 12, 2, false, false, 0, "VERY WELL", false, '5'},
+        {2, 12, 3, false, false, 0, "WELL, WELL...", false, '4'},
+        {2, 12, 4, false, false, 0, "I KNOW, YOU CAN DO BETTER...", false, '3'},
+        {2, 10, 4, false, false, 0, "BAD !", false, '2'},
+        {2, 12, 6, false, false, 0, "TERRIBLE !", true, '1'},
+        {2, 0, 0, false, false, 0, "TERRIBLE !", true, '1'},
+        {6, 12, 0, true, false, 0, "DIY! (do it yourself!)", true, '1'},
+        {6, 12, 0, false, false, 0, "VERY WELL", false, '5'},
+        // Seven pairs count as four items: one failed check is below a fifth.
+        {8, 99, 1, false, false, 7, "WELL, WELL...", false, '4'},
+        {8, 99, 0, false, true, 10, "DIY! (do it yourself!)", true, '1'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption + " type " + IntToStr(c.type) + " N=" + IntToStr(c.itemCount) +
+                     " F=" + IntToStr(c.mistakes));
+        WriteUsers({"**Bob*", "**Ann*"});
+        Program().UserName = "Ann";
+        TForm2& f = Open(1);
+        ExerciseState& st = State();
+        st.ExerciseType = c.type;
+        st.HintUsed = c.hintUsed;
+        st.WordPanelCount = c.wordPanels;
+        if (c.type == 6) {
+            auto* answer = new TLabel(f.Client(), "Answer1");
+            answer->SetFontColour(c.firstAnswerHinted ? HintColour : WindowText);
+            Controls().AnswerLabel[1] = answer;
+        }
+        auto* wordPanel = new TPanel(f.Client(), "Slovo1");
+        wordPanel->SetVisible(true);
+        if (c.type == 8) {
+            Controls().WordPanel[1] = wordPanel;
+        }
+        // What an exercise may leave on screen.
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.Edit1, f.Edit2, f.Memo1, f.Label4, f.HintButton,
+                                             f.NoLabel, f.ExtraInfo, f.CheckButton, f.NestPanel}) {
+            w->show();
+        }
+        const int designedTop = f.MarkLabel->Top();
+
+        Finish(c.itemCount, c.mistakes);
+
+        EXPECT_TRUE(test::RecordedErrors().empty());
+        EXPECT_EQ(f.MarkLabel->Caption(), c.caption);
+        EXPECT_TRUE(f.MarkLabel->isVisible());
+        EXPECT_EQ(f.MarkLabel->FontColour(), (Rgb{255, 0, 128}));
+        EXPECT_EQ(f.MarkLabel->Left(), Round((1024 - f.MarkLabel->Width()) / 2.0));
+        EXPECT_EQ(f.MarkButton->isVisible(), c.redo);
+        EXPECT_EQ(f.Button1->isVisible(), !c.redo);
+        if (c.caption == "DIY! (do it yourself!)") {
+            EXPECT_EQ(f.MarkLabel->Bottom(), f.MarkButton->Top());
+        } else {
+            EXPECT_EQ(f.MarkLabel->Top(), designedTop);
+        }
+        for (QWidget* w : {static_cast<QWidget*>(f.Edit1), static_cast<QWidget*>(f.Edit2),
+                           static_cast<QWidget*>(f.Memo1), static_cast<QWidget*>(f.Label4),
+                           static_cast<QWidget*>(f.HintButton), static_cast<QWidget*>(f.NoLabel),
+                           static_cast<QWidget*>(f.ExtraInfo), static_cast<QWidget*>(f.CheckButton),
+                           static_cast<QWidget*>(f.NestPanel)}) {
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        }
+        EXPECT_TRUE(wordPanel->isVisible());
+        if (c.type == 8) {
+            EXPECT_EQ(st.ItemCount, c.wordPanels == 7 ? 4 : 5);
+        }
+        EXPECT_EQ(UsersOnDisk(),
+                  (Lines{"**Bob*", "**Ann*", std::string("BL1##ex1#") + c.mark + "#"}));
+        EXPECT_EQ(ResultsWindow(), nullptr);
+    }
+}
+
+TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
+    Program().UserName.clear();
+    TForm2& f = Open(1);
+    State().ExerciseType = 4;
+    State().SubCount = 3;
+    for (int i = 2; i <= 3; ++i) {
+        auto* e = new TEdit(f.Client(), "Edits4" + IntToStr(i));
+        e->SetVisible(true);
+        Controls().SubEdit[i] = e;
+    }
+    Finish(2, 0);
+    EXPECT_FALSE(Controls().SubEdit[2]->isVisible());
+    EXPECT_FALSE(Controls().SubEdit[3]->isVisible());
+    EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+}
+
+TEST_F(MarkingWindowTest, NobodyChosenSeesTheGradeAndNothingIsStored) {
+    WriteUsers({"**Ann*", "BL1##ex1#5#"});
+    const std::string before = UsersBytes();
+    Program().UserName.clear();
+    TForm2& f = Open(2);
+    Finish(12, 3);
+    EXPECT_EQ(f.MarkLabel->Caption(), "WELL, WELL...");
+    EXPECT_TRUE(f.MarkLabel->isVisible());
+    EXPECT_EQ(UsersBytes(), before);
+    EXPECT_EQ(ResultsWindow(), nullptr);
+}
+
+TEST_F(MarkingWindowTest, TheLastExerciseOfABlockEarnsItsRiddle) {
+    struct Case {
+        std::string blockLine; // Ann's line of block 1 before exercise 2 is finished
+        int mistakes;          // of 12 items
+        std::string after;     // the line afterwards
+        std::string answer;    // the answer line of the riddle; empty: no riddle
+    };
+    const Case cases[] = {
+        {"BL1##ex1#5#", 0, "bl1##^5^", "SILLY ANSWER: RAIN"},
+        {"BL1##ex1#4#", 0, "bl1##^4^", "SILLY ANSWER: RAIN"},
+        {"BL1##ex1#3#", 3, "bl1##^3^", "--- YOUR RESULTS ARE BAD! NO ANSWER!"},
+        {"BL1##ex2#2#ex1#3#", 5, "bl1##^2^", "--- YOUR RESULTS ARE BAD! NO ANSWER!"},
+        // Completed with a mark of 1: the riddle is asked, the entries stay.
+        {"BL1##ex1#3#", 6, "BL1##ex1#3#ex2#1#", "--- YOUR RESULTS ARE BAD! NO ANSWER!"},
+        // A marked block taken up again: the block mark goes, the new entry follows.
+        {"bl1##^4^", 0, "bl1##ex2#5#", ""},
+        {"BL1##ex3#5#", 0, "BL1##ex3#5#ex2#5#", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blockLine + " F=" + IntToStr(c.mistakes));
+        CloseResultsWindow();
+        WriteUsers({"**Ann*", "BL1##ex1#1#", "**Bob*", "bl1##^3^", "**Ann B*", c.blockLine,
+                    "BL2##ex1#4#"});
+        Program().UserName = "Ann B";
+        Open(2);
+        Finish(12, c.mistakes);
+        EXPECT_TRUE(test::RecordedErrors().empty());
+        EXPECT_EQ(UsersOnDisk(), (Lines{"**Ann*", "BL1##ex1#1#", "**Bob*", "bl1##^3^", "**Ann B*",
+                                        c.after, "BL2##ex1#4#"}));
+        EXPECT_FALSE(FileExists(Program().TempFile()));
+        if (c.answer.empty()) {
+            EXPECT_EQ(ResultsWindow(), nullptr);
+        } else {
+            ASSERT_NE(ResultsWindow(), nullptr);
+            EXPECT_TRUE(ResultsWindow()->isVisible());
+            EXPECT_EQ(ResultsWindow()->ShownText(), RiddleOfBlock1(c.answer));
+        }
+    }
+}
+
+TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
+    struct Case {
+        std::string what;
+        std::string blockLine;
+        std::function<void(FileStep, const std::string&)> fault;
+        std::string error;
+    };
+    const auto failAt = [](FileStep failing, const std::string& message) {
+        return [failing, message](FileStep step, const std::string&) {
+            if (step == failing) {
+                throw IoError(message);
+            }
+        };
+    };
+    const Case cases[] = {
+        {"rename fails", "BL1##ex1#5#", failAt(FileStep::Rename, "File access denied"),
+         "File access denied"},
+        {"write fails", "BL1##ex1#5#", failAt(FileStep::Write, "Disk full"), "Disk full"},
+        {"append fails", "BL2##ex1#5#", failAt(FileStep::Open, "Path not found"), "Path not found"},
+        {"mark not a digit", "BL1##ex1#x#", {}, "'x' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::RecordedErrors().clear();
+        CloseResultsWindow();
+        WriteUsers({"**Bob*", "BL1##ex1#3#", "**Ann*", c.blockLine});
+        const std::string before = UsersBytes();
+        Program().UserName = "Ann";
+        TForm2& f = Open(2);
+        SetFileFaultHook(c.fault);
+        Finish(12, 0);
+        SetFileFaultHook({});
+        EXPECT_EQ(test::RecordedErrors(), Lines{c.error});
+        EXPECT_EQ(UsersBytes(), before);
+        EXPECT_EQ(ResultsWindow(), nullptr);
+        // The grade stays on screen with BACK to leave by.
+        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+        EXPECT_TRUE(f.MarkLabel->isVisible());
+        EXPECT_TRUE(f.Button1->isVisible());
+        EXPECT_TRUE(f.Button1->isEnabled());
+    }
+}
+
+TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {
+    WriteUsers({"**Bob*", "**Ann*", "BL1##ex1#4#"});
+    Program().UserName = "Ann";
+    TForm2& f = Open(2);
+    // Both items of exercise 2 take the same answer, so their order does not matter.
+    for (int item = 1; item <= 2; ++item) {
+        ASSERT_TRUE(f.Edit2->isVisible()) << item;
+        QTest::keyClick(f.Edit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.Edit2, Qt::Key_Backspace);
+        QTest::keyClicks(f.Edit2, "The number.");
+        QTest::keyClick(f.Edit2, Qt::Key_Return);
+    }
+    EXPECT_TRUE(test::RecordedErrors().empty());
+    EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+    EXPECT_TRUE(f.MarkLabel->isVisible());
+    EXPECT_FALSE(f.Edit2->isVisible());
+    EXPECT_EQ(UsersOnDisk(), (Lines{"**Bob*", "**Ann*", "bl1##^4^"}));
+    ASSERT_NE(ResultsWindow(), nullptr);
+    EXPECT_EQ(ResultsWindow()->ShownText(), RiddleOfBlock1("SILLY ANSWER: RAIN"));
+}
+
+} // namespace
+} // namespace quental

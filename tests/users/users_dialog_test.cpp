@@ -1,0 +1,405 @@
+// The users dialog driven as a learner drives it: rows listed from the users file, clicks on
+// "That's me!" and "Erase this user", names typed into the name field.
+#include "app/program_state.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "test_support.h"
+#include "users/users_dialog.h"
+#include "users_fixture.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace quental {
+namespace {
+
+const std::string TooManyText = " Too many users! Please erase some users.";
+const std::string HappyText = " I am happy to exercise you! ";
+
+class UsersDialogTest : public test::UsersFileTest {
+  protected:
+    void SetUp() override {
+        UsersFileTest::SetUp();
+        Program().BaseFontSize = 12;
+        test::RecordedErrors().clear();
+    }
+    void TearDown() override {
+        form_.reset();
+        UsersFileTest::TearDown();
+    }
+
+    // Shows the dialog (not blocking) and waits for its activation to build the rows.
+    TForm3& Open() {
+        form_ = std::make_unique<TForm3>();
+        form_->open();
+        EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
+        return *form_;
+    }
+
+    TButton* RowButton(const std::string& name) const {
+        return test::Child<TButton>(form_.get(), name);
+    }
+    void Click(const std::string& name) const {
+        TButton* b = RowButton(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isVisible()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The captions of the rows that are shown, in row order.
+    std::vector<std::string> ShownRows() const {
+        std::vector<std::string> rows;
+        for (int i = 1; i <= MaxUserRows; ++i) {
+            const TPanel* p = form_->UserPanels[static_cast<std::size_t>(i)];
+            if (p != nullptr && p->Visible()) {
+                rows.push_back(p->Caption());
+                EXPECT_TRUE(RowButton("ThatsMe" + IntToStr(i))->Visible());
+                EXPECT_TRUE(RowButton("Delete" + IntToStr(i))->Visible());
+            }
+        }
+        return rows;
+    }
+    void TypeNameAndEnter(const std::string& name) const {
+        QTest::keyClicks(form_->Edit1, QString::fromStdString(name));
+        QTest::keyClick(form_->Edit1, Qt::Key_Return);
+    }
+
+    std::unique_ptr<TForm3> form_;
+};
+
+std::vector<std::string> Users(int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) {
+        lines.push_back("**User " + IntToStr(i) + "*");
+        lines.push_back("BL1##ex" + IntToStr(i) + "#4#");
+    }
+    return lines;
+}
+
+TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
+    WriteUsers({"a line of no kind", "**Student A*", "BL1##ex2#4#ex1#5#", "bl2##^4^",
+                "**Student B*", "BL1##ex1#3#"});
+    TForm3& f = Open();
+    EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student A", "Student B"}));
+    EXPECT_EQ(f.UserCount, 2);
+    EXPECT_FALSE(RowButton("ThatsMe3")->Visible());
+    EXPECT_EQ(RowButton("ThatsMe1")->Caption(), "That's me!");
+    EXPECT_EQ(RowButton("Delete2")->Caption(), "Erase this user");
+
+    // 808 x 573 with no main window: the title a fiftieth of the height down, centred.
+    EXPECT_EQ(f.Label1->Caption(), "Introduce yourself please");
+    EXPECT_EQ(f.Label1->Top(), 11);
+    EXPECT_NEAR(f.Label1->Left() + f.Label1->Width() / 2.0, 404, 1);
+    const TPanel* p1 = f.UserPanels[1];
+    const TPanel* p2 = f.UserPanels[2];
+    EXPECT_EQ(p1->Top(), f.Label1->Top() + 3 * f.Label1->Height());
+    EXPECT_EQ(p2->Top(), Round(p1->Top() + 2.5 * p1->Height()));
+    EXPECT_EQ(p1->Left(), 40);
+    for (int i = 1; i <= 2; ++i) {
+        const TPanel* p = f.UserPanels[static_cast<std::size_t>(i)];
+        TButton* me = RowButton("ThatsMe" + IntToStr(i));
+        TButton* del = RowButton("Delete" + IntToStr(i));
+        EXPECT_EQ(me->Left(), p->Right() + 5);
+        EXPECT_EQ(me->Top(), Round(p->Top() + p->Height() / 2.0 - me->Height() / 2.0));
+        EXPECT_EQ(del->Left(), me->Right() + 3);
+        EXPECT_EQ(del->Top(), me->Top());
+        EXPECT_EQ(del->Height(), me->Height());
+    }
+    // The name field under the last row, with the prompt selected and the thanks line below.
+    EXPECT_EQ(f.Edit1->Top(), Round(p2->Top() + 2.5 * p2->Height()));
+    EXPECT_EQ(f.Edit1->Left(), 40);
+    EXPECT_EQ(f.Edit1->Width(), 404);
+    EXPECT_EQ(f.Edit1->Text(), NewUserPrompt);
+    EXPECT_TRUE(f.Edit1->Enabled());
+    EXPECT_EQ(f.Edit1->selectedText().toStdString(), NewUserPrompt);
+    EXPECT_TRUE(f.Label2->Visible());
+    EXPECT_EQ(f.Label2->Top(), f.Edit1->Bottom());
+}
+
+TEST_F(UsersDialogTest, AMissingUsersFileIsCreatedEmpty) {
+    TForm3& f = Open();
+    ASSERT_TRUE(FileExists(Program().UsersFile()));
+    EXPECT_EQ(UsersBytes(), "");
+    EXPECT_TRUE(ShownRows().empty());
+    EXPECT_EQ(f.Edit1->Top(), f.Label1->Top() + 3 * f.Label1->Height());
+    EXPECT_TRUE(f.Edit1->Enabled());
+}
+
+TEST_F(UsersDialogTest, MoreThanSixUsersDisableTheNameField) {
+    WriteUsers(Users(7));
+    TForm3& f = Open();
+    EXPECT_EQ(ShownRows().size(), 7u);
+    EXPECT_EQ(f.Edit1->Text(), TooManyText);
+    EXPECT_FALSE(f.Edit1->Enabled());
+    EXPECT_EQ(f.Edit1->Colour(), (Rgb{255, 219, 219}));
+    EXPECT_FALSE(f.Label2->Visible());
+    const TPanel* last = f.UserPanels[7];
+    EXPECT_EQ(f.Edit1->Top(), Round(last->Top() + 2.5 * last->Height()));
+
+    // Erasing one leaves six: the field comes back with the prompt, focused, in the
+    // warning's colour.
+    Click("Delete3");
+    std::vector<std::string> expected = Users(7);
+    expected.erase(expected.begin() + 4, expected.begin() + 6);
+    EXPECT_EQ(UsersOnDisk(), expected);
+    EXPECT_EQ(ShownRows(), (std::vector<std::string>{"User 1", "User 2", "User 4", "User 5",
+                                                     "User 6", "User 7"}));
+    EXPECT_FALSE(f.UserPanels[7]->Visible());
+    EXPECT_TRUE(f.Edit1->Enabled());
+    EXPECT_EQ(f.Edit1->Text(), NewUserPrompt);
+    EXPECT_EQ(f.focusWidget(), f.Edit1);
+    EXPECT_EQ(f.Edit1->Colour(), (Rgb{255, 219, 219}));
+    EXPECT_TRUE(f.Label2->Visible());
+}
+
+TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
+    WriteUsers(Users(6));
+    {
+        TForm3& f = Open();
+        EXPECT_TRUE(f.Edit1->Enabled());
+        TypeNameAndEnter("Seventh");
+        EXPECT_EQ(Program().UserName, "Seventh");
+        EXPECT_TRUE(f.Button1->isVisible());
+        Click("Button1");
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    std::vector<std::string> expected = Users(6);
+    expected.push_back("**Seventh*");
+    EXPECT_EQ(UsersOnDisk(), expected);
+
+    Program().UserName.clear();
+    TForm3& f = Open();
+    EXPECT_EQ(ShownRows().size(), 7u);
+    EXPECT_EQ(f.UserPanels[7]->Caption(), "Seventh");
+    EXPECT_EQ(f.Edit1->Text(), TooManyText);
+    EXPECT_FALSE(f.Edit1->Enabled());
+}
+
+TEST_F(UsersDialogTest, ThatsMeMovesTheSectionToTheEndAndGreets) {
+    WriteUsers(test::WorkedExample);
+    TForm3& f = Open();
+    Click("ThatsMe1");
+    EXPECT_EQ(UsersOnDisk(),
+              (std::vector<std::string>{"**Student B*", "BL1##ex1#3#", "**Student A*",
+                                        "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
+    EXPECT_EQ(UsersBytes(), "**Student B*\r\nBL1##ex1#3#\r\n**Student A*\r\nBL1##ex2#4#ex1#5#\r\n"
+                            "bl2##^4^\r\n");
+    EXPECT_FALSE(FileExists(Program().TempFile()));
+    EXPECT_EQ(Program().UserName, "Student A");
+    EXPECT_EQ(Program().LastMark, "4");
+
+    EXPECT_TRUE(ShownRows().empty());
+    EXPECT_FALSE(f.Edit1->isVisible());
+    EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, Student A!");
+    EXPECT_EQ(f.Label1->FontColour(), Red);
+    EXPECT_EQ(f.Label1->Top(), 191); // 573 / 3
+    EXPECT_NEAR(f.Label1->Left() + f.Label1->Width() / 2.0, 404, 1);
+    EXPECT_EQ(f.Label2->Caption(), "Thank you, Student A...");
+    EXPECT_TRUE(f.Label2->isVisible());
+    EXPECT_EQ(f.helper->Caption(), HappyText);
+    EXPECT_TRUE(f.helper->isVisible());
+    EXPECT_EQ(f.helper->Top(), f.Label1->Bottom() + 2);
+    EXPECT_EQ(f.helper->FontColour(), Red);
+    EXPECT_TRUE(f.Button1->isVisible());
+    EXPECT_EQ(f.Button1->Top(), 430); // 0.75 x 573 = 429.75
+    EXPECT_EQ(f.Button1->Left(), Round((808 - f.Button1->Width()) / 2.0));
+    Click("Button1");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Program().UserName, "Student A");
+}
+
+TEST_F(UsersDialogTest, TheHelperLineFollowsTheLastMarkAndTheDrawnNumber) {
+    struct Case {
+        std::string lastLine;
+        int drawn;
+        std::string helper;
+    };
+    const Case cases[] = {
+        {"bl2##^5^", 0, "You are my best student!"},
+        {"bl2##^5^", 3, "You are my best student!"},
+        {"bl2##^5^", 4, "You are my hero (honestly)!"},
+        {"BL1##ex1#5#ex3#2#", 2, "Last time you weren't very smart, eh?"},
+        {"BL1##ex1#5#ex3#2#", 1, HappyText},
+        {"BL1##ex1#1#", 2, "Last time you weren't very smart, eh?"},
+        {"BL1##ex1#4#", 2, HappyText},
+        {"BL1##ex1#4#", 4, HappyText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastLine + " R=" + IntToStr(c.drawn));
+        Program().LastMark.clear();
+        WriteUsers({"**Kate*", "bl1##^3^", c.lastLine, "**Tom*", "BL1##ex1#5#"});
+        test::PinnedRandom pinned({c.drawn});
+        Open();
+        Click("ThatsMe1");
+        EXPECT_EQ(form_->helper->Caption(), c.helper);
+        EXPECT_EQ(Program().UserName, "Kate");
+    }
+}
+
+TEST_F(UsersDialogTest, ANewNameIsAppendedAndGreeted) {
+    WriteUsers({"**Kate*", "BL1##ex1#5#"});
+    TForm3& f = Open();
+    // The prompt is selected, so typing replaces it.
+    QTest::keyClicks(f.Edit1, "New Pupil ");
+    EXPECT_EQ(f.Edit1->Text(), "New Pupil ");
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*", "BL1##ex1#5#", "**New Pupil *"}));
+    EXPECT_EQ(Program().UserName, "New Pupil ");
+    EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, New Pupil !");
+    EXPECT_EQ(f.helper->Caption(), HappyText);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(ShownRows().empty());
+    EXPECT_FALSE(f.Edit1->isVisible());
+}
+
+TEST_F(UsersDialogTest, EnterOnThePromptOrAnEmptyFieldClosesWithNobodyChosen) {
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied);
+        WriteUsers({"**Kate*"});
+        TForm3& f = Open();
+        if (emptied) {
+            QTest::keyClick(f.Edit1, Qt::Key_Backspace);
+            EXPECT_EQ(f.Edit1->Text(), "");
+        }
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(Program().UserName, "");
+        EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*"}));
+        // Closing destroyed the rows.
+        EXPECT_EQ(RowButton("ThatsMe1"), nullptr);
+    }
+}
+
+TEST_F(UsersDialogTest, NamesMatchOnlyTheirOwnHeader) {
+    const std::vector<std::string> file = {"**Student AB*", "BL1##ex1#4#",  "**Student A*",
+                                           "BL1##ex1#2#",   "**student a*", "bl1##^5^",
+                                           "**Other*"};
+    struct Case {
+        std::string button;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"ThatsMe2",
+         {"**Student AB*", "BL1##ex1#4#", "**student a*", "bl1##^5^", "**Other*", "**Student A*",
+          "BL1##ex1#2#"}},
+        {"ThatsMe1",
+         {"**Student A*", "BL1##ex1#2#", "**student a*", "bl1##^5^", "**Other*", "**Student AB*",
+          "BL1##ex1#4#"}},
+        {"Delete2", {"**Student AB*", "BL1##ex1#4#", "**student a*", "bl1##^5^", "**Other*"}},
+        {"Delete3", {"**Student AB*", "BL1##ex1#4#", "**Student A*", "BL1##ex1#2#", "**Other*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        WriteUsers(file);
+        Open();
+        Click(c.button);
+        EXPECT_EQ(UsersOnDisk(), c.after);
+    }
+}
+
+TEST_F(UsersDialogTest, ANameWithAStarIsShownButNeverFound) {
+    const std::vector<std::string> file = {"**Ann*e*", "BL1##ex1#5#", "**Bob*", "BL1##ex1#2#"};
+    for (const std::string button : {"ThatsMe1", "Delete1"}) {
+        SCOPED_TRACE(button);
+        WriteUsers(file);
+        const std::string before = UsersBytes();
+        Open();
+        EXPECT_EQ(form_->UserPanels[1]->Caption(), "Anne");
+        Click(button);
+        EXPECT_EQ(UsersBytes(), before);
+    }
+    // Chosen, the name is greeted all the same.
+    EXPECT_EQ(Program().UserName, "Anne");
+}
+
+TEST_F(UsersDialogTest, OnlyTenRowsAreListedAndTheTenthCanBeChosen) {
+    WriteUsers(Users(11));
+    TForm3& f = Open();
+    EXPECT_EQ(ShownRows().size(), 10u);
+    EXPECT_EQ(f.UserPanels[10]->Caption(), "User 10");
+    Click("ThatsMe10");
+    std::vector<std::string> expected = Users(11);
+    std::rotate(expected.begin() + 18, expected.begin() + 20, expected.end());
+    EXPECT_EQ(UsersOnDisk(), expected);
+    EXPECT_EQ(Program().UserName, "User 10");
+}
+
+TEST_F(UsersDialogTest, AHeaderWithNoNameLeavesOnlyTheCloseCommand) {
+    WriteUsers({"***", "**Kate*"});
+    TForm3& f = Open();
+    Click("ThatsMe1");
+    EXPECT_TRUE(ShownRows().empty());
+    EXPECT_FALSE(f.Edit1->isVisible());
+    EXPECT_FALSE(f.Button1->isVisible());
+    EXPECT_EQ(f.Label1->Caption(), "Introduce yourself please");
+    EXPECT_EQ(Program().UserName, "");
+    EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"***", "**Kate*"}));
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(UsersDialogTest, AFileThatCannotBeReplacedIsKeptAndTheDialogGoesOn) {
+    WriteUsers(test::WorkedExample);
+    const std::string before = UsersBytes();
+    TForm3& f = Open();
+    for (const std::string button : {"ThatsMe1", "Delete2"}) {
+        SCOPED_TRACE(button);
+        test::RecordedErrors().clear();
+        SetFileFaultHook([](FileStep step, const std::string&) {
+            if (step == FileStep::Rename) {
+                throw IoError("File access denied");
+            }
+        });
+        Click(button);
+        ASSERT_EQ(test::RecordedErrors().size(), 1u);
+        EXPECT_EQ(test::RecordedErrors()[0], "File access denied");
+        EXPECT_EQ(UsersBytes(), before);
+        EXPECT_EQ(Program().UserName, "");
+        EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student A", "Student B"}));
+    }
+    // With the fault gone the same click works.
+    SetFileFaultHook({});
+    test::RecordedErrors().clear();
+    Click("Delete1");
+    EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Student B*", "BL1##ex1#3#"}));
+    EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student B"}));
+    EXPECT_TRUE(test::RecordedErrors().empty());
+
+    // A new name that cannot be appended is not greeted.
+    test::RecordedErrors().clear();
+    SetFileFaultHook([](FileStep step, const std::string&) {
+        if (step == FileStep::Write) {
+            throw IoError("Disk full");
+        }
+    });
+    TypeNameAndEnter("Zoe");
+    EXPECT_EQ(test::RecordedErrors(), (std::vector<std::string>{"Disk full"}));
+    EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Student B*", "BL1##ex1#3#"}));
+    EXPECT_EQ(Program().UserName, "");
+    EXPECT_TRUE(f.Edit1->isVisible());
+}
+
+TEST_F(UsersDialogTest, AUsersFileThatCannotBeCreatedIsReportedAndTheDialogCloses) {
+    SetFileFaultHook([](FileStep step, const std::string&) {
+        if (step == FileStep::Open) {
+            throw IoError("Path not found");
+        }
+    });
+    form_ = std::make_unique<TForm3>();
+    form_->open();
+    ASSERT_TRUE(test::WaitFor([] { return !test::RecordedErrors().empty(); }));
+    EXPECT_EQ(test::RecordedErrors(), (std::vector<std::string>{"Path not found"}));
+    EXPECT_FALSE(FileExists(Program().UsersFile()));
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->Edit1->Text(), NewUserPrompt);
+    QTest::keyClick(form_->Edit1, Qt::Key_Return);
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(Program().UserName, "");
+}
+
+} // namespace
+} // namespace quental
