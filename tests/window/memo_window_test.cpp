@@ -247,6 +247,9 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
     EXPECT_EQ(c.PromptLabel[3]->FontColour(), WindowText);
     EXPECT_EQ(c.NumberLabel[3]->Caption(), "2. ");
     EXPECT_EQ(st.MistakeCount, 2);
+    // The hinted first record line forces a redo.
+    EXPECT_EQ(form_->MarkLabel->Caption(), "DIY! (do it yourself!)");
+    EXPECT_TRUE(form_->MarkButton->Visible());
 }
 
 TEST_F(MemoWindow, AHintInALaterSectionLeavesTheFirstRecordLineUnhinted) {
@@ -261,6 +264,8 @@ TEST_F(MemoWindow, AHintInALaterSectionLeavesTheFirstRecordLineUnhinted) {
     EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Green);
     EXPECT_EQ(c.AnswerLabel[3]->FontColour(), HintColour);
     EXPECT_EQ(State().MistakeCount, 1);
+    EXPECT_NE(form_->MarkLabel->Caption(), "DIY! (do it yourself!)");
+    EXPECT_TRUE(form_->MarkLabel->Visible());
 }
 
 TEST_F(MemoWindow, AKeyAfterTheHintTakesItsColourAway) {
@@ -334,6 +339,7 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
     EXPECT_EQ(st.MistakeCount, 0);
     EXPECT_FALSE(Memo()->Visible());
     EXPECT_EQ(st.ItemCount, 10);
+    EXPECT_EQ(form_->MarkLabel->Caption(), "VERY WELL");
 }
 
 TEST_F(MemoWindow, ASectionWithAVeryLongModelAnswerCanBePassed) {

@@ -68,6 +68,8 @@ TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
     EXPECT_FALSE(Form().NoLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 0);
     EXPECT_TRUE(st.HintUsed) << "the result forces a redo";
+    EXPECT_EQ(Form().MarkLabel->Caption(), "DIY! (do it yourself!)");
+    EXPECT_TRUE(Form().MarkButton->Visible());
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(Panel(k)->Colour(), White);
@@ -87,6 +89,8 @@ TEST_F(SynonymsWindow, PairsDraggedOntoTheirRowsAreRightAndThenStayPut) {
     EXPECT_FALSE(Form().NoLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 0);
     EXPECT_FALSE(st.HintUsed);
+    EXPECT_EQ(Form().MarkLabel->Caption(), "VERY WELL");
+    EXPECT_FALSE(Form().MarkButton->Visible());
 
     // A finished pair can no longer be dragged away.
     const Rect before = Place(Panel(1));
