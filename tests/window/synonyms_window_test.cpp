@@ -1,0 +1,184 @@
+// The synonym pairs worked through the exercise window: words dragged onto their rows,
+// HINT and "check" clicked, and the colours, places and state the learner is left with.
+#include "window/word_panels.h"
+#include "word_panels_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quental {
+namespace {
+
+constexpr Rgb Lavender{200, 200, 255};
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Pink{255, 219, 219};
+
+// The window is 1024 x 700: the centre line is at 512, and pair row i of the hint stands at
+// Round((i + 1) x 700 / 23) below LayoutY: 61 for the first pair, 91 for the second.
+constexpr int SlovoLeft = 514;
+constexpr int WordoRight = 510;
+constexpr int RowOffset[] = {0, 61, 91};
+
+// big small / large little: Slovo1 big, Slovo2 small, Wordo3 large, Wordo4 little.
+class SynonymsWindow : public test::WordPanelWindow {
+  protected:
+    void SetUp() override {
+        test::RecordedErrors().clear();
+        OpenSynonyms("big small", "large little");
+        ASSERT_EQ(State().WordPanelCount, 2);
+        ASSERT_TRUE(Panel(4));
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(test::RecordedErrors().empty())
+            << (test::RecordedErrors().empty() ? "" : test::RecordedErrors().front());
+        test::WordPanelWindow::TearDown();
+    }
+
+    static TPanel* Panel(int k) { return Controls().WordPanel[k]; }
+    void ClickCheck() { QTest::mouseClick(Form().CheckButton, Qt::LeftButton); }
+    void ClickHint() { QTest::mouseClick(Form().HintButton, Qt::LeftButton); }
+
+    // Drags both words of pair I into the row band that starts at Top.
+    void DragPairToRow(int i, int top) {
+        Drag(Panel(i), Client(), QPoint(300, top + 3));
+        Drag(Panel(2 + i), Client(), QPoint(600, top + 3));
+    }
+};
+
+TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
+    ExerciseState& st = State();
+    ClickHint();
+    EXPECT_TRUE(st.HintUsed);
+    EXPECT_FALSE(Form().NoLabel->Visible());
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        TPanel* first = Panel(i);
+        TPanel* second = Panel(2 + i);
+        EXPECT_EQ(first->Colour(), Lavender);
+        EXPECT_EQ(second->Colour(), Lavender);
+        EXPECT_EQ(first->Top(), st.LayoutY + RowOffset[i]);
+        EXPECT_EQ(second->Top(), first->Top());
+        EXPECT_EQ(first->Left(), SlovoLeft);
+        EXPECT_EQ(second->Right(), WordoRight) << "ends two pixels left of the centre line";
+    }
+
+    ClickCheck();
+    EXPECT_FALSE(Form().NoLabel->Visible());
+    EXPECT_EQ(st.MistakeCount, 0);
+    EXPECT_TRUE(st.HintUsed) << "the result forces a redo";
+    EXPECT_EQ(Form().MarkLabel->Caption(), "DIY! (do it yourself!)");
+    EXPECT_TRUE(Form().MarkButton->Visible());
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Panel(k)->Colour(), White);
+        EXPECT_FALSE(AutomaticDrag(Panel(k))) << "no more dragging";
+        EXPECT_TRUE(Panel(k)->Visible()) << "the pairs stay on the window";
+        EXPECT_TRUE(Panel(k)->Enabled()) << "and stay readable";
+    }
+}
+
+TEST_F(SynonymsWindow, PairsDraggedOntoTheirRowsAreRightAndThenStayPut) {
+    ExerciseState& st = State();
+    DragPairToRow(1, 150);
+    DragPairToRow(2, 240);
+    ASSERT_EQ(Panel(1)->Left(), SlovoLeft);
+    ASSERT_EQ(Panel(4)->Right(), WordoRight);
+    ClickCheck();
+    EXPECT_FALSE(Form().NoLabel->Visible());
+    EXPECT_EQ(st.MistakeCount, 0);
+    EXPECT_FALSE(st.HintUsed);
+    EXPECT_EQ(Form().MarkLabel->Caption(), "VERY WELL");
+    EXPECT_FALSE(Form().MarkButton->Visible());
+
+    // A finished pair can no longer be dragged away.
+    const Rect before = Place(Panel(1));
+    Drag(Panel(1), Client(), QPoint(200, 400));
+    EXPECT_EQ(Place(Panel(1)), before);
+}
+
+TEST_F(SynonymsWindow, APairOnePixelOffIsWrong) {
+    struct Case {
+        const char* what;
+        int panel; // 1..4
+        int dx;
+        int dy;
+    };
+    const Case cases[] = {
+        {"first word one pixel right of its place", 2, 1, 0},
+        {"first word one pixel left, over the centre rule", 2, -1, 0},
+        {"partner one pixel left of its place", 4, -1, 0},
+        {"partner one pixel lower than its word", 3, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        State().MistakeCount = 0;
+        ClickHint();
+        TPanel* moved = Panel(c.panel);
+        moved->move(moved->Left() + c.dx, moved->Top() + c.dy);
+        ClickCheck();
+        EXPECT_TRUE(Form().NoLabel->Visible());
+        EXPECT_EQ(State().MistakeCount, 1);
+        EXPECT_TRUE(AutomaticDrag(Panel(1))) << "dragging stays on";
+    }
+}
+
+TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
+    ExerciseState& st = State();
+    ClickHint();
+    Panel(2)->move(SlovoLeft + 1, Panel(2)->Top());
+
+    for (int check = 1; check <= 2; ++check) {
+        SCOPED_TRACE(check);
+        ClickCheck();
+        EXPECT_TRUE(Form().NoLabel->Visible());
+        EXPECT_EQ(st.MistakeCount, check);
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_EQ(Panel(k)->Colour(), White) << k;
+        }
+    }
+    ClickCheck();
+    EXPECT_EQ(st.MistakeCount, 3);
+    EXPECT_EQ(Panel(1)->Colour(), White);
+    EXPECT_EQ(Panel(3)->Colour(), White);
+    EXPECT_EQ(Panel(2)->Colour(), Pink);
+    EXPECT_EQ(Panel(4)->Colour(), Pink);
+
+    // Dragged onto a row of their own at last: the check passes and the colours go back to
+    // white.
+    DragPairToRow(2, 400);
+    ASSERT_EQ(Panel(2)->Left(), SlovoLeft);
+    ASSERT_EQ(Panel(4)->Top(), Panel(2)->Top());
+    ClickCheck();
+    EXPECT_FALSE(Form().NoLabel->Visible());
+    EXPECT_EQ(st.MistakeCount, 3);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(Panel(k)->Colour(), White) << k;
+        EXPECT_FALSE(AutomaticDrag(Panel(k))) << k;
+    }
+}
+
+TEST_F(SynonymsWindow, AWordWithoutItsPartnerIsNeverARightPair) {
+    // The loader refuses a second word line with fewer words; should a partner be missing
+    // all the same, neither the hint nor the check reaches for it.
+    FreeControl(Controls().WordPanel[4]);
+    ExerciseState& st = State();
+    ClickHint();
+    EXPECT_EQ(Panel(2)->Left(), SlovoLeft);
+    EXPECT_EQ(Panel(2)->Top(), st.LayoutY + RowOffset[2]);
+    EXPECT_EQ(Panel(3)->Top(), Panel(1)->Top());
+    ClickCheck();
+    EXPECT_TRUE(Form().NoLabel->Visible());
+    EXPECT_EQ(st.MistakeCount, 1);
+    EXPECT_EQ(Panel(1)->Colour(), White);
+    EXPECT_EQ(Panel(2)->Colour(), White);
+    ClickCheck();
+    ClickCheck();
+    EXPECT_EQ(Panel(2)->Colour(), Pink);
+    EXPECT_EQ(Panel(1)->Colour(), White);
+    EXPECT_TRUE(AutomaticDrag(Panel(1)));
+}
+
+} // namespace
+} // namespace quental
