@@ -189,6 +189,94 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Tom*", "BL1##ex2#5#"}));
 }
 
+// Empties the memo and types Lines into it, Enter between them.
+void TypeMemo(TForm2& f, const std::vector<std::string>& lines) {
+    QTest::keyClick(f.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.Memo1, Qt::Key_Delete);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            QTest::keyClick(f.Memo1, Qt::Key_Return);
+        }
+        QTest::keyClicks(f.Memo1, QString::fromStdString(lines[i]));
+    }
+}
+
+TEST(Journey, ARewritingExerciseTakesALineBrokenMidSentence) {
+    test::PinnedRandom pin(std::vector<int>{});
+    ProgramRun run;
+    run.Prepare("e2e_course.txt");
+    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Lea"); });
+    ClickArrow(run.Main().SpinEdit1, true);
+    ClickArrow(run.Main().SpinEdit1, true);
+    EXPECT_EQ(run.Main().SpinEdit1->Value(), 3);
+    run.Choose([](TForm2& f) {
+        ASSERT_EQ(State().ExerciseType, 6);
+        ASSERT_TRUE(test::WaitFor([&f] { return f.Memo1->Visible(); }));
+        // A word too many: wrong, the memo turns red.
+        TypeMemo(f, {"She is here.", "He is there too."});
+        Click(f.CheckButton);
+        EXPECT_TRUE(f.NoLabel->Visible());
+        EXPECT_EQ(f.Memo1->FontColour(), Red);
+        EXPECT_TRUE(f.Memo1->Visible());
+        // The same sentences with the line broken in the middle of the first one.
+        TypeMemo(f, {"She is", "here. He is there."});
+        EXPECT_EQ(f.Memo1->ShownLines().size(), 2u);
+        Click(f.CheckButton);
+        EXPECT_FALSE(f.NoLabel->Visible());
+        EXPECT_FALSE(f.Memo1->Visible());
+        EXPECT_EQ(test::RecordLines(), 2);
+        ASSERT_TRUE(Controls().AnswerLabel[1]);
+        EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), Green);
+        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+        ASSERT_TRUE(f.Button1->Visible());
+        Click(f.Button1);
+    });
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Lea*", "BL3##ex1#5#"}));
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+TEST(Journey, SynonymsArePairedByDraggingTheWordsOntoRows) {
+    test::PinnedRandom pin(std::vector<int>{});
+    ProgramRun run;
+    run.Prepare("e2e_course.txt");
+    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Sam"); });
+    ClickArrow(run.Main().SpinEdit1, true);
+    ClickArrow(run.Main().SpinEdit1, true);
+    ClickArrow(run.Main().SpinEdit2, true);
+    run.Choose([](TForm2& f) {
+        ASSERT_EQ(State().ExerciseType, 8);
+        TPanel* big = test::PanelCaptioned("big");
+        TPanel* small = test::PanelCaptioned("small");
+        TPanel* large = test::PanelCaptioned("large");
+        TPanel* little = test::PanelCaptioned("little");
+        ASSERT_TRUE(big && small && large && little);
+        const int centre = f.W() / 2;
+        const int row1 = State().LayoutY + 100;
+        const int row2 = row1 + 90;
+        // Crossed pairs first (a check now would count a mistake).
+        test::DragPanel(big, f.Client(), {centre + 100, row1 + 3});
+        test::DragPanel(little, f.Client(), {centre - 200, row1 + 3});
+        test::DragPanel(small, f.Client(), {centre + 100, row2 + 3});
+        test::DragPanel(large, f.Client(), {centre - 200, row2 + 3});
+        EXPECT_EQ(big->Top(), little->Top());
+        // The partners change rows.
+        test::DragPanel(little, f.Client(), {centre - 200, row2 + 50});
+        test::DragPanel(large, f.Client(), {centre - 200, row1 + 3});
+        test::DragPanel(little, f.Client(), {centre - 200, row2 + 3});
+        EXPECT_EQ(big->Top(), large->Top());
+        EXPECT_EQ(small->Top(), little->Top());
+        EXPECT_LT(large->Right(), big->Left());
+        Click(f.CheckButton);
+        EXPECT_FALSE(f.NoLabel->Visible());
+        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+        EXPECT_FALSE(f.MarkButton->Visible());
+        ASSERT_TRUE(f.Button1->Visible());
+        Click(f.Button1);
+    });
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Sam*", "BL3##ex2#5#"}));
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
 TEST(Journey, TerribleForcesARedoFromTheFirstItem) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
