@@ -67,7 +67,8 @@ UsersLines ReadUsersFile();
 // over the users file in one step. On failure the old users file stays as it was (IoError).
 void ReplaceUsersFile(const UsersLines& lines);
 
-// Appends one line at the end of the users file.
+// Appends one line at the end of the users file, on a line of its own. On failure (IoError)
+// the file is left with its old bytes.
 void AppendToUsersFile(const std::string& line);
 
 // Creates the users file empty when it does not exist.

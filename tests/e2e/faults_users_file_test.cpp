@@ -5,7 +5,9 @@
 #include "platform/errors.h"
 #include "program_driver.h"
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace quental {
 namespace {
@@ -83,7 +85,8 @@ struct Outcome {
 
 // Chooses Ann (or erases her) through the users dialog with OnFault active, then again
 // without it; the dialog is then left to the chooser.
-Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>& onFault) {
+Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>& onFault,
+                      const std::function<void()>& faultOver) {
     Outcome o;
     const bool choose = op == Operation::Choose;
     o.expectedNew = FileBytes(choose ? AnnChosen : AnnErased);
@@ -93,6 +96,7 @@ Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>
         onFault();
         Click(ProgramRun::RowButton(d, "Ann", choose));
         SetFileFaultHook({});
+        faultOver();
         o.afterFault = run.UsersBytes();
         o.errors = test::RecordedErrors();
         if (!o.errors.empty()) {
@@ -120,7 +124,8 @@ Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>
 
 // Finishes exercise 3 of block 1 (the last one Ann lacks) with OnFault active while the mark
 // is recorded, goes back, and works it again without the fault.
-Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFault) {
+Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFault,
+               const std::function<void()>& faultOver) {
     Outcome o;
     const bool replacing = op == Operation::RecordReplacing;
     o.expectedNew = FileBytes(replacing ? AnnCompleted : KateRecorded);
@@ -142,6 +147,7 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
         onFault();
         Answer(f, "are");
         SetFileFaultHook({});
+        faultOver();
         o.afterFault = run.UsersBytes();
         o.errors = test::RecordedErrors();
         // The grade stands; no riddle was given for a mark that was not kept.
@@ -168,11 +174,14 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
     return o;
 }
 
-Outcome Perform(ProgramRun& run, Operation op, const std::function<void()>& onFault) {
+// Runs Op with OnFault called just before it; FaultOver is called right after it.
+Outcome Perform(
+    ProgramRun& run, Operation op, const std::function<void()>& onFault,
+    const std::function<void()>& faultOver = [] {}) {
     if (op == Operation::Choose || op == Operation::Erase) {
-        return ChooseOrErase(run, op, onFault);
+        return ChooseOrErase(run, op, onFault, faultOver);
     }
-    return Record(run, op, onFault);
+    return Record(run, op, onFault, faultOver);
 }
 
 const Operation AllOperations[] = {Operation::Choose, Operation::Erase, Operation::RecordReplacing,
@@ -189,11 +198,9 @@ TEST(UsersFileFaults, EveryFailingStepLeavesTheWholeFileReportsAndGoesOn) {
             SCOPED_TRACE(NameOf(op) + ": " + fault.name);
             ProgramRun run;
             const Outcome o = Perform(run, op, [&fault] { Inject(fault); });
-            // Appending writes the users file itself: once the line is written (a failing
-            // flush or close comes after that), the file is the complete new one.
-            const bool lineWritten =
-                appending && (fault.step == FileStep::Flush || fault.step == FileStep::Close);
-            EXPECT_EQ(o.afterFault, lineWritten ? o.expectedNew : o.before);
+            // Appending writes the users file in place: a line written before a failing flush
+            // or close is taken back, so a reported failure changes nothing.
+            EXPECT_EQ(o.afterFault, o.before);
             const std::string path = !appending && fault.step != FileStep::Rename
                                          ? Program().TempFile()
                                          : Program().UsersFile();
@@ -243,6 +250,111 @@ TEST(UsersFileFaults, ATemporaryFileThatCannotBeCreatedKeepsTheFileAndTheDialogO
     std::vector<std::string> expected = TwoUsers;
     expected.push_back("**Kate*");
     EXPECT_EQ(run.UsersLines(), expected);
+}
+
+// While alive, no file may grow beyond Limit bytes: a write across that size is cut short there
+// and the next one fails with "File too large", as on a disk that fills in mid-write.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit cut = old_;
+        cut.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &cut);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(UsersFileFaults, AWriteCutShortInMidLineLeavesTheWholeOldFile) {
+    test::PinnedRandom pin(std::vector<int>{});
+    // Adding a new learner appends a header; the other three as in the table above.
+    enum class Kind { AddLearner, Op };
+    struct Case {
+        std::string what;
+        Kind kind;
+        Operation op;
+    };
+    const Case cases[] = {
+        {"add a learner", Kind::AddLearner, Operation::Choose},
+        {"choose", Kind::Op, Operation::Choose},
+        {"erase", Kind::Op, Operation::Erase},
+        {"record (replacing the file)", Kind::Op, Operation::RecordReplacing},
+        {"record (appending a block line)", Kind::Op, Operation::RecordAppending},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<FileSizeLimit> limit;
+        std::string written; // the file whose write was cut short
+        auto cutShort = [&limit, &written] {
+            SetFileFaultHook([&limit, &written](FileStep step, const std::string& path) {
+                if (step == FileStep::Write && !limit) {
+                    written = path;
+                    limit.emplace(std::filesystem::file_size(path) + 3);
+                }
+            });
+        };
+        ProgramRun run;
+        if (c.kind == Kind::Op) {
+            const Outcome o = Perform(
+                run, c.op, [&cutShort] { cutShort(); }, [&limit] { limit.reset(); });
+            EXPECT_EQ(o.afterFault, o.before);
+            EXPECT_EQ(o.errors,
+                      (std::vector<std::string>{"I/O error (File too large): " + written}));
+            EXPECT_EQ(o.end, o.expectedNew);
+            continue;
+        }
+        run.Prepare("e2e_course.txt", true, TwoUsers);
+        run.Start([&](TForm3& d) {
+            cutShort();
+            QTest::keyClicks(d.Edit1, "Kate");
+            PressEnter(d.Edit1);
+            SetFileFaultHook({});
+            limit.reset();
+            EXPECT_EQ(run.UsersBytes(), FileBytes(TwoUsers));
+            EXPECT_EQ(
+                test::RecordedErrors(),
+                (std::vector<std::string>{"I/O error (File too large): " + Program().UsersFile()}));
+            // Not greeted; Enter again adds the name whole.
+            EXPECT_FALSE(d.Button1->Visible());
+            PressEnter(d.Edit1);
+            Click(d.Button1);
+        });
+        std::vector<std::string> expected = TwoUsers;
+        expected.push_back("**Kate*");
+        EXPECT_EQ(run.UsersLines(), expected);
+        EXPECT_EQ(run.UsersBytes(), FileBytes(expected));
+    }
+}
+
+TEST(UsersFileFaults, ALineAppendedToAHandMadeFileWithoutAFinalLineEndStandsOnItsOwn) {
+    test::PinnedRandom pin(std::vector<int>{});
+    ProgramRun run;
+    run.Prepare("e2e_course.txt");
+    run.Dir().WriteRaw("qu_users.txt", "**Bob*\r\nBL1##ex1#3#");
+    run.Start([](TForm3& d) {
+        EXPECT_EQ(d.UserCount, 1);
+        ProgramRun::NewLearner(d, "Kate");
+    });
+    EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Kate*"}));
+    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().SpinEdit2, true);
+    run.Choose([](TForm2& f) {
+        Answer(f, "am");
+        Answer(f, "are");
+        Click(f.Button1);
+    });
+    EXPECT_EQ(run.UsersBytes(), "**Bob*\r\nBL1##ex1#3#\r\n**Kate*\r\nBL1##ex3#5#\r\n");
+    EXPECT_TRUE(test::RecordedErrors().empty());
 }
 
 } // namespace
