@@ -221,8 +221,8 @@ public:
     bool WordWrap() const;
     void SetWordWrap(bool v);
     std::vector<std::string> ShownLines() const;
-    // Selects Count characters from Start (0-based, line breaks not counted as the text
-    // without them) and gives the text selected.
+    // Selects Count characters from Start (0-based; each line break counts as one character);
+    // SelectedText() gives the selection with line breaks as "\n".
     std::string SelectedText() const;
     void Select(int start, int count);
     std::function<void(int key)> OnKeyDown;

@@ -367,15 +367,18 @@ void TForm2::FormMouseDown(int x, int y) {
     ExerciseState& st = State();
     const int source = st.DragSource;
     st.DragSource = 0;
+    // A panel whose dragging was switched off (the pairs of a right synonym check) stays.
     if (source >= 1 && source <= 99) {
-        if (TPanel* panel = FindWordPanel(SlovoPrefix + IntToStr(source))) {
+        if (TPanel* panel = FindWordPanel(SlovoPrefix + IntToStr(source));
+            panel != nullptr && AutomaticDrag(panel)) {
             MovePanel(panel, x, y);
             if (st.ExerciseType == 8) {
                 SnapToPairRow(panel);
             }
         }
     } else if (source >= 100) {
-        if (TPanel* panel = FindWordPanel(WordoPrefix + IntToStr(source - 100))) {
+        if (TPanel* panel = FindWordPanel(WordoPrefix + IntToStr(source - 100));
+            panel != nullptr && AutomaticDrag(panel)) {
             MovePanel(panel, x, y);
             SnapToPairRow(panel);
         }
@@ -390,7 +393,8 @@ void TForm2::NestPanelMouseDown(int x, int y) {
         return;
     }
     // Only a first-line panel goes into the nest: "Slovo" + a Wordo number names none.
-    if (TPanel* panel = FindWordPanel(SlovoPrefix + IntToStr(source))) {
+    if (TPanel* panel = FindWordPanel(SlovoPrefix + IntToStr(source));
+        panel != nullptr && AutomaticDrag(panel)) {
         MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
         SnapToNest(panel);
     }

@@ -182,3 +182,24 @@ TEST_F(SynonymsWindow, AWordWithoutItsPartnerIsNeverARightPair) {
 
 } // namespace
 } // namespace quental
+
+namespace quental {
+namespace {
+
+TEST_F(SynonymsWindow, AWordPickedUpBeforeARightCheckNoLongerMoves) {
+    ExerciseState& st = State();
+    ClickHint();
+    // A press on a word picks it up; released over itself it stays where it is.
+    QTest::mousePress(Panel(1), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(Panel(1), Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_EQ(st.DragSource, 1);
+    ClickCheck();
+    ASSERT_EQ(Form().MarkLabel->Caption(), "DIY! (do it yourself!)");
+    const QRect before = Panel(1)->geometry();
+    ClickFreeSpot(QPoint(40, Form().H() - 40));
+    EXPECT_EQ(Panel(1)->geometry(), before) << "the result's pairs stay where they were checked";
+    EXPECT_EQ(st.DragSource, 0);
+}
+
+} // namespace
+} // namespace quental
