@@ -130,7 +130,12 @@ void CreateEmptyFile(const std::string& path) {
     if (fd < 0) {
         RaiseFromErrno(errno, path);
     }
-    Step(FileStep::Close, path);
+    try {
+        Step(FileStep::Close, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (::close(fd) != 0) {
         RaiseFromErrno(errno, path);
     }
@@ -160,7 +165,12 @@ void AppendLine(const std::string& path, const std::string& line) {
         ::close(fd);
         RaiseFromErrno(err, path);
     }
-    Step(FileStep::Close, path);
+    try {
+        Step(FileStep::Close, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (::close(fd) != 0) {
         RaiseFromErrno(errno, path);
     }
@@ -191,7 +201,12 @@ void ReplaceFileSafely(const std::string& targetPath, const std::string& tempPat
         ::close(fd);
         RaiseFromErrno(err, tempPath);
     }
-    Step(FileStep::Close, tempPath);
+    try {
+        Step(FileStep::Close, tempPath);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (::close(fd) != 0) {
         RaiseFromErrno(errno, tempPath);
     }
