@@ -15,6 +15,10 @@ TEST_F(WordPanelWindow, ASlovoDroppedInTheNestLandsOnTheUpperOrTheLowerRow) {
     Form().CreateWordPanels("Don't you know New_York?", false);
     TPanel* p = Panel("Slovo1");
     ASSERT_NE(p, nullptr);
+    // The other words lie at random places; none may stand where the drops land.
+    for (int k = 2; k <= 4; ++k) {
+        Panel("Slovo" + std::to_string(k))->move(100 * k, 550);
+    }
     struct Case {
         int nestY;
         int top;
