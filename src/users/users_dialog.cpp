@@ -14,8 +14,8 @@
 
 namespace quental {
 
-// The handlers bound below run inside RunHandler: an error they raise is reported there and
-// never unwinds through Qt's event and signal code, which is not made for exceptions.
+// The controls run the handlers bound below inside RunHandler: an error they raise is reported
+// there and never unwinds through Qt's event and signal code, which is not made for exceptions.
 TForm3::TForm3() {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("My Users"));
@@ -36,7 +36,7 @@ TForm3::TForm3() {
     Label2->SetVisible(false);
     Edit1 = new TEdit(this, "Edit1");
     Edit1->SetText(NewUserPrompt);
-    Edit1->OnKeyDown = [this](int key) { RunHandler([this, key] { Edit1KeyDown(key); }); };
+    Edit1->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
     Button1 = new TButton(this, "Button1", "START EXERCISING");
     Button1->setDefault(false);
     Button1->setAutoDefault(false);
@@ -105,9 +105,7 @@ void TForm3::CreateUserRows() {
         thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
         thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
         thatsMe->setAutoDefault(false);
-        thatsMe->OnClick = [this, thatsMe] {
-            RunHandler([this, thatsMe] { ThatsMeButtonClick(thatsMe); });
-        };
+        thatsMe->OnClick = [this, thatsMe] { ThatsMeButtonClick(thatsMe); };
         thatsMe->SetVisible(false);
         ThatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
 
@@ -115,7 +113,7 @@ void TForm3::CreateUserRows() {
         erase->SetHeight(thatsMe->Height());
         erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
         erase->setAutoDefault(false);
-        erase->OnClick = [this, erase] { RunHandler([this, erase] { ButtonDeleteClick(erase); }); };
+        erase->OnClick = [this, erase] { ButtonDeleteClick(erase); };
         erase->SetVisible(false);
         DeleteButtons[static_cast<std::size_t>(i)] = erase;
     }
