@@ -42,6 +42,20 @@ TextSize SizeOf(const QWidget* w) {
     return {w->width(), w->height()};
 }
 
+// The end of every typed item row: "NO !" hidden under the answer box, the focus in the box,
+// the note shown where the layout put it, and the row scrolled into view.
+void FinishItemRow(TForm2& form, int noLabelLeft, int noLabelTop,
+                   const std::optional<Rect>& extraInfo, int scrollY) {
+    form.NoLabel->SetVisible(false);
+    form.NoLabel->move(noLabelLeft, noLabelTop);
+    form.Edit2->setFocus();
+    if (extraInfo) {
+        Move(form.ExtraInfo, *extraInfo);
+        form.ExtraInfo->SetVisible(true);
+    }
+    form.ScrollTo(scrollY);
+}
+
 } // namespace
 
 void TForm2::PresentItem() {
@@ -122,14 +136,7 @@ void TForm2::PresentPairItem() {
         rest = CutShort("^" + TextAfter(TextAfter(rest, "^"), "^"));
     }
 
-    NoLabel->SetVisible(false);
-    NoLabel->move(out.noLabelLeft, out.noLabelTop);
-    Edit2->setFocus();
-    if (out.extraInfo) {
-        Move(ExtraInfo, *out.extraInfo);
-        ExtraInfo->SetVisible(true);
-    }
-    ScrollTo(out.scrollY);
+    FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
 }
 
 void TForm2::PresentEditItem() {
@@ -156,14 +163,7 @@ void TForm2::PresentEditItem() {
     Edit2->SetVisible(true);
     Move(HintButton, out.hintButton);
     HintButton->SetVisible(true);
-    NoLabel->SetVisible(false);
-    NoLabel->move(out.noLabelLeft, out.noLabelTop);
-    Edit2->setFocus();
-    if (out.extraInfo) {
-        Move(ExtraInfo, *out.extraInfo);
-        ExtraInfo->SetVisible(true);
-    }
-    ScrollTo(out.scrollY);
+    FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
 }
 
 void TForm2::PresentWordItem() {

@@ -17,6 +17,22 @@ namespace quental {
 
 namespace {
 
+// Steps shared by activation and redo: the screen set-up, then loading and presenting by type.
+void SetUpAndLoad(TForm2& form) {
+    form.SetUpExerciseScreen();
+    switch (State().ExerciseType) {
+    case 6:
+        form.LoadSubExercises();
+        break;
+    case 8:
+        form.SetUpSynonymExercise();
+        break;
+    default:
+        form.LoadItems();
+        break;
+    }
+}
+
 // Frees every record label that exists. The slots hold only the labels of the exercise on
 // screen (each close and redo empties them all), so these are exactly the labels made so
 // far, including a record line that an error left half-written on the current item.
@@ -104,14 +120,7 @@ void TForm2::FormActivate() {
     if (st.ExerciseType == 4) {
         CreateAnswerFields();
     }
-    SetUpExerciseScreen();
-    if (st.ExerciseType == 6) {
-        LoadSubExercises();
-    } else if (st.ExerciseType == 8) {
-        SetUpSynonymExercise();
-    } else {
-        LoadItems();
-    }
+    SetUpAndLoad(*this);
 }
 
 void TForm2::CreateAnswerFields() {
@@ -187,14 +196,7 @@ void TForm2::MarkButtonClick() {
     if (st.ExerciseType == 7) {
         ValidateExercise();
     }
-    SetUpExerciseScreen();
-    if (st.ExerciseType == 6) {
-        LoadSubExercises();
-    } else if (st.ExerciseType == 8) {
-        SetUpSynonymExercise();
-    } else {
-        LoadItems();
-    }
+    SetUpAndLoad(*this);
 }
 
 } // namespace quental
