@@ -99,21 +99,10 @@ std::vector<std::string> ListUserNames(const UsersLines& lines) {
 ChosenUser ChooseUser(const UsersLines& lines, std::string_view name) {
     const std::string key = Starred(name);
     ChosenUser result;
-    // First pass: everything outside the chosen user's sections, in order.
-    bool keep = true;
-    for (const auto& line : lines) {
-        if (IsHeaderLine(line)) {
-            keep = true;
-        }
-        if (Contains(line, key)) {
-            keep = false;
-        }
-        if (keep) {
-            result.lines.push_back(line);
-        }
-    }
+    // First pass: everything outside the chosen user's sections, in order (what erasing keeps).
+    result.lines = EraseUser(lines, name);
     // Second pass: the chosen user's sections, which thereby become the last of the file.
-    keep = false;
+    bool keep = false;
     for (const auto& line : lines) {
         if (IsHeaderLine(line)) {
             keep = false;
