@@ -99,6 +99,8 @@ void TForm2::SetUpExerciseScreen() {
     MarkLabel->SetFontColour({255, 0, 128});
     MarkLabel->SetFontSize(base + 2);
     MarkButton->CopyFontOf(*MarkLabel);
+    // The button is as high as its caption needs in that font.
+    MarkButton->SetHeight(MarkButton->sizeHint().height());
     in.markCaptionWidth = CaptionSize(helper, MarkButton->font(), MarkButton->Caption()).width;
     in.markButtonHeight = MarkButton->Height();
     in.edit1Height = Edit1->Height();
