@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENTAL_BENCH=ON >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENTAL_BENCH=ON -DQUENTAL_WERROR=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" --target quental minimal_dialog >/dev/null
 display=:$(( 100 + $$ % 500 ))
 Xvfb $display -screen 0 1280x800x24 >/dev/null 2>&1 &

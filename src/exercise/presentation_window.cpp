@@ -133,7 +133,9 @@ void TForm2::PresentPairItem() {
             }
         }
         st.SubAnswer[k] = TextBetween(rest, "^");
-        rest = CutShort("^" + TextAfter(TextAfter(rest, "^"), "^"));
+        ShortString next = "^";
+        next += TextAfter(TextAfter(rest, "^"), "^");
+        rest = CutShort(next);
     }
 
     FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
