@@ -9,18 +9,26 @@ cd "$(dirname "$0")/.."
 runs=${1:-7}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENTAL_BENCH=ON -DQUENTAL_WERROR=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" --target quental minimal_dialog >/dev/null
-display=:$(( 100 + $$ % 500 ))
-Xvfb $display -screen 0 1280x800x24 >/dev/null 2>&1 &
-xvfb=$!
+# A display number nobody uses.
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x800x24 >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 0.5
+  if kill -0 $xvfb 2>/dev/null; then display=":$n"; break; fi
+done
+[ -n "${display:-}" ] || { echo "no display for Xvfb"; exit 1; }
 trap 'kill $xvfb 2>/dev/null' EXIT
-sleep 1
 export DISPLAY=$display
 measure() { # program title workdir
   local start end pid
   start=$(date +%s%N)
   (cd "$3" && exec "$1") >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do sleep 0.005; done
+  until xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do
+    kill -0 $pid 2>/dev/null || { echo "$1 ended before its window showed" >&2; exit 1; }
+    sleep 0.005
+  done
   end=$(date +%s%N)
   kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
   echo $(( (end - start) / 1000000 ))
