@@ -1,7 +1,10 @@
 #pragma once
 // Drives the program's windows in tests: modal windows answered from a timer, real key
 // presses and clicks through QtTest.
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +37,20 @@ inline void WhenModalShown(std::function<void(QWidget*)> action, int timeoutMs =
 // Processes events until Condition holds or the time runs out; gives the condition's value.
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Clicks the up or down arrow of a spin box where its style draws it.
+inline void ClickArrow(QAbstractSpinBox* s, bool up) {
+    QStyleOptionSpinBox opt;
+    opt.initFrom(s);
+    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
+                      QStyle::SC_SpinBoxEditField;
+    opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    opt.frame = true;
+    const QRect r = s->style()->subControlRect(
+        QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, s);
+    QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
 // Finds a child by its name (its objectName).

@@ -46,6 +46,25 @@ int VirtualKey(int qtKey) {
     }
 }
 
+namespace {
+
+// Calls a key-down handler with the key's virtual-key code. Gives false when the handler
+// ended with an error: the key is then taken as handled and goes no further.
+bool RunKeyHandler(const std::function<void(int)>& onKeyDown, QKeyEvent* e) {
+    if (!onKeyDown) {
+        return true;
+    }
+    auto handler = onKeyDown; // a copy: the handler may replace itself while it runs
+    const int key = VirtualKey(e->key());
+    if (!RunHandler([&] { handler(key); })) {
+        e->accept();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // ---- TLabel
 
 TLabel::TLabel(QWidget* parent, const std::string& name) : Control<QLabel>(parent) {
@@ -214,13 +233,8 @@ void TEdit::changeEvent(QEvent* e) {
 }
 
 void TEdit::keyPressEvent(QKeyEvent* e) {
-    if (OnKeyDown) {
-        auto handler = OnKeyDown;
-        const int key = VirtualKey(e->key());
-        if (!RunHandler([&] { handler(key); })) {
-            e->accept();
-            return;
-        }
+    if (!RunKeyHandler(OnKeyDown, e)) {
+        return;
     }
     // Enter is fully handled by the program; other keys edit the text as usual.
     if (VirtualKey(e->key()) == VkReturn) {
@@ -348,13 +362,8 @@ void TMemo::Select(int start, int count) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* e) {
-    if (OnKeyDown) {
-        auto handler = OnKeyDown;
-        const int key = VirtualKey(e->key());
-        if (!RunHandler([&] { handler(key); })) {
-            e->accept();
-            return;
-        }
+    if (!RunKeyHandler(OnKeyDown, e)) {
+        return;
     }
     QPlainTextEdit::keyPressEvent(e);
 }

@@ -24,6 +24,8 @@
 namespace quental {
 namespace {
 
+using test::ClickArrow;
+
 std::string Fixture(const std::string& name) {
     std::ifstream in(std::string(QUENTAL_TEST_DATA) + "/" + name, std::ios::binary);
     std::ostringstream s;
@@ -80,20 +82,6 @@ class Chooser {
     test::TempDir dir_;
     std::filesystem::path oldDir_;
 };
-
-// Clicks the up or down arrow of a spin box where its style draws it.
-void ClickArrow(TSpinEdit* s, bool up) {
-    QStyleOptionSpinBox opt;
-    opt.initFrom(s);
-    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
-                      QStyle::SC_SpinBoxEditField;
-    opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
-    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    opt.frame = true;
-    const QRect r = s->style()->subControlRect(
-        QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, s);
-    QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, r.center());
-}
 
 // The spin box's number field, where double clicks land.
 QLineEdit* NumberField(TSpinEdit* s) {

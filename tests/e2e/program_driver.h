@@ -42,20 +42,6 @@ inline std::string FileBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-// Clicks the up or down arrow of a spin box where its style draws it.
-inline void ClickArrow(TSpinEdit* s, bool up) {
-    QStyleOptionSpinBox opt;
-    opt.initFrom(s);
-    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
-                      QStyle::SC_SpinBoxEditField;
-    opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
-    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    opt.frame = true;
-    const QRect r = s->style()->subControlRect(
-        QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, s);
-    QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, r.center());
-}
-
 // Replaces the text of a box as the learner does: select all, delete, type.
 inline void Retype(QWidget* box, const std::string& text) {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -179,6 +165,17 @@ class ProgramRun {
             ASSERT_EQ(w, AppForms().Form2);
             TForm2& f = Exercise();
             ASSERT_TRUE(WaitFor([&f] { return f.HintButton->Visible() || f.Label2->Visible(); }));
+            // Mouse gestures map points through the screen: let the window settle at its
+            // maximized place first (its place unchanged for a while), so that press and
+            // release see the same window position.
+            QRect last = f.geometry();
+            int steady = 0;
+            WaitFor([&] {
+                QTest::qWait(10);
+                steady = f.geometry() == last ? steady + 1 : 0;
+                last = f.geometry();
+                return steady >= 3;
+            });
             work(f);
             if (f.isVisible()) {
                 ADD_FAILURE() << "the exercise window is still open";
