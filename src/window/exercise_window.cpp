@@ -91,9 +91,6 @@ TForm2::TForm2() {
     NestPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
     NestPanel->setFont(ProgramFontPixels(12, true));
     NestPanel->setAcceptDrops(true);
-    // Its design height sets the band over which synonym words are scattered before any
-    // word-order exercise has placed the nest.
-    NestPanel->resize(600, 200);
     NestPanel->SetVisible(false);
 
     Edit1 = new TEdit(client_, "Edit1");
