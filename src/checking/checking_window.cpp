@@ -1,14 +1,12 @@
 // The exercise window's side of the answer checking: the answer box's keys, the hint, the
 // word-order check, the struck list lines and the record line of each finished item. The
-// rules themselves are in answer_rules.h and record_layout.h. The event handlers report an
-// error they raise themselves (RunHandler), so it ends the handler without unwinding through
-// the widget library's event code; RecordFinishedItem raises it to its caller.
+// rules themselves are in answer_rules.h and record_layout.h. An error a handler raises
+// ends it; the controls that call the handlers report it (RunHandler).
 #include "app/program_state.h"
 #include "checking/answer_rules.h"
 #include "checking/record_layout.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
-#include "platform/application.h"
 #include "platform/numbers.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
@@ -106,132 +104,124 @@ void NextItem(TForm2* form) {
 } // namespace
 
 void TForm2::Edit2KeyDown(int key) {
-    RunHandler([&] {
-        ExerciseState& st = State();
-        if (key != VkReturn) {
-            Edit2->SetFontColour(WindowText);
-            return;
+    ExerciseState& st = State();
+    if (key != VkReturn) {
+        Edit2->SetFontColour(WindowText);
+        return;
+    }
+    if (ExerciseOver()) {
+        return;
+    }
+    NoLabel->SetVisible(false);
+    if (IsRightAnswer(st.ItemAnswer[st.CurrentItem], Edit2->Text(), st.CurrentExtra())) {
+        RecordFinishedItem();
+        Edit2->SetFontColour(WindowText);
+        if (st.ExerciseType == 7 && st.SubCount == 1) {
+            StrikeUsedWords();
         }
-        if (ExerciseOver()) {
-            return;
-        }
-        NoLabel->SetVisible(false);
-        if (IsRightAnswer(st.ItemAnswer[st.CurrentItem], Edit2->Text(), st.CurrentExtra())) {
-            RecordFinishedItem();
-            Edit2->SetFontColour(WindowText);
-            if (st.ExerciseType == 7 && st.SubCount == 1) {
-                StrikeUsedWords();
-            }
-            NextItem(this);
-        } else {
-            Edit2->SetFontColour(Red);
-            NoLabel->SetVisible(true);
-            st.AttemptCount = st.AttemptCount + 1;
-        }
-    });
+        NextItem(this);
+    } else {
+        Edit2->SetFontColour(Red);
+        NoLabel->SetVisible(true);
+        st.AttemptCount = st.AttemptCount + 1;
+    }
 }
 
 void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
-    RunHandler([&] {
-        ExerciseState& st = State();
-        ExerciseControls& c = Controls();
-        if (sender == nullptr) {
-            return;
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    if (sender == nullptr) {
+        return;
+    }
+    const int subCount = std::min(st.SubCount, MaxSubField);
+    if (key == VkUp || key == VkDown) {
+        const int n = FieldNumber(this, sender) + (key == VkUp ? -1 : 1);
+        if (n >= MinSubField && n <= subCount && c.SubEdit[n]) {
+            c.SubEdit[n]->setFocus();
+        } else if (n == 1) {
+            Edit2->setFocus();
         }
-        const int subCount = std::min(st.SubCount, MaxSubField);
-        if (key == VkUp || key == VkDown) {
-            const int n = FieldNumber(this, sender) + (key == VkUp ? -1 : 1);
-            if (n >= MinSubField && n <= subCount && c.SubEdit[n]) {
-                c.SubEdit[n]->setFocus();
-            } else if (n == 1) {
-                Edit2->setFocus();
-            }
-        }
-        if (key != VkReturn) {
-            sender->SetFontColour(WindowText);
-            return;
-        }
-        if (ExerciseOver()) {
-            return;
-        }
+    }
+    if (key != VkReturn) {
+        sender->SetFontColour(WindowText);
+        return;
+    }
+    if (ExerciseOver()) {
+        return;
+    }
 
-        const ShortString extra = st.CurrentExtra();
-        bool allRight = true;
-        if (!IsRightAnswer(st.ItemAnswer[st.CurrentItem], Edit2->Text(), extra)) {
-            Edit2->SetFontColour(Red);
+    const ShortString extra = st.CurrentExtra();
+    bool allRight = true;
+    if (!IsRightAnswer(st.ItemAnswer[st.CurrentItem], Edit2->Text(), extra)) {
+        Edit2->SetFontColour(Red);
+        allRight = false;
+    }
+    for (int k = MinSubField; k <= subCount; ++k) {
+        TEdit* field = c.SubEdit[k];
+        if (field != nullptr && !IsRightAnswer(st.SubAnswer[k], field->Text(), extra)) {
+            field->SetFontColour(Red);
             allRight = false;
         }
+    }
+    if (allRight) {
+        RecordFinishedItem();
+        Edit2->SetFontColour(WindowText);
         for (int k = MinSubField; k <= subCount; ++k) {
-            TEdit* field = c.SubEdit[k];
-            if (field != nullptr && !IsRightAnswer(st.SubAnswer[k], field->Text(), extra)) {
-                field->SetFontColour(Red);
-                allRight = false;
+            if (c.SubEdit[k]) {
+                c.SubEdit[k]->SetFontColour(WindowText);
             }
         }
-        if (allRight) {
-            RecordFinishedItem();
-            Edit2->SetFontColour(WindowText);
-            for (int k = MinSubField; k <= subCount; ++k) {
-                if (c.SubEdit[k]) {
-                    c.SubEdit[k]->SetFontColour(WindowText);
-                }
-            }
-            NextItem(this);
-        } else {
-            NoLabel->SetVisible(true);
-            st.AttemptCount = st.AttemptCount + 1;
-        }
-    });
+        NextItem(this);
+    } else {
+        NoLabel->SetVisible(true);
+        st.AttemptCount = st.AttemptCount + 1;
+    }
 }
 
 void TForm2::HintButtonClick() {
-    RunHandler([&] {
-        ExerciseState& st = State();
-        NoLabel->SetVisible(false);
-        Edit2->SetFontColour(HintColour);
-        Edit2->SetText(ModelAnswer(st.ItemAnswer[st.CurrentItem]));
-        if (st.ExerciseType == 4) {
-            for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
-                if (TEdit* field = Controls().SubEdit[k]) {
-                    field->SetFontColour(HintColour);
-                    field->SetText(ModelAnswer(st.SubAnswer[k]));
-                }
+    ExerciseState& st = State();
+    NoLabel->SetVisible(false);
+    Edit2->SetFontColour(HintColour);
+    Edit2->SetText(ModelAnswer(st.ItemAnswer[st.CurrentItem]));
+    if (st.ExerciseType == 4) {
+        for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
+            if (TEdit* field = Controls().SubEdit[k]) {
+                field->SetFontColour(HintColour);
+                field->SetText(ModelAnswer(st.SubAnswer[k]));
             }
         }
-        Edit2->setFocus();
-    });
+    }
+    Edit2->setFocus();
 }
 
 void TForm2::CheckButtonClick() {
-    RunHandler([&] {
-        ExerciseState& st = State();
-        ExerciseControls& c = Controls();
-        if (ExerciseOver()) {
-            return;
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    if (ExerciseOver()) {
+        return;
+    }
+    NoLabel->SetVisible(false);
+    const int count = std::clamp(st.WordPanelCount, 0, MaxWordPanels);
+    std::vector<PanelPlace> panels;
+    bool complete = true;
+    for (int k = 1; k <= count; ++k) {
+        if (TPanel* p = c.WordPanel[k]) {
+            panels.push_back({p->Caption(), p->Left(), p->Top()});
+        } else {
+            complete = false;
         }
-        NoLabel->SetVisible(false);
-        const int count = std::clamp(st.WordPanelCount, 0, MaxWordPanels);
-        std::vector<PanelPlace> panels;
-        bool complete = true;
-        for (int k = 1; k <= count; ++k) {
-            if (TPanel* p = c.WordPanel[k]) {
-                panels.push_back({p->Caption(), p->Left(), p->Top()});
-            } else {
-                complete = false;
-            }
-        }
-        if (!complete || !IsWordOrderRight(panels, NestPanel->Top(), NestPanel->Height())) {
-            NoLabel->SetVisible(true);
-            st.AttemptCount = st.AttemptCount + 1;
-            return;
-        }
-        for (int k = 1; k <= count; ++k) {
-            FreeControl(c.WordPanel[k]);
-        }
-        st.WordPanelCount = 0;
-        RecordFinishedItem();
-        NextItem(this);
-    });
+    }
+    if (!complete || !IsWordOrderRight(panels, NestPanel->Top(), NestPanel->Height())) {
+        NoLabel->SetVisible(true);
+        st.AttemptCount = st.AttemptCount + 1;
+        return;
+    }
+    for (int k = 1; k <= count; ++k) {
+        FreeControl(c.WordPanel[k]);
+    }
+    st.WordPanelCount = 0;
+    RecordFinishedItem();
+    NextItem(this);
 }
 
 void TForm2::StrikeUsedWords() {
