@@ -49,8 +49,10 @@ void TempDir::WriteRaw(const std::string& name, const std::string& bytes) const 
     out << bytes;
 }
 
-std::string TempDir::ReadRaw(const std::string& name) const {
-    std::ifstream in(path_ + name, std::ios::binary);
+std::string TempDir::ReadRaw(const std::string& name) const { return ReadFile(path_ + name); }
+
+std::string TempDir::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

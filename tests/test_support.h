@@ -24,6 +24,8 @@ public:
     // Writes raw bytes.
     void WriteRaw(const std::string& name, const std::string& bytes) const;
     std::string ReadRaw(const std::string& name) const;
+    // The bytes of any file ("" when it cannot be read).
+    static std::string ReadFile(const std::string& path);
     std::vector<std::string> ReadLines(const std::string& name) const;
 
 private:

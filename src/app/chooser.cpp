@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "app/results_window.h"
 #include "exercise/course_counts.h"
+#include "exercise/course_file.h"
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -58,7 +59,7 @@ void TForm1::PlaceSpinBox(TSpinEdit* s) {
 }
 
 void TForm1::CountBlocks() {
-    BlockCount = quental::CountBlocks(ReadAllLines(State().ExerciseFileName));
+    BlockCount = quental::CountBlocks(ReadCourseLines(State().ExerciseFileName));
     SpinEdit1->SetMaxValue(BlockCount);
     if (BlockCount == 1) {
         SpinEdit1->SetEnabled(false);
@@ -67,7 +68,7 @@ void TForm1::CountBlocks() {
 
 void TForm1::CountExercises() {
     ExerciseCount =
-        quental::CountExercises(ReadAllLines(State().ExerciseFileName), State().CurrentBlock);
+        quental::CountExercises(ReadCourseLines(State().ExerciseFileName), State().CurrentBlock);
     SpinEdit2->SetMaxValue(ExerciseCount);
     SpinEdit2->SetEnabled(ExerciseCount != 1);
 }

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include "app/data_dir.h"
 #include "app/forms.h"
 #include "app/program_state.h"
 #include "platform/application.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "users/users_dialog.h"
@@ -11,7 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <filesystem>
+#include <algorithm>
 #include <memory>
 
 namespace quental {
@@ -27,18 +29,6 @@ int BaseFontSizeForWidth(int width) {
         return 16;
     }
     return 20;
-}
-
-std::string ChooseDataDir(const std::string& current) {
-    std::string dir = current;
-    if (dir.empty() || dir.back() != '/') {
-        dir += '/';
-    }
-    if (FileExists(dir + "quental.txt")) {
-        return dir;
-    }
-    // The root of the current drive is "/" here; the fallback is not tested.
-    return "/drilling/";
 }
 
 std::string MissingFiles(const std::string& dataDir, const std::string& first,
@@ -88,6 +78,7 @@ TForm1::TForm1() {
     EmergencyLabel2 = new TLabel(EmergencyPanel, "EmergencyLabel2");
     EmergencyLabel3 = new TLabel(EmergencyPanel, "EmergencyLabel3");
     EmergencyLabel3->SetCaption("press EXIT");
+    EmergencyFolderLabel = new TLabel(EmergencyPanel, "EmergencyFolderLabel");
 
     Button1 = new TButton(this, "Button1", "EXIT");
     Button1->SetVisible(false);
@@ -151,11 +142,11 @@ void TForm1::FormActivate() {
     f.setPixelSize(PointsToPixels(p.BaseFontSize));
     setFont(f);
     for (TLabel* l : {Label1, Spin1num, Spin2num, Spin1Label, Spin2Label, EmergencyLabel1,
-                      EmergencyLabel2, EmergencyLabel3}) {
+                      EmergencyLabel2, EmergencyLabel3, EmergencyFolderLabel}) {
         l->AdjustToCaption();
     }
 
-    p.DataDir = ChooseDataDir(std::filesystem::current_path().string());
+    p.DataDir = SettleDataDir(p.DataDirArgument);
 
     // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
     Forms& forms = AppForms();
@@ -219,16 +210,24 @@ void TForm1::ShowEmergencyPanel(const std::string& missing) {
         width = EmergencyLabel2->Width();
     }
     width *= 2;
+    // The folder looked in, under the list; a long path widens the panel up to the window.
+    // The path's bytes are UTF-8 on this system; the label shows code page 1251 text.
+    const QString folder = QString::fromStdString(Program().DataDir);
+    EmergencyFolderLabel->SetCaption(FromUnicode(QStringLiteral("in ") + folder));
+    const int h = EmergencyLabel1->Height();
+    if (EmergencyFolderLabel->Width() + 2 * h > width) {
+        width = std::min(EmergencyFolderLabel->Width() + 2 * h, W());
+    }
     EmergencyPanel->SetWidth(width);
-    for (TLabel* l : {EmergencyLabel1, EmergencyLabel2, EmergencyLabel3}) {
+    for (TLabel* l : {EmergencyLabel1, EmergencyLabel2, EmergencyFolderLabel, EmergencyLabel3}) {
         l->SetLeft(Round(width / 2.0 - l->Width() / 2.0));
     }
-    const int h = EmergencyLabel1->Height();
     EmergencyPanel->SetLeft(Round((W() - width) / 2.0));
     EmergencyPanel->SetTop(Round(H() / 3.0));
     EmergencyPanel->SetHeight(10 * h);
     EmergencyLabel1->SetTop(h);
     EmergencyLabel2->SetTop(3 * h);
+    EmergencyFolderLabel->SetTop(5 * h);
     EmergencyLabel3->SetTop(8 * h);
     EmergencyPanel->SetVisible(true);
 }

@@ -12,10 +12,6 @@ namespace quental {
 // Base font size in points for a main window of the given width.
 int BaseFontSizeForWidth(int width);
 
-// The data directory: Current (ending with "/") when it holds quental.txt, otherwise the
-// root of the current drive followed by "drilling/" ("/drilling/" on this system).
-std::string ChooseDataDir(const std::string& current);
-
 // The list of missing required files as the emergency panel shows it ("" when none).
 std::string MissingFiles(const std::string& dataDir, const std::string& first,
                          const std::string& second);
@@ -52,6 +48,7 @@ public:
     TLabel* EmergencyLabel1;
     TLabel* EmergencyLabel2;
     TLabel* EmergencyLabel3;
+    TLabel* EmergencyFolderLabel; // "in" and the folder looked in
     TButton* Button1;
     TButton* Button2;
     TSpinEdit* SpinEdit1;

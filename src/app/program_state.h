@@ -9,6 +9,7 @@ namespace quental {
 struct ProgramState {
     int BaseFontSize = 9;     // base font size in points: 9, 12, 16 or 20
     std::string DataDir;      // data directory, always ending with "/"
+    std::string DataDirArgument; // the data folder given on the command line ("" when none)
     ShortString UserName;     // current learner; empty means nobody chose a name
     bool UsersFileOpen = false; // the marks report left the users file open for reading
     ShortString LastMark;     // last mark found in the chosen user's section

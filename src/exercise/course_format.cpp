@@ -50,6 +50,18 @@ int HighestFieldTag(std::string_view line) {
     return fields;
 }
 
+std::vector<ShortString> FieldAnswerLists(std::string_view fieldAnswers, int subCount) {
+    std::vector<ShortString> lists;
+    ShortString rest(fieldAnswers);
+    for (int k = 2; k <= subCount; ++k) {
+        lists.push_back(TextBetween(rest, "^"));
+        ShortString next = "^";
+        next += TextAfter(TextAfter(rest, "^"), "^");
+        rest = CutShort(next);
+    }
+    return lists;
+}
+
 int StrikeNumber(std::string_view line) {
     const ShortString upper = UpperAscii(line);
     if (!Contains(upper, "#SUB#")) {

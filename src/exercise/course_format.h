@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <string_view>
+#include <vector>
 
 namespace quental {
 
@@ -41,6 +42,11 @@ struct ItemLine {
     ShortString extra;
 };
 ItemLine SplitItemLine(std::string_view line);
+
+// The answer lists of the fields 2 to SubCount of a type-4 item, taken in turn from its
+// field-answer line: each the text between the first two "^" of what is left, the rest going on
+// from the second "^". Entry 0 is field 2.
+std::vector<ShortString> FieldAnswerLists(std::string_view fieldAnswers, int subCount);
 
 // True when the line is an item line ("-->" anywhere in it).
 bool IsItemLine(std::string_view line);

@@ -17,10 +17,11 @@ bool UpperHas(std::string_view line, std::string_view what) {
     return Contains(UpperAscii(line), what);
 }
 
-// An item line as read from the file, with the field-answer line of type 4.
+// An item line as read from the file, with its index and the field-answer line of type 4.
 struct RawItem {
     std::string line;
     std::string fieldAnswers;
+    std::size_t index = 0;
 };
 
 // Reads item lines the way the loader does: CurrentLine starts as the line before `next`;
@@ -31,11 +32,12 @@ std::vector<RawItem> ReadItemLines(const std::vector<std::string>& lines, std::s
                                    std::string current, bool withFieldAnswers) {
     std::vector<RawItem> items;
     while (next < lines.size() && !UpperHas(current, "NUMBER*")) {
+        const std::size_t index = next;
         current = lines[next++];
         if (!IsItemLine(current)) {
             continue;
         }
-        RawItem item{current, {}};
+        RawItem item{current, {}, index};
         current = TextBefore(current, "$");
         if (withFieldAnswers && next < lines.size()) {
             item.fieldAnswers = lines[next++];
@@ -50,6 +52,7 @@ std::vector<RawItem> ReadItemLines(const std::vector<std::string>& lines, std::s
 // count the item lines of its first sub-exercise line after the header (none when missing).
 struct SectionPlan {
     int count = 0;
+    std::vector<std::size_t> lines; // index of each sub-exercise line counted
     std::vector<std::optional<std::vector<RawItem>>> sections; // index = number - 1
 };
 
@@ -61,6 +64,7 @@ SectionPlan PlanSections(const std::vector<std::string>& lines, std::size_t head
         current = lines[next++];
         if (UpperHas(current, "SUBNUMBER*")) {
             ++plan.count;
+            plan.lines.push_back(next - 1);
         }
     }
     for (int number = 1; number <= plan.count; ++number) {
@@ -91,52 +95,104 @@ void ClearItemTables(ExerciseState& st) {
     }
 }
 
-// The limits of the exercise state, checked on an exercise that passed the file's rules.
-Refusal CheckLimits(const std::vector<std::string>& lines, std::size_t header, std::size_t next,
-                    int type) {
+// The limits of the exercise state, checked on an exercise that passed the file's rules: the
+// first one broken and the line that breaks it.
+struct LimitCheck {
+    Refusal refusal = Refusal::None;
+    std::size_t line = 0;
+};
+
+LimitCheck CheckLimits(const std::vector<std::string>& lines, std::size_t header,
+                       std::size_t next, int type) {
     if (type == 6) {
         const SectionPlan plan = PlanSections(lines, header);
         if (plan.count == 0) {
-            return Refusal::NoSections;
+            return {Refusal::NoSections, header};
         }
         if (plan.count > MaxSections) {
-            return Refusal::TooManySections;
+            return {Refusal::TooManySections, plan.lines[MaxSections]};
         }
         std::size_t total = 0;
         for (const auto& section : plan.sections) {
-            total += section ? section->size() : 0;
+            for (std::size_t k = 0; section && k < section->size(); ++k) {
+                if (++total > static_cast<std::size_t>(MaxItems)) {
+                    return {Refusal::TooManyItems, (*section)[k].index};
+                }
+            }
         }
-        return total > static_cast<std::size_t>(MaxItems) ? Refusal::TooManyItems : Refusal::None;
+        return {};
     }
     if (type == 8) {
         const std::vector<std::string> wordLines = SynonymWordLines(lines, next);
         const std::size_t first = wordLines.empty() ? 0 : SplitWords(wordLines[0]).size();
         const std::size_t second = wordLines.size() < 2 ? 0 : SplitWords(wordLines[1]).size();
+        const std::size_t last = next + (wordLines.empty() ? 0 : wordLines.size() - 1);
         if (first + second > static_cast<std::size_t>(MaxWordPanels)) {
-            return Refusal::TooManyWords;
+            return {Refusal::TooManyWords, last};
         }
-        return second < first ? Refusal::SecondWordLineShort : Refusal::None;
+        if (second < first) {
+            return {Refusal::SecondWordLineShort, last};
+        }
+        return {};
     }
     const std::vector<RawItem> items =
         ReadItemLines(lines, next, LineOrEmpty(lines, next - 1), type == 4);
     if (items.empty() && ((type >= 1 && type <= 5) || type == 7)) {
-        return Refusal::NoItems;
+        return {Refusal::NoItems, next - 1};
     }
     if (items.size() > static_cast<std::size_t>(MaxItems)) {
-        return Refusal::TooManyItems;
+        return {Refusal::TooManyItems, items[static_cast<std::size_t>(MaxItems)].index};
     }
     if (type == 5) {
         for (const RawItem& item : items) {
             if (SplitWords(SplitItemLine(item.line).answer).size() >
                 static_cast<std::size_t>(MaxWordPanels)) {
-                return Refusal::TooManyWords;
+                return {Refusal::TooManyWords, item.index};
             }
         }
     }
-    return Refusal::None;
+    return {};
 }
 
 } // namespace
+
+const char* RefusalReason(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::None:
+        return "";
+    case Refusal::NoHeader:
+        return "no header line with this block and exercise before the last line of the file";
+    case Refusal::NoTypeTag:
+        return "no type tag \"type#k#\" with k from 1 to 40";
+    case Refusal::NoCountTag:
+        return "no count of the block's exercises between \"(\" and \")\"";
+    case Refusal::ZeroCount:
+        return "the count between \"(\" and \")\" is below 1";
+    case Refusal::NoFieldTag:
+        return "type 4 without a field tag \"sub#k#\" with k from 2 to 6";
+    case Refusal::FileEndsEarly:
+        return "the file ends before the title, the line after it or the example";
+    case Refusal::NoSubExerciseLine:
+        return "type 6: the line after the title (or example) lacks \"SUBNUMBER*\"";
+    case Refusal::NoItemLine:
+        return "the line after the title (or example) is no item line: it lacks \"-->\"";
+    case Refusal::ListEndsWithoutItem:
+        return "type 7: a line with \"BLOCK\" or the end of the file comes before any item line";
+    case Refusal::NoItems:
+        return "no item line before the next \"NUMBER*\"";
+    case Refusal::TooManyItems:
+        return "more than 21 item lines";
+    case Refusal::NoSections:
+        return "type 6: no section";
+    case Refusal::TooManySections:
+        return "type 6: more than 10 sections";
+    case Refusal::TooManyWords:
+        return "more than 40 words";
+    case Refusal::SecondWordLineShort:
+        return "type 8: the second word line has fewer words than the first";
+    }
+    return "";
+}
 
 std::optional<std::size_t> FindHeader(const std::vector<std::string>& lines, int block,
                                       int exercise) {
@@ -155,10 +211,12 @@ std::optional<std::size_t> FindHeader(const std::vector<std::string>& lines, int
 Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState& st) {
     Validation v;
     bool valid = false;
-    auto refuse = [&](Refusal reason) {
+    std::size_t cur = 0;
+    auto refuse = [&](Refusal reason, std::size_t line) {
         valid = false;
         if (v.refusal == Refusal::None) {
             v.refusal = reason;
+            v.line = line;
         }
     };
 
@@ -167,25 +225,26 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
     if (!v.header) {
         // Nothing of another exercise's line is read when the chosen one does not exist.
         v.refusal = Refusal::NoHeader;
+        v.line = lines.empty() ? 0 : lines.size() - 1;
         return v;
     }
-    std::size_t cur = *v.header;
+    cur = *v.header;
     const std::string& header = lines[cur];
 
     st.ExerciseType = HighestTypeTag(header);
     if (st.ExerciseType > 0) {
         valid = true;
     } else {
-        refuse(Refusal::NoTypeTag);
+        refuse(Refusal::NoTypeTag, cur);
     }
     const int type = st.ExerciseType;
 
     if (!HasCountParentheses(header)) {
-        refuse(Refusal::NoCountTag);
+        refuse(Refusal::NoCountTag, cur);
     } else {
         st.BlockExerciseCount = CountTag(header);
         if (st.BlockExerciseCount < 1) {
-            refuse(Refusal::ZeroCount);
+            refuse(Refusal::ZeroCount, cur);
         }
     }
 
@@ -196,14 +255,14 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
     if (type == 4) {
         st.SubCount = HighestFieldTag(header);
         if (st.SubCount == 0) {
-            refuse(Refusal::NoFieldTag);
+            refuse(Refusal::NoFieldTag, cur);
         }
     }
 
     // Reading at the end of the file refuses the exercise and keeps the current line.
     auto readLine = [&] {
         if (cur + 1 >= lines.size()) {
-            refuse(Refusal::FileEndsEarly);
+            refuse(Refusal::FileEndsEarly, cur);
         } else {
             ++cur;
         }
@@ -217,12 +276,12 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
     const std::size_t itemsStart = cur; // the line after the title (or example)
     if (type == 6) {
         if (!UpperHas(lines[cur], "SUBNUMBER*")) {
-            refuse(Refusal::NoSubExerciseLine);
+            refuse(Refusal::NoSubExerciseLine, cur);
         }
         readLine();
     }
     if (!IsItemLine(lines[cur]) && type != 7 && type != 8) {
-        refuse(Refusal::NoItemLine);
+        refuse(Refusal::NoItemLine, cur);
     }
     if (type == 7) {
         while (!IsItemLine(lines[cur])) {
@@ -233,19 +292,39 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
             ++cur;
         }
         if (!IsItemLine(lines[cur])) {
-            refuse(Refusal::ListEndsWithoutItem);
+            refuse(Refusal::ListEndsWithoutItem, cur);
         }
     }
     st.CurrentLine = lines[cur];
 
     if (valid) {
-        const Refusal limit = CheckLimits(lines, *v.header, itemsStart, type);
-        if (limit != Refusal::None) {
-            refuse(limit);
+        const LimitCheck limit = CheckLimits(lines, *v.header, itemsStart, type);
+        if (limit.refusal != Refusal::None) {
+            refuse(limit.refusal, limit.line);
         }
     }
     v.valid = valid;
     return v;
+}
+
+std::vector<SourceItem> ExerciseItemLines(const std::vector<std::string>& lines,
+                                          std::size_t header, bool hasExample, int type) {
+    std::vector<RawItem> raw;
+    if (type == 6) {
+        for (auto& section : PlanSections(lines, header).sections) {
+            if (section) {
+                raw.insert(raw.end(), section->begin(), section->end());
+            }
+        }
+    } else if (type != 8) {
+        const std::size_t next = ReadScreenText(lines, header, hasExample).nextLine;
+        raw = ReadItemLines(lines, next, LineOrEmpty(lines, next - 1), type == 4);
+    }
+    std::vector<SourceItem> items;
+    for (RawItem& item : raw) {
+        items.push_back({item.index, std::move(item.line), std::move(item.fieldAnswers)});
+    }
+    return items;
 }
 
 ScreenText ReadScreenText(const std::vector<std::string>& lines, std::size_t header,

@@ -39,9 +39,16 @@ enum class Refusal {
     SecondWordLineShort, // type 8: the second word line has fewer words than the first
 };
 
+// The reason of a refusal in words, for course authors ("more than 21 item lines").
+const char* RefusalReason(Refusal refusal);
+
 struct Validation {
     bool valid = false;
     Refusal refusal = Refusal::None;
+    // The 0-based line at which the check refused the exercise: the header for its tags, the
+    // line reached when the file ended or a line lacked what it needs, the line that goes
+    // beyond a limit; the last line of the file when no header was found.
+    std::size_t line = 0;
     // Type 7: the list lines met during the check, in file order (also when it is refused).
     std::vector<std::string> listLines;
     // The header line, when one was found.
@@ -53,6 +60,17 @@ struct Validation {
 // st.BlockExerciseCount and st.HasExample. A count or strike number that is not a number raises
 // ConversionError. An exercise beyond the limits of the exercise state is refused.
 Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState& st);
+
+// The item lines the loader reads for an exercise that passed the check (types other than 8;
+// type 6: the items of every section found, in section number order), with their 0-based line
+// numbers. Type 4 items carry their field-answer lines.
+struct SourceItem {
+    std::size_t line;
+    std::string text;
+    std::string fieldAnswers;
+};
+std::vector<SourceItem> ExerciseItemLines(const std::vector<std::string>& lines,
+                                          std::size_t header, bool hasExample, int type);
 
 // The heading and example for the screen, read from the lines after the header.
 struct ScreenText {

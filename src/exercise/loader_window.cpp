@@ -3,6 +3,7 @@
 #include "app/program_state.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_loader.h"
+#include "exercise/course_file.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
 #include "platform/files.h"
@@ -26,7 +27,7 @@ OpenCourse& Course() {
 }
 
 std::vector<std::string> ReadCourse() {
-    return ReadAllLines(State().ExerciseFileName, true);
+    return ReadCourseLines(State().ExerciseFileName);
 }
 
 TextSize CaptionSize(TLabel* helper, const QFont& font, const std::string& caption) {

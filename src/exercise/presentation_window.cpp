@@ -117,7 +117,7 @@ void TForm2::PresentPairItem() {
     // answers taken entry by entry from the field-answer line. The entries are taken from a
     // copy: the item table keeps the line as it was loaded, so the item shows the same answers
     // however often it is laid out.
-    ShortString rest = st.ItemSubAnswers[item];
+    const std::vector<ShortString> answers = FieldAnswerLists(st.ItemSubAnswers[item], in.subCount);
     for (int k = MinSubField; k <= in.subCount; ++k) {
         TEdit* field = Controls().SubEdit[k];
         if (field != nullptr) {
@@ -132,10 +132,7 @@ void TForm2::PresentPairItem() {
                 }
             }
         }
-        st.SubAnswer[k] = TextBetween(rest, "^");
-        ShortString next = "^";
-        next += TextAfter(TextAfter(rest, "^"), "^");
-        rest = CutShort(next);
+        st.SubAnswer[k] = answers[static_cast<std::size_t>(k - MinSubField)];
     }
 
     FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);

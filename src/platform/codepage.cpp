@@ -37,9 +37,9 @@ QString ToUnicode(const std::string& bytes) {
     return r;
 }
 
-std::string FromUnicode(const QString& text) {
-    static const std::unordered_map<char16_t, char> reverse = [] {
-        std::unordered_map<char16_t, char> m;
+std::optional<char> To1251(char32_t c) {
+    static const std::unordered_map<char32_t, char> reverse = [] {
+        std::unordered_map<char32_t, char> m;
         for (int i = 0; i < 128; ++i) {
             if (HighHalf[static_cast<std::size_t>(i)] != 0xFFFD) {
                 m.emplace(HighHalf[static_cast<std::size_t>(i)], static_cast<char>(0x80 + i));
@@ -47,18 +47,70 @@ std::string FromUnicode(const QString& text) {
         }
         return m;
     }();
+    if (c < 0x80) {
+        return static_cast<char>(c);
+    }
+    const auto it = reverse.find(c);
+    if (it == reverse.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::string FromUnicode(const QString& text) {
     std::string r;
     r.reserve(static_cast<std::size_t>(text.size()));
     for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            r.push_back(static_cast<char>(u));
-        } else {
-            const auto it = reverse.find(u);
-            r.push_back(it == reverse.end() ? '?' : it->second);
-        }
+        r.push_back(To1251(c.unicode()).value_or('?'));
     }
     return r;
+}
+
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        int more = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if (b0 < 0x80) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            more = 1;
+            c = b0 & 0x1F;
+            least = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            more = 2;
+            c = b0 & 0x0F;
+            least = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            more = 3;
+            c = b0 & 0x07;
+            least = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (bytes.size() - i <= static_cast<std::size_t>(more)) {
+            return std::nullopt;
+        }
+        for (int k = 1; k <= more; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            if ((b & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        out.push_back(c);
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return out;
 }
 
 } // namespace quental

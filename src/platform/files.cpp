@@ -65,7 +65,9 @@ void WriteAll(int fd, const std::string& data, const std::string& path) {
     }
 }
 
-std::string ReadWholeFile(const std::string& path) {
+} // namespace
+
+std::string ReadFileBytes(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         RaiseFromErrno(errno, path);
@@ -87,15 +89,12 @@ std::string ReadWholeFile(const std::string& path) {
     return data;
 }
 
-} // namespace
-
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines) {
-    const std::string data = ReadWholeFile(path);
+std::vector<std::string> SplitLines(const std::string& data) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < data.size()) {
@@ -108,8 +107,18 @@ std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        lines.push_back(cutLines ? CutShort(line) : line);
+        lines.push_back(std::move(line));
         start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines) {
+    std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
+    if (cutLines) {
+        for (std::string& line : lines) {
+            line = CutShort(line);
+        }
     }
     return lines;
 }

@@ -27,6 +27,12 @@ private:
     std::size_t next_ = 0;
 };
 
+// The whole content of a file; raises IoError when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// The lines of a text, whole: split at LF, a CR before the LF dropped; no line after a final LF.
+std::vector<std::string> SplitLines(const std::string& data);
+
 // All lines of a file, as TextReader would give them.
 std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines = true);
 

@@ -23,15 +23,6 @@ TEST(BaseFontSize, FollowsTheWindowWidthThresholds) {
     }
 }
 
-TEST(DataDir, IsTheCurrentDirectoryOnlyWhenItHoldsTheCourse) {
-    test::TempDir dir;
-    const std::string current = dir.Path().substr(0, dir.Path().size() - 1);
-    EXPECT_EQ(ChooseDataDir(current), "/drilling/");
-    std::filesystem::create_directory(dir.Path() + "drilling");
-    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (1)"});
-    EXPECT_EQ(ChooseDataDir(current), dir.Path());
-}
-
 TEST(RequiredFiles, ListsTheMissingNamesExerciseFileFirst) {
     struct Case {
         bool course;
@@ -117,9 +108,15 @@ TEST(StartUp, BothFilesMissingAreListedAndExitCloses) {
     test::TempDir dir;
     StartedMainWindow form(dir, 900, 600);
     EXPECT_EQ(Program().BaseFontSize, 12);
-    EXPECT_EQ(Program().DataDir, "/drilling/");
+    // Neither the current folder nor /drilling/ holds a course, and no course is installed
+    // beside the test program: the learner's own folder is taken, and the panel names it.
+    EXPECT_EQ(Program().DataDir, std::string(qgetenv("XDG_DATA_HOME").constData()) + "quental/");
     EXPECT_EQ(form->EmergencyLabel2->Caption(), "quental.txt, bivbx11.dll");
-    EXPECT_EQ(form->EmergencyPanel->Width(), 2 * form->EmergencyLabel2->Width());
+    EXPECT_EQ(form->EmergencyFolderLabel->Caption(), "in " + Program().DataDir);
+    EXPECT_EQ(form->EmergencyFolderLabel->Top(), 5 * form->EmergencyLabel1->Height());
+    EXPECT_EQ(form->EmergencyPanel->Width(),
+              std::max(2 * form->EmergencyLabel2->Width(),
+                       form->EmergencyFolderLabel->Width() + 2 * form->EmergencyLabel1->Height()));
     // EXIT: placed by the layout formulas, and it closes the main window.
     EXPECT_EQ(form->Button1->Left(), 731); // 900 / 8 * 6.5 = 731.25
     EXPECT_EQ(form->Button1->Top(), 488);  // 600 / 8 * 6.5 = 487.5, to the even 488

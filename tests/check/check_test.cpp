@@ -1,0 +1,194 @@
+// "quental --check" as a course author runs it: the real program, its output and exit status.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace quental {
+namespace {
+
+struct Outcome {
+    std::string out; // standard output and error together
+    int status = -1;
+};
+
+// Runs the program with Args in the folder Dir (no display: the check opens no window).
+Outcome Quental(const std::string& dir, const std::string& args) {
+    const std::string command =
+        "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none '" +
+        QUENTAL_PROGRAM + "' " + args + " 2>&1";
+    Outcome run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        run.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) {
+        s += l + "\r\n";
+    }
+    return s;
+}
+
+std::vector<std::string> Items(int n) {
+    std::vector<std::string> items;
+    for (int i = 1; i <= n; ++i) {
+        items.push_back("p" + std::to_string(i) + "-->*a" + std::to_string(i) + "*");
+    }
+    return items;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(CourseCheck, BundledCourseHasNoFault) {
+    const Outcome run = Quental(QUENTAL_COURSE_DIR, "--check");
+    EXPECT_EQ(run.status, 0) << run.out;
+    // Without a file the course of the data folder (here the current one) is checked.
+    EXPECT_EQ(run.out, std::string(QUENTAL_COURSE_DIR) +
+                           "/quental.txt: read as ASCII\n10 exercises, 0 refused, 0 warnings\n");
+}
+
+TEST(CourseCheck, ReportsEachFaultAtItsLine) {
+    const std::string h1 = "BLOCK*1* NUMBER*1* type#1# (1)";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expected; // one line of the output
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"22 items", Lines(std::vector<std::string>{h1, "1*T"} + Items(22)),
+         "c.txt:24: block 1 exercise 1: refused: more than 21 item lines", 1},
+        {"type tag in capitals", Lines({"BLOCK*1* NUMBER*1* Type#1# (1)", "1*T", "a-->*b*"}),
+         "c.txt:1: block 1 exercise 1: refused: no type tag \"type#k#\" with k from 1 to 40", 1},
+        {"blank line before the first item", Lines({h1, "1*T", "", "a-->*b*"}),
+         "c.txt:3: block 1 exercise 1: refused: the line after the title (or example) is no "
+         "item line: it lacks \"-->\"", 1},
+        {"example on the last line", Lines({h1, "1*T", "example*x"}),
+         "c.txt:3: block 1 exercise 1: refused: the file ends before the title, the line after "
+         "it or the example", 1},
+        {"count not a number", Lines({"BLOCK*1* NUMBER*1* type#1# (one)", "1*T", "a-->*b*"}),
+         "c.txt:1: block 1 exercise 1: refused: 'one' is not a valid integer value", 1},
+        {"type 4 without fields", Lines({"BLOCK*1* NUMBER*1* type#4# (1)", "T", "a-->*b*", "^*c*^"}),
+         "c.txt:1: block 1 exercise 1: refused: type 4 without a field tag \"sub#k#\" with k "
+         "from 2 to 6", 1},
+        {"type 8 second line short",
+         Lines({"BLOCK*1* NUMBER*1* type#8# (1)", "T", "big small fast", "large little"}),
+         "c.txt:4: block 1 exercise 1: refused: type 8: the second word line has fewer words "
+         "than the first", 1},
+        {"eleven sections",
+         [] {
+             std::vector<std::string> l{"BLOCK*1* NUMBER*1* type#6# (1)", "T"};
+             for (int k = 1; k <= 11; ++k) {
+                 l = l + std::vector<std::string>{"SUBNUMBER*" + std::to_string(k) + "*",
+                                                  "a-->*b*$#1#2#"};
+             }
+             return Lines(l + std::vector<std::string>{"*BLOCK*"});
+         }(),
+         "c.txt:23: block 1 exercise 1: refused: type 6: more than 10 sections", 1},
+        {"missing exercise 2 of a block",
+         Lines({"BLOCK*1* NUMBER*1* type#1# (2)", "T", "a-->*b*", "BLOCK*1* NUMBER*3* type#1# (2)",
+                "T", "a-->*b*"}),
+         "c.txt:6: block 1 exercise 2: refused: no header line with this block and exercise "
+         "before the last line of the file", 1},
+        {"change span beyond the model answer",
+         Lines({"BLOCK*1* NUMBER*1* type#3# (1)", "T", "a-->*abc*$#2#9#"}),
+         "c.txt:3: block 1 exercise 1: warning: change span #2#9# lies outside the model answer "
+         "(3 characters)", 0},
+        {"change span not numbers", Lines({"BLOCK*1* NUMBER*1* type#7# (1)", "T", "a-->*abc*$#x#2#"}),
+         "c.txt:3: block 1 exercise 1: warning: change span \"#p#q#\" missing or not two numbers",
+         0},
+        {"unclosed note", Lines({h1, "T", "a-->*b*$%note"}),
+         "c.txt:3: block 1 exercise 1: warning: marker \"%\" without its closing \"%\"", 0},
+        {"empty answer list", Lines({h1, "T", "a-->**"}),
+         "c.txt:3: block 1 exercise 1: warning: empty answer list: no model answer after \"-->\"",
+         0},
+        {"empty field answers",
+         Lines({"BLOCK*1* NUMBER*1* type#4# sub#3# (1)", "T", "a-->*b*", "^*c*^^"}),
+         "c.txt:4: block 1 exercise 1: warning: empty answer list of field 3", 0},
+        {"count differs", Lines({"BLOCK*1* NUMBER*1* type#1# (3)", "T", "a-->*b*"}),
+         "c.txt:1: block 1 exercise 1: warning: the count (3) differs from the 1 exercises found "
+         "in block 1", 0},
+        {"same header twice", Lines({"BLOCK*1* NUMBER*1* type#1# (1)", "T", "a-->*b*", "x",
+                                     "BLOCK*1* NUMBER*1* type#1# (1)", "T", "c-->*d*"}),
+         "c.txt:5: block 1 exercise 1: warning: a second header for this block and exercise (the "
+         "first is line 1) is never reached", 1},
+        {"long line", Lines({h1, "T", "a-->*b*$%" + std::string(300, 'n') + "%"}),
+         "c.txt:3: block 1 exercise 1: warning: line longer than 255 characters; the rest is cut "
+         "off", 0},
+        {"byte unused by code page 1251", Lines({h1, "T", "a-->*b\x98*"}),
+         "c.txt:3: block 1 exercise 1: warning: text outside code page 1251 (byte 0x98, the first "
+         "on the line)", 0},
+        {"UTF-8 character outside code page 1251",
+         Lines({h1, "T", "\xD0\xB4\xD0\xB0 \xE4\xB8\xAD-->*b*"}),
+         "c.txt:3: block 1 exercise 1: warning: text outside code page 1251 (character U+4E2D, "
+         "the first on the line)", 0},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + Lines({h1, "T", "\xD0\xB4-->*b*"}),
+         "c.txt: read as UTF-8 with byte-order mark", 0},
+        {"code page 1251", Lines({h1, "T", "\xE4\xE0-->*b*"}), "c.txt: read as code page 1251", 0},
+        {"empty file", "", "0 exercises, 0 refused, 1 warnings", 1},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        dir.WriteRaw("c.txt", c.bytes);
+        const Outcome run = Quental(dir.Path(), "--check c.txt");
+        EXPECT_NE(run.out.find(c.expected + "\n"), std::string::npos)
+            << c.name << "\n" << run.out;
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out;
+    }
+}
+
+TEST(CourseCheck, SummaryCountsEveryExerciseOnce) {
+    test::TempDir dir;
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (2)", "T", "a-->*b*$%x",
+                              "BLOCK*1* NUMBER*2* type#9# (2)", "T", "x", "BLOCK*2* NUMBER*1* (1)",
+                              "T", "a-->*b*"});
+    const Outcome run = Quental(dir.Path(), "--check");
+    const std::string f = dir.Path() + "quental.txt";
+    EXPECT_EQ(run.out,
+              f + ":3: block 1 exercise 1: warning: marker \"%\" without its closing \"%\"\n" +
+              f + ":6: block 1 exercise 2: refused: the line after the title (or example) "
+                  "is no item line: it lacks \"-->\"\n" +
+              f + ":7: block 2 exercise 1: refused: no type tag \"type#k#\" with k from 1 "
+                  "to 40\n" +
+              f + ": read as ASCII\n"
+                  "3 exercises, 2 refused, 1 warnings\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(CommandLine, HelpVersionAndUnknownOptions) {
+    test::TempDir dir;
+    Outcome run = Quental(dir.Path(), "--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("quental --check [FILE]"), std::string::npos) << run.out;
+    run = Quental(dir.Path(), "--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("quental ", 0), 0u) << run.out;
+    run = Quental(dir.Path(), "--frobnicate");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "quental: unknown option '--frobnicate' (see quental --help)\n");
+    run = Quental(dir.Path(), "--check missing.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "quental: cannot read the course: File not found: missing.txt\n");
+    run = Quental(dir.Path(), "--check .");
+    EXPECT_EQ(run.status, 2) << run.out;
+}
+
+} // namespace
+} // namespace quental

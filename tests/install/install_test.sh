@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, checks the freedesktop files with the desktop's
+# own validators, and starts the installed program from an empty folder: it checks the installed
+# course and, on its first start, fills the learner's own folder with it.
+set -euo pipefail
+build=$1
+id=$2
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for f in bin/quental share/quental/quental.txt share/quental/bivbx11.dll \
+         share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+         share/icons/hicolor/scalable/apps/$id.svg; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+for size in 16 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  file "$png" | grep -q "PNG image data, $size x $size" || fail "icon $png is not ${size}x${size}"
+done
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null \
+  || { appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"; fail "metainfo"; }
+grep -q "^Exec=quental$" "$prefix/share/applications/$id.desktop" || fail "Exec"
+grep -q "^Icon=$id$" "$prefix/share/applications/$id.desktop" || fail "Icon"
+
+# From an empty folder, before any first start: the installed course is checked.
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+export XDG_DATA_HOME=$work/xdg
+out=$("$prefix/bin/quental" --check) || fail "check of the installed course: $out"
+[ "$out" = "$prefix/share/quental/quental.txt: read as ASCII
+10 exercises, 0 refused, 0 warnings" ] || fail "check output: $out"
+
+# The first start copies the installed course into the learner's folder.
+QT_QPA_PLATFORM=offscreen "$prefix/bin/quental" >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do
+  [ -f "$XDG_DATA_HOME/quental/bivbx11.dll" ] && break
+  sleep 0.1
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=""
+cmp "$prefix/share/quental/quental.txt" "$XDG_DATA_HOME/quental/quental.txt" \
+  || fail "the learner's folder was not filled with the installed course"
+[ -f "$XDG_DATA_HOME/quental/bivbx11.dll" ] || fail "bivbx11.dll not copied"
+echo "install: ok"
