@@ -2,11 +2,13 @@
 
 #include "app/forms.h"
 #include "app/program_state.h"
+#include "app/results_window.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "users/users_dialog.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -136,12 +138,28 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
-    // CHOSEN is the default button: Enter anywhere in the main window presses it.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Button2->isVisible()) {
-        Button2->click();
-        return;
+    // A focused button takes Enter itself; elsewhere in the main window Enter presses
+    // CHOSEN, the default button.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+        if (Button2->isVisible()) {
+            Button2->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    // Closing the main window ends the program: the results window goes with it.
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) {
+        CloseResultsWindow();
+    }
 }
 
 void TForm1::FormActivate() {
