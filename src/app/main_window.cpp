@@ -217,6 +217,9 @@ void TForm1::LayoutMainWindow() {
 
     Button1->SetVisible(true);
     Button2->SetVisible(true);
+    // CHOSEN, the default button, holds the keyboard first: Enter opens the chosen exercise,
+    // and Tab leads on to EXIT.
+    Button2->setFocus();
 }
 
 void TForm1::CheckRequiredFiles(const std::string& first, const std::string& second) {

@@ -121,20 +121,28 @@ TEST(MainWindow, EnterPressesTheFocusedButtonAndElsewhereChosen) {
         run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
         TForm1& m = run.Main();
         auto back = [](TForm2& f) { Click(f.Button1); };
+        // A key goes where the focus is, as in the running program.
+        auto press = [&m](Qt::Key key) {
+            QTest::keyClick(m.focusWidget() != nullptr ? m.focusWidget() : &m, key);
+        };
 
-        // CHOSEN focused: Enter opens the exercise.
+        // Right after start-up Enter opens the chosen exercise; back from it, again.
+        run.Choose(back, [&press] { press(Qt::Key_Return); });
+        run.Choose(back, [&press] { press(Qt::Key_Return); });
+        // CHOSEN focused by Tab: Enter opens the exercise.
         TabTo(m, m.Button2);
-        run.Choose(back, [&m] { QTest::keyClick(m.Button2, Qt::Key_Return); });
+        run.Choose(back, [&press] { press(Qt::Key_Return); });
         // The spin box focused by a click, or no control focused: Enter is CHOSEN.
         ClickArrow(m.SpinEdit2, true);
         ASSERT_EQ(m.focusWidget(), m.SpinEdit2);
-        run.Choose(back, [&m] { QTest::keyClick(m.SpinEdit2, Qt::Key_Enter); });
+        run.Choose(back, [&press] { press(Qt::Key_Enter); });
         EXPECT_EQ(State().CurrentExercise, 2);
+        m.setFocus();
         run.Choose(back, [&m] { QTest::keyClick(&m, Qt::Key_Return); });
 
         // EXIT focused: Enter ends the program and opens nothing.
         TabTo(m, m.Button1);
-        QTest::keyClick(m.Button1, Qt::Key_Return);
+        press(Qt::Key_Return);
         QTest::qWait(50);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(run.Exercise().isVisible());
