@@ -1,6 +1,6 @@
 // The users-file operations (choose, erase, record a mark, report) on arbitrary file bytes:
-// no crash, choosing never adds or loses a line, and erasing a row's header never loses a line
-// of another section.
+// no crash, choosing never adds or loses a line, and erasing by a header takes away that
+// header only, keeping every other.
 #include "fuzz_common.h"
 #include "platform/errors.h"
 #include "users/marking.h"
