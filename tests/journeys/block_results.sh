@@ -13,9 +13,10 @@ cp "$here/../data/journey_course.txt" "$DATA/quental.txt"
 : >"$DATA/bivbx11.dll"
 start_program
 
-# The users dialog: a new name, Enter, then Enter for START EXERCISING.
+# The users dialog: a new name over the whole field, Enter, then Enter for START EXERCISING.
 wait_for_window "My Users" >/dev/null
 wait_until 20 active_is "My Users" || fail "the users dialog is not active"
+xdotool key ctrl+a
 xdotool type --delay 20 "Kate"
 xdotool key Return
 xdotool key Return
