@@ -1,5 +1,6 @@
 // The users-file operations (choose, erase, record a mark, report) on arbitrary file bytes:
-// no crash, and choosing never adds or loses a line.
+// no crash, choosing never adds or loses a line, and erasing by a header takes away that
+// header only, keeping every other.
 #include "fuzz_common.h"
 #include "platform/errors.h"
 #include "users/marking.h"
@@ -18,12 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int exercise = data[1] % 5;
     const char mark = static_cast<char>('1' + data[2] % 5);
     const auto lines = fuzz::Lines(data + 3, size - 3, false);
-    const auto names = ListUserNames(lines);
-    std::vector<std::string> candidates = names;
-    candidates.push_back("");
-    candidates.push_back("A");
-    for (const auto& name : candidates) {
-        const ChosenUser chosen = ChooseUser(lines, name);
+    std::vector<std::string> headers;
+    for (const auto& line : lines) {
+        if (IsHeaderLine(line)) {
+            headers.push_back(line);
+        }
+    }
+    headers.push_back("**");
+    for (const auto& header : headers) {
+        const ChosenUser chosen = ChooseUserByHeader(lines, header);
         auto a = lines;
         auto b = chosen.lines;
         std::sort(a.begin(), a.end());
@@ -31,10 +35,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (a != b) {
             __builtin_trap();
         }
-        const auto erased = EraseUser(lines, name);
-        if (erased.size() > lines.size()) {
+        // Erasing takes away that header and keeps every other header.
+        const auto erased = EraseUserByHeader(lines, header);
+        auto others = [&header](const std::vector<std::string>& ls) {
+            std::vector<std::string> r;
+            for (const auto& l : ls) {
+                if (IsHeaderLine(l)) {
+                    r.push_back(l);
+                }
+            }
+            const auto gone = std::remove(r.begin(), r.end(), header);
+            const bool had = gone != r.end();
+            r.erase(gone, r.end());
+            return std::make_pair(r, had);
+        };
+        const auto before = others(lines);
+        const auto after = others(erased);
+        if (after.first != before.first || after.second) {
             __builtin_trap();
         }
+        const std::string name = HeaderName(header);
         MarksReportLines(lines, name, block);
         try {
             RecordMarkPlan(lines, name, block, exercise, mark, exercise);

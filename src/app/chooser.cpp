@@ -92,6 +92,10 @@ void TForm1::SpinEdit2Change() {
 }
 
 void TForm1::SpinEdit1DblClick() {
+    // With a required file missing there is no exercise to open: the emergency panel stays.
+    if (EmergencyPanel->Visible()) {
+        return;
+    }
     CloseResultsWindow();
     Program().UsersFileOpen = false;
     TForm2* form2 = AppForms().Form2;
@@ -106,6 +110,8 @@ void TForm1::SpinEdit1DblClick() {
     }
     form2->setWindowState(form2->windowState() | Qt::WindowMaximized);
     form2->exec();
+    // A riddle written at the end of the block stays in front of the restored main window.
+    KeepResultsWindowInFront();
 }
 
 } // namespace quental

@@ -3,12 +3,14 @@
 #include "app/data_dir.h"
 #include "app/forms.h"
 #include "app/program_state.h"
+#include "app/results_window.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "users/users_dialog.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -127,12 +129,28 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
-    // CHOSEN is the default button: Enter anywhere in the main window presses it.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Button2->isVisible()) {
-        Button2->click();
-        return;
+    // A focused button takes Enter itself; elsewhere in the main window Enter presses
+    // CHOSEN, the default button.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+        if (Button2->isVisible()) {
+            Button2->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    // Closing the main window ends the program: the results window goes with it.
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) {
+        CloseResultsWindow();
+    }
 }
 
 void TForm1::FormActivate() {
@@ -190,6 +208,9 @@ void TForm1::LayoutMainWindow() {
 
     Button1->SetVisible(true);
     Button2->SetVisible(true);
+    // CHOSEN, the default button, holds the keyboard first: Enter opens the chosen exercise,
+    // and Tab leads on to EXIT.
+    Button2->setFocus();
 }
 
 void TForm1::CheckRequiredFiles(const std::string& first, const std::string& second) {

@@ -1,13 +1,17 @@
 #include "app/results_window.h"
 
+#include "app/forms.h"
+#include "app/main_window.h"
 #include "platform/codepage.h"
 #include "users/marks_report.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quental {
 
@@ -82,12 +86,35 @@ QPointer<ResultsWindowT>& Window() {
     return window;
 }
 
+// The window stands above the window the learner works in: the exercise window while it is
+// open (a modal window's own dependants take input, and window managers stack them above
+// it), otherwise the main window. Without this, a window manager may put it behind those.
+QWidget* Owner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return AppForms().Form1;
+}
+
+void BringInFront(ResultsWindowT* w) {
+    QWidget* owner = Owner();
+    if (owner != nullptr && owner != w && owner->windowHandle() != nullptr) {
+        w->winId();
+        w->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 } // namespace
 
 ResultsWindowT::ResultsWindowT() {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(QStringLiteral("BLOCK RESULTS"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the main window ends the program even while this window is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     area_ = new QScrollArea(this);
@@ -129,9 +156,8 @@ void WriteResultsLine(const std::string& text) {
         auto* w = new ResultsWindowT();
         const Place& p = ResultsPlace();
         w->setGeometry(p.left, p.top, p.width, p.height);
-        w->show();
-        w->activateWindow();
         Window() = w;
+        BringInFront(w);
     }
     Window()->WriteLine(text);
 }
@@ -141,6 +167,12 @@ void CloseResultsWindow() {
         delete Window().data();
     }
     Window() = nullptr;
+}
+
+void KeepResultsWindowInFront() {
+    if (Window()) {
+        BringInFront(Window().data());
+    }
 }
 
 ResultsWindowT* ResultsWindow() { return Window().data(); }

@@ -46,8 +46,12 @@ private:
 
 // Position and size in screen pixels, set before the window is created.
 void SetResultsWindowPlace(int left, int top, int width, int height);
-// Writes one line, creating and showing the window first when it does not exist.
+// Writes one line, creating and showing the window first when it does not exist: it then
+// comes in front of the program's other windows as the active window.
 void WriteResultsLine(const std::string& text);
+// Brings an existing window back in front as the active window, above the main window
+// (after the exercise window has closed).
+void KeepResultsWindowInFront();
 // Destroys the window if it exists.
 void CloseResultsWindow();
 // The window, or nullptr when it does not exist.

@@ -422,6 +422,28 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     return Control<QAbstractSpinBox>::eventFilter(watched, event);
 }
 
+void TSpinEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
+        if (isEnabled()) {
+            stepBy(e->key() == Qt::Key_PageUp ? 1 : -1);
+        }
+        e->accept();
+        return;
+    }
+    Control<QAbstractSpinBox>::keyPressEvent(e);
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* e) {
+    // One notch (120 eighths of a degree) is one step, whatever key is held.
+    wheelDelta_ += e->angleDelta().y();
+    const int steps = wheelDelta_ / 120;
+    wheelDelta_ -= steps * 120;
+    if (steps != 0 && isEnabled()) {
+        stepBy(steps);
+    }
+    e->accept();
+}
+
 void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* e) {
     if (OnDblClick) {
         auto handler = OnDblClick;

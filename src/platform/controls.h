@@ -253,8 +253,12 @@ protected:
     StepEnabled stepEnabled() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // Page Up, Page Down and the wheel (with Ctrl too) step by one, as the arrows do.
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
+    int wheelDelta_ = 0; // the part of a wheel turn not yet taken as a step
     int value_ = 1;
     int min_ = 1;
     int max_ = 1;

@@ -9,6 +9,7 @@
 #include "users/users_file.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -62,6 +63,17 @@ void TForm3::done(int r) {
     // bar, Escape) destroys the rows first.
     FormClose();
     QDialog::done(r);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* e) {
+    // Escape would close the dialog unnoticed and start a run in which nothing is recorded;
+    // the dialog closes only by START EXERCISING, Enter on the prompt or an empty field, or
+    // the window's close command.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 int TForm3::TextWidth(const QFont& font, const std::string& caption) {
@@ -166,6 +178,7 @@ void TForm3::AddUserRow(const std::string& line) {
     const int n = UserCount;
     const int base = Program().BaseFontSize;
     const std::string name = HeaderName(line);
+    UserHeaders[static_cast<std::size_t>(n)] = line;
     TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
     panel->SetCaption(name);
     panel->SetVisible(true);
@@ -202,13 +215,16 @@ void TForm3::Edit1KeyDown(int key) {
     if (key != VkReturn) {
         return;
     }
+    // The name is written as one header line the program can find again: line breaks, other
+    // control characters and stars are dropped, and a long name is cut to fit the line.
     const std::string text = Edit1->Text();
-    if (text == NewUserPrompt || text.empty()) {
+    const std::string name = SanitisedUserName(text);
+    if (text == NewUserPrompt || name.empty()) {
         Button1Click();
         return;
     }
-    AddUserToFile(text);
-    Greet(text);
+    AddUserToFile(name);
+    Greet(name);
 }
 
 namespace {
@@ -220,8 +236,9 @@ int RowOf(const TButton* sender, std::size_t prefixLength) {
 
 void TForm3::ThatsMeButtonClick(TButton* sender) {
     const int n = RowOf(sender, std::string("ThatsMe").size());
-    const std::string name = UserPanels[static_cast<std::size_t>(n)]->Caption();
-    if (const auto mark = ChooseUserInFile(name)) {
+    const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
+    const std::string name = HeaderName(header);
+    if (const auto mark = ChooseUserInFile(header)) {
         Program().LastMark = *mark;
     }
     Greet(name);
@@ -229,7 +246,7 @@ void TForm3::ThatsMeButtonClick(TButton* sender) {
 
 void TForm3::ButtonDeleteClick(TButton* sender) {
     const int n = RowOf(sender, std::string("Delete").size());
-    EraseUserInFile(UserPanels[static_cast<std::size_t>(n)]->Caption());
+    EraseUserInFile(UserHeaders[static_cast<std::size_t>(n)]);
     HideUserRows();
     ListUsers();
     Edit1->SetEnabled(true);

@@ -40,12 +40,15 @@ public:
     std::array<TPanel*, MaxUserRows + 1> UserPanels{};
     std::array<TButton*, MaxUserRows + 1> ThatsMeButtons{};
     std::array<TButton*, MaxUserRows + 1> DeleteButtons{};
+    // The header line each row stands for; choosing and erasing a row work on it.
+    std::array<std::string, MaxUserRows + 1> UserHeaders{};
     int UserCount = 0;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // Width and height of Caption in Font, measured with the hidden helper label.

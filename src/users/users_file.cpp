@@ -79,9 +79,24 @@ bool IsCompletedBlockLine(std::string_view line) {
     return Contains(line, "^");
 }
 
+std::string SanitisedUserName(std::string_view typed) {
+    std::string name;
+    for (const char c : typed) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '*') {
+            continue;
+        }
+        if (name.size() == MaxUserNameLength) {
+            break;
+        }
+        name += c;
+    }
+    return name;
+}
+
 std::string NewUserHeader(std::string_view name) {
     std::string s = "**";
-    s += name;
+    s += SanitisedUserName(name);
     s += '*';
     return s;
 }
@@ -96,19 +111,15 @@ std::vector<std::string> ListUserNames(const UsersLines& lines) {
     return names;
 }
 
-ChosenUser ChooseUser(const UsersLines& lines, std::string_view name) {
-    const std::string key = Starred(name);
+ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header) {
     ChosenUser result;
     // First pass: everything outside the chosen user's sections, in order (what erasing keeps).
-    result.lines = EraseUser(lines, name);
+    result.lines = EraseUserByHeader(lines, header);
     // Second pass: the chosen user's sections, which thereby become the last of the file.
     bool keep = false;
     for (const auto& line : lines) {
         if (IsHeaderLine(line)) {
-            keep = false;
-        }
-        if (Contains(line, key)) {
-            keep = true;
+            keep = line == header;
         }
         if (keep) {
             result.lines.push_back(line);
@@ -122,16 +133,12 @@ ChosenUser ChooseUser(const UsersLines& lines, std::string_view name) {
     return result;
 }
 
-UsersLines EraseUser(const UsersLines& lines, std::string_view name) {
-    const std::string key = Starred(name);
+UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header) {
     UsersLines kept;
     bool keep = true;
     for (const auto& line : lines) {
         if (IsHeaderLine(line)) {
-            keep = true;
-        }
-        if (Contains(line, key)) {
-            keep = false;
+            keep = line != header;
         }
         if (keep) {
             kept.push_back(line);
@@ -179,8 +186,8 @@ void AddUserToFile(std::string_view name) {
     AppendToUsersFile(NewUserHeader(name));
 }
 
-std::optional<std::string> ChooseUserInFile(std::string_view name) {
-    ChosenUser chosen = ChooseUser(ReadUsersFile(), name);
+std::optional<std::string> ChooseUserInFile(std::string_view header) {
+    ChosenUser chosen = ChooseUserByHeader(ReadUsersFile(), header);
     ReplaceUsersFile(chosen.lines);
     if (chosen.lastMark) {
         Program().LastMark = *chosen.lastMark;
@@ -188,8 +195,8 @@ std::optional<std::string> ChooseUserInFile(std::string_view name) {
     return chosen.lastMark;
 }
 
-void EraseUserInFile(std::string_view name) {
-    ReplaceUsersFile(EraseUser(ReadUsersFile(), name));
+void EraseUserInFile(std::string_view header) {
+    ReplaceUsersFile(EraseUserByHeader(ReadUsersFile(), header));
 }
 
 } // namespace quental

@@ -38,7 +38,15 @@ std::optional<std::string> EntryMark(std::string_view line, int exercise);
 // A completed block line contains "^".
 bool IsCompletedBlockLine(std::string_view line);
 
-// The header written for a new user: "**" + Name + "*".
+// The longest name a header line "**" + Name + "*" of at most 255 bytes can hold.
+inline constexpr std::size_t MaxUserNameLength = 255 - 3;
+
+// A typed or pasted name as it can be written: control characters (line breaks among them)
+// and "*" are dropped, and the rest is cut to MaxUserNameLength bytes. Empty when nothing
+// is left.
+std::string SanitisedUserName(std::string_view typed);
+
+// The header written for a new user: "**" + Name + "*", of the sanitised name.
 std::string NewUserHeader(std::string_view name);
 
 // The names of the header lines, in file order.
@@ -51,12 +59,16 @@ struct ChosenUser {
     std::optional<std::string> lastMark;
 };
 
-// Moves the sections of the user named Name (the header's name as shown, stars removed) to
-// the end of the file, keeping every other line in its order.
-ChosenUser ChooseUser(const UsersLines& lines, std::string_view name);
+// A user of the dialog is one header line: the user's sections are those whose header line
+// is exactly Header. Other lines that merely contain the name, and other headers that
+// contain it (as every header contains the empty name's "**"), are never taken for it.
 
-// Removes the sections of the user named Name.
-UsersLines EraseUser(const UsersLines& lines, std::string_view name);
+// Moves the sections headed by Header to the end of the file, keeping every other line in
+// its order.
+ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header);
+
+// Removes the sections headed by Header.
+UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header);
 
 // --- The real users file, Program().UsersFile() ---
 
@@ -74,14 +86,15 @@ void AppendToUsersFile(const std::string& line);
 // Creates the users file empty when it does not exist.
 void EnsureUsersFileExists();
 
-// Appends the header of a new user.
+// Appends the header of a new user (the name sanitised).
 void AddUserToFile(std::string_view name);
 
-// Chooses the user in the file. When the chosen sections hold a line with "#", its mark
-// becomes Program().LastMark; otherwise LastMark keeps its value. Returns what was found.
-std::optional<std::string> ChooseUserInFile(std::string_view name);
+// Chooses the user headed by Header in the file. When the chosen sections hold a line with
+// "#", its mark becomes Program().LastMark; otherwise LastMark keeps its value. Returns what
+// was found.
+std::optional<std::string> ChooseUserInFile(std::string_view header);
 
-// Erases the user from the file.
-void EraseUserInFile(std::string_view name);
+// Erases the user headed by Header from the file.
+void EraseUserInFile(std::string_view header);
 
 } // namespace quental

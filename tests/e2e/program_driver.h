@@ -131,10 +131,10 @@ class ProgramRun {
     std::string UsersBytes() const { return dir_.ReadRaw("qu_users.txt"); }
     std::vector<std::string> UsersLines() const { return dir_.ReadLines("qu_users.txt"); }
 
-    // Starts the program as at start-up: the windows created, the main window shown at
-    // 1024 x 700; Answer runs on the users dialog as soon as it has listed the users. Gives
-    // when the start-up sequence has ended (EXIT shown).
-    void Start(const std::function<void(TForm3&)>& answer) {
+    // Starts the program as at start-up: the windows created, the main window shown at Size
+    // (1024 x 700 unless told); Answer runs on the users dialog as soon as it has listed the
+    // users. Gives when the start-up sequence has ended (EXIT shown).
+    void Start(const std::function<void(TForm3&)>& answer, QSize size = {1024, 700}) {
         std::filesystem::current_path(dir_.Path());
         CreateForms();
         WhenModalShown([answer](QWidget* w) {
@@ -148,7 +148,7 @@ class ProgramRun {
                 dialog->reject();
             }
         });
-        Main().resize(1024, 700);
+        Main().resize(size);
         Main().show();
         ASSERT_TRUE(WaitFor([this] { return Main().Button1->Visible(); }));
     }
@@ -156,9 +156,11 @@ class ProgramRun {
     TForm1& Main() const { return *AppForms().Form1; }
     TForm2& Exercise() const { return *AppForms().Form2; }
 
-    // Presses CHOSEN; Work runs on the exercise window once it has laid its exercise out (or
-    // its message for an invalid choice) and must close it. Gives when the window has closed.
-    void Choose(const std::function<void(TForm2&)>& work) {
+    // Presses CHOSEN (or does Press); Work runs on the exercise window once it has laid its
+    // exercise out (or its message for an invalid choice) and must close it. Gives when the
+    // window has closed.
+    void Choose(const std::function<void(TForm2&)>& work,
+                const std::function<void()>& press = {}) {
         bool ran = false;
         WhenModalShown([this, work, &ran](QWidget* w) {
             ran = true;
@@ -182,7 +184,11 @@ class ProgramRun {
                 f.close();
             }
         });
-        Click(Main().Button2);
+        if (press) {
+            press();
+        } else {
+            Click(Main().Button2);
+        }
         EXPECT_TRUE(ran);
     }
 

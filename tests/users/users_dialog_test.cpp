@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <algorithm>
 #include <memory>
 
@@ -256,6 +259,55 @@ TEST_F(UsersDialogTest, ANewNameIsAppendedAndGreeted) {
     EXPECT_FALSE(f.Edit1->isVisible());
 }
 
+// A pasted text is written as one header line the program finds again: line breaks, other
+// control characters and stars dropped, cut to a 255-byte line; nothing left is an empty field.
+TEST_F(UsersDialogTest, APastedNameIsWrittenAsOneHeaderLine) {
+    struct Case {
+        QString pasted;
+        std::vector<std::string> after; // the file after Enter
+        std::string userName;           // empty: the dialog closed with nobody chosen
+    };
+    const Case cases[] = {
+        {"Ann\nBL1##ex1#5#", {"**Kate*", "**AnnBL1##ex1#5#*"}, "AnnBL1##ex1#5#"},
+        {"\tBob\r\n*Lee*\u0007", {"**Kate*", "**BobLee*"}, "BobLee"},
+        {"*\r\n**", {"**Kate*"}, ""},
+        {QString(300, QLatin1Char('z')), {"**Kate*", "**" + std::string(252, 'z') + "*"},
+         std::string(252, 'z')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        WriteUsers({"**Kate*"});
+        Program().UserName.clear();
+        TForm3& f = Open();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(f.Edit1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_EQ(UsersOnDisk(), c.after);
+        EXPECT_EQ(Program().UserName, c.userName);
+        EXPECT_EQ(f.isVisible(), !c.userName.empty());
+        if (!c.userName.empty()) {
+            EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, " + c.userName + "!");
+        }
+    }
+}
+
+TEST_F(UsersDialogTest, EscapeDoesNotCloseTheDialog) {
+    WriteUsers({"**Kate*"});
+    TForm3& f = Open();
+    QTest::keyClick(f.Edit1, Qt::Key_Escape);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Kate"}));
+    // After the greeting too, only START EXERCISING closes it.
+    Click("ThatsMe1");
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Program().UserName, "Kate");
+    Click("Button1");
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(UsersDialogTest, EnterOnThePromptOrAnEmptyFieldClosesWithNobodyChosen) {
     for (const bool emptied : {false, true}) {
         SCOPED_TRACE(emptied);
@@ -301,19 +353,58 @@ TEST_F(UsersDialogTest, NamesMatchOnlyTheirOwnHeader) {
     }
 }
 
-TEST_F(UsersDialogTest, ANameWithAStarIsShownButNeverFound) {
+TEST_F(UsersDialogTest, ANameWithAStarIsChosenAndErasedByItsOwnRow) {
     const std::vector<std::string> file = {"**Ann*e*", "BL1##ex1#5#", "**Bob*", "BL1##ex1#2#"};
-    for (const std::string button : {"ThatsMe1", "Delete1"}) {
-        SCOPED_TRACE(button);
+    struct Case {
+        std::string button;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"ThatsMe1", {"**Bob*", "BL1##ex1#2#", "**Ann*e*", "BL1##ex1#5#"}},
+        {"Delete1", {"**Bob*", "BL1##ex1#2#"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
         WriteUsers(file);
-        const std::string before = UsersBytes();
         Open();
         EXPECT_EQ(form_->UserPanels[1]->Caption(), "Anne");
-        Click(button);
-        EXPECT_EQ(UsersBytes(), before);
+        Click(c.button);
+        EXPECT_EQ(UsersOnDisk(), c.after);
     }
-    // Chosen, the name is greeted all the same.
-    EXPECT_EQ(Program().UserName, "Anne");
+}
+
+// A header of stars alone lists a row with an empty name, and every header contains "**":
+// erasing or choosing that row must touch that row's section and nobody else's.
+TEST_F(UsersDialogTest, ARowWithAnEmptyNameErasesAndChoosesOnlyItsOwnSection) {
+    const std::vector<std::string> file = {"**Ann*", "BL1##ex1#5#", "****", "BL1##ex1#2#",
+                                           "**",     "bl2##^3^",    "**Bob*", "BL1##ex2#4#"};
+    struct Case {
+        std::string button;
+        std::vector<std::string> after;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"Delete2",
+         {"**Ann*", "BL1##ex1#5#", "**", "bl2##^3^", "**Bob*", "BL1##ex2#4#"},
+         {"Ann", "", "Bob"}},
+        {"Delete3",
+         {"**Ann*", "BL1##ex1#5#", "****", "BL1##ex1#2#", "**Bob*", "BL1##ex2#4#"},
+         {"Ann", "", "Bob"}},
+        {"ThatsMe2",
+         {"**Ann*", "BL1##ex1#5#", "**", "bl2##^3^", "**Bob*", "BL1##ex2#4#", "****",
+          "BL1##ex1#2#"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        WriteUsers(file);
+        Open();
+        EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Ann", "", "", "Bob"}));
+        Click(c.button);
+        EXPECT_EQ(UsersOnDisk(), c.after);
+        EXPECT_EQ(ShownRows(), c.rows);
+        EXPECT_EQ(Program().UserName, "");
+    }
 }
 
 TEST_F(UsersDialogTest, OnlyTenRowsAreListedAndTheTenthCanBeChosen) {
@@ -337,7 +428,8 @@ TEST_F(UsersDialogTest, AHeaderWithNoNameLeavesOnlyTheCloseCommand) {
     EXPECT_FALSE(f.Button1->isVisible());
     EXPECT_EQ(f.Label1->Caption(), "Introduce yourself please");
     EXPECT_EQ(Program().UserName, "");
-    EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"***", "**Kate*"}));
+    // The row's own section moved to the end.
+    EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*", "***"}));
     f.close();
     EXPECT_FALSE(f.isVisible());
 }

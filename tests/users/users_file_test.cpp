@@ -57,13 +57,13 @@ TEST(UsersRules, NamesMatchOnlyTheirOwnHeaderWithTheirCase) {
 }
 
 TEST(ChooseUser, MovesTheChosenSectionToTheEndOfTheWorkedExample) {
-    const ChosenUser chosen = ChooseUser(WorkedExample, "Student A");
+    const ChosenUser chosen = ChooseUserByHeader(WorkedExample, "**Student A*");
     EXPECT_EQ(chosen.lines, (Lines{"**Student B*", "BL1##ex1#3#", "**Student A*",
                                    "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
     EXPECT_EQ(chosen.lastMark, "4");
 
     // Choosing the user who is already last changes nothing.
-    const ChosenUser again = ChooseUser(WorkedExample, "Student B");
+    const ChosenUser again = ChooseUserByHeader(WorkedExample, "**Student B*");
     EXPECT_EQ(again.lines, WorkedExample);
     EXPECT_EQ(again.lastMark, "3");
 }
@@ -71,7 +71,7 @@ TEST(ChooseUser, MovesTheChosenSectionToTheEndOfTheWorkedExample) {
 TEST(ChooseUser, KeepsEveryOtherLineInItsOrder) {
     const Lines lines = {"a loose line", "",   "**Ann*", "note: keep me", "BL1##ex1#2#", "**Bob*",
                          "BL2##ex1#5#",  "??", "**Cid*", "BL1##ex2#4#"};
-    const ChosenUser chosen = ChooseUser(lines, "Bob");
+    const ChosenUser chosen = ChooseUserByHeader(lines, "**Bob*");
     EXPECT_EQ(chosen.lines, (Lines{"a loose line", "", "**Ann*", "note: keep me", "BL1##ex1#2#",
                                    "**Cid*", "BL1##ex2#4#", "**Bob*", "BL2##ex1#5#", "??"}));
     Lines before = lines;
@@ -82,24 +82,90 @@ TEST(ChooseUser, KeepsEveryOtherLineInItsOrder) {
 }
 
 TEST(ChooseUser, OddNamesAndDuplicates) {
-    // A name with a star is listed without it and then never found.
-    const Lines starred = {"**Ann*", "BL1##ex1#2#", "**A*B*", "BL1##ex1#3#"};
-    EXPECT_EQ(ListUserNames(starred), (Lines{"Ann", "AB"}));
-    EXPECT_EQ(ChooseUser(starred, "AB").lines, starred);
-    EXPECT_EQ(ChooseUser(starred, "AB").lastMark, std::nullopt);
-    EXPECT_EQ(EraseUser(starred, "AB"), starred);
+    // A name with a star is listed without it; its row still stands for its own header.
+    const Lines starred = {"**A*B*", "BL1##ex1#3#", "**Ann*", "BL1##ex1#2#"};
+    EXPECT_EQ(ListUserNames(starred), (Lines{"AB", "Ann"}));
+    EXPECT_EQ(ChooseUserByHeader(starred, "**A*B*").lines,
+              (Lines{"**Ann*", "BL1##ex1#2#", "**A*B*", "BL1##ex1#3#"}));
+    EXPECT_EQ(ChooseUserByHeader(starred, "**A*B*").lastMark, "3");
+    EXPECT_EQ(EraseUserByHeader(starred, "**A*B*"), (Lines{"**Ann*", "BL1##ex1#2#"}));
+    EXPECT_EQ(EraseUserByHeader(starred, "**AB*"), starred);
 
     // Two headers of one name are one user: both sections move, both go.
     const Lines twice = {"**Ann*", "BL1##ex1#2#", "**Bob*", "BL1##ex1#4#", "**Ann*", "bl2##^5^"};
-    EXPECT_EQ(ChooseUser(twice, "Ann").lines,
+    EXPECT_EQ(ChooseUserByHeader(twice, "**Ann*").lines,
               (Lines{"**Bob*", "BL1##ex1#4#", "**Ann*", "BL1##ex1#2#", "**Ann*", "bl2##^5^"}));
-    EXPECT_EQ(EraseUser(twice, "Ann"), (Lines{"**Bob*", "BL1##ex1#4#"}));
+    EXPECT_EQ(EraseUserByHeader(twice, "**Ann*"), (Lines{"**Bob*", "BL1##ex1#4#"}));
 
     // Names differing in case are different users.
     const Lines cased = {"**ann*", "BL1##ex1#2#", "**Ann*", "BL1##ex1#4#"};
-    EXPECT_EQ(ChooseUser(cased, "ann").lines,
+    EXPECT_EQ(ChooseUserByHeader(cased, "**ann*").lines,
               (Lines{"**Ann*", "BL1##ex1#4#", "**ann*", "BL1##ex1#2#"}));
-    EXPECT_EQ(EraseUser(cased, "Ann"), (Lines{"**ann*", "BL1##ex1#2#"}));
+    EXPECT_EQ(EraseUserByHeader(cased, "**Ann*"), (Lines{"**ann*", "BL1##ex1#2#"}));
+}
+
+// Every header contains "**", the empty name between stars, and a name may stand inside a
+// longer header or a hand-made line: a row's choose and erase touch its own sections only.
+TEST(ChooseUser, EmptyAndContainedNamesTouchOnlyTheirOwnSections) {
+    const Lines file = {"a loose *Ann* line", "**Ann*", "BL1##ex1#5#", "**", "BL1##ex1#2#",
+                        "****", "bl2##^3^", "**Ann Lee*", "note *Ann* here", "BL1##ex2#4#"};
+    struct Case {
+        std::string header;
+        Lines erased;
+        Lines chosen;
+    };
+    const Case cases[] = {
+        {"**",
+         {"a loose *Ann* line", "**Ann*", "BL1##ex1#5#", "****", "bl2##^3^", "**Ann Lee*",
+          "note *Ann* here", "BL1##ex2#4#"},
+         {"a loose *Ann* line", "**Ann*", "BL1##ex1#5#", "****", "bl2##^3^", "**Ann Lee*",
+          "note *Ann* here", "BL1##ex2#4#", "**", "BL1##ex1#2#"}},
+        {"****",
+         {"a loose *Ann* line", "**Ann*", "BL1##ex1#5#", "**", "BL1##ex1#2#", "**Ann Lee*",
+          "note *Ann* here", "BL1##ex2#4#"},
+         {"a loose *Ann* line", "**Ann*", "BL1##ex1#5#", "**", "BL1##ex1#2#", "**Ann Lee*",
+          "note *Ann* here", "BL1##ex2#4#", "****", "bl2##^3^"}},
+        {"**Ann*",
+         {"a loose *Ann* line", "**", "BL1##ex1#2#", "****", "bl2##^3^", "**Ann Lee*",
+          "note *Ann* here", "BL1##ex2#4#"},
+         {"a loose *Ann* line", "**", "BL1##ex1#2#", "****", "bl2##^3^", "**Ann Lee*",
+          "note *Ann* here", "BL1##ex2#4#", "**Ann*", "BL1##ex1#5#"}},
+        {"**Ann Lee*",
+         {"a loose *Ann* line", "**Ann*", "BL1##ex1#5#", "**", "BL1##ex1#2#", "****",
+          "bl2##^3^"},
+         file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(EraseUserByHeader(file, c.header), c.erased);
+        EXPECT_EQ(ChooseUserByHeader(file, c.header).lines, c.chosen);
+    }
+}
+
+TEST(UsersRules, ATypedNameBecomesOneHeaderLineOfAtMost255Bytes) {
+    const std::string longName(300, 'x');
+    struct Case {
+        std::string typed;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"Ann\nBL1##ex1#5#", "AnnBL1##ex1#5#"},
+        {"Ann\r\n**Bob*", "AnnBob"},
+        {"\tKate\x7f Lee\x01", "Kate Lee"},
+        {"*", ""},
+        {" \r\n ", "  "},
+        {"\xC0\xED\xFF", "\xC0\xED\xFF"}, // letters of code page 1251 stay
+        {longName, std::string(252, 'x')},
+        {"*" + std::string(251, 'y') + "\n" + "zz", std::string(251, 'y') + "z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(SanitisedUserName(c.typed), c.name);
+    }
+    const std::string header = NewUserHeader(longName);
+    EXPECT_EQ(header.size(), 255u);
+    EXPECT_EQ(header, "**" + std::string(252, 'x') + "*");
+    EXPECT_EQ(NewUserHeader("Ann\nBL1##ex1#5#"), "**AnnBL1##ex1#5#*");
 }
 
 TEST(ChooseUser, LastMarkComesFromTheSectionsLastLineWithAHash) {
@@ -117,15 +183,15 @@ TEST(ChooseUser, LastMarkComesFromTheSectionsLastLineWithAHash) {
     for (const auto& c : cases) {
         Lines lines = {"**Zed*", "BL1##ex1#1#"};
         lines.insert(lines.begin(), c.section.begin(), c.section.end());
-        EXPECT_EQ(ChooseUser(lines, "Eve").lastMark, c.expected) << c.section.back();
+        EXPECT_EQ(ChooseUserByHeader(lines, "**Eve*").lastMark, c.expected) << c.section.back();
     }
 }
 
 TEST(EraseUser, RemovesTheWholeSectionOfTheWorkedExample) {
-    EXPECT_EQ(EraseUser(WorkedExample, "Student A"), (Lines{"**Student B*", "BL1##ex1#3#"}));
-    EXPECT_EQ(EraseUser(WorkedExample, "Student B"),
+    EXPECT_EQ(EraseUserByHeader(WorkedExample, "**Student A*"), (Lines{"**Student B*", "BL1##ex1#3#"}));
+    EXPECT_EQ(EraseUserByHeader(WorkedExample, "**Student B*"),
               (Lines{"**Student A*", "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
-    EXPECT_EQ(EraseUser(WorkedExample, "Student"), WorkedExample);
+    EXPECT_EQ(EraseUserByHeader(WorkedExample, "**Student*"), WorkedExample);
 }
 
 TEST_F(UsersFileTest, ChooseEraseAndAddWorkOnTheFile) {
@@ -135,17 +201,17 @@ TEST_F(UsersFileTest, ChooseEraseAndAddWorkOnTheFile) {
     EnsureUsersFileExists(); // an existing file is left alone
     EXPECT_EQ(UsersOnDisk(), WorkedExample);
 
-    EXPECT_EQ(ChooseUserInFile("Student A"), "4");
+    EXPECT_EQ(ChooseUserInFile("**Student A*"), "4");
     EXPECT_EQ(Program().LastMark, "4");
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Student B*", "BL1##ex1#3#", "**Student A*",
                                     "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
 
     AddUserToFile("Student C");
-    EraseUserInFile("Student B");
+    EraseUserInFile("**Student B*");
     EXPECT_EQ(UsersBytes(), "**Student A*\r\nBL1##ex2#4#ex1#5#\r\nbl2##^4^\r\n**Student C*\r\n");
 
     // A user without marks leaves the last mark as it was.
-    EXPECT_EQ(ChooseUserInFile("Student C"), std::nullopt);
+    EXPECT_EQ(ChooseUserInFile("**Student C*"), std::nullopt);
     EXPECT_EQ(Program().LastMark, "4");
     EXPECT_EQ(ListUserNames(ReadUsersFile()), (Lines{"Student A", "Student C"}));
 }
@@ -158,7 +224,7 @@ TEST_F(UsersFileTest, LongLinesAndOddBytesSurviveAReplacement) {
     const Lines lines = {"**Ann*", longLine, "\xC0\xE1\xE2 hand-made line", "**Bob*",
                          "BL1##ex1#2#"};
     WriteUsers(lines);
-    ChooseUserInFile("Ann");
+    ChooseUserInFile("**Ann*");
     const Lines onDisk = UsersOnDisk();
     ASSERT_EQ(onDisk.size(), 5u);
     EXPECT_EQ(onDisk[3], longLine);
@@ -175,21 +241,21 @@ TEST_F(UsersFileTest, AFailedReplacementLeavesTheOldFile) {
             throw IoError("I/O error: rename");
         }
     });
-    EXPECT_THROW(ChooseUserInFile("Student A"), IoError);
-    EXPECT_THROW(EraseUserInFile("Student A"), IoError);
+    EXPECT_THROW(ChooseUserInFile("**Student A*"), IoError);
+    EXPECT_THROW(EraseUserInFile("**Student A*"), IoError);
     SetFileFaultHook({});
     EXPECT_EQ(UsersBytes(), before);
 
     // The temporary copy cannot even be written: a directory stands in its place.
     std::filesystem::remove(dir_.Path() + "bytheway.txt");
     ASSERT_TRUE(std::filesystem::create_directory(dir_.Path() + "bytheway.txt"));
-    EXPECT_THROW(EraseUserInFile("Student A"), IoError);
+    EXPECT_THROW(EraseUserInFile("**Student A*"), IoError);
     EXPECT_EQ(UsersBytes(), before);
 }
 
 TEST_F(UsersFileTest, AMissingFileIsAnErrorForReaders) {
     EXPECT_THROW(ReadUsersFile(), IoError);
-    EXPECT_THROW(ChooseUserInFile("Ann"), IoError);
+    EXPECT_THROW(ChooseUserInFile("**Ann*"), IoError);
     EXPECT_FALSE(FileExists(Program().UsersFile()));
 }
 

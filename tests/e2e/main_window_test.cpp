@@ -1,0 +1,213 @@
+// The main window and "BLOCK RESULTS" as a learner meets them at several screen sizes: the
+// riddle and the report come in front as the active window, closing the main window leaves
+// no window behind, Enter presses the focused button, the spin boxes step by one, and CHOSEN
+// opens nothing while a required file is missing.
+#include "program_driver.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace quental {
+namespace {
+
+using test::Click;
+using test::ClickArrow;
+using test::PressEnter;
+using test::ProgramRun;
+using test::Retype;
+
+const QSize Sizes[] = {{800, 600}, {1366, 768}, {1920, 1080}};
+
+std::string SizeName(QSize s) {
+    return std::to_string(s.width()) + "x" + std::to_string(s.height());
+}
+
+void ChooseAnn(TForm3& d) {
+    Click(ProgramRun::RowButton(d, "Ann", true));
+    Click(d.Button1);
+}
+
+// The results window exists, is shown, stands for the window Owner (it is kept above it) and
+// is the active window.
+void ExpectResultsInFrontOf(QWidget* owner) {
+    ResultsWindowT* r = ResultsWindow();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->isVisible());
+    ASSERT_NE(r->windowHandle(), nullptr);
+    EXPECT_EQ(r->windowHandle()->transientParent(), owner->windowHandle());
+    EXPECT_TRUE(test::WaitFor([r] { return QApplication::activeWindow() == r; }))
+        << "active: " << (QApplication::activeWindow() != nullptr
+                              ? QApplication::activeWindow()->objectName().toStdString()
+                              : "none");
+}
+
+TEST(ResultsWindowInFront, TheReportAndTheRiddleAreActiveAndStayInFrontAfterBack) {
+    for (const QSize size : Sizes) {
+        SCOPED_TRACE(SizeName(size));
+        test::PinnedRandom pin(std::vector<int>{});
+        ProgramRun run;
+        run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
+        run.Start(ChooseAnn, size);
+        // The report of block 1 in the chooser.
+        ExpectResultsInFrontOf(&run.Main());
+
+        ClickArrow(run.Main().SpinEdit2, true);
+        ClickArrow(run.Main().SpinEdit2, true);
+        run.Choose([&run](TForm2& f) {
+            Retype(f.Edit2, "am");
+            PressEnter(f.Edit2);
+            EXPECT_EQ(ResultsWindow(), nullptr);
+            Retype(f.Edit2, "are");
+            PressEnter(f.Edit2);
+            // The block is complete: the riddle comes in front of the exercise window.
+            ExpectResultsInFrontOf(&run.Exercise());
+            EXPECT_TRUE(f.isVisible());
+            Click(f.Button1); // BACK
+        });
+        ExpectResultsInFrontOf(&run.Main());
+        EXPECT_TRUE(run.Main().isVisible());
+        EXPECT_EQ(ProgramRun::ResultsText().substr(0, 27), "CLEVER QUESTION:...........");
+        EXPECT_EQ(run.UsersLines(),
+                  (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Ann*", "bl1##^5^"}));
+        EXPECT_TRUE(test::RecordedErrors().empty());
+    }
+}
+
+TEST(MainWindow, ClosingItLeavesNoWindowThatKeepsTheProgramRunning) {
+    struct Way {
+        const char* name;
+        std::function<void(TForm1&)> close;
+    };
+    const Way ways[] = {
+        {"EXIT", [](TForm1& m) { Click(m.Button1); }},
+        {"title bar", [](TForm1& m) { m.close(); }},
+    };
+    for (const QSize size : {Sizes[0], Sizes[2]}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(SizeName(size) + " " + way.name);
+            ProgramRun run;
+            run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
+            run.Start(ChooseAnn, size);
+            ASSERT_NE(ResultsWindow(), nullptr);
+            way.close(run.Main());
+            EXPECT_FALSE(run.Main().isVisible());
+            EXPECT_EQ(ResultsWindow(), nullptr);
+            // No shown window is left that would keep the program running (the journey under
+            // a real window system sees the process end).
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                EXPECT_FALSE(w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose))
+                    << w->objectName().toStdString();
+            }
+        }
+    }
+}
+
+// Tab moves the focus to the next control that takes it, as the learner does.
+void TabTo(TForm1& m, QWidget* target) {
+    m.activateWindow();
+    for (int i = 0; i < 10 && m.focusWidget() != target; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &m,
+                        Qt::Key_Tab);
+    }
+    ASSERT_EQ(m.focusWidget(), target);
+}
+
+TEST(MainWindow, EnterPressesTheFocusedButtonAndElsewhereChosen) {
+    for (const QSize size : {Sizes[0], Sizes[1]}) {
+        SCOPED_TRACE(SizeName(size));
+        ProgramRun run;
+        run.Prepare("e2e_course.txt");
+        run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
+        TForm1& m = run.Main();
+        auto back = [](TForm2& f) { Click(f.Button1); };
+        // A key goes where the focus is, as in the running program.
+        auto press = [&m](Qt::Key key) {
+            QTest::keyClick(m.focusWidget() != nullptr ? m.focusWidget() : &m, key);
+        };
+
+        // Right after start-up Enter opens the chosen exercise; back from it, again.
+        run.Choose(back, [&press] { press(Qt::Key_Return); });
+        run.Choose(back, [&press] { press(Qt::Key_Return); });
+        // CHOSEN focused by Tab: Enter opens the exercise.
+        TabTo(m, m.Button2);
+        run.Choose(back, [&press] { press(Qt::Key_Return); });
+        // The spin box focused by a click, or no control focused: Enter is CHOSEN.
+        ClickArrow(m.SpinEdit2, true);
+        ASSERT_EQ(m.focusWidget(), m.SpinEdit2);
+        run.Choose(back, [&press] { press(Qt::Key_Enter); });
+        EXPECT_EQ(State().CurrentExercise, 2);
+        m.setFocus();
+        run.Choose(back, [&m] { QTest::keyClick(&m, Qt::Key_Return); });
+
+        // EXIT focused: Enter ends the program and opens nothing.
+        TabTo(m, m.Button1);
+        press(Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(run.Exercise().isVisible());
+        EXPECT_FALSE(m.isVisible());
+        EXPECT_TRUE(test::RecordedErrors().empty());
+    }
+}
+
+void Wheel(QWidget* w, int angle, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
+    for (const QSize size : {Sizes[0], Sizes[2]}) {
+        SCOPED_TRACE(SizeName(size));
+        ProgramRun run;
+        run.Prepare("e2e_course.txt");
+        run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
+        TSpinEdit* block = run.Main().SpinEdit1;
+        ASSERT_EQ(block->MaxValue(), 4);
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            int expected;
+        };
+        const Step steps[] = {
+            {"PageUp", [block] { QTest::keyClick(block, Qt::Key_PageUp); }, 2},
+            {"Ctrl+wheel up", [block] { Wheel(block, 120, Qt::ControlModifier); }, 3},
+            {"wheel up", [block] { Wheel(block, 120, Qt::NoModifier); }, 4},
+            {"PageDown", [block] { QTest::keyClick(block, Qt::Key_PageDown); }, 3},
+            {"half a notch", [block] { Wheel(block, -60, Qt::ControlModifier); }, 3},
+            {"the other half", [block] { Wheel(block, -60, Qt::ControlModifier); }, 2},
+            {"Ctrl+PageDown", [block] { QTest::keyClick(block, Qt::Key_PageDown, Qt::ControlModifier); }, 1},
+            {"PageDown at the minimum", [block] { QTest::keyClick(block, Qt::Key_PageDown); }, 1},
+        };
+        Click(block);
+        for (const Step& s : steps) {
+            s.act();
+            EXPECT_EQ(block->Value(), s.expected) << s.what;
+            EXPECT_EQ(State().CurrentBlock, s.expected) << s.what;
+        }
+    }
+}
+
+TEST(MainWindow, ChosenWithARequiredFileMissingOpensNothing) {
+    for (const QSize size : {Sizes[0], Sizes[1], Sizes[2]}) {
+        SCOPED_TRACE(SizeName(size));
+        ProgramRun run;
+        run.Prepare("e2e_course.txt", false);
+        run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Eve"); }, size);
+        TForm1& m = run.Main();
+        ASSERT_TRUE(m.EmergencyPanel->Visible());
+        Click(m.Button2);
+        QTest::keyClick(&m, Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(run.Exercise().isVisible());
+        EXPECT_TRUE(m.EmergencyPanel->Visible());
+        EXPECT_EQ(m.EmergencyLabel2->Caption(), "bivbx11.dll");
+        EXPECT_TRUE(test::RecordedErrors().empty());
+    }
+}
+
+} // namespace
+} // namespace quental

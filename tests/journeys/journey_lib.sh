@@ -1,0 +1,163 @@
+# Helpers for journeys: the built program run under a real X server (Xvfb) with a window
+# manager (openbox), driven by xdotool as a learner drives it. A journey script sources this
+# file, calls journey_start with the program's path, and then works with the helpers below.
+# Every wait polls for its condition with a time limit; nothing sleeps for a fixed long time.
+#
+#   journey_start PROGRAM [WxH]      X server, window manager, a fresh data directory ($DATA)
+#   start_program                    runs PROGRAM in $DATA (pid in $PROGRAM_PID)
+#   wait_for_window TITLE [SECONDS]  the id of the shown window titled exactly TITLE
+#   wait_until SECONDS COMMAND...    polls COMMAND until it succeeds
+#   active_window_name               title of the window manager's _NET_ACTIVE_WINDOW
+#   window_size WINDOW               sets WIDTH and HEIGHT of the window's client area
+#   click_at WINDOW X Y              left click at X,Y of the window's client area
+#   wait_for_exit SECONDS            waits for the program to end; its status in $PROGRAM_STATUS
+#   snapshot NAME                    screenshot NAME.png into $JOURNEY_SNAPSHOTS when that is set
+#   fail MESSAGE                     reports, leaves a screenshot when it can, and exits 1
+#
+# Exit code 77 means skipped: a tool the journeys need is not installed.
+
+set -euo pipefail
+
+JOURNEY_SKIP=77
+
+journey_log() { echo "journey: $*" >&2; }
+
+fail() {
+    journey_log "FAILED: $*"
+    journey_log "windows shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
+    journey_log "active window: $(active_window_name)"
+    [ -e "${DATA:-/nonexistent}/qu_users.txt" ] &&
+        journey_log "qu_users.txt: $(od -c "$DATA/qu_users.txt" | head -n 5)"
+    [ -s "${JOURNEY_DIR:-/nonexistent}/program.log" ] &&
+        journey_log "program output: $(tail -n 20 "$JOURNEY_DIR/program.log")"
+    if [ -n "${JOURNEY_SHOT:-}" ] && command -v import >/dev/null 2>&1; then
+        import -window root "$JOURNEY_SHOT" 2>/dev/null && journey_log "screenshot: $JOURNEY_SHOT"
+    fi
+    exit 1
+}
+
+journey_cleanup() {
+    local status=$?
+    [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    [ -n "${JOURNEY_DIR:-}" ] && rm -rf "$JOURNEY_DIR"
+    exit "$status"
+}
+
+wait_until() { # seconds command...
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+journey_start() { # program [WxH]
+    PROGRAM=$(realpath "$1")
+    local size=${2:-1366x768}
+    for tool in Xvfb openbox xdotool xprop; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIPPED: $tool is not installed (scripts/deps installs xvfb, openbox, xdotool, x11-utils)"
+            exit "$JOURNEY_SKIP"
+        fi
+    done
+    [ -x "$PROGRAM" ] || { echo "no program at $PROGRAM" >&2; exit 1; }
+    JOURNEY_DIR=$(mktemp -d)
+    trap journey_cleanup EXIT
+    trap 'exit 1' INT TERM
+    DATA=$JOURNEY_DIR/data
+    mkdir -p "$DATA" "$JOURNEY_DIR/home"
+
+    # The X server picks a free display itself and writes its number once it accepts clients.
+    local fifo=$JOURNEY_DIR/display
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" 2>"$JOURNEY_DIR/xvfb.log" &
+    XVFB_PID=$!
+    wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$JOURNEY_DIR/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$fifo")"
+    journey_log "display $DISPLAY ($size)"
+
+    # The window manager, with its own empty home so that no personal settings come in.
+    HOME=$JOURNEY_DIR/home openbox --sm-disable >/dev/null 2>"$JOURNEY_DIR/openbox.log" &
+    WM_PID=$!
+    wait_until 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
+        || fail "openbox did not start: $(cat "$JOURNEY_DIR/openbox.log")"
+}
+
+start_program() {
+    # The X server, not the offscreen platform the window tests use; no leak report at exit,
+    # which would change the exit status the journeys check.
+    (cd "$DATA" && QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 exec "$PROGRAM") \
+        >"$JOURNEY_DIR/program.log" 2>&1 &
+    PROGRAM_PID=$!
+}
+
+window_shown() { # title
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep -q .
+}
+
+wait_for_window() { # title [seconds]
+    wait_until "${2:-20}" window_shown "$1" || fail "no window \"$1\""
+    xdotool search --onlyvisible --name "^$1\$" | head -n1
+}
+
+active_window_name() {
+    local id
+    id=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
+    [ -n "$id" ] && [ "$id" != 0x0 ] && xdotool getwindowname "$id" 2>/dev/null || echo "(none)"
+}
+
+active_is() { # title
+    [ "$(active_window_name)" = "$1" ]
+}
+
+# True when TITLE is the active window and stays so for half a second: focus changes that the
+# window manager has still to make would show within that time.
+active_and_settled() { # title
+    active_is "$1" || return 1
+    local n=0
+    while [ $n -lt 10 ]; do
+        sleep 0.05
+        active_is "$1" || return 1
+        n=$((n + 1))
+    done
+}
+
+window_size() { # window -> sets WIDTH and HEIGHT of its client area
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+}
+
+click_at() { # window x y
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+wait_for_exit() { # seconds
+    local limit=$1
+    wait_until "$limit" sh -c "! kill -0 $PROGRAM_PID" || return 1
+    set +e
+    wait "$PROGRAM_PID"
+    PROGRAM_STATUS=$?
+    set -e
+    PROGRAM_PID=
+}
+
+not() { ! "$@"; }
+
+snapshot() { # name
+    if [ -n "${JOURNEY_SNAPSHOTS:-}" ] && command -v import >/dev/null 2>&1; then
+        mkdir -p "$JOURNEY_SNAPSHOTS"
+        import -window root "$JOURNEY_SNAPSHOTS/$1.png"
+    fi
+}
+
+# True when window A stands above window B in the window manager's stacking order.
+stacked_above() { # a b
+    local order a b
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    a=$(printf '%s\n' $order | grep -n -i "^0x0*$(printf '%x' "$1")\$" | cut -d: -f1)
+    b=$(printf '%s\n' $order | grep -n -i "^0x0*$(printf '%x' "$2")\$" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
