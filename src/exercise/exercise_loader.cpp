@@ -47,7 +47,8 @@ std::vector<RawItem> ReadItemLines(const std::vector<std::string>& lines, std::s
 
 // The sections of a type-6 exercise as the loader finds them: the count of sub-exercise lines
 // after the header up to the first "*BLOCK*" line, and for each section number from 1 to the
-// count the item lines of its first sub-exercise line after the header (none when missing).
+// count, but never beyond MaxSections, the item lines of its first sub-exercise line after the
+// header (none when missing). The file is searched once for all the numbers.
 struct SectionPlan {
     int count = 0;
     std::vector<std::optional<std::vector<RawItem>>> sections; // index = number - 1
@@ -63,15 +64,30 @@ SectionPlan PlanSections(const std::vector<std::string>& lines, std::size_t head
             ++plan.count;
         }
     }
-    for (int number = 1; number <= plan.count; ++number) {
-        const ShortString tag = "SUBNUMBER*" + IntToStr(number) + "*";
-        std::optional<std::vector<RawItem>> section;
-        for (std::size_t i = header + 1; i < lines.size(); ++i) {
-            if (UpperHas(lines[i], tag)) {
-                // "***" keeps the sub-exercise line itself from ending the section.
-                section = ReadItemLines(lines, i + 1, "***", false);
-                break;
+    const int planned = std::min(plan.count, MaxSections);
+    std::vector<ShortString> tags;
+    for (int number = 1; number <= planned; ++number) {
+        tags.push_back("SUBNUMBER*" + IntToStr(number) + "*");
+    }
+    std::vector<std::optional<std::size_t>> firstLine(tags.size());
+    std::size_t found = 0;
+    for (std::size_t i = header + 1; i < lines.size() && found < tags.size(); ++i) {
+        const ShortString upper = UpperAscii(lines[i]);
+        if (!Contains(upper, "SUBNUMBER*")) {
+            continue;
+        }
+        for (std::size_t k = 0; k < tags.size(); ++k) {
+            if (!firstLine[k] && Contains(upper, tags[k])) {
+                firstLine[k] = i;
+                ++found;
             }
+        }
+    }
+    for (const auto& line : firstLine) {
+        std::optional<std::vector<RawItem>> section;
+        if (line) {
+            // "***" keeps the sub-exercise line itself from ending the section.
+            section = ReadItemLines(lines, *line + 1, "***", false);
         }
         plan.sections.push_back(std::move(section));
     }
@@ -115,7 +131,10 @@ Refusal CheckLimits(const std::vector<std::string>& lines, std::size_t header, s
         if (first + second > static_cast<std::size_t>(MaxWordPanels)) {
             return Refusal::TooManyWords;
         }
-        return second < first ? Refusal::SecondWordLineShort : Refusal::None;
+        // When the file ends after the first word line, its panels are made and no pair is
+        // ever right; a second line that leaves words without partners is refused.
+        return wordLines.size() == 2 && second < first ? Refusal::SecondWordLineShort
+                                                       : Refusal::None;
     }
     const std::vector<RawItem> items =
         ReadItemLines(lines, next, LineOrEmpty(lines, next - 1), type == 4);
@@ -184,7 +203,8 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
         refuse(Refusal::NoCountTag);
     } else {
         st.BlockExerciseCount = CountTag(header);
-        if (st.BlockExerciseCount < 1) {
+        // A block counted as 0 exercises loads; its block mark is never given.
+        if (st.BlockExerciseCount < 0) {
             refuse(Refusal::ZeroCount);
         }
     }
