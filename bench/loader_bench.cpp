@@ -3,13 +3,17 @@
 // time, so each case includes reading it.
 #include "exercise/course_counts.h"
 #include "exercise/exercise_loader.h"
+#include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace quental {
@@ -151,6 +155,150 @@ void CountExercisesOnReadLines(benchmark::State& state) {
     }
 }
 BENCHMARK(CountExercisesOnReadLines);
+
+// ---- Hostile course files -------------------------------------------------------------
+// Each is written once into a temporary file; every case reads the file and opens (or
+// refuses) the exercise, as the exercise window does.
+
+class TemporaryCourse {
+  public:
+    TemporaryCourse(const std::string& name, const std::function<void(std::ofstream&)>& write) {
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("quental_bench_" + name + "_" + std::to_string(::getpid()) + ".txt"))
+                    .string();
+        std::ofstream out(path_, std::ios::binary);
+        write(out);
+    }
+    ~TemporaryCourse() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// Reads the course, checks exercise 1 of block 1 and, when it is valid, loads it.
+bool OpenFirstExercise(const std::string& path, ExerciseState& st,
+                       std::vector<std::string>* listLines = nullptr) {
+    st.CurrentBlock = 1;
+    st.CurrentExercise = 1;
+    const std::vector<std::string> lines = ReadAllLines(path);
+    const Validation v = ValidateExercise(lines, st);
+    if (listLines != nullptr) {
+        *listLines = v.listLines;
+    }
+    if (!v.valid) {
+        return false;
+    }
+    const ScreenText text = ReadScreenText(lines, *v.header, st.HasExample);
+    st.ExerciseType = ExerciseTypeForScreen(lines[*v.header]);
+    if (st.ExerciseType == 6) {
+        LoadSubExercises(lines, st);
+    } else if (st.ExerciseType != 8) {
+        LoadItems(lines, text.nextLine, st);
+    }
+    return true;
+}
+
+// A type-6 exercise of 20,000 sections (one item each): refused for its more than ten
+// sections.
+void RefuseTwentyThousandSections(benchmark::State& state) {
+    static const TemporaryCourse course("sections", [](std::ofstream& out) {
+        out << "BLOCK*1* NUMBER*1* type#6# (1)\r\n6*Rewrite the text.\r\n";
+        for (int k = 1; k <= 20000; ++k) {
+            out << "SUBNUMBER*" << k << "*\r\nShe goes home.-->*She went home.*\r\n";
+        }
+        out << "*BLOCK*\r\n";
+    });
+    ExerciseState st;
+    for (auto _ : state) {
+        if (OpenFirstExercise(course.Path(), st)) {
+            state.SkipWithError("20,000 sections were not refused");
+            break;
+        }
+    }
+}
+BENCHMARK(RefuseTwentyThousandSections)->Unit(benchmark::kMillisecond);
+
+// A type-7 exercise whose phrase list has 4,000 lines, checked and its list put into a memo
+// as the exercise window does.
+void OpenFourThousandLinePhraseList(benchmark::State& state) {
+    static const TemporaryCourse course("phrases", [](std::ofstream& out) {
+        out << "BLOCK*1* NUMBER*1* type#7# #SUB#1# (1)\r\n7*Use a phrase from the list.\r\n";
+        for (int k = 1; k <= 4000; ++k) {
+            out << "a phrase of the list, number " << k << "\r\n";
+        }
+        out << "I have many books.-->*I have a lot of books.*$#8#16#\r\n";
+    });
+    static int argc = 1;
+    static char name[] = "loader_bench";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static QApplication app(argc, argv);
+    TMemo memo;
+    ExerciseState st;
+    for (auto _ : state) {
+        memo.Clear();
+        std::vector<std::string> list;
+        if (!OpenFirstExercise(course.Path(), st, &list)) {
+            state.SkipWithError("the phrase-list exercise is not valid");
+            break;
+        }
+        memo.AddLines(list);
+        if (memo.LineCount() != 4000) {
+            state.SkipWithError("the list does not hold 4,000 lines");
+            break;
+        }
+    }
+}
+BENCHMARK(OpenFourThousandLinePhraseList)->Unit(benchmark::kMillisecond);
+
+// A 5 MB course of type-6 exercises of three sections with no "*BLOCK*" line anywhere, so
+// counting the sections of its first exercise runs over the whole file (and refuses it);
+// then its last exercise, near the end of the file.
+const TemporaryCourse& FiveMegabyteCourse() {
+    static const TemporaryCourse course("5mb", [](std::ofstream& out) {
+        const std::string sentence(180, 'x');
+        std::size_t written = 0;
+        for (int b = 1; written < 5'000'000; ++b) {
+            for (int e = 1; e <= 20; ++e) {
+                std::string text = "BLOCK*" + std::to_string(b) + "* NUMBER*" +
+                                   std::to_string(e) + "* type#6# (20)\r\n6*Rewrite.\r\n";
+                for (int k = 1; k <= 3; ++k) {
+                    text += "SUBNUMBER*" + std::to_string(k) + "*\r\n";
+                    for (int i = 0; i < 4; ++i) {
+                        text += sentence + "-->*" + sentence + "*\r\n";
+                    }
+                }
+                out << text;
+                written += text.size();
+            }
+        }
+    });
+    return course;
+}
+
+void RefuseFirstExerciseOfFiveMegabytes(benchmark::State& state) {
+    const TemporaryCourse& course = FiveMegabyteCourse();
+    ExerciseState st;
+    for (auto _ : state) {
+        if (OpenFirstExercise(course.Path(), st)) {
+            state.SkipWithError("the sections of the whole file were not refused");
+            break;
+        }
+    }
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(course.Path())) / 1e6;
+}
+BENCHMARK(RefuseFirstExerciseOfFiveMegabytes)->Unit(benchmark::kMillisecond);
+
+void CountBlocksOfFiveMegabytes(benchmark::State& state) {
+    const TemporaryCourse& course = FiveMegabyteCourse();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CountBlocks(ReadAllLines(course.Path())));
+    }
+}
+BENCHMARK(CountBlocksOfFiveMegabytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quental

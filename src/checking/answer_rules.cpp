@@ -4,6 +4,10 @@
 #include "checking/text_helpers.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 namespace quental {
 
 bool IsRightAnswer(std::string_view expected, std::string_view typed, std::string_view extra) {
@@ -138,83 +142,150 @@ RecordColours ColourRecord(const RecordFacts& f) {
 
 namespace {
 
-// Where a memo check stands at the start of a visit; two equal ones mean the visits would
-// repeat without end.
-struct MemoSituation {
-    int line;
-    int pos;
-    std::size_t next;
-    ShortString expected;
-    bool operator==(const MemoSituation&) const = default;
-};
+// A text longer than this is normalised piece by piece.
+constexpr std::size_t NormalisePieceLength = 200;
 
-// A revisited line is given up after this many visits even if its situation keeps changing.
-constexpr int MaxVisitsOfOneLine = 256;
+// Where the next piece of S ends: after the last end of a sentence in the second half of the
+// piece, else after its last blank, else inside a word at the piece length. The second value
+// tells whether the piece ends between words.
+std::pair<std::size_t, bool> PieceEnd(std::string_view s) {
+    if (s.size() <= NormalisePieceLength) {
+        return {s.size(), true};
+    }
+    const std::string_view piece = s.substr(0, NormalisePieceLength);
+    const std::size_t sentenceEnd = piece.find_last_of(".!?");
+    if (sentenceEnd != std::string_view::npos && sentenceEnd >= NormalisePieceLength / 2) {
+        return {sentenceEnd + 1, true};
+    }
+    const std::size_t blank = piece.find_last_of(' ');
+    if (blank != std::string_view::npos && blank > 0) {
+        return {blank + 1, true};
+    }
+    return {NormalisePieceLength, false};
+}
 
-// Expected text is taken in while it stays below this length before normalisation.
-constexpr std::size_t TakeInLimit = 200;
+// The normalised form of a text of any length (a memo line as shown may hold more than a short
+// text). Pieces end between sentences or words where they can, so that the normalisation of a
+// piece sees the same words as that of the model answer it stands for.
+std::string NormaliseLong(std::string_view s, std::string_view extra) {
+    std::string out;
+    bool betweenWords = true;
+    while (!s.empty()) {
+        const auto [end, endsBetweenWords] = PieceEnd(s);
+        const ShortString piece = NormaliseAnswer(s.substr(0, end), extra);
+        if (!piece.empty()) {
+            if (!out.empty() && betweenWords) {
+                out += ' ';
+            }
+            out += piece;
+        }
+        betweenWords = endsBetweenWords;
+        s.remove_prefix(end);
+    }
+    return out;
+}
+
+// A word-spanning rule of the normalisation ("HAVE NOT GOT") covers at most three words, so
+// line breaks may cut it at two places: up to three lines are also read together as one.
+constexpr std::size_t MaxLinesReadTogether = 3;
+
+// Whether the memo lines, read one after the other, give the normalised expected text. In a
+// situation (the next line to read, how much of the expected text is matched) a line, or a
+// few lines read together as one, must go on with the expected text; every way on is tried,
+// no situation twice. Fills in the furthest line at which every way failed.
+bool MemoLinesMatch(const std::vector<ShortString>& lines, std::size_t count,
+                    const std::string& expected, std::string_view extra, int& failingLine) {
+    auto fail = [&](std::size_t line) {
+        failingLine = std::max(failingLine, static_cast<int>(line));
+    };
+    auto skipBlanks = [&](std::size_t at) {
+        while (at < expected.size() && expected[at] == ' ') {
+            ++at;
+        }
+        return at;
+    };
+    std::vector<bool> readable(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        readable[i] = !NormaliseLong(lines[i], extra).empty();
+    }
+
+    using Situation = std::pair<std::size_t, std::size_t>; // next line, matched length
+    std::set<Situation> tried;
+    std::vector<Situation> toTry{{0, 0}};
+    while (!toTry.empty()) {
+        const auto [first, matched] = toTry.back();
+        toTry.pop_back();
+        if (!tried.insert({first, matched}).second) {
+            continue;
+        }
+        if (first == count) {
+            if (matched == expected.size()) {
+                return true;
+            }
+            fail(count - 1); // something expected is missing after the last line
+            continue;
+        }
+        std::vector<Situation> next;
+        // The lines read together, each way of joining them: with a blank between two lines,
+        // or with nothing between them when the break fell inside a word.
+        std::vector<std::string> joined{""};
+        for (std::size_t k = first; k < first + MaxLinesReadTogether && k < count; ++k) {
+            if (!readable[k]) {
+                // A line with nothing to read (blank, or only punctuation) is always wrong.
+                fail(k);
+                break;
+            }
+            std::vector<std::string> longer;
+            for (const std::string& before : joined) {
+                longer.push_back(before.empty() ? lines[k] : before + " " + lines[k]);
+                if (!before.empty()) {
+                    longer.push_back(before + lines[k]);
+                }
+            }
+            joined = std::move(longer);
+            for (const std::string& together : joined) {
+                const std::string read = NormaliseLong(together, extra);
+                if (expected.compare(matched, read.size(), read) == 0) {
+                    next.emplace_back(k + 1, skipBlanks(matched + read.size()));
+                }
+            }
+        }
+        if (next.empty()) {
+            fail(first);
+        }
+        // The way with the fewest lines read together is tried first.
+        toTry.insert(toTry.end(), next.rbegin(), next.rend());
+    }
+    return false;
+}
 
 } // namespace
 
 MemoCheckResult CheckMemo(const std::vector<ShortString>& shownLines,
                           const std::vector<ShortString>& modelAnswers, std::string_view extra) {
-    ShortString expected; // E: expected text taken in and not yet matched
-    std::size_t next = 0; // k: the next item to take in
-    int pos = 1;          // where the unmatched part of the current line starts
-    const int n = static_cast<int>(shownLines.size());
-
-    int i = 0;
-    int visitsOfLine = 0;
-    MemoSituation previous{-1, 0, 0, {}};
-    while (i < n) {
-        const MemoSituation now{i, pos, next, expected};
-        ++visitsOfLine;
-        if (now == previous || visitsOfLine > MaxVisitsOfOneLine) {
-            // The line goes beyond the expected text and nothing new can be taken in.
-            return {false, i};
-        }
-        previous = now;
-
-        // Take in whole items while the expected text stays short; an item is always taken in
-        // when nothing is left over, so that even a very long item can be matched.
-        for (; next < modelAnswers.size(); ++next) {
-            const ShortString& model = modelAnswers[next];
-            if (model.size() + expected.size() < TakeInLimit) {
-                expected = CutShort(expected + " " + model);
-            } else if (expected.empty()) {
-                expected = model;
-            } else {
-                break;
-            }
-        }
-        expected = NormaliseAnswer(expected, extra);
-        const ShortString wanted = NormaliseAnswer(expected, extra);
-
-        const ShortString line = NormaliseAnswer(shownLines[static_cast<std::size_t>(i)], extra);
-        const ShortString rest =
-            NormaliseAnswer(Copy(line, pos, static_cast<int>(MaxShortLength)), extra);
-
-        if (Pos(rest, wanted) == 1) {
-            // The expected text begins with the rest of the line: the line is used up.
-            expected = Copy(wanted, static_cast<int>(rest.size()) + 1, 250);
-            pos = 1;
-        } else if (Pos(wanted, rest) == 1) {
-            // The line goes on beyond the expected text taken in so far.
-            pos = static_cast<int>(wanted.size()) + 1;
-        } else {
-            return {false, i};
-        }
-
-        if (pos == 1 || i == n - 1) {
-            ++i;
-            visitsOfLine = 0;
+    // The whole expected text of the section, items joined by a blank.
+    std::string expected;
+    for (const ShortString& model : modelAnswers) {
+        const std::string normalised = NormaliseLong(model, extra);
+        if (!normalised.empty()) {
+            expected += expected.empty() ? "" : " ";
+            expected += normalised;
         }
     }
 
-    if (!expected.empty() || next < modelAnswers.size()) {
-        return {false, n - 1};
+    // An empty last line (Enter pressed after the last sentence) is not part of the answer.
+    std::size_t count = shownLines.size();
+    if (count > 0 && TrimSpaces(shownLines[count - 1]).empty()) {
+        --count;
     }
-    return {true, -1};
+    if (count == 0) {
+        return {false, -1};
+    }
+    int failingLine = -1;
+    if (MemoLinesMatch(shownLines, count, expected, extra, failingLine)) {
+        return {true, -1};
+    }
+    return {false, failingLine};
 }
 
 bool IsPairPlaced(int firstLeft, int firstTop, int secondLeft, int secondTop, int secondWidth,

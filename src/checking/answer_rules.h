@@ -83,7 +83,10 @@ struct MemoCheckResult {
 };
 
 // Checks the memo's lines as shown (wrapped lines already split) against the model answers of
-// the section's items in order; Extra gives the normalisation markers.
+// the section's items in order; Extra gives the normalisation markers. Read one after the
+// other, the normalised lines must give the normalised answers joined by blanks, nothing more
+// and nothing less; a line break may fall anywhere, even inside a word, at any length of line.
+// A line that normalises to nothing (a blank line) is wrong, except an empty last line.
 MemoCheckResult CheckMemo(const std::vector<ShortString>& shownLines,
                           const std::vector<ShortString>& modelAnswers, std::string_view extra);
 

@@ -248,7 +248,7 @@ void TForm2::RecordFinishedItem() {
     if (i < 1 || i > MaxItems) {
         return;
     }
-    ScrollTo(0);
+    ScrollHome();
 
     // An earlier try on this item may have left a part of its line (a change span that could
     // not be read stops the line after its number): the line is written anew.

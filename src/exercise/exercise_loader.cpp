@@ -49,7 +49,8 @@ std::vector<RawItem> ReadItemLines(const std::vector<std::string>& lines, std::s
 
 // The sections of a type-6 exercise as the loader finds them: the count of sub-exercise lines
 // after the header up to the first "*BLOCK*" line, and for each section number from 1 to the
-// count the item lines of its first sub-exercise line after the header (none when missing).
+// count, but never beyond MaxSections, the item lines of its first sub-exercise line after the
+// header (none when missing). The file is searched once for all the numbers.
 struct SectionPlan {
     int count = 0;
     std::vector<std::size_t> lines; // index of each sub-exercise line counted
@@ -67,15 +68,30 @@ SectionPlan PlanSections(const std::vector<std::string>& lines, std::size_t head
             plan.lines.push_back(next - 1);
         }
     }
-    for (int number = 1; number <= plan.count; ++number) {
-        const ShortString tag = "SUBNUMBER*" + IntToStr(number) + "*";
-        std::optional<std::vector<RawItem>> section;
-        for (std::size_t i = header + 1; i < lines.size(); ++i) {
-            if (UpperHas(lines[i], tag)) {
-                // "***" keeps the sub-exercise line itself from ending the section.
-                section = ReadItemLines(lines, i + 1, "***", false);
-                break;
+    const int planned = std::min(plan.count, MaxSections);
+    std::vector<ShortString> tags;
+    for (int number = 1; number <= planned; ++number) {
+        tags.push_back("SUBNUMBER*" + IntToStr(number) + "*");
+    }
+    std::vector<std::optional<std::size_t>> firstLine(tags.size());
+    std::size_t found = 0;
+    for (std::size_t i = header + 1; i < lines.size() && found < tags.size(); ++i) {
+        const ShortString upper = UpperAscii(lines[i]);
+        if (!Contains(upper, "SUBNUMBER*")) {
+            continue;
+        }
+        for (std::size_t k = 0; k < tags.size(); ++k) {
+            if (!firstLine[k] && Contains(upper, tags[k])) {
+                firstLine[k] = i;
+                ++found;
             }
+        }
+    }
+    for (const auto& line : firstLine) {
+        std::optional<std::vector<RawItem>> section;
+        if (line) {
+            // "***" keeps the sub-exercise line itself from ending the section.
+            section = ReadItemLines(lines, *line + 1, "***", false);
         }
         plan.sections.push_back(std::move(section));
     }
@@ -130,7 +146,9 @@ LimitCheck CheckLimits(const std::vector<std::string>& lines, std::size_t header
         if (first + second > static_cast<std::size_t>(MaxWordPanels)) {
             return {Refusal::TooManyWords, last};
         }
-        if (second < first) {
+        // When the file ends after the first word line, its panels are made and no pair is
+        // ever right; a second line that leaves words without partners is refused.
+        if (wordLines.size() == 2 && second < first) {
             return {Refusal::SecondWordLineShort, last};
         }
         return {};
@@ -166,8 +184,8 @@ const char* RefusalReason(Refusal refusal) {
         return "no type tag \"type#k#\" with k from 1 to 40";
     case Refusal::NoCountTag:
         return "no count of the block's exercises between \"(\" and \")\"";
-    case Refusal::ZeroCount:
-        return "the count between \"(\" and \")\" is below 1";
+    case Refusal::NegativeCount:
+        return "the count between \"(\" and \")\" is negative";
     case Refusal::NoFieldTag:
         return "type 4 without a field tag \"sub#k#\" with k from 2 to 6";
     case Refusal::FileEndsEarly:
@@ -243,8 +261,9 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
         refuse(Refusal::NoCountTag, cur);
     } else {
         st.BlockExerciseCount = CountTag(header);
-        if (st.BlockExerciseCount < 1) {
-            refuse(Refusal::ZeroCount, cur);
+        // A block counted as 0 exercises loads; its block mark is never given.
+        if (st.BlockExerciseCount < 0) {
+            refuse(Refusal::NegativeCount, cur);
         }
     }
 

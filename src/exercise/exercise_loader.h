@@ -25,7 +25,7 @@ enum class Refusal {
     NoHeader,            // no header line for the block and exercise
     NoTypeTag,           // no "type#k#" with k from 1 to 40
     NoCountTag,          // "(" or ")" missing
-    ZeroCount,           // the count between "(" and ")" is below 1
+    NegativeCount,       // the count between "(" and ")" is negative
     NoFieldTag,          // type 4 without "sub#k#" for k from 2 to 6
     FileEndsEarly,       // the file ends before the title, the line after it or the example
     NoSubExerciseLine,   // type 6: the line after the title (or example) lacks "SUBNUMBER*"
@@ -36,7 +36,7 @@ enum class Refusal {
     NoSections,          // type 6: no section is counted
     TooManySections,     // type 6: more than MaxSections sections
     TooManyWords,        // more than MaxWordPanels words (type 5: one answer; 8: both lines)
-    SecondWordLineShort, // type 8: the second word line has fewer words than the first
+    SecondWordLineShort, // type 8: a second word line with fewer words than the first
 };
 
 // The reason of a refusal in words, for course authors ("more than 21 item lines").

@@ -42,9 +42,7 @@ TextSize CaptionSize(TLabel* helper, const QFont& font, const std::string& capti
 bool TForm2::ValidateExercise() {
     ExerciseState& st = State();
     const Validation v = quental::ValidateExercise(ReadCourse(), st);
-    for (const auto& line : v.listLines) {
-        Memo1->AddLine(line);
-    }
+    Memo1->AddLines(v.listLines);
     return v.valid;
 }
 
@@ -222,6 +220,8 @@ void TForm2::SetUpSynonymExercise() {
     NoLabel->SetVisible(false);
     NoLabel->SetLeft(out.noLabelLeft);
     NoLabel->SetTop(out.noLabelTop);
+    // A word-order exercise before this one may have resized the (hidden) nest.
+    NestPanel->resize(NestDesignWidth, NestDesignHeight);
     const auto wordLines = SynonymWordLines(Course().lines, Course().nextLine);
     for (std::size_t i = 0; i < wordLines.size() && i < 2; ++i) {
         CreateWordPanels(wordLines[i], i == 1);

@@ -1,12 +1,16 @@
 #include "exercise/presentation_layout.h"
 
 #include "platform/numbers.h"
+#include "window/word_panel_layout.h"
 
 #include <algorithm>
 
 namespace quental {
 
 namespace {
+
+// An answer box never gets narrower than this to make room for a note.
+constexpr int MinimumAnswerBoxWidth = 40;
 
 // A note label in the place of HintButton, which moves 5 pixels right of it.
 Rect PutNoteBeforeHintButton(TextSize note, Rect& hintButton) {
@@ -128,7 +132,29 @@ PairItemLayout PresentPairItemLayout(const PairItemInput& in) {
     out.noLabelLeft = Round(out.edit2.left + out.edit2.width / 2.0);
 
     if (in.note) {
-        out.extraInfo = PutNoteBeforeHintButton(*in.note, out.hintButton);
+        Rect extraInfo = PutNoteBeforeHintButton(*in.note, out.hintButton);
+        // The note and HINT stay inside 39/40 of the window, as in the two-row layout: the
+        // answer box (and the fields below it) gives up the room they need.
+        const int rightLimit = Round(w / 40 * 39);
+        if (out.hintButton.Right() > rightLimit) {
+            const int narrowed = rightLimit - b - 4 - extraInfo.width - 3 - out.edit2.left;
+            const int narrowest =
+                std::min(out.edit2.width, std::max(Round(w / 4), MinimumAnswerBoxWidth));
+            out.edit2.width = std::max(narrowed, narrowest);
+            if (narrowed < narrowest) {
+                extraInfo.width =
+                    std::max(rightLimit - b - 4 - 3 - out.edit2.Right(), MinimumAnswerBoxWidth);
+                extraInfo.height =
+                    in.noteHeight ? in.noteHeight(extraInfo.width) : extraInfo.height;
+            }
+            for (Rect& field : out.subEdits) {
+                field.width = out.edit2.width;
+            }
+            extraInfo.left = out.edit2.Right() + 3;
+            out.hintButton.left = extraInfo.Right() + 4;
+            out.noLabelLeft = Round(out.edit2.left + out.edit2.width / 2.0);
+        }
+        out.extraInfo = extraInfo;
     }
     out.scrollY = 2 * out.edit2.height + in.layoutY;
     return out;
@@ -178,7 +204,8 @@ WordItemLayout PresentWordItemLayout(const WordItemInput& in) {
 
     out.nestPanel.width = Round(w / 15 * 13);
     out.nestPanel.left = Round(w / 15);
-    out.nestPanel.height = Round(in.baseFontSize * 2.3 * 2.5);
+    out.nestRows = NestRowsNeeded(in.panelWidths, out.nestPanel.left, out.nestPanel.width);
+    out.nestPanel.height = NestHeight(in.baseFontSize, out.nestRows);
     out.nestPanel.top = in.layoutY + out.nestPanel.height;
 
     out.hintButton = {out.nestPanel.Right() - in.hintButton.width - 2 * bevel,

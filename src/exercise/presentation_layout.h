@@ -72,6 +72,7 @@ struct PairItemInput {
     int edit2Height = 0;
     int subCount = 0;             // type 4: fields; SubEdit 2..subCount are placed
     std::optional<TextSize> note; // ExtraInfo when the item has a "%" note
+    HeightForWidth noteHeight;    // the note wrapped at a width
 };
 
 struct PairItemLayout {
@@ -88,7 +89,9 @@ struct PairItemLayout {
     int scrollY = 0; // the window's vertical scroll position
 };
 
-// Wide when W > P x 2.5 + A + 2B + 25.
+// Wide when W > P x 2.5 + A + 2B + 25. A note stands where HINT would, HINT right of it; when
+// HINT would then pass 39/40 of the window, the answer box is narrowed to make room, down to a
+// quarter of the window, and a note still too long wraps in the room left to it.
 PairItemLayout PresentPairItemLayout(const PairItemInput& in);
 
 // ---- Types 3, 7: the prompt edited in the answer box ----
@@ -127,9 +130,11 @@ struct WordItemInput {
     TextSize hintButton;
     TextSize checkButton;
     std::optional<TextSize> note; // ExtraInfo when the item has a "%" note
+    std::vector<int> panelWidths; // the word panels of the sentence, in its order
 };
 
 struct WordItemLayout {
+    int nestRows = 2; // as many as the words need, at least 2
     Rect nestPanel;
     Rect hintButton;
     Rect checkButton;
@@ -138,6 +143,8 @@ struct WordItemLayout {
     int noLabelTop = 0;
 };
 
+// The nest: left Round(W / 15), width Round(W / 15 x 13), as many rows as the hint fills with
+// the words (at least two, Round(BaseFontSize x 2.3 x 2.5) high), one nest height below layoutY.
 WordItemLayout PresentWordItemLayout(const WordItemInput& in);
 
 // ---- Type 6: the section memo ----

@@ -5,6 +5,7 @@
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
+#include "exercise/words.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 
@@ -50,6 +51,11 @@ void FinishItemRow(TForm2& form, int noLabelLeft, int noLabelTop,
     form.NoLabel->move(noLabelLeft, noLabelTop);
     form.Edit2->setFocus();
     if (extraInfo) {
+        // A note given less room than its one line wraps in it.
+        if (extraInfo->width < form.ExtraInfo->Width()) {
+            form.ExtraInfo->SetWordWrap(true);
+            form.ExtraInfo->SetWidth(extraInfo->width);
+        }
         Move(form.ExtraInfo, *extraInfo);
         form.ExtraInfo->SetVisible(true);
     }
@@ -66,9 +72,11 @@ void TForm2::PresentItem() {
         Label1->SetCaption(MarkerText(extra, "~"));
         const Rect heading = HeadingMarkerPlace(
             W(), st.LayoutY, [this](int width) { return Label1->WrappedHeight(width); });
+        // An auto-sized label without word wrap shrinks to its caption, so word wrap goes on
+        // before the width is given; the height then follows the wrapped caption.
         Label1->SetTop(heading.top);
-        Label1->SetWidth(heading.width);
         Label1->SetWordWrap(true);
+        Label1->SetWidth(heading.width);
         Label1->SetLeft(heading.left);
         st.LayoutY = Label1->Top() + Label1->Height();
     }
@@ -100,6 +108,7 @@ void TForm2::PresentPairItem() {
     in.edit2Height = Edit2->Height();
     in.subCount = st.ExerciseType == 4 ? std::min(st.SubCount, MaxSubField) : 0;
     in.note = ItemNote(ExtraInfo, extra);
+    in.noteHeight = [this](int width) { return ExtraInfo->WrappedHeight(width); };
     const PairItemLayout out = PresentPairItemLayout(in);
 
     Place(Edit1, out.edit1);
@@ -181,8 +190,15 @@ void TForm2::PresentWordItem() {
     in.hintButton = SizeOf(HintButton);
     in.checkButton = SizeOf(CheckButton);
     in.note = ItemNote(ExtraInfo, st.ItemExtra[item]);
+    for (const ShortString& word : SplitWords(st.ItemAnswer[item])) {
+        if (static_cast<int>(in.panelWidths.size()) == MaxWordPanels) {
+            break;
+        }
+        in.panelWidths.push_back(WordPanelWidth(word));
+    }
     const WordItemLayout out = PresentWordItemLayout(in);
 
+    NestRows = out.nestRows;
     Place(NestPanel, out.nestPanel);
     NestPanel->SetVisible(true);
     Move(HintButton, out.hintButton);

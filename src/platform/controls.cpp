@@ -279,6 +279,19 @@ void TMemo::AddLine(const std::string& line) {
     setPlainText(ToUnicode(t));
 }
 
+void TMemo::AddLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    auto l = Lines();
+    l.insert(l.end(), lines.begin(), lines.end());
+    std::string t;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        t += (i ? "\n" : "") + l[i];
+    }
+    setPlainText(ToUnicode(t));
+}
+
 void TMemo::SetLine(int i, const std::string& line) {
     auto l = Lines();
     if (i < 0 || i >= static_cast<int>(l.size())) {

@@ -213,6 +213,8 @@ public:
     int LineCount() const;
     std::string Line(int i) const;
     void AddLine(const std::string& line);
+    // Adds the lines at the end, the text set once for all of them.
+    void AddLines(const std::vector<std::string>& lines);
     void SetLine(int i, const std::string& line);
     void DeleteLine(int i);
     void Clear();

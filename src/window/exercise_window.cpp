@@ -91,6 +91,7 @@ TForm2::TForm2() {
     NestPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
     NestPanel->setFont(ProgramFontPixels(12, true));
     NestPanel->setAcceptDrops(true);
+    NestPanel->resize(NestDesignWidth, NestDesignHeight);
     NestPanel->SetVisible(false);
 
     Edit1 = new TEdit(client_, "Edit1");
@@ -126,6 +127,13 @@ void TForm2::ScrollTo(int y) {
     scroll_->verticalScrollBar()->setValue(y);
 }
 
+void TForm2::ScrollHome() {
+    ScrollTo(0);
+    scroll_->horizontalScrollBar()->setValue(0);
+}
+
 int TForm2::ScrollPosition() const { return scroll_->verticalScrollBar()->value(); }
+
+int TForm2::HorizontalScrollPosition() const { return scroll_->horizontalScrollBar()->value(); }
 
 } // namespace quental

@@ -20,7 +20,10 @@ public:
     // The area the controls stand on; it grows with them and scrolls vertically.
     QWidget* Client() const { return client_; }
     void ScrollTo(int y);
+    // Both scroll bars to their start.
+    void ScrollHome();
     int ScrollPosition() const;
+    int HorizontalScrollPosition() const;
 
     // Life of the window.
     void FormActivate();
@@ -47,6 +50,8 @@ public:
     // Word panels.
     void CreateWordPanels(const std::string& text, bool secondLine);
     void CreateWordPanel(int index, const std::string& word, const std::string& prefix);
+    // The width the panel of Word takes (BaseFontSize + its caption in the window's font).
+    int WordPanelWidth(const std::string& word);
     void SnapToNest(TPanel* panel);
     void SnapToPairRow(TPanel* panel);
     bool RowTaken(TPanel* panel);
@@ -91,6 +96,12 @@ public:
     TButton* MarkButton;
     TButton* CheckButton;
     TMemo* Memo1;
+    // The rows of the nest laid out for the current word-order item (2 when the words fit).
+    int NestRows = 2;
+    // The nest's design size. The synonym words are scattered over a band of the nest's height
+    // (it stays hidden there): 300 pixels give 40 words room at every window width.
+    static constexpr int NestDesignWidth = 600;
+    static constexpr int NestDesignHeight = 300;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -291,24 +291,37 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
     drag->Watch(panel);
     panel->setFont(font());
 
-    helper->setFont(panel->font());
-    helper->SetCaption(panel->Caption());
-    const int width = PanelWidth(base, helper->Width());
+    const int width = WordPanelWidth(word);
     const int height = PanelHeight(base, st.ExerciseType);
 
+    // The panels made before this one (of the sentence, or of both word lines) stay uncovered.
+    std::vector<Rect> taken;
+    for (int i = 1; i < index; ++i) {
+        if (const TPanel* other = Controls().WordPanel[i]) {
+            taken.push_back({other->Left(), other->Top(), other->Width(), other->Height()});
+        }
+    }
     Randomize();
-    const Rect place = RandomPanelPlace(W(), st.LayoutY, NestPanel->Height(), base, width, height);
+    const Rect place =
+        FreePanelPlace(W(), st.LayoutY, NestPanel->Height(), base, width, height, taken);
     panel->setGeometry(place.left, place.top, place.width, place.height);
     panel->show();
     panel->raise();
+}
+
+int TForm2::WordPanelWidth(const std::string& word) {
+    helper->setFont(font());
+    helper->SetWordWrap(false);
+    helper->SetCaption(ReplaceAll("_", " ", word));
+    return PanelWidth(Program().BaseFontSize, helper->Width());
 }
 
 void TForm2::SnapToNest(TPanel* panel) {
     if (panel == nullptr) {
         return;
     }
-    panel->SetTop(
-        quental::SnapToNest(panel->Top(), panel->Height(), NestPanel->Top(), NestPanel->Height()));
+    panel->SetTop(quental::SnapToNest(panel->Top(), panel->Height(), NestPanel->Top(),
+                                      NestPanel->Height(), NestRows));
 }
 
 void TForm2::SnapToPairRow(TPanel* panel) {
@@ -416,7 +429,7 @@ void TForm2::WordPanelHintOnClick() {
         return;
     }
     const Rect nest{NestPanel->Left(), NestPanel->Top(), NestPanel->Width(), NestPanel->Height()};
-    const std::vector<Rect> places = HintWordLayout(sizes, nest);
+    const std::vector<Rect> places = HintWordLayout(sizes, nest, NestRows);
     for (std::size_t i = 0; i < panels.size(); ++i) {
         MovePanel(panels[i], places[i].left, places[i].top);
     }

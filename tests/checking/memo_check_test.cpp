@@ -76,15 +76,83 @@ TEST(CheckMemo, FollowsTheMarkersItIsGiven) {
     EXPECT_FALSE(CheckMemo({"It is here."}, {"It's here."}, "").right);
 }
 
-TEST(CheckMemo, AnEndlesslyRepeatedVisitEndsAsNotRight) {
-    // The first line goes beyond the expected text and, visited again, finds the same
-    // situation every time: the check stops there.
-    const MemoCheckResult r = CheckMemo({"A A A", "B"}, {"A"}, "");
-    EXPECT_FALSE(r.right);
-    EXPECT_EQ(r.failingLine, 0);
-    // A rest that repeats the beginning of the expected text is taken as matched.
-    EXPECT_FALSE(CheckMemo({"A A", "B"}, {"A"}, "").right);
-    EXPECT_EQ(CheckMemo({"A A", "B"}, {"A"}, "").failingLine, 1);
+TEST(CheckMemo, ExtraWordsAreWrongEvenWhenTheyRepeatTheText) {
+    struct Case {
+        const char* what;
+        Lines memo;
+        Lines section;
+        int failingLine;
+    };
+    const Case cases[] = {
+        {"answer said twice on one line", {"A A", "B"}, {"A"}, 0},
+        {"answer said three times", {"A A A", "B"}, {"A"}, 0},
+        {"whole section repeated", {"She is here. She is here."}, {"She is here."}, 0},
+        {"section repeated on a line of its own", {"She is here.", "She is here."},
+         {"She is here."}, 1},
+    };
+    for (const auto& c : cases) {
+        const MemoCheckResult r = CheckMemo(c.memo, c.section, "");
+        EXPECT_FALSE(r.right) << c.what;
+        EXPECT_EQ(r.failingLine, c.failingLine) << c.what;
+    }
+}
+
+TEST(CheckMemo, AnEmptyLastLineIsNotCounted) {
+    const Lines section = {"She is here.", "He is there."};
+    EXPECT_TRUE(CheckMemo({"She is here.", "He is there.", ""}, section, "").right);
+    EXPECT_TRUE(CheckMemo({"She is here. He is there.", "  "}, section, "").right);
+    // Only the last line: two empty lines at the end, or one in the middle, stay wrong.
+    const MemoCheckResult twice = CheckMemo({"She is here.", "He is there.", "", ""}, section, "");
+    EXPECT_FALSE(twice.right);
+    EXPECT_EQ(twice.failingLine, 2);
+    EXPECT_FALSE(CheckMemo({"She is here.", "", "He is there.", ""}, section, "").right);
+    // A memo holding nothing but the empty line is empty.
+    const MemoCheckResult empty = CheckMemo({""}, section, "");
+    EXPECT_FALSE(empty.right);
+    EXPECT_EQ(empty.failingLine, -1);
+    // A section left short is still wrong, at its last written line.
+    const MemoCheckResult shortOne = CheckMemo({"She is here.", ""}, section, "");
+    EXPECT_FALSE(shortOne.right);
+    EXPECT_EQ(shortOne.failingLine, 0);
+}
+
+// A paragraph of sentences, each an item, the later ones continuations; the memo may show it
+// in lines of any length, as a narrow or a very wide window wraps it.
+TEST(CheckMemo, ARightParagraphIsRightAtEveryLineLength) {
+    const Lines section = {
+        "My sister has got a new bicycle.",  " She rides it to school every morning.",
+        " Her friends often come with her.", " They talk about their lessons on the way.",
+        " In the afternoon they ride home.", " On Sundays they go to the park together.",
+        " Sometimes my mother goes with them.", " I haven't got a bicycle yet, but I'll get one.",
+    };
+    std::string text;
+    for (const auto& s : section) {
+        text += s;
+    }
+    ASSERT_GT(text.size(), 255u);
+    for (std::size_t width : {30u, 60u, 125u, 190u, 240u, 300u, 400u}) {
+        const Lines memo = Wrap(text, width);
+        const MemoCheckResult r = CheckMemo(memo, section, "");
+        EXPECT_TRUE(r.right) << "lines of " << width;
+        // With one word dropped, the same wrapping is wrong.
+        std::string missing = text;
+        missing.erase(missing.find(" every"), 6);
+        EXPECT_FALSE(CheckMemo(Wrap(missing, width), section, "").right) << "lines of " << width;
+        // With one word added at the end, too.
+        EXPECT_FALSE(CheckMemo(Wrap(text + " Yes.", width), section, "").right)
+            << "lines of " << width;
+    }
+    // Breaks inside words that the normalisation reads together with their neighbours.
+    EXPECT_TRUE(CheckMemo({"I haven't", "got a bicycle."}, {"I haven't got a bicycle."}, "").right);
+    EXPECT_TRUE(CheckMemo({"I have", "n't", "got one."}, {"I haven't got one."}, "").right);
+    EXPECT_TRUE(CheckMemo({"He is ten", "years old."}, {"He is ten years old."}, "").right);
+    EXPECT_FALSE(CheckMemo({"I haven't", "got a car."}, {"I haven't got a bicycle."}, "").right);
+    // Lines broken anywhere, even inside words.
+    Lines chopped;
+    for (std::size_t p = 0; p < text.size(); p += 37) {
+        chopped.push_back(text.substr(p, 37));
+    }
+    EXPECT_TRUE(CheckMemo(chopped, section, "").right);
 }
 
 TEST(CheckMemo, AModelAnswerOf200CharactersOrMoreCanBePassed) {

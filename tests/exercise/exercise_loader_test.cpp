@@ -83,7 +83,9 @@ TEST(ValidateExercise, EachRuleBrokenAloneRefusesTheExercise) {
          Refusal::None},
         {"no (", {"BLOCK*1* NUMBER*1* type#1# 1)", "T", "a-->*b*"}, Refusal::NoCountTag},
         {"no )", {"BLOCK*1* NUMBER*1* type#1# (1", "T", "a-->*b*"}, Refusal::NoCountTag},
-        {"count 0", {"BLOCK*1* NUMBER*1* type#1# (0)", "T", "a-->*b*"}, Refusal::ZeroCount},
+        {"count 0", {"BLOCK*1* NUMBER*1* type#1# (0)", "T", "a-->*b*"}, Refusal::None},
+        {"count below 0", {"BLOCK*1* NUMBER*1* type#1# (-1)", "T", "a-->*b*"},
+         Refusal::NegativeCount},
         {"type 4",
          {"BLOCK*1* NUMBER*1* type#4# sub#2# (1)", "T", "a-->*b*", "^*c*^"},
          Refusal::None},
@@ -173,7 +175,8 @@ TEST(ValidateExercise, EachLimitExceededByOneIsRefused) {
         {"type 8, second line shorter",
          {h8, "T", Words(3), Words(2)},
          Refusal::SecondWordLineShort},
-        {"type 8, no second line", {h8, "T", Words(3)}, Refusal::SecondWordLineShort},
+        {"type 8, file ends after the first word line", {h8, "T", Words(3)}, Refusal::None},
+        {"type 8, second line empty", {h8, "T", Words(3), ""}, Refusal::SecondWordLineShort},
     };
     for (const auto& c : cases) {
         ExerciseState st;

@@ -135,7 +135,7 @@ TEST(ExerciseWindow, EveryBrokenRuleGivesTheInvalidChoiceMessage) {
         {file, 10, "", "an example followed by no item"},
         {file, 11, "", "type 6 without its sub-exercise line"},
         {file, 12, "", "type 7 list line holding Block"},
-        {file, 13, "", "a count of 0"},
+        {file, 13, "", "a count below 0"},
         {file, 14, "", "22 items"},
         {file, 15, "", "11 sections"},
         {file, 16, "", "41 words in a type-5 answer"},

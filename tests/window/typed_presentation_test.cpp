@@ -81,7 +81,10 @@ TEST_F(TypedLayout, OddItemsAreShownAndCheckedWithoutHarm) {
     EXPECT_LE(F().Edit2->Right(), F().W());
     EXPECT_TRUE(F().ExtraInfo->Visible());
     EXPECT_EQ(F().ExtraInfo->Caption(), "note");
-    EXPECT_EQ(F().HintButton->Left(), F().ExtraInfo->Right() + 5);
+    // The note and HINT follow the answer box inside the window; the box gave up the room.
+    EXPECT_EQ(F().ExtraInfo->Left(), F().Edit2->Right() + 3);
+    EXPECT_EQ(F().HintButton->Left(), F().ExtraInfo->Right() + 4);
+    EXPECT_LE(F().HintButton->Right(), Round(F().W() / 40.0 * 39));
     ClickHint();
     EXPECT_EQ(F().Edit2->Text(), "ok");
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quental {
 namespace {
 
@@ -42,6 +44,53 @@ TEST(RandomPanelPlace, APanelWiderThanTheRangeStartsAtAnEighth) {
     const Rect p = RandomPanelPlace(400, 80, 8, 10, 500, 23);
     EXPECT_EQ(p.left, 50);
     EXPECT_EQ(p.top, 80);
+}
+
+// Every draw falls on the first panel's place: the panels still find free places of the band,
+// each against the band's edge or another panel, until the band is full.
+TEST(FreePanelPlace, ATakenPlaceIsLeftForAFreeOneInTheSameBand) {
+    const test::PinnedRandom alwaysTheStart([](int) { return 0; });
+    std::vector<Rect> taken;
+    // Band: lefts 100..599, tops 50..99 (50 + 60 - 10 - 1); panels 100 x 30.
+    for (int i = 0; i < 10; ++i) {
+        const Rect p = FreePanelPlace(800, 50, 60, 10, 100, 30, taken);
+        EXPECT_GE(p.left, 100);
+        EXPECT_LE(p.Right(), 700);
+        EXPECT_GE(p.top, 50);
+        EXPECT_LE(p.top, 99);
+        for (const Rect& t : taken) {
+            EXPECT_FALSE(Covers(p, t)) << "panel " << i;
+        }
+        taken.push_back(p);
+    }
+    // Two rows of five fill the band; the next place has to cover one.
+    const Rect extra = FreePanelPlace(800, 50, 60, 10, 100, 30, taken);
+    EXPECT_TRUE(std::any_of(taken.begin(), taken.end(),
+                            [&](const Rect& t) { return Covers(extra, t); }));
+}
+
+TEST(Nest, ASentenceGetsTheRowsTheHintFillsAndPanelsSnapToThem) {
+    // Base 10: panels 23 high, two rows 58 high (rows at +5 and +31), each further row 26 lower.
+    EXPECT_EQ(NestHeight(10, 2), 58);
+    EXPECT_EQ(NestHeight(10, 4), 110);
+    EXPECT_EQ(NestRowsNeeded({100, 100}, 0, 300), 2);
+    EXPECT_EQ(NestRowsNeeded({100, 100, 100, 100, 100, 100, 100}, 0, 300), 4);
+    const int top = 200;
+    struct Case {
+        int panelTop;
+        int row;
+    } const cases[] = {{190, 0}, {200 + 15, 0}, {200 + 16, 1}, {200 + 26 + 15, 1},
+                       {200 + 26 + 16, 2}, {200 + 52 + 16, 3}, {400, 3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SnapToNest(c.panelTop, 23, top, 110, 4), top + 5 + 26 * c.row) << c.panelTop;
+    }
+    // The hint of seven words fills the four rows in order.
+    const std::vector<Rect> hint = HintWordLayout(
+        std::vector<std::pair<int, int>>(7, {100, 23}), Rect{0, top, 300, 110}, 4);
+    const int rows[] = {0, 0, 1, 1, 2, 2, 3};
+    for (std::size_t i = 0; i < hint.size(); ++i) {
+        EXPECT_EQ(hint[i].top, top + 5 + 26 * rows[i]) << i;
+    }
 }
 
 TEST(SnapToNest, TwoThirdsOfThePanelHeightBelowTheNestTopIsTheLastUpperPlace) {

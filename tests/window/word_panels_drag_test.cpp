@@ -145,7 +145,13 @@ TEST_F(WordPanelWindow, PairRowsPullTheFirstPanelOfABandToTheCentreLine) {
     TPanel* big = Panel("Slovo1");
     TPanel* small = Panel("Slovo2");
     TPanel* large = Panel("Wordo3");
-    ASSERT_TRUE(big && small && large);
+    TPanel* little = Panel("Wordo4");
+    ASSERT_TRUE(big && small && large && little);
+    // The words start in known places, none of them in the band the drops go to.
+    big->move(600, 100);
+    small->move(600, 130);
+    large->move(600, 400);
+    little->move(600, 430);
 
     Drag(big, Client(), {100, 200});
     EXPECT_EQ(Place(big).left, 514); // Round(1024 / 2) + 2

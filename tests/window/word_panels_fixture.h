@@ -76,7 +76,10 @@ class WordPanelWindow : public ::testing::Test {
     }
 
     // A synonym exercise opened through the window's activation.
+    // Every draw is pinned to the band's start, so the words lie side by side from its top-left
+    // corner (each taken place is left for the next free one) and never where a test drops.
     void OpenSynonyms(const std::string& first, const std::string& second) {
+        const PinnedRandom atTheBandsStart([](int) { return 0; });
         Open({"BLOCK*1* NUMBER*1* type#8# (1)", "Pair the words.", first, second}, 1,
              [] { return Controls().WordPanel[1] != nullptr; });
     }

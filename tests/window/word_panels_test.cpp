@@ -50,9 +50,10 @@ TEST_F(WordPanelWindow, ASentenceGivesOnePanelPerWord) {
 TEST_F(WordPanelWindow, AWordOrderPanelLooksAndStandsAsTheWindowSays) {
     OpenWordOrder({100, 300, 600, 80});
     std::vector<int> ranges;
+    // The first word at the start of its ranges, the second at their ends.
     test::PinnedRandom pinned([&](int n) {
         ranges.push_back(n);
-        return n - 1;
+        return ranges.size() <= 2 ? 0 : n - 1;
     });
     Form().CreateWordPanels("know New_York", false);
 

@@ -1,0 +1,220 @@
+// The exercise window at the widths of today's screens (800, 1366 and 1920 pixels, with the
+// base font size the program picks for each): nothing pushed off the window or hidden under
+// another word, and right answers accepted whatever the width.
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "checking/text_helpers.h"
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "test_support.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+#include "window/word_panel_layout.h"
+#include "window_driver.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quental {
+namespace {
+
+// Exercises of wide_course.txt, block 1.
+constexpr int TypedItems = 1; // a note, a long "~" heading, a note wider than any window
+constexpr int WordOrder = 2;  // a sentence of 40 words, then one of 6
+constexpr int Synonyms = 3;   // 20 + 20 words
+constexpr int Paragraph = 4;  // one section of eight sentences, the later ones continuations
+
+constexpr int Widths[] = {800, 1366, 1920};
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(QUENTAL_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class WindowWidths : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        test::RecordedErrors().clear();
+        dir_.WriteRaw("quental.txt", ReadFixture("wide_course.txt"));
+        Program().DataDir = dir_.Path();
+        Program().BaseFontSize = BaseFontSizeForWidth(W());
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
+    }
+
+    void TearDown() override {
+        if (form_) {
+            form_->close();
+        }
+        form_.reset();
+        AppForms().Form2 = nullptr;
+        EXPECT_TRUE(test::RecordedErrors().empty())
+            << (test::RecordedErrors().empty() ? "" : test::RecordedErrors().front());
+    }
+
+    static int W() { return GetParam(); }
+
+    // Opens an exercise of block 1 with its items in file order.
+    void Open(int number) {
+        State().CurrentBlock = 1;
+        State().CurrentExercise = number;
+        form_ = std::make_unique<TForm2>();
+        AppForms().Form2 = form_.get();
+        form_->resize(W(), W() * 9 / 16);
+        const test::PinnedRandom inFileOrder(std::vector<int>{});
+        form_->show();
+        ASSERT_TRUE(test::WaitFor([this] { return form_->HintButton->Visible(); }));
+    }
+
+    TForm2& F() { return *form_; }
+
+    void Answer(const std::string& text) {
+        QTest::keyClick(F().Edit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(F().Edit2, Qt::Key_Backspace);
+        QTest::keyClicks(F().Edit2, QString::fromStdString(text));
+        QTest::keyClick(F().Edit2, Qt::Key_Return);
+    }
+    void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+    // The places of the word panels 1..count.
+    static std::vector<Rect> Panels(int count) {
+        std::vector<Rect> r;
+        for (int i = 1; i <= count; ++i) {
+            const TPanel* p = Controls().WordPanel[i];
+            if (p != nullptr) {
+                r.push_back({p->Left(), p->Top(), p->Width(), p->Height()});
+            }
+        }
+        return r;
+    }
+
+    static void ExpectNoneCovered(const std::vector<Rect>& panels) {
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                EXPECT_FALSE(Covers(panels[i], panels[j])) << "panels " << j + 1 << " and " << i + 1;
+            }
+        }
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<TForm2> form_;
+};
+
+TEST_P(WindowWidths, NoteAndHintStayInsideAndTheHeadingWraps) {
+    Open(TypedItems);
+    const int limit = Round(W() / 40.0 * 39);
+    // Item 1: a note on the one-row layout; the answer box makes room for it.
+    ASSERT_TRUE(F().ExtraInfo->Visible());
+    EXPECT_EQ(F().Edit2->Top(), F().Edit1->Top()) << "one row";
+    EXPECT_GT(F().ExtraInfo->Left(), F().Edit2->Right());
+    EXPECT_GT(F().HintButton->Left(), F().ExtraInfo->Right());
+    EXPECT_LE(F().HintButton->Right(), limit);
+    EXPECT_LE(F().ExtraInfo->Right(), F().HintButton->Left());
+    EXPECT_GE(F().Edit2->Width(), std::min(Round(W() / 4.0), F().Edit1->Width()));
+
+    // The window was scrolled sideways: recording the item brings both scroll bars home.
+    auto* scroll = F().findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    F().Client()->resize(W() * 2, F().Client()->height());
+    scroll->horizontalScrollBar()->setValue(W() / 2);
+    ASSERT_GT(F().HorizontalScrollPosition(), 0);
+    Answer("went");
+    ASSERT_EQ(State().CurrentItem, 2);
+    EXPECT_EQ(F().HorizontalScrollPosition(), 0);
+
+    // Item 2: its long "~" heading keeps the width W / 40 x 37 and wraps inside the window.
+    TLabel* heading = F().Label1;
+    EXPECT_EQ(heading->Width(), Round(W() / 40.0 * 37));
+    EXPECT_EQ(heading->Left(), Round(W() / 40.0));
+    EXPECT_TRUE(heading->WordWrap());
+    EXPECT_GT(heading->Height(), heading->fontMetrics().height()) << "wrapped";
+    EXPECT_EQ(heading->Height(), heading->WrappedHeight(heading->Width()));
+    EXPECT_LE(heading->Right(), W());
+    EXPECT_EQ(State().LayoutY, heading->Bottom());
+    EXPECT_GT(F().Edit1->Top(), heading->Bottom());
+}
+
+TEST_P(WindowWidths, WordOrderOfFortyWordsIsFinishedByHintAndAShortOneKeepsTwoRows) {
+    Open(WordOrder);
+    const int count = State().WordPanelCount;
+    ASSERT_EQ(count, 40);
+    ExpectNoneCovered(Panels(count));
+    const int base = Program().BaseFontSize;
+    if (W() == 800) {
+        EXPECT_GT(F().NestRows, 2) << "40 words need more than two rows";
+    }
+    EXPECT_EQ(F().NestPanel->Height(), NestHeight(base, F().NestRows));
+
+    Click(F().HintButton);
+    // Every word lies inside the nest, rows top to bottom in sentence order.
+    for (const Rect& p : Panels(count)) {
+        EXPECT_GE(p.top, F().NestPanel->Top());
+        EXPECT_LE(p.Bottom(), F().NestPanel->Bottom());
+        EXPECT_LE(p.Right(), F().NestPanel->Right() + 2);
+    }
+    Click(F().CheckButton);
+    ASSERT_EQ(State().CurrentItem, 2) << "the hint's arrangement is right";
+    EXPECT_FALSE(F().NoLabel->Visible());
+
+    // A sentence that fits keeps the two-row nest of today.
+    EXPECT_EQ(F().NestRows, 2);
+    EXPECT_EQ(F().NestPanel->Height(), Round(base * 2.3 * 2.5));
+    ExpectNoneCovered(Panels(State().WordPanelCount));
+}
+
+TEST_P(WindowWidths, SynonymWordsLieUncoveredInTheirBand) {
+    Open(Synonyms);
+    ASSERT_EQ(State().WordPanelCount, 20);
+    const std::vector<Rect> panels = Panels(40);
+    ASSERT_EQ(panels.size(), 40u);
+    ExpectNoneCovered(panels);
+    const int base = Program().BaseFontSize;
+    for (const Rect& p : panels) {
+        EXPECT_GE(p.left, Round(W() / 8.0));
+        EXPECT_LE(p.Right(), Round(W() / 8.0 * 7) + 1);
+        EXPECT_GE(p.top, State().LayoutY);
+        EXPECT_LT(p.top, State().LayoutY + TForm2::NestDesignHeight - base);
+    }
+}
+
+TEST_P(WindowWidths, ARightParagraphAndTheHintAreRight) {
+    // The hint's text, checked at once.
+    Open(Paragraph);
+    Click(F().HintButton);
+    Click(F().CheckButton);
+    EXPECT_FALSE(F().Memo1->Visible()) << "the section is done";
+    EXPECT_FALSE(F().NoLabel->Visible());
+    form_->close();
+    form_.reset();
+
+    // The same text typed, wrapped as the memo wraps it, with Enter after the last sentence.
+    Open(Paragraph);
+    std::string text;
+    for (int i = 1; i <= State().SubItemTotal; ++i) {
+        text += TextBetween(State().ItemAnswer[i], "*");
+    }
+    TMemo* memo = F().Memo1;
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QTest::keyClicks(memo, QString::fromStdString(text));
+    QTest::keyClick(memo, Qt::Key_Return);
+    ASSERT_GT(memo->ShownLines().size(), 2u) << "the text wraps";
+    Click(F().CheckButton);
+    EXPECT_FALSE(F().Memo1->Visible());
+    EXPECT_FALSE(F().NoLabel->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowWidths, ::testing::ValuesIn(Widths));
+
+} // namespace
+} // namespace quental
