@@ -63,10 +63,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Starts the start-up sequence once the window has its maximized size (or Anyway).
+    void StartWhenSized(bool anyway);
     bool activated_ = false;
+    bool waitingForSize_ = false;
 };
 
 } // namespace quental
