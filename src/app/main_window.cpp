@@ -61,12 +61,14 @@ TForm1::TForm1() {
     setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
     setFont(ProgramFontPixels(13, true));
 
-    // The labels are given their captions unmeasured: the first activation sizes them all in
-    // the window's final font, and measuring here would start the font system before the
-    // window is on screen.
+    // Nothing is measured before the window is on screen: that would start the font system
+    // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust
+    // when showing them, and the first activation sizes them all in the window's final font;
+    // the spin boxes, whose edit field lays its text out at once, are made then too.
     const auto label = [](QWidget* parent, const char* name, const char* caption) {
         auto* l = new TLabel(parent, name);
         l->setText(ToUnicode(caption));
+        l->resize(l->size());
         return l;
     };
     Label1 = label(this, "Label1", "CHOOSE YOUR EXERCISES");
@@ -98,6 +100,9 @@ TForm1::TForm1() {
     Button2->setDefault(true);
     Button2->OnClick = [this] { SpinEdit1DblClick(); };
 
+}
+
+void TForm1::CreateSpinBoxes() {
     const std::string hint = "Double Click or CHOSEN to start the Block";
     SpinEdit1 = new TSpinEdit(this, "SpinEdit1");
     SpinEdit2 = new TSpinEdit(this, "SpinEdit2");
@@ -171,6 +176,7 @@ void TForm1::FormActivate() {
                       EmergencyLabel2, EmergencyLabel3}) {
         l->AdjustToCaption();
     }
+    CreateSpinBoxes();
 
     p.DataDir = ChooseDataDir(std::filesystem::current_path().string());
 

@@ -54,8 +54,9 @@ public:
     TLabel* EmergencyLabel3;
     TButton* Button1;
     TButton* Button2;
-    TSpinEdit* SpinEdit1;
-    TSpinEdit* SpinEdit2;
+    // Made by the first activation.
+    TSpinEdit* SpinEdit1 = nullptr;
+    TSpinEdit* SpinEdit2 = nullptr;
 
     int BlockCount = 0;
     int ExerciseCount = 0;
@@ -70,6 +71,7 @@ protected:
 private:
     // Starts the start-up sequence once the window has its maximized size (or Anyway).
     void StartWhenSized(bool anyway);
+    void CreateSpinBoxes();
     bool activated_ = false;
     bool waitingForSize_ = false;
 };
