@@ -63,8 +63,9 @@ TForm1::TForm1() {
 
     // Nothing is measured before the window is on screen: that would start the font system
     // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust
-    // when showing them, and the first activation sizes them all in the window's final font;
-    // the spin boxes, whose edit field lays its text out at once, are made then too.
+    // when showing them, and the first activation sizes them all in the window's final font.
+    // The spin boxes, whose edit fields lay their text out at once, are made when the main
+    // window is laid out, after the users dialog.
     const auto label = [](QWidget* parent, const char* name, const char* caption) {
         auto* l = new TLabel(parent, name);
         l->setText(ToUnicode(caption));
@@ -153,8 +154,17 @@ void TForm1::StartWhenSized(bool anyway) {
         return;
     }
     waitingForSize_ = false;
+    // The font follows from the width alone: set now, the window's first paint already draws in
+    // it and no text is ever shaped in the design font. The sequence sets the same again.
+    SetFontForBase(BaseFontSizeForWidth(W()));
     // From the event loop: the sequence shows the users dialog modally.
     QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
+}
+
+void TForm1::SetFontForBase(int baseFontSize) {
+    QFont f = font();
+    f.setPixelSize(PointsToPixels(baseFontSize));
+    setFont(f);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
@@ -169,14 +179,11 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
 void TForm1::FormActivate() {
     ProgramState& p = Program();
     p.BaseFontSize = BaseFontSizeForWidth(W());
-    QFont f = font();
-    f.setPixelSize(PointsToPixels(p.BaseFontSize));
-    setFont(f);
+    SetFontForBase(p.BaseFontSize);
     for (TLabel* l : {Label1, Spin1num, Spin2num, Spin1Label, Spin2Label, EmergencyLabel1,
                       EmergencyLabel2, EmergencyLabel3}) {
         l->AdjustToCaption();
     }
-    CreateSpinBoxes();
 
     p.DataDir = ChooseDataDir(std::filesystem::current_path().string());
 
@@ -190,6 +197,7 @@ void TForm1::FormActivate() {
     forms.Form3 = nullptr;
     p.UsersFileOpen = false;
 
+    CreateSpinBoxes();
     LayoutMainWindow();
     CheckRequiredFiles("quental.txt", "bivbx11.dll");
     if (SpinEdit1->Visible()) {

@@ -54,7 +54,7 @@ public:
     TLabel* EmergencyLabel3;
     TButton* Button1;
     TButton* Button2;
-    // Made by the first activation.
+    // Made by the start-up sequence just before it lays the window out.
     TSpinEdit* SpinEdit1 = nullptr;
     TSpinEdit* SpinEdit2 = nullptr;
 
@@ -72,6 +72,8 @@ private:
     // Starts the start-up sequence once the window has its maximized size (or Anyway).
     void StartWhenSized(bool anyway);
     void CreateSpinBoxes();
+    // The window's font at the pixel size of BaseFontSize points.
+    void SetFontForBase(int baseFontSize);
     bool activated_ = false;
     bool waitingForSize_ = false;
 };
