@@ -63,9 +63,8 @@ TForm1::TForm1() {
 
     // Nothing is measured before the window is on screen: that would start the font system
     // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust
-    // when showing them, and the first activation sizes them all in the window's final font.
-    // The spin boxes, whose edit fields lay their text out at once, are made when the main
-    // window is laid out, after the users dialog.
+    // when showing them, and the first activation sizes them all in the window's final font;
+    // the spin boxes, whose edit fields lay their text out at once, are made then too.
     const auto label = [](QWidget* parent, const char* name, const char* caption) {
         auto* l = new TLabel(parent, name);
         l->setText(ToUnicode(caption));
@@ -100,7 +99,6 @@ TForm1::TForm1() {
     Button2->SetVisible(false);
     Button2->setDefault(true);
     Button2->OnClick = [this] { SpinEdit1DblClick(); };
-
 }
 
 void TForm1::CreateSpinBoxes() {
@@ -149,7 +147,8 @@ void TForm1::StartWhenSized(bool anyway) {
         return;
     }
     const QScreen* s = screen();
-    const bool sized = !isMaximized() || s == nullptr || width() >= s->availableGeometry().width() * 9 / 10;
+    const bool sized = !isMaximized() || s == nullptr ||
+                       width() >= s->availableGeometry().width() * 9 / 10;
     if (!sized && !anyway) {
         return;
     }
@@ -180,6 +179,7 @@ void TForm1::FormActivate() {
     ProgramState& p = Program();
     p.BaseFontSize = BaseFontSizeForWidth(W());
     SetFontForBase(p.BaseFontSize);
+    CreateSpinBoxes();
     for (TLabel* l : {Label1, Spin1num, Spin2num, Spin1Label, Spin2Label, EmergencyLabel1,
                       EmergencyLabel2, EmergencyLabel3}) {
         l->AdjustToCaption();
@@ -197,7 +197,6 @@ void TForm1::FormActivate() {
     forms.Form3 = nullptr;
     p.UsersFileOpen = false;
 
-    CreateSpinBoxes();
     LayoutMainWindow();
     CheckRequiredFiles("quental.txt", "bivbx11.dll");
     if (SpinEdit1->Visible()) {

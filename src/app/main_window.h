@@ -54,7 +54,7 @@ public:
     TLabel* EmergencyLabel3;
     TButton* Button1;
     TButton* Button2;
-    // Made by the start-up sequence just before it lays the window out.
+    // Made by the first activation, before anything else of the start-up sequence.
     TSpinEdit* SpinEdit1 = nullptr;
     TSpinEdit* SpinEdit2 = nullptr;
 
