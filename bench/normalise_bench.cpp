@@ -15,18 +15,13 @@ namespace {
 // Answers of 36 to 45 characters as a course has them: plain sentences and a few with
 // contractions, family words, British spellings and numbers.
 const std::array<std::string, 8> Typical{
-    "The children are playing in the garden.",
-    "She doesn't want to go to school today.",
-    "I've got a new bicycle for my birthday!",
-    "My grandmother lives in a small village.",
-    "They're watching television after dinner.",
-    "He can't find his neighbour's e-mail.",
-    "We are meeting at the station at 5 o'clock.",
-    "Would you like a cup of tea or coffee?",
+    "The children are playing in the garden.",     "She doesn't want to go to school today.",
+    "I've got a new bicycle for my birthday!",     "My grandmother lives in a small village.",
+    "They're watching television after dinner.",   "He can't find his neighbour's e-mail.",
+    "We are meeting at the station at 5 o'clock.", "Would you like a cup of tea or coffee?",
 };
 
-template <class Normalise>
-void RunTypical(benchmark::State& state, Normalise normalise) {
+template <class Normalise> void RunTypical(benchmark::State& state, Normalise normalise) {
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(normalise(Typical[i], "=IS="));
@@ -35,12 +30,15 @@ void RunTypical(benchmark::State& state, Normalise normalise) {
 }
 
 void BM_NormaliseTypical40(benchmark::State& state) {
-    RunTypical(state, [](const std::string& s, const char* e) { return quental::NormaliseAnswer(s, e); });
+    RunTypical(state,
+               [](const std::string& s, const char* e) { return quental::NormaliseAnswer(s, e); });
 }
 BENCHMARK(BM_NormaliseTypical40);
 
 void BM_ReferenceTypical40(benchmark::State& state) {
-    RunTypical(state, [](const std::string& s, const char* e) { return quental::reference::NormaliseAnswer(s, e); });
+    RunTypical(state, [](const std::string& s, const char* e) {
+        return quental::reference::NormaliseAnswer(s, e);
+    });
 }
 BENCHMARK(BM_ReferenceTypical40);
 
@@ -75,11 +73,13 @@ void BM_Normalise255(benchmark::State& state, const std::string& text) {
         benchmark::DoNotOptimize(quental::NormaliseAnswer(text, "=has= =much="));
     }
 }
-BENCHMARK_CAPTURE(BM_Normalise255, sentences, Repeated("We can't co-operate with our neighbours. "));
-BENCHMARK_CAPTURE(BM_Normalise255, patterns,
-                  Repeated("won't'll've can't cannot n't'm's're years old mother father daddy grandma "
-                           "have not got has got o'clock a lot of television co-operat neighbour favour "
-                           "apologise colour email  "));
+BENCHMARK_CAPTURE(BM_Normalise255, sentences,
+                  Repeated("We can't co-operate with our neighbours. "));
+BENCHMARK_CAPTURE(
+    BM_Normalise255, patterns,
+    Repeated("won't'll've can't cannot n't'm's're years old mother father daddy grandma "
+             "have not got has got o'clock a lot of television co-operat neighbour favour "
+             "apologise colour email  "));
 BENCHMARK_CAPTURE(BM_Normalise255, punctuation, "a" + std::string(253, '.') + "b");
 BENCHMARK_CAPTURE(BM_Normalise255, expansions, Repeated("'s'll"));
 

@@ -1,16 +1,16 @@
 // Starts a program and reports, in milliseconds from the launch, when each of the named
-// windows is first mapped (viewable) on the X display with the processor time the program
-// had used by then (all its threads; less disturbed by a loaded machine than the wall
-// clock), and its resident memory one second after the launch. Polls the window tree every 2 ms from this process, so the watching
-// costs no process start per look.
+// windows is first mapped (viewable) on the X display, with the processor time the program
+// had used by then (all its threads; less disturbed by a loaded machine than the wall clock),
+// and its resident memory one second after the launch. Polls the window tree every 2 ms from
+// this process, so the watching costs no process start per look.
 // Usage: startup_probe TITLE... -- PROGRAM [ARGS...]; prints "ms cpu_ms ... rss_kb".
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -90,7 +90,9 @@ double CpuMs(pid_t pid) {
     return ns / 1e6;
 }
 
-int XErrors(Display*, XErrorEvent*) { return 0; } // windows vanish while the tree is walked
+int XErrors(Display*, XErrorEvent*) {
+    return 0;
+} // windows vanish while the tree is walked
 
 } // namespace
 

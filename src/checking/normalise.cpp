@@ -103,7 +103,9 @@ constexpr std::array<unsigned char, 256> ClassTable = [] {
     return t;
 }();
 
-constexpr unsigned PairIndex(unsigned first, unsigned second) { return first * 32 + second; }
+constexpr unsigned PairIndex(unsigned first, unsigned second) {
+    return first * 32 + second;
+}
 
 // The number of each pair of classes that occurs in a pattern; pairs of no pattern get 128.
 constexpr unsigned NoPattern = 128;
@@ -139,7 +141,8 @@ struct PairSet {
     }
     void Add(const char* text, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin + 1; i < end; ++i) {
-            Add(ClassTable[static_cast<unsigned char>(text[i - 1])], ClassTable[static_cast<unsigned char>(text[i])]);
+            Add(ClassTable[static_cast<unsigned char>(text[i - 1])],
+                ClassTable[static_cast<unsigned char>(text[i])]);
         }
     }
 };
@@ -167,13 +170,14 @@ constexpr std::array<PatternPairs, Rules.size()> RulePairs = [] {
             throw "every pattern after the first has from 2 to 16 bytes";
         }
         for (std::size_t i = 0; i + 1 < from.size(); ++i) {
-            pairs[r].numbers[pairs[r].count++] = PairNumber[PairIndex(ClassOf(from[i]), ClassOf(from[i + 1]))];
+            pairs[r].numbers[pairs[r].count++] =
+                PairNumber[PairIndex(ClassOf(from[i]), ClassOf(from[i + 1]))];
         }
     }
     return pairs;
 }();
 
-// No rule's replacement is more than 3 bytes longer than its pattern.
+// Room past 255 bytes for the growth of one replacement (3 bytes at most in the table).
 constexpr std::size_t Slack = 8;
 static_assert([] {
     for (const Rule& r : Rules) {
@@ -224,7 +228,9 @@ void ReplaceAllIn(Buffer& text, const Rule& rule, PairSet& pairs) {
     }
 }
 
-constexpr char UpperByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char UpperByte(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Whether Marker occurs in Extra, the ASCII letters of Extra taken in upper case.
 bool HasMarker(std::string_view extra, std::string_view marker) {

@@ -26,25 +26,32 @@ std::vector<std::string> Pieces() {
         pieces.insert(from.substr(0, from.size() / 2));
         pieces.insert(from.substr(from.size() / 2));
     }
-    for (const char* extra : {" ", "  ", "'", "`", "-", ".", "7", "\t", "\xe4", "\xc4", "A", "S", "n't",
-                              "co-operat", "e-mail", "years", "GOT", "NOT", "HAVEN'T", "HASN'T", "grand",
-                              "O`CLOCK", "CAN`T", "'LLL", "''", "  YEARS  OLD", "MOTHERR", "GRANDMOTHER"}) {
+    for (const char* extra :
+         {" ",    "  ",           "'",       "`",          "-",     ".",         "7",      "\t",
+          "\xe4", "\xc4",         "A",       "S",          "n't",   "co-operat", "e-mail", "years",
+          "GOT",  "NOT",          "HAVEN'T", "HASN'T",     "grand", "O`CLOCK",   "CAN`T",  "'LLL",
+          "''",   "  YEARS  OLD", "MOTHERR", "GRANDMOTHER"}) {
         pieces.emplace(extra);
     }
     return {pieces.begin(), pieces.end()};
 }
 
 std::vector<std::string> Extras() {
-    return {"", "=IS=", "=is=", "=HAS=", "=Has=", "=IS= =HAS=", "=HAS==IS=", "=MANY=", "=MUCH=",
-            "=much= =many=", "=IS=HAS=", "note =IS= =MUCH=", "=I S=", "IS HAS MANY MUCH"};
+    return {"",          "=IS=",
+            "=is=",      "=HAS=",
+            "=Has=",     "=IS= =HAS=",
+            "=HAS==IS=", "=MANY=",
+            "=MUCH=",    "=much= =many=",
+            "=IS=HAS=",  "note =IS= =MUCH=",
+            "=I S=",     "IS HAS MANY MUCH"};
 }
 
 void ExpectSame(const std::string& text, const std::string& extra, int& failures) {
     const ShortString fast = NormaliseAnswer(text, extra);
     const ShortString slow = reference::NormaliseAnswer(text, extra);
     if (fast != slow && ++failures <= 10) {
-        ADD_FAILURE() << "text [" << text << "] extra [" << extra << "]\n fast [" << fast << "]\n slow [" << slow
-                      << "]";
+        ADD_FAILURE() << "text [" << text << "] extra [" << extra << "]\n fast [" << fast
+                      << "]\n slow [" << slow << "]";
     }
 }
 
