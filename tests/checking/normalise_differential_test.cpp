@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -36,14 +35,24 @@ std::vector<std::string> Pieces() {
     return {pieces.begin(), pieces.end()};
 }
 
+// Marker sets: none, each alone in either case, both of a pair, and near misses.
 std::vector<std::string> Extras() {
-    return {"",          "=IS=",
-            "=is=",      "=HAS=",
-            "=Has=",     "=IS= =HAS=",
-            "=HAS==IS=", "=MANY=",
-            "=MUCH=",    "=much= =many=",
-            "=IS=HAS=",  "note =IS= =MUCH=",
-            "=I S=",     "IS HAS MANY MUCH"};
+    return {
+        "",
+        "=IS=",
+        "=is=",
+        "=HAS=",
+        "=Has=",
+        "=IS= =HAS=",
+        "=HAS==IS=",
+        "=MANY=",
+        "=MUCH=",
+        "=much= =many=",
+        "=IS=HAS=",
+        "note =IS= =MUCH=",
+        "=I S=",
+        "IS HAS MANY MUCH",
+    };
 }
 
 void ExpectSame(const std::string& text, const std::string& extra, int& failures) {
