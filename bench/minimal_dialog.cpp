@@ -1,12 +1,16 @@
-// The floor for start-up time: a Qt Widgets program that shows one empty dialog.
+// The floor for start-up time and memory: a Qt Widgets program that shows a dialog with one
+// label, so that it starts the font system as any window with text does.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Minimal"));
     dialog.resize(808, 573);
+    QLabel label(QStringLiteral("Hello"), &dialog);
+    label.move(20, 20);
     dialog.show();
     return app.exec();
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Start-up to the first window: QUENTAL on the bundled course (until its main window
-# " QUENTAL: version 0" is mapped) beside a minimal Qt Widgets program showing one empty
-# dialog, both measured the same way under Xvfb (polling for the window every 5 ms):
-# several runs each, medians and their ratio.
-# Needs xvfb and xdotool (apt-get install xvfb xdotool). Usage: bench/startup.sh [runs]
+# Start-up beside the floor, in one run under Xvfb with openbox: QUENTAL on the bundled course
+# (launch to its main window " QUENTAL: version 0" mapped, launch to the users dialog
+# "My Users" mapped, resident memory one second after the launch) and bench/minimal_dialog, a
+# Qt dialog showing one label (launch to its window mapped, memory). The two programs take
+# turns run by run; medians with min-max, and the ratios of the medians.
+# Needs xvfb, openbox and libx11-dev (apt-get install xvfb openbox libx11-dev).
+# Usage: bench/startup.sh [runs]; QUENTAL=path measures another build of the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-7}
+runs=${1:-21}
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENTAL_BENCH=ON -DQUENTAL_WERROR=OFF >/dev/null
-cmake --build build-bench -j "$(nproc)" --target quental minimal_dialog >/dev/null
+cmake --build build-bench -j 2 --target quental minimal_dialog startup_probe >/dev/null
 # A display number nobody uses.
 for n in $(seq 90 140); do
   [ -e "/tmp/.X$n-lock" ] && continue
@@ -18,36 +20,42 @@ for n in $(seq 90 140); do
   if kill -0 $xvfb 2>/dev/null; then display=":$n"; break; fi
 done
 [ -n "${display:-}" ] || { echo "no display for Xvfb"; exit 1; }
-trap 'kill $xvfb 2>/dev/null' EXIT
 export DISPLAY=$display
-measure() { # program title workdir
-  local start end pid
-  start=$(date +%s%N)
-  (cd "$3" && exec "$1") >/dev/null 2>&1 &
-  pid=$!
-  until xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do
-    kill -0 $pid 2>/dev/null || { echo "$1 ended before its window showed" >&2; exit 1; }
-    sleep 0.005
-  done
-  end=$(date +%s%N)
-  kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
-  echo $(( (end - start) / 1000000 ))
-}
+openbox >/dev/null 2>&1 &
+wm=$!
 work=$(mktemp -d)
+trap 'kill $wm $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
 cp course/quental.txt course/bivbx11.dll "$work/"
-q=(); m=()
+probe=$PWD/build-bench/startup_probe
+quental=${QUENTAL:-$PWD/build-bench/quental}
+: >"$work/quental.runs"
+: >"$work/floor.runs"
 for _ in $(seq "$runs"); do
   rm -f "$work/qu_users.txt"
-  q+=("$(measure "$PWD/build-bench/quental" " QUENTAL: version 0" "$work")")
-  m+=("$(measure "$PWD/build-bench/minimal_dialog" "Minimal" "$work")")
+  (cd "$work" && "$probe" " QUENTAL: version 0" "My Users" -- "$quental") >>"$work/quental.runs"
+  (cd "$work" && "$probe" "Minimal" -- "$OLDPWD/build-bench/minimal_dialog") >>"$work/floor.runs"
 done
-python3 - "${q[*]}" "${m[*]}" <<'PY'
+python3 - "$work/quental.runs" "$work/floor.runs" <<'PY'
 import statistics, sys
-q = [int(x) for x in sys.argv[1].split()]
-m = [int(x) for x in sys.argv[2].split()]
-mq, mm = statistics.median(q), statistics.median(m)
-print(f"QUENTAL to its first window: median {mq:.0f} ms over {len(q)} runs {q}")
-print(f"minimal Qt dialog:           median {mm:.0f} ms over {len(m)} runs {m}")
-print(f"ratio: {mq / mm:.2f}")
+q = [[float(x) for x in line.split()] for line in open(sys.argv[1])]
+f = [[float(x) for x in line.split()] for line in open(sys.argv[2])]
+def column(rows, i): return [r[i] for r in rows]
+def show(values, unit, scale=1):
+    v = [x / scale for x in values]
+    return f"median {statistics.median(v):6.1f} {unit} (min {min(v):.1f}, max {max(v):.1f})"
+main, mainc, users, usersc, qrss = (column(q, i) for i in range(5))
+floor, floorc, frss = (column(f, i) for i in range(3))
+med = statistics.median
+def line(what, values, unit, base, scale=1):
+    print(f"{what:44} {show(values, unit, scale)}  ratio {med(values) / med(base):.2f}")
+print(f"{len(q)} runs each, taking turns; wall clock, then the program's processor time by then")
+line("QUENTAL launch -> main window mapped", main, "ms", floor)
+line("QUENTAL launch -> users dialog mapped", users, "ms", floor)
+line("one-label dialog launch -> mapped", floor, "ms", floor)
+line("  processor time to the main window", mainc, "ms", floorc)
+line("  processor time to the users dialog", usersc, "ms", floorc)
+line("  processor time to the one-label dialog", floorc, "ms", floorc)
+line("QUENTAL resident memory after 1 s", qrss, "MB", frss, 1024)
+line("one-label dialog resident memory after 1 s", frss, "MB", frss, 1024)
 PY
-rm -rf "$work"

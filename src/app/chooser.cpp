@@ -98,10 +98,7 @@ void TForm1::SpinEdit1DblClick() {
     }
     CloseResultsWindow();
     Program().UsersFileOpen = false;
-    TForm2* form2 = AppForms().Form2;
-    if (form2 == nullptr) {
-        return;
-    }
+    TForm2* form2 = &ExerciseForm();
     // The exercise window is shown maximized; it is given the size of the screen beforehand so
     // that its activation lays the exercise out for that size. The handler goes on when the
     // window closes.

@@ -1,7 +1,6 @@
 #include "app/forms.h"
 
 #include "app/main_window.h"
-#include "users/users_dialog.h"
 #include "window/exercise_window.h"
 
 namespace quental {
@@ -11,11 +10,14 @@ Forms& AppForms() {
     return forms;
 }
 
-void CreateForms() {
+void CreateForms() { AppForms().Form1 = new TForm1(); }
+
+TForm2& ExerciseForm() {
     Forms& f = AppForms();
-    f.Form1 = new TForm1();
-    f.Form2 = new TForm2();
-    f.Form3 = new TForm3();
+    if (f.Form2 == nullptr) {
+        f.Form2 = new TForm2();
+    }
+    return *f.Form2;
 }
 
 } // namespace quental

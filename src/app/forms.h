@@ -1,5 +1,7 @@
 #pragma once
-// The program's three windows, created at start in this order: Form1, Form2, Form3.
+// The program's three windows. The main window Form1 is created at start; the exercise window
+// Form2 when it is first needed; the users dialog Form3 for its one showing at start-up, so
+// the learner still meets them in the order main window, users dialog, exercise window.
 namespace quental {
 
 class TForm1;
@@ -8,13 +10,16 @@ class TForm3;
 
 struct Forms {
     TForm1* Form1 = nullptr;
-    TForm2* Form2 = nullptr;
+    TForm2* Form2 = nullptr; // null until first needed; then lives until the program ends
     TForm3* Form3 = nullptr; // destroyed after its one showing at start-up
 };
 
 Forms& AppForms();
 
-// Creates the three windows in order (the users dialog is created for its one showing).
+// Creates the main window.
 void CreateForms();
+
+// The exercise window, created on first use.
+TForm2& ExerciseForm();
 
 } // namespace quental

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace quental {
@@ -53,20 +54,25 @@ TForm1::TForm1() {
     setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
     setFont(ProgramFontPixels(13, true));
 
-    Label1 = new TLabel(this, "Label1");
-    Label1->SetCaption("CHOOSE YOUR EXERCISES");
+    // Nothing is measured before the window is on screen: that would start the font system
+    // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust
+    // when showing them, and the first activation sizes them all in the window's final font;
+    // the spin boxes, whose edit fields lay their text out at once, are made then too.
+    const auto label = [](QWidget* parent, const char* name, const char* caption) {
+        auto* l = new TLabel(parent, name);
+        l->setText(ToUnicode(caption));
+        l->resize(l->size());
+        return l;
+    };
+    Label1 = label(this, "Label1", "CHOOSE YOUR EXERCISES");
     Label1->SetVisible(false);
-    Spin1num = new TLabel(this, "Spin1num");
-    Spin1num->SetCaption("#");
+    Spin1num = label(this, "Spin1num", "#");
     Spin1num->SetVisible(false);
-    Spin2num = new TLabel(this, "Spin2num");
-    Spin2num->SetCaption("#");
+    Spin2num = label(this, "Spin2num", "#");
     Spin2num->SetVisible(false);
-    Spin1Label = new TLabel(this, "Spin1Label");
-    Spin1Label->SetCaption("BLOCK");
+    Spin1Label = label(this, "Spin1Label", "BLOCK");
     Spin1Label->move(80, 104);
-    Spin2Label = new TLabel(this, "Spin2Label");
-    Spin2Label->SetCaption("EXERCISE");
+    Spin2Label = label(this, "Spin2Label", "EXERCISE");
     Spin2Label->move(184, 104);
 
     EmergencyPanel = new TPanel(this, "EmergencyPanel");
@@ -74,13 +80,11 @@ TForm1::TForm1() {
     EmergencyPanel->SetBevels(TPanel::Bevel::None, TPanel::Bevel::Raised, 5);
     EmergencyPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
     EmergencyPanel->SetVisible(false);
-    EmergencyLabel1 = new TLabel(EmergencyPanel, "EmergencyLabel1");
+    EmergencyLabel1 = label(EmergencyPanel, "EmergencyLabel1", "CAN'T FIND A FILE:");
     EmergencyLabel1->SetCentred(true);
-    EmergencyLabel1->SetCaption("CAN'T FIND A FILE:");
-    EmergencyLabel2 = new TLabel(EmergencyPanel, "EmergencyLabel2");
-    EmergencyLabel3 = new TLabel(EmergencyPanel, "EmergencyLabel3");
-    EmergencyLabel3->SetCaption("press EXIT");
-    EmergencyFolderLabel = new TLabel(EmergencyPanel, "EmergencyFolderLabel");
+    EmergencyLabel2 = label(EmergencyPanel, "EmergencyLabel2", "");
+    EmergencyLabel3 = label(EmergencyPanel, "EmergencyLabel3", "press EXIT");
+    EmergencyFolderLabel = label(EmergencyPanel, "EmergencyFolderLabel", "");
 
     Button1 = new TButton(this, "Button1", "EXIT");
     Button1->SetVisible(false);
@@ -89,7 +93,9 @@ TForm1::TForm1() {
     Button2->SetVisible(false);
     Button2->setDefault(true);
     Button2->OnClick = [this] { SpinEdit1DblClick(); };
+}
 
+void TForm1::CreateSpinBoxes() {
     const std::string hint = "Double Click or CHOSEN to start the Block";
     SpinEdit1 = new TSpinEdit(this, "SpinEdit1");
     SpinEdit2 = new TSpinEdit(this, "SpinEdit2");
@@ -109,23 +115,49 @@ void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!activated_) {
         activated_ = true;
-        // The start-up sequence needs the maximized size: the window manager may grant it a
-        // moment after the window is shown, so wait for it (a second at most).
-        auto* timer = new QTimer(this);
-        auto waited = std::make_shared<int>(0);
-        connect(timer, &QTimer::timeout, this, [this, timer, waited] {
-            *waited += 20;
-            const QScreen* s = screen();
-            const bool sized = !isMaximized() || s == nullptr ||
-                               width() >= s->availableGeometry().width() * 9 / 10;
-            if (sized || *waited >= 1000) {
-                timer->stop();
-                timer->deleteLater();
-                RunHandler([this] { FormActivate(); });
-            }
-        });
-        timer->start(20);
+        // The start-up sequence needs the maximized size, which the window manager may grant
+        // a moment after the window is shown: it starts on the resize or state change that
+        // brings it, or after a second without it.
+        waitingForSize_ = true;
+        StartWhenSized(false);
+        QTimer::singleShot(1000, this, [this] { StartWhenSized(true); });
     }
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    StartWhenSized(false);
+}
+
+void TForm1::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        StartWhenSized(false);
+    }
+}
+
+void TForm1::StartWhenSized(bool anyway) {
+    if (!waitingForSize_) {
+        return;
+    }
+    const QScreen* s = screen();
+    const bool sized = !isMaximized() || s == nullptr ||
+                       width() >= s->availableGeometry().width() * 9 / 10;
+    if (!sized && !anyway) {
+        return;
+    }
+    waitingForSize_ = false;
+    // The font follows from the width alone: set now, the window's first paint already draws in
+    // it and no text is ever shaped in the design font. The sequence sets the same again.
+    SetFontForBase(BaseFontSizeForWidth(W()));
+    // From the event loop: the sequence shows the users dialog modally.
+    QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
+}
+
+void TForm1::SetFontForBase(int baseFontSize) {
+    QFont f = font();
+    f.setPixelSize(PointsToPixels(baseFontSize));
+    setFont(f);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
@@ -156,9 +188,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 void TForm1::FormActivate() {
     ProgramState& p = Program();
     p.BaseFontSize = BaseFontSizeForWidth(W());
-    QFont f = font();
-    f.setPixelSize(PointsToPixels(p.BaseFontSize));
-    setFont(f);
+    SetFontForBase(p.BaseFontSize);
+    CreateSpinBoxes();
     for (TLabel* l : {Label1, Spin1num, Spin2num, Spin1Label, Spin2Label, EmergencyLabel1,
                       EmergencyLabel2, EmergencyLabel3, EmergencyFolderLabel}) {
         l->AdjustToCaption();

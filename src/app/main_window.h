@@ -51,8 +51,9 @@ public:
     TLabel* EmergencyFolderLabel; // "in" and the folder looked in
     TButton* Button1;
     TButton* Button2;
-    TSpinEdit* SpinEdit1;
-    TSpinEdit* SpinEdit2;
+    // Made by the first activation, before anything else of the start-up sequence.
+    TSpinEdit* SpinEdit1 = nullptr;
+    TSpinEdit* SpinEdit2 = nullptr;
 
     int BlockCount = 0;
     int ExerciseCount = 0;
@@ -60,11 +61,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Starts the start-up sequence once the window has its maximized size (or Anyway).
+    void StartWhenSized(bool anyway);
+    void CreateSpinBoxes();
+    // The window's font at the pixel size of BaseFontSize points.
+    void SetFontForBase(int baseFontSize);
     bool activated_ = false;
+    bool waitingForSize_ = false;
 };
 
 } // namespace quental

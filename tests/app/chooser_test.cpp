@@ -60,7 +60,7 @@ class Chooser {
             static_cast<QDialog*>(w)->reject();
         });
         form1->show();
-        test::WaitFor([this] { return form1->SpinEdit2->Visible(); });
+        test::WaitFor([this] { return form1->SpinEdit2 != nullptr && form1->SpinEdit2->Visible(); });
         form1->activateWindow();
         test::WaitFor([this] { return QApplication::activeWindow() == form1; });
     }

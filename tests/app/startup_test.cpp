@@ -1,12 +1,14 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
+#include "platform/numbers.h"
 #include "test_support.h"
 #include "window_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QScreen>
 #include <filesystem>
 
 namespace quental {
@@ -48,17 +50,22 @@ TEST(RequiredFiles, ListsTheMissingNamesExerciseFileFirst) {
 // dialog as soon as it shows, and waits for the start-up sequence to end.
 class StartedMainWindow {
 public:
+    // A width of 0 shows the window maximized, as the program does.
     explicit StartedMainWindow(const test::TempDir& dir, int width = 1024, int height = 700)
         : oldDir_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir.Path());
         form_ = new TForm1();
         AppForms().Form1 = form_;
-        form_->resize(width, height);
         test::WhenModalShown([this](QWidget* w) {
             usersDialogShown_ = w->objectName() == "Form3";
             static_cast<QDialog*>(w)->reject();
         });
-        form_->show();
+        if (width == 0) {
+            form_->showMaximized();
+        } else {
+            form_->resize(width, height);
+            form_->show();
+        }
         test::WaitFor([this] { return form_->Button1->Visible(); });
     }
     ~StartedMainWindow() {
@@ -123,6 +130,21 @@ TEST(StartUp, BothFilesMissingAreListedAndExitCloses) {
     EXPECT_EQ(form->Button2->Left(), 56);  // 900 / 8 * 0.5 = 56.25
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST(StartUp, AMaximizedMainWindowIsLaidOutForItsMaximizedSize) {
+    test::TempDir dir;
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (1)", "1*Title", "a-->*b*"});
+    dir.Write("bivbx11.dll", {});
+    StartedMainWindow form(dir, 0);
+    EXPECT_TRUE(form.usersDialogShown_);
+    ASSERT_TRUE(form->isMaximized());
+    const int screenWidth = form->screen()->availableGeometry().width();
+    EXPECT_GE(form->W(), screenWidth * 9 / 10);
+    EXPECT_EQ(Program().BaseFontSize, BaseFontSizeForWidth(form->W()));
+    EXPECT_EQ(form->Label1->Left(), Round((form->W() - form->Label1->Width()) / 2.0));
+    EXPECT_EQ(form->Button1->Left(), Round(form->W() / 8.0 * 6.5));
+    EXPECT_TRUE(form->SpinEdit1->Visible());
 }
 
 TEST(StartUp, ALaterActivationRepeatsNothing) {

@@ -154,7 +154,7 @@ class ProgramRun {
     }
 
     TForm1& Main() const { return *AppForms().Form1; }
-    TForm2& Exercise() const { return *AppForms().Form2; }
+    TForm2& Exercise() const { return ExerciseForm(); }
 
     // Presses CHOSEN (or does Press); Work runs on the exercise window once it has laid its
     // exercise out (or its message for an invalid choice) and must close it. Gives when the
