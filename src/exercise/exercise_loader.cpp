@@ -171,6 +171,9 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
     }
     std::size_t cur = *v.header;
     const std::string& header = lines[cur];
+    if (st.CurrentBlock > MaxCourseNumber || st.CurrentExercise > MaxCourseNumber) {
+        refuse(Refusal::NumberTooLarge);
+    }
 
     st.ExerciseType = HighestTypeTag(header);
     if (st.ExerciseType > 0) {
@@ -187,6 +190,9 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
         if (st.BlockExerciseCount < 1) {
             refuse(Refusal::ZeroCount);
         }
+    }
+    if (HasCountParentheses(header) && st.BlockExerciseCount > MaxCourseNumber) {
+        refuse(Refusal::NumberTooLarge);
     }
 
     st.SubCount = 0;
