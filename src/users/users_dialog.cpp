@@ -30,6 +30,8 @@ TForm3::TForm3() {
     setAutoFillBackground(true);
     client_ = ScrolledClient::Create(this);
     client_->Area()->viewport()->setAutoFillBackground(false);
+    // The keyboard focus goes to the name field as before, never to the scroll area.
+    client_->Area()->setFocusPolicy(Qt::NoFocus);
 
     helper = new TLabel(client_, "helper");
     helper->SetCaption("helper");
