@@ -171,9 +171,6 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
     }
     std::size_t cur = *v.header;
     const std::string& header = lines[cur];
-    if (st.CurrentBlock > MaxCourseNumber || st.CurrentExercise > MaxCourseNumber) {
-        refuse(Refusal::NumberTooLarge);
-    }
 
     st.ExerciseType = HighestTypeTag(header);
     if (st.ExerciseType > 0) {
@@ -191,7 +188,8 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
             refuse(Refusal::ZeroCount);
         }
     }
-    if (HasCountParentheses(header) && st.BlockExerciseCount > MaxCourseNumber) {
+    if (st.CurrentBlock > MaxCourseNumber || st.CurrentExercise > MaxCourseNumber ||
+        (HasCountParentheses(header) && st.BlockExerciseCount > MaxCourseNumber)) {
         refuse(Refusal::NumberTooLarge);
     }
 
