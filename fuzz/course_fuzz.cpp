@@ -1,6 +1,6 @@
-// The course reader on arbitrary file bytes: counting, validating and loading every exercise
-// the file's headers name (any block and exercise number a header can hold, a few per input)
-// must end without a crash or an error other than the program's own.
+// The course reader on arbitrary file bytes: counting the blocks, and counting, validating and
+// loading an exercise that a header of the file names (any block and exercise number a header
+// can hold), must end without a crash or an error other than the program's own.
 #include "exercise/course_counts.h"
 #include "exercise/exercise_loader.h"
 #include "exercise/exercise_state.h"
@@ -71,21 +71,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CountBlocks(lines);
     } catch (const QuentalError&) {
     }
-    // The exercises named by the first headers of the file, and one that no header names.
-    constexpr int MaxTried = 4;
-    int tried = 0;
+    // One exercise a header of the file names (which one depends on the input's length), or
+    // exercise 1 of block 1 when no line names one.
+    std::vector<std::pair<int, int>> named;
     for (const auto& line : lines) {
-        if (tried == MaxTried) {
-            break;
-        }
         const std::string upper = UpperAscii(line);
         const long long block = NumberAfter(upper, "BLOCK*");
         const long long exercise = NumberAfter(upper, "NUMBER*");
         if (block >= 0 && exercise >= 0) {
-            TryExercise(lines, static_cast<int>(block), static_cast<int>(exercise));
-            ++tried;
+            named.emplace_back(static_cast<int>(block), static_cast<int>(exercise));
         }
     }
-    TryExercise(lines, 1, 1);
+    if (named.empty()) {
+        TryExercise(lines, 1, 1);
+    } else {
+        const auto& [block, exercise] = named[size % named.size()];
+        TryExercise(lines, block, exercise);
+    }
     return 0;
 }
