@@ -37,7 +37,12 @@ class HugeUsersFile {
         std::filesystem::create_directories(dir_);
         std::ofstream out(dir_ + "qu_users.txt", std::ios::binary);
         if (oneLine) {
-            out << "**Ann*\r\n" << std::string(FileBytes, 'x') << "\r\n";
+            out << "**Ann*\r\n";
+            const std::string chunk(1u << 20, 'x');
+            for (std::size_t written = 0; written < FileBytes; written += chunk.size()) {
+                out << chunk;
+            }
+            out << "\r\n";
             return;
         }
         // Ten learners; between their sections, lines of no known kind, as long as a line may be.

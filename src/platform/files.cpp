@@ -294,11 +294,6 @@ void AppendLine(const std::string& path, const std::string& line) {
 
 void ReplaceFileSafely(const std::string& targetPath, const std::string& tempPath,
                        const std::vector<std::string>& lines) {
-    std::string data;
-    for (const auto& l : lines) {
-        data += l;
-        data += "\r\n";
-    }
     Step(FileStep::Open, tempPath);
     // A temporary file left by a copy of the program that was killed, or a link put in its
     // place, is removed; the new one is created here and now, never opened through a link.
@@ -313,6 +308,17 @@ void ReplaceFileSafely(const std::string& targetPath, const std::string& tempPat
     Descriptor d(fd);
     try {
         Step(FileStep::Write, tempPath);
+        // Written in pieces of about a megabyte, so no second copy of a large file is held.
+        static constexpr std::size_t Piece = 1u << 20;
+        std::string data;
+        for (const auto& l : lines) {
+            data += l;
+            data += "\r\n";
+            if (data.size() >= Piece) {
+                WriteAll(fd, data, tempPath);
+                data.clear();
+            }
+        }
         WriteAll(fd, data, tempPath);
         Step(FileStep::Flush, tempPath);
         Sync(fd, tempPath);
