@@ -14,7 +14,13 @@ namespace quental {
 
 ExclusiveFileLock::ExclusiveFileLock(const std::string& lockPath, const std::string& shownPath,
                                      std::chrono::milliseconds wait) {
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    constexpr int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    fd_ = ::open(lockPath.c_str(), O_RDWR | flags, 0644);
+    if (fd_ < 0 && errno == EACCES) {
+        // Made by another learner's account on a shared folder: locking needs no writing (on
+        // a local disk), so reading access is tried before giving up.
+        fd_ = ::open(lockPath.c_str(), O_RDONLY | flags, 0644);
+    }
     if (fd_ < 0) {
         const int err = errno;
         throw IoError((err == ELOOP || err == ENXIO ? std::string("Not a regular file")
