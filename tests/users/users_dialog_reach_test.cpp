@@ -15,6 +15,9 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
