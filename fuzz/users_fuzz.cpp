@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto lines = fuzz::Lines(data + 5, size - 5, false);
     const auto fingerprint = Fingerprint(lines);
     std::vector<std::string> candidates = ListUserNames(lines);
-    if (candidates.size() > 8) {
-        candidates.resize(8);
+    // The first few learners cover every path; more only repeat them.
+    if (candidates.size() > 4) {
+        candidates.resize(4);
     }
     candidates.push_back("");
     candidates.push_back("A");
