@@ -7,11 +7,12 @@ out=${FUZZ_OUT:-build-fuzz}
 mkdir -p "$out"
 CXX=${CXX_FUZZ:-clang++}
 core=(src/platform/text.cpp src/platform/numbers.cpp src/platform/random.cpp src/platform/files.cpp
+      src/platform/file_lock.cpp
       src/checking/text_helpers.cpp src/checking/normalise.cpp src/checking/answer_rules.cpp
       src/exercise/course_format.cpp src/exercise/course_counts.cpp src/exercise/exercise_loader.cpp
       src/exercise/words.cpp src/exercise/exercise_state.cpp
       src/users/users_file.cpp src/users/marks_report.cpp src/users/marking.cpp src/app/program_state.cpp)
-flags=(-std=c++20 -g -O1 -Isrc -Ifuzz -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+flags=(-std=c++20 -g -O2 -Isrc -Ifuzz -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 # The core is compiled once into objects without libFuzzer's main, then linked per target.
 objs=()
 for src in "${core[@]}"; do
@@ -21,7 +22,7 @@ for src in "${core[@]}"; do
   fi
   objs+=("$obj")
 done
-for target in course normalise memo users; do
+for target in course normalise memo users files; do
   "$CXX" "${flags[@]}" "fuzz/${target}_fuzz.cpp" "${objs[@]}" -o "$out/${target}_fuzz"
 done
 echo "fuzz targets built in $out/"

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(course normalise memo users)
+[ ${#targets[@]} -eq 0 ] && targets=(course normalise memo users files)
 out=${FUZZ_OUT:-build-fuzz}
 export FUZZ_OUT=$out
 fuzz/build.sh >/dev/null
@@ -14,7 +14,15 @@ for t in "${targets[@]}"; do
   corpus=$out/corpus-$t
   mkdir -p "$corpus"
   log=$out/$t.log
-  "$out/${t}_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+  # Longer inputs would only slow a target down: the normaliser's and the memo's texts are
+  # cut at 255 characters a line, and an exercise of the course fits in 2 KB. Allocation
+  # stacks are not recorded (malloc_context_size=0), which saves a tenth of the time.
+  case $t in
+    normalise) max_len=768 ;;
+    memo|course) max_len=2048 ;;
+    *) max_len=4096 ;;
+  esac
+  ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$out/${t}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
     "$corpus" "fuzz/seeds/$t" >"$log" 2>&1 || { tail -40 "$log"; echo "FAILED: $t"; exit 1; }
   echo "$t: $(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}') executions in ${seconds}s"
 done

@@ -1,6 +1,8 @@
-// The users-file operations (choose, erase, record a mark, report) on arbitrary file bytes:
-// no crash, choosing never adds or loses a line, and erasing by a header takes away that
-// header only, keeping every other.
+// The users-file operations (choose, erase, record a mark, report) on arbitrary file bytes, for
+// any block, exercise and count a header can hold: no crash, choosing neither adds nor loses a
+// line, erasing by a header takes away that header only, keeping every other, and recording a
+// mark changes nothing outside the learner's own section.
+// Input: block, exercise, two bytes of count (0xFFFF: 2^31 - 1), mark, then the file.
 #include "fuzz_common.h"
 #include "platform/errors.h"
 #include "users/marking.h"
@@ -8,31 +10,49 @@
 #include "users/users_file.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 using namespace quental;
 
+namespace {
+
+// A fingerprint of the lines as a multiset: equal for the same lines in any order.
+std::pair<std::size_t, std::size_t> Fingerprint(const UsersLines& lines) {
+    std::size_t sum = 0;
+    std::size_t mixed = 0;
+    for (const auto& l : lines) {
+        const std::size_t h = std::hash<std::string>{}(l);
+        sum += h;
+        mixed += h * h + (h >> 7);
+    }
+    return {sum, mixed};
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3) {
+    if (size < 5) {
         return 0;
     }
-    const int block = data[0] % 5;
-    const int exercise = data[1] % 5;
-    const char mark = static_cast<char>('1' + data[2] % 5);
-    const auto lines = fuzz::Lines(data + 3, size - 3, false);
+    const int block = data[0];
+    const int exercise = data[1];
+    const int rawCount = data[2] << 8 | data[3];
+    const int count = rawCount == 0xFFFF ? INT_MAX : rawCount;
+    const char mark = static_cast<char>('1' + data[4] % 5);
+    const auto lines = fuzz::Lines(data + 5, size - 5, false);
+    const auto fingerprint = Fingerprint(lines);
     std::vector<std::string> headers;
     for (const auto& line : lines) {
-        if (IsHeaderLine(line)) {
+        // The first few learners cover every path; more only repeat them.
+        if (IsHeaderLine(line) && headers.size() < 4) {
             headers.push_back(line);
         }
     }
     headers.push_back("**");
     for (const auto& header : headers) {
         const ChosenUser chosen = ChooseUserByHeader(lines, header);
-        auto a = lines;
-        auto b = chosen.lines;
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        if (a != b) {
+        if (chosen.lines.size() != lines.size() || Fingerprint(chosen.lines) != fingerprint) {
             __builtin_trap();
         }
         // Erasing takes away that header and keeps every other header.
@@ -57,7 +77,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string name = HeaderName(header);
         MarksReportLines(lines, name, block);
         try {
-            RecordMarkPlan(lines, name, block, exercise, mark, exercise);
+            const RecordPlan plan = RecordMarkPlan(lines, name, block, exercise, mark, count);
+            if (plan.kind != RecordPlan::Kind::Replace) {
+                continue;
+            }
+            // Every line outside the section stays where it was.
+            const std::size_t header = *FindUser(lines, name);
+            const std::size_t end = SectionEnd(lines, header);
+            const std::size_t after = lines.size() - end;
+            const auto& out = plan.newLines;
+            if (out.size() < lines.size() || out.size() > lines.size() + 1) {
+                __builtin_trap();
+            }
+            for (std::size_t i = 0; i <= header; ++i) {
+                if (out[i] != lines[i]) {
+                    __builtin_trap();
+                }
+            }
+            for (std::size_t i = 0; i < after; ++i) {
+                if (out[out.size() - after + i] != lines[end + i]) {
+                    __builtin_trap();
+                }
+            }
         } catch (const QuentalError&) {
         }
     }

@@ -1,6 +1,9 @@
 #pragma once
 // Program-wide values that more than one window shares, outside the exercise state.
+#include "platform/file_lock.h"
 #include "platform/text.h"
+
+#include <chrono>
 
 #include <string>
 
@@ -13,9 +16,13 @@ struct ProgramState {
     ShortString UserName;     // current learner; empty means nobody chose a name
     bool UsersFileOpen = false; // the marks report left the users file open for reading
     ShortString LastMark;     // last mark found in the chosen user's section
+    // How long a change of the users file waits for another copy of the program to finish.
+    std::chrono::milliseconds UsersLockWait = DefaultLockWait;
 
     std::string UsersFile() const { return DataDir + "qu_users.txt"; }
     std::string TempFile() const { return DataDir + "bytheway.txt"; }
+    // Locked by every change of the users file; it holds nothing.
+    std::string LockFile() const { return DataDir + "qu_users.lock"; }
     std::string ExerciseFile() const { return DataDir + "quental.txt"; }
 };
 

@@ -186,6 +186,8 @@ const char* RefusalReason(Refusal refusal) {
         return "no count of the block's exercises between \"(\" and \")\"";
     case Refusal::NegativeCount:
         return "the count between \"(\" and \")\" is negative";
+    case Refusal::NumberTooLarge:
+        return "the block, the exercise or the count is above 127";
     case Refusal::NoFieldTag:
         return "type 4 without a field tag \"sub#k#\" with k from 2 to 6";
     case Refusal::FileEndsEarly:
@@ -265,6 +267,10 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
         if (st.BlockExerciseCount < 0) {
             refuse(Refusal::NegativeCount, cur);
         }
+    }
+    if (st.CurrentBlock > MaxCourseNumber || st.CurrentExercise > MaxCourseNumber ||
+        (HasCountParentheses(header) && st.BlockExerciseCount > MaxCourseNumber)) {
+        refuse(Refusal::NumberTooLarge, cur);
     }
 
     st.SubCount = 0;

@@ -26,6 +26,7 @@ enum class Refusal {
     NoTypeTag,           // no "type#k#" with k from 1 to 40
     NoCountTag,          // "(" or ")" missing
     NegativeCount,       // the count between "(" and ")" is negative
+    NumberTooLarge,      // the block, the exercise or the count is above MaxCourseNumber
     NoFieldTag,          // type 4 without "sub#k#" for k from 2 to 6
     FileEndsEarly,       // the file ends before the title, the line after it or the example
     NoSubExerciseLine,   // type 6: the line after the title (or example) lacks "SUBNUMBER*"

@@ -1,5 +1,6 @@
 #include "users/marking.h"
 
+#include "exercise/exercise_state.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -33,8 +34,12 @@ std::string ChangeBlockLine(std::string line, int block, int exercise, char mark
     }
     line += "ex" + IntToStr(exercise) + "#" + mark + "#";
 
-    // A block that counts no exercises is never complete: there is nothing to average.
-    bool complete = blockExerciseCount >= 1;
+    // A block that counts no exercises is never complete: there is nothing to average. Nor is
+    // one that counts more than a block can hold (the loader refuses such headers).
+    bool complete = blockExerciseCount >= 1 && blockExerciseCount <= MaxCourseNumber;
+    if (!complete) {
+        return line;
+    }
     int sum = 0;
     const std::string upper = UpperAscii(line);
     for (int i = 1; i <= blockExerciseCount; ++i) {
@@ -155,20 +160,34 @@ RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, in
     if (!header || !Contains(lines[*header], NewUserHeader(userName))) {
         return plan;
     }
-    // The search starts with the header itself; the user's section is the last of the file.
+    // Only the user's own section is searched and changed: with two copies of the program at
+    // work, another user's section may follow it.
+    const std::size_t end = SectionEnd(lines, *header);
     bool hasBlockLine = false;
-    for (std::size_t i = *header; i < lines.size() && !hasBlockLine; ++i) {
+    for (std::size_t i = *header + 1; i < end && !hasBlockLine; ++i) {
         hasBlockLine = IsBlockLineOf(lines[i], block);
     }
     if (!hasBlockLine) {
-        plan.kind = RecordPlan::Kind::Append;
-        plan.appendedLine = "BL" + IntToStr(block) + "##ex" + IntToStr(exercise) + "#" + mark + "#";
+        const std::string newLine =
+            "BL" + IntToStr(block) + "##ex" + IntToStr(exercise) + "#" + mark + "#";
+        if (end == lines.size()) {
+            plan.kind = RecordPlan::Kind::Append;
+            plan.appendedLine = newLine;
+            return plan;
+        }
+        // The section is not the last one: the line goes to its end, not into the next one.
+        plan.kind = RecordPlan::Kind::Replace;
+        plan.newLines.reserve(lines.size() + 1);
+        plan.newLines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(end));
+        plan.newLines.push_back(newLine);
+        plan.newLines.insert(plan.newLines.end(), lines.begin() + static_cast<std::ptrdiff_t>(end),
+                             lines.end());
         return plan;
     }
     plan.kind = RecordPlan::Kind::Replace;
     plan.newLines.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > *header && IsBlockLineOf(lines[i], block)) {
+        if (i > *header && i < end && IsBlockLineOf(lines[i], block)) {
             plan.newLines.push_back(ChangeBlockLine(lines[i], block, exercise, mark,
                                                     blockExerciseCount, plan.completedBlockMarks));
         } else {
@@ -183,6 +202,8 @@ std::vector<int> RecordMark(std::string_view userName, int block, int exercise, 
     if (userName.empty()) {
         return {};
     }
+    // The file is read afresh under the lock: another copy may have changed it meanwhile.
+    const ExclusiveFileLock lock = LockUsersFile();
     RecordPlan plan =
         RecordMarkPlan(ReadUsersFile(), userName, block, exercise, mark, blockExerciseCount);
     switch (plan.kind) {

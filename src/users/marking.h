@@ -44,10 +44,12 @@ struct RecordPlan {
 
 // What recording Mark for exercise Exercise of block Block does to the users file.
 // Nothing for an empty user name or when the first line holding "*" + name + "*" does not hold
-// "**" + name + "*". A user without a line for the block gets a new line appended. Otherwise every
-// line after the header that is a line of the block gets the new entry (an old entry of the
-// exercise and an earlier block mark dropped); a line with an entry for each exercise from 1 to
-// BlockExerciseCount is completed. Raises ConversionError when a mark looked at in the
+// "**" + name + "*". Only the user's section (the header up to the next header) is searched. A
+// user without a line for the block gets a new line at the end of the section: appended when
+// the section is the last of the file. Otherwise every line of the block in the section gets
+// the new entry (an old entry of the exercise and an earlier block mark dropped); a line with an
+// entry for each exercise from 1 to BlockExerciseCount is completed (never when that count is
+// outside 1 to MaxCourseNumber). Raises ConversionError when a mark looked at in the
 // completeness test is not a digit.
 RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
                           int exercise, char mark, int blockExerciseCount);

@@ -13,9 +13,10 @@ std::vector<std::string> MarksReportLines(const UsersLines& usersLines, std::str
     if (!header) {
         return report;
     }
-    // The current user's section is the last of the file, so the search runs to its end.
+    // Only the user's own section is searched.
     const std::string* blockLine = nullptr;
-    for (std::size_t i = *header + 1; i < usersLines.size(); ++i) {
+    const std::size_t end = SectionEnd(usersLines, *header);
+    for (std::size_t i = *header + 1; i < end; ++i) {
         if (IsBlockLineOf(usersLines[i], block)) {
             blockLine = &usersLines[i];
             break;

@@ -6,12 +6,15 @@
 #include "platform/application.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
+#include "platform/scrolled_client.h"
 #include "users/users_file.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <exception>
 
 namespace quental {
 
@@ -26,19 +29,23 @@ TForm3::TForm3() {
     p.setColor(QPalette::Window, QColor(255, 176, 176));
     setPalette(p);
     setAutoFillBackground(true);
+    client_ = ScrolledClient::Create(this);
+    client_->Area()->viewport()->setAutoFillBackground(false);
+    // The keyboard focus goes to the name field as before, never to the scroll area.
+    client_->Area()->setFocusPolicy(Qt::NoFocus);
 
-    helper = new TLabel(this, "helper");
+    helper = new TLabel(client_, "helper");
     helper->SetCaption("helper");
     helper->SetVisible(false);
-    Label1 = new TLabel(this, "Label1");
+    Label1 = new TLabel(client_, "Label1");
     Label1->SetCaption("Introduce yourself please");
-    Label2 = new TLabel(this, "Label2");
+    Label2 = new TLabel(client_, "Label2");
     Label2->SetCaption("(esp. if your are not the only one using me)");
     Label2->SetVisible(false);
-    Edit1 = new TEdit(this, "Edit1");
+    Edit1 = new TEdit(client_, "Edit1");
     Edit1->SetText(NewUserPrompt);
     Edit1->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
-    Button1 = new TButton(this, "Button1", "START EXERCISING");
+    Button1 = new TButton(client_, "Button1", "START EXERCISING");
     Button1->setDefault(false);
     Button1->setAutoDefault(false);
     Button1->SetVisible(false);
@@ -51,6 +58,12 @@ void TForm3::showEvent(QShowEvent* e) {
         activated_ = true;
         QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
     }
+}
+
+void TForm3::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    client_->Area()->setGeometry(rect());
+    client_->Fit();
 }
 
 void TForm3::closeEvent(QCloseEvent* e) {
@@ -107,13 +120,13 @@ void TForm3::FormActivate() {
 void TForm3::CreateUserRows() {
     const int base = Program().BaseFontSize;
     for (int i = 1; i <= MaxUserRows; ++i) {
-        auto* panel = new TPanel(this);
+        auto* panel = new TPanel(client_);
         panel->SetColour({255, 176, 176});
         panel->SetBevels(TPanel::Bevel::Raised, TPanel::Bevel::Lowered, 1);
         panel->SetVisible(false);
         UserPanels[static_cast<std::size_t>(i)] = panel;
 
-        auto* thatsMe = new TButton(this, "ThatsMe" + IntToStr(i), "That's me!");
+        auto* thatsMe = new TButton(client_, "ThatsMe" + IntToStr(i), "That's me!");
         thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
         thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
         thatsMe->setAutoDefault(false);
@@ -121,7 +134,7 @@ void TForm3::CreateUserRows() {
         thatsMe->SetVisible(false);
         ThatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
 
-        auto* erase = new TButton(this, "Delete" + IntToStr(i), "Erase this user");
+        auto* erase = new TButton(client_, "Delete" + IntToStr(i), "Erase this user");
         erase->SetHeight(thatsMe->Height());
         erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
         erase->setAutoDefault(false);
@@ -139,10 +152,17 @@ void TForm3::ListUsers() {
     Label1->SetTop(Round(H() / 50.0));
 
     UserCount = 0;
-    for (const auto& line : ReadUsersFile()) {
-        if (IsHeaderLine(line)) {
-            AddUserRow(line);
+    // When the file cannot be read the dialog is still laid out, with no rows, so the name
+    // field holds its prompt ready to be typed over; the error is reported afterwards.
+    std::exception_ptr failure;
+    try {
+        for (const auto& line : ReadUsersFile()) {
+            if (IsHeaderLine(line)) {
+                AddUserRow(line);
+            }
         }
+    } catch (...) {
+        failure = std::current_exception();
     }
 
     if (UserCount > 0) {
@@ -166,6 +186,10 @@ void TForm3::ListUsers() {
         Label2->SetLeft(Round(Edit1->Left() + Edit1->Width() / 2.0 - Label2->Width() / 2.0));
         Label2->SetVisible(true);
         Edit1->selectAll();
+    }
+    client_->Fit();
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 
@@ -294,6 +318,7 @@ void TForm3::Greet(const std::string& name) {
     helper->AdjustToCaption();
     helper->SetTop(Label1->Bottom() + 2);
     helper->SetLeft(Round((W() - helper->Width()) / 2.0));
+    client_->Fit();
 }
 
 void TForm3::Button1Click() {

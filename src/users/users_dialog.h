@@ -8,6 +8,8 @@
 
 namespace quental {
 
+class ScrolledClient;
+
 inline constexpr int MaxUserRows = 10;
 inline constexpr int TooManyUsersLimit = 6;
 inline const std::string NewUserPrompt = "For a new user: type in your name.....";
@@ -44,17 +46,23 @@ public:
     std::array<std::string, MaxUserRows + 1> UserHeaders{};
     int UserCount = 0;
 
+    // The scrolled area on which the controls stand: every row and the name field stay
+    // reachable in a dialog too small to show them all.
+    ScrolledClient* Client() const { return client_; }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     // Width and height of Caption in Font, measured with the hidden helper label.
     int TextWidth(const QFont& font, const std::string& caption);
     int TextHeight(const QFont& font, const std::string& caption);
     bool activated_ = false;
+    ScrolledClient* client_;
 };
 
 } // namespace quental

@@ -5,24 +5,8 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 
-#include <filesystem>
-#include <fstream>
-
 namespace quental {
 namespace {
-
-// Whether the file's last byte is something other than a line end (a file made by hand may
-// end without one). False for an empty or missing file.
-bool EndsInMidLine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) {
-        return false;
-    }
-    in.seekg(-1, std::ios::end);
-    char last = '\n';
-    in.get(last);
-    return last != '\n';
-}
 
 std::string Starred(std::string_view name) {
     std::string s = "*";
@@ -45,6 +29,14 @@ std::optional<std::size_t> FindUser(const UsersLines& lines, std::string_view na
         }
     }
     return std::nullopt;
+}
+
+std::size_t SectionEnd(const UsersLines& lines, std::size_t header) {
+    std::size_t i = header + 1;
+    while (i < lines.size() && !IsHeaderLine(lines[i])) {
+        ++i;
+    }
+    return i;
 }
 
 std::string HeaderName(std::string_view line) {
@@ -147,8 +139,12 @@ UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header) {
     return kept;
 }
 
+ExclusiveFileLock LockUsersFile() {
+    return ExclusiveFileLock(Program().LockFile(), Program().UsersFile(), Program().UsersLockWait);
+}
+
 UsersLines ReadUsersFile() {
-    return ReadAllLines(Program().UsersFile(), /*cutLines=*/false);
+    return ReadOwnFileLines(Program().UsersFile());
 }
 
 void ReplaceUsersFile(const UsersLines& lines) {
@@ -156,24 +152,7 @@ void ReplaceUsersFile(const UsersLines& lines) {
 }
 
 void AppendToUsersFile(const std::string& line) {
-    // The line is written in place, so a failure in mid-write (a full disk) would leave the
-    // front part of it, and the next line appended would be joined to that part: on failure
-    // the file is cut back to its old length, or removed again when it was made here. A file
-    // that ends without a line end gets one first, or the new line would join its last line.
-    const std::string path = Program().UsersFile();
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-    const std::uintmax_t oldSize = existed ? std::filesystem::file_size(path, ec) : 0;
-    try {
-        AppendLine(path, EndsInMidLine(path) ? "\r\n" + line : line);
-    } catch (...) {
-        if (!existed) {
-            std::filesystem::remove(path, ec);
-        } else if (!ec) {
-            std::filesystem::resize_file(path, oldSize, ec);
-        }
-        throw;
-    }
+    AppendLine(Program().UsersFile(), line);
 }
 
 void EnsureUsersFileExists() {
@@ -183,10 +162,12 @@ void EnsureUsersFileExists() {
 }
 
 void AddUserToFile(std::string_view name) {
+    const ExclusiveFileLock lock = LockUsersFile();
     AppendToUsersFile(NewUserHeader(name));
 }
 
 std::optional<std::string> ChooseUserInFile(std::string_view header) {
+    const ExclusiveFileLock lock = LockUsersFile();
     ChosenUser chosen = ChooseUserByHeader(ReadUsersFile(), header);
     ReplaceUsersFile(chosen.lines);
     if (chosen.lastMark) {
@@ -196,6 +177,7 @@ std::optional<std::string> ChooseUserInFile(std::string_view header) {
 }
 
 void EraseUserInFile(std::string_view header) {
+    const ExclusiveFileLock lock = LockUsersFile();
     ReplaceUsersFile(EraseUserByHeader(ReadUsersFile(), header));
 }
 

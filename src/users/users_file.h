@@ -5,6 +5,8 @@
 // The operations work on the file's lines, kept whole: a block line of a long block may grow
 // past 255 characters and must not lose marks. The file functions at the end read
 // Program().UsersFile() and replace it safely through Program().TempFile().
+#include "platform/file_lock.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -20,6 +22,10 @@ bool IsHeaderLine(std::string_view line);
 
 // Index (from 0) of the first line that contains "*" + Name + "*"; names keep their case.
 std::optional<std::size_t> FindUser(const UsersLines& lines, std::string_view name);
+
+// The end of the section that the header at index Header opens: the index of the next header
+// line, or the number of lines when it is the last section.
+std::size_t SectionEnd(const UsersLines& lines, std::size_t header);
 
 // The name shown for a header line: the line with every "*" removed.
 std::string HeaderName(std::string_view line);
@@ -71,9 +77,19 @@ ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header);
 UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header);
 
 // --- The real users file, Program().UsersFile() ---
+//
+// Every change reads the file afresh and writes it while it holds the lock of the data
+// directory, so two copies of the program sharing the directory never lose each other's lines.
 
-// All lines of the users file, whole. Raises IoError when it cannot be read.
+// Waits (Program().UsersLockWait at most) for the lock of the users file, held while the
+// result lives. Raises IoError with LockBusyMessage when another copy keeps it.
+ExclusiveFileLock LockUsersFile();
+
+// All lines of the users file, whole. Raises IoError when it cannot be read, when it is not a
+// regular file (a link, a FIFO) or when a line is longer than MaxOwnLineLength.
 UsersLines ReadUsersFile();
+
+// The next three expect the caller to hold LockUsersFile().
 
 // Puts Lines in the place of the users file: written to the temporary file, flushed, renamed
 // over the users file in one step. On failure the old users file stays as it was (IoError).
@@ -85,6 +101,8 @@ void AppendToUsersFile(const std::string& line);
 
 // Creates the users file empty when it does not exist.
 void EnsureUsersFileExists();
+
+// The following take the lock themselves.
 
 // Appends the header of a new user (the name sanitised).
 void AddUserToFile(std::string_view name);

@@ -1,5 +1,6 @@
 #include "window/exercise_window.h"
 
+#include "platform/scrolled_client.h"
 #include "window/exercise_controls.h"
 
 #include <QCloseEvent>
@@ -8,41 +9,6 @@
 #include <QTimer>
 
 namespace quental {
-
-namespace {
-
-// The scrolled area of the exercise window: always as large as the viewport, and taller
-// when controls stand below its bottom edge.
-class ClientArea : public QWidget {
-public:
-    explicit ClientArea(QScrollArea* area) : area_(area) { setObjectName(QStringLiteral("Client")); }
-    void Fit() {
-        int right = area_->viewport()->width();
-        int bottom = area_->viewport()->height();
-        for (QObject* o : children()) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (w != nullptr && !w->isHidden()) {
-                right = std::max(right, w->geometry().right() + 1);
-                bottom = std::max(bottom, w->geometry().bottom() + 1);
-            }
-        }
-        resize(right, bottom);
-    }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved ||
-            e->type() == QEvent::LayoutRequest) {
-            QTimer::singleShot(0, this, [this] { Fit(); });
-        }
-        return QWidget::event(e);
-    }
-
-private:
-    QScrollArea* area_;
-};
-
-} // namespace
 
 ExerciseControls& Controls() {
     static ExerciseControls controls;
@@ -55,14 +21,10 @@ TForm2::TForm2() {
     setFont(ProgramFontPixels(13, true));
     setModal(true);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    // A control placed beyond the right edge stays reachable by scrolling.
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* client = new ClientArea(scroll_);
+    // A control placed beyond the right or bottom edge stays reachable by scrolling.
+    auto* client = ScrolledClient::Create(this);
     client_ = client;
-    scroll_->setWidget(client_);
-    scroll_->setWidgetResizable(false);
+    scroll_ = client->Area();
     client_->setAcceptDrops(true);
 
     auto label = [this](const std::string& name, const std::string& caption, bool visible) {
@@ -119,11 +81,11 @@ TForm2::TForm2() {
 void TForm2::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     scroll_->setGeometry(rect());
-    static_cast<ClientArea*>(client_)->Fit();
+    static_cast<ScrolledClient*>(client_)->Fit();
 }
 
 void TForm2::ScrollTo(int y) {
-    static_cast<ClientArea*>(client_)->Fit();
+    static_cast<ScrolledClient*>(client_)->Fit();
     scroll_->verticalScrollBar()->setValue(y);
 }
 

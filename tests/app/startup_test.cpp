@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace quental {
 namespace {
@@ -156,6 +157,21 @@ TEST(StartUp, ALaterActivationRepeatsNothing) {
     QTest::qWait(100);
     EXPECT_FALSE(form.usersDialogShown_);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(StartUp, AFifoInPlaceOfTheUsersFileNeverBlocks) {
+    test::TempDir dir;
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (1)", "1*Title", "a-->*b*"});
+    dir.WriteRaw("bivbx11.dll", "");
+    const std::string users = dir.Path() + "qu_users.txt";
+    ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
+    test::RecordedErrors().clear();
+    StartedMainWindow form(dir);
+    EXPECT_TRUE(form->Button1->Visible());
+    ASSERT_FALSE(test::RecordedErrors().empty());
+    for (const std::string& error : test::RecordedErrors()) {
+        EXPECT_EQ(error, "Not a regular file: " + users);
+    }
 }
 
 } // namespace

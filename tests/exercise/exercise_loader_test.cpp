@@ -186,6 +186,31 @@ TEST(ValidateExercise, EachLimitExceededByOneIsRefused) {
     }
 }
 
+TEST(ValidateExercise, NumbersBeyondTheFormatAreRefused) {
+    // Block, exercise and count run from 1 to 127; a count of 2^31 - 1 once made the marking
+    // loop for minutes.
+    struct Case {
+        const char* header;
+        int block;
+        int exercise;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"BLOCK*1* NUMBER*1* type#1# (127)", 1, 1, Refusal::None},
+        {"BLOCK*1* NUMBER*1* type#1# (128)", 1, 1, Refusal::NumberTooLarge},
+        {"BLOCK*1* NUMBER*1* type#1# (2147483647)", 1, 1, Refusal::NumberTooLarge},
+        {"BLOCK*127* NUMBER*127* type#1# (127)", 127, 127, Refusal::None},
+        {"BLOCK*128* NUMBER*1* type#1# (1)", 128, 1, Refusal::NumberTooLarge},
+        {"BLOCK*1* NUMBER*128* type#1# (1)", 1, 128, Refusal::NumberTooLarge},
+    };
+    for (const auto& c : cases) {
+        ExerciseState st;
+        const Validation v = Check({c.header, "T", "a-->*b*"}, st, c.block, c.exercise);
+        EXPECT_EQ(v.valid, c.refusal == Refusal::None) << c.header;
+        EXPECT_EQ(v.refusal, c.refusal) << c.header;
+    }
+}
+
 TEST(ValidateExercise, SetsTheHeaderFactsOfTheWorkedExample) {
     const auto lines = ReadAllLines(std::string(QUENTAL_TEST_DATA) + "/course_worked_example.txt");
     struct Case {

@@ -85,6 +85,8 @@ TEST(Files, ReplacementFailureAtAnyStepKeepsTheOldFile) {
                      IoError);
         SetFileFaultHook({});
         EXPECT_EQ(dir.ReadRaw("qu_users.txt"), "**A*\r\nBL1##ex1#5#\r\n");
+        // The partial copy is gone, so it never keeps a full disk full.
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() + "bytheway.txt"));
     }
 }
 

@@ -186,13 +186,49 @@ TEST(RecordMarkPlan, AppendsTheFirstLineOfABlock) {
         RecordMarkPlan(WorkedExample, "Student B", 3, 1, '5', 1).completedBlockMarks.empty());
 }
 
-TEST(RecordMarkPlan, ChangesEveryLineOfTheBlockAfterTheHeader) {
-    // Two headers of one name: the first is found and the search runs over the other section.
-    const Lines lines = {"**Ann*", "BL1##ex1#4#ex3#4#", "**Bob*", "BL1##ex1#2#", "**Ann*", "BL1##"};
-    const RecordPlan plan = RecordMarkPlan(lines, "Ann", 1, 2, '5', 3);
-    EXPECT_EQ(plan.newLines, (Lines{"**Ann*", "bl1##^4^", "**Bob*", "BL1##ex1#2#ex2#5#", "**Ann*",
-                                    "BL1##ex2#5#"}));
-    EXPECT_EQ(plan.completedBlockMarks, std::vector<int>{4});
+TEST(RecordMarkPlan, ChangesOnlyTheUsersOwnSection) {
+    // Another copy of the program may have put other sections after the user's: the mark goes
+    // to the user's own line, or to a new line at the end of the user's own section.
+    struct Case {
+        const char* what;
+        Lines lines;
+        int block;
+        Lines expected;
+        std::vector<int> blockMarks;
+    };
+    const Case cases[] = {
+        {"the user's line is changed, the next user's is not",
+         {"**Ann*", "BL1##ex1#4#ex3#4#", "**Bob*", "BL1##ex1#2#", "**Ann*", "BL1##"},
+         1,
+         {"**Ann*", "bl1##^4^", "**Bob*", "BL1##ex1#2#", "**Ann*", "BL1##"},
+         {4}},
+        {"a first line goes to the end of the user's section",
+         {"**Ann*", "BL2##ex1#3#", "**Bob*", "BL1##ex1#2#"},
+         1,
+         {"**Ann*", "BL2##ex1#3#", "BL1##ex2#5#", "**Bob*", "BL1##ex1#2#"},
+         {}},
+        {"a header alone",
+         {"**Ann*", "**Bob*"},
+         1,
+         {"**Ann*", "BL1##ex2#5#", "**Bob*"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const RecordPlan plan = RecordMarkPlan(c.lines, "Ann", c.block, 2, '5', 3);
+        EXPECT_EQ(plan.kind, RecordPlan::Kind::Replace) << c.what;
+        EXPECT_EQ(plan.newLines, c.expected) << c.what;
+        EXPECT_EQ(plan.completedBlockMarks, c.blockMarks) << c.what;
+    }
+}
+
+TEST(RecordMarkPlan, AHugeExerciseCountNeverCompletesTheBlock) {
+    // The loader refuses such counts; the marking must not loop over them either.
+    for (const int count : {128, 1 << 20, 2147483647}) {
+        const RecordPlan plan =
+            RecordMarkPlan({"**Ann*", "BL1##ex1#5#"}, "Ann", 1, 2, '5', count);
+        EXPECT_EQ(plan.newLines, (Lines{"**Ann*", "BL1##ex1#5#ex2#5#"})) << count;
+        EXPECT_TRUE(plan.completedBlockMarks.empty()) << count;
+    }
 }
 
 TEST(RecordMarkPlan, ANonDigitMarkIsAConversionError) {

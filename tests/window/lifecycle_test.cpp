@@ -369,5 +369,17 @@ TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
     EXPECT_TRUE(w.form->Button1->Visible());
 }
 
+TEST(ExerciseWindow, ACountBeyondTheFormatGivesTheInvalidChoiceMessage) {
+    // The marking would otherwise loop over every count up to 2^31 - 1.
+    ExerciseWindow w("lifecycle_huge_count.txt");
+    ASSERT_TRUE(w.Open(1, 1));
+    EXPECT_TRUE(w.Invalid());
+    EXPECT_FALSE(w.form->Edit2->Visible());
+    w.Back();
+    ASSERT_TRUE(w.Open(1, 2));
+    EXPECT_FALSE(w.Invalid());
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
 } // namespace
 } // namespace quental

@@ -1,0 +1,144 @@
+// The users dialog at the sizes a learner's screen gives it, and with a users file that cannot
+// be read: every row and the name field stay reachable and usable.
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/scrolled_client.h"
+#include "test_support.h"
+#include "users/users_dialog.h"
+#include "users_fixture.h"
+#include "window_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+namespace quental {
+namespace {
+
+class UsersDialogReachTest : public test::UsersFileTest {
+  protected:
+    void SetUp() override {
+        UsersFileTest::SetUp();
+        test::RecordedErrors().clear();
+    }
+    void TearDown() override {
+        form_.reset();
+        AppForms().Form1 = nullptr;
+        main_.reset();
+        UsersFileTest::TearDown();
+    }
+
+    // Opens the dialog over a main window of the given size, as the start-up sequence does.
+    TForm3& Open(int width, int height) {
+        main_ = std::make_unique<TForm1>();
+        main_->resize(width, height);
+        Program().BaseFontSize = BaseFontSizeForWidth(width);
+        main_->setFont(ProgramFont(Program().BaseFontSize, true));
+        AppForms().Form1 = main_.get();
+        form_ = std::make_unique<TForm3>();
+        form_->open();
+        EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
+        QApplication::processEvents();
+        return *form_;
+    }
+
+    // Whether W can be brought wholly into the visible area by moving the scroll bars, as a
+    // learner drags them; W is left in view when it can.
+    bool Reachable(QWidget* w) const {
+        QScrollArea* area = form_->Client()->Area();
+        QScrollBar* down = area->verticalScrollBar();
+        QScrollBar* across = area->horizontalScrollBar();
+        for (int v = 0; v <= down->maximum() + 9; v += 10) {
+            for (int h = 0; h <= across->maximum() + 9; h += 10) {
+                down->setValue(std::min(v, down->maximum()));
+                across->setValue(std::min(h, across->maximum()));
+                const QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+                if (area->viewport()->rect().contains(shown)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    std::unique_ptr<TForm1> main_;
+    std::unique_ptr<TForm3> form_;
+};
+
+std::vector<std::string> Users(int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) {
+        lines.push_back("**User " + IntToStr(i) + "*");
+    }
+    return lines;
+}
+
+TEST_F(UsersDialogReachTest, EveryRowAndTheNameFieldCanBeReachedAtEverySize) {
+    const std::pair<int, int> screens[] = {{800, 600}, {1366, 768}, {1920, 1080}};
+    for (const auto& [width, height] : screens) {
+        for (const int users : {MaxUserRows, TooManyUsersLimit}) {
+            SCOPED_TRACE(IntToStr(width) + " wide, " + IntToStr(users) + " users");
+            WriteUsers(Users(users));
+            TForm3& f = Open(width, height);
+            ASSERT_EQ(f.UserCount, users);
+            for (int i = 1; i <= users; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                EXPECT_TRUE(Reachable(f.UserPanels[k])) << "row " << i;
+                EXPECT_TRUE(Reachable(f.ThatsMeButtons[k])) << "row " << i;
+                EXPECT_TRUE(Reachable(f.DeleteButtons[k])) << "row " << i;
+            }
+            EXPECT_TRUE(Reachable(f.Edit1));
+            if (users == TooManyUsersLimit) {
+                // Typed into and entered, the name field adds the learner.
+                QTest::keyClicks(f.Edit1, "Zoe");
+                QTest::keyClick(f.Edit1, Qt::Key_Return);
+                EXPECT_EQ(Program().UserName, "Zoe");
+            } else {
+                // The last row, brought into view, chooses its learner on a click.
+                ASSERT_TRUE(Reachable(f.ThatsMeButtons[MaxUserRows]));
+                QTest::mouseClick(f.ThatsMeButtons[MaxUserRows], Qt::LeftButton);
+                EXPECT_EQ(Program().UserName, "User 10");
+                EXPECT_TRUE(Reachable(f.Button1));
+            }
+            EXPECT_TRUE(test::RecordedErrors().empty());
+            Program().UserName.clear();
+            form_.reset();
+        }
+    }
+}
+
+TEST_F(UsersDialogReachTest, AFailedFirstReadLeavesThePromptReadyToBeTypedOver) {
+    const std::string users = Program().UsersFile();
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"over-long line",
+         [this] { dir_.WriteRaw("qu_users.txt", "**Ann*\r\n" + std::string(MaxOwnLineLength + 1, 'x')); }},
+        {"FIFO", [users] { ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0); }},
+    };
+    for (const auto& [what, makeFailure] : failures) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(users);
+        makeFailure();
+        test::RecordedErrors().clear();
+        TForm3& f = Open(1366, 768);
+        ASSERT_TRUE(test::WaitFor([] { return !test::RecordedErrors().empty(); }));
+        EXPECT_TRUE(test::RecordedErrors()[0].ends_with(users)) << test::RecordedErrors()[0];
+        EXPECT_EQ(f.UserCount, 0);
+        EXPECT_EQ(f.Edit1->Text(), NewUserPrompt);
+        EXPECT_EQ(f.Edit1->selectedText().toStdString(), NewUserPrompt);
+        QTest::keyClicks(f.Edit1, "D");
+        EXPECT_EQ(f.Edit1->Text(), "D");
+        form_.reset();
+    }
+}
+
+} // namespace
+} // namespace quental

@@ -1,0 +1,295 @@
+// The users file shared by several copies of the program, killed in mid-write, and met in a
+// data directory where links, FIFOs and over-long lines stand in place of its files.
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "users/marking.h"
+#include "users/users_file.h"
+#include "users_fixture.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quental {
+namespace {
+
+using test::UsersFileTest;
+using Lines = std::vector<std::string>;
+
+constexpr int NeverComplete = 127; // a block count no test fills
+
+bool IsLockBusy(const IoError& e) {
+    return std::string_view(e.what()).starts_with(LockBusyMessage);
+}
+
+// Runs Work in a child process: exit status 0 when it ends without an error, 1 after an error
+// other than a timed-out lock (reported on standard error).
+pid_t RunInChild(const std::function<void()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int status = 0;
+        try {
+            work();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child failed: %s\n", e.what());
+            status = 1;
+        }
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    return pid;
+}
+
+int WaitForChild(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// Records a mark, trying again as long as only the lock is busy.
+void RecordPatiently(const std::string& user, int block, int exercise, char mark) {
+    for (;;) {
+        try {
+            RecordMark(user, block, exercise, mark, NeverComplete);
+            return;
+        } catch (const IoError& e) {
+            if (!IsLockBusy(e)) {
+                throw;
+            }
+        }
+    }
+}
+
+char MarkFor(int block, int exercise) {
+    return static_cast<char>('1' + (block + exercise) % 5);
+}
+
+// The entries of a block line "BL<n>##ex<i>#<m>#...", by exercise; fails the test on any
+// other form.
+std::map<int, char> Entries(const std::string& line, int block) {
+    static const std::regex whole(R"(BL(\d+)##((ex\d+#[1-5]#)*))");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(line, m, whole)) << line;
+    std::map<int, char> entries;
+    if (m.empty() || StrToInt(m[1].str()) != block) {
+        ADD_FAILURE() << "not a line of block " << block << ": " << line;
+        return entries;
+    }
+    static const std::regex entry(R"(ex(\d+)#([1-5])#)");
+    const std::string body = m[2].str();
+    for (std::sregex_iterator it(body.begin(), body.end(), entry), end; it != end; ++it) {
+        const int exercise = StrToInt((*it)[1].str());
+        EXPECT_EQ(entries.count(exercise), 0u) << "entry twice: " << line;
+        entries[exercise] = (*it)[2].str()[0];
+    }
+    return entries;
+}
+
+TEST_F(UsersFileTest, TwoCopiesRecordingAtOnceLoseNoMarkAndMixNoLearners) {
+    struct Case {
+        const char* what;
+        Lines file;
+        std::string users[2]; // the learner of each copy
+    };
+    const Case cases[] = {
+        {"one learner, two copies", {"**Ann*"}, {"Ann", "Ann"}},
+        {"two learners, one copy each", {"**Ann*", "**Bob*"}, {"Ann", "Bob"}},
+    };
+    constexpr int Blocks = 2;
+    constexpr int Exercises = 60; // 120 marks a copy; one learner's line fills up to ex120
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteUsers(c.file);
+        const bool shared = c.users[0] == c.users[1];
+        pid_t pids[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            const std::string user = c.users[copy];
+            pids[copy] = RunInChild([user, copy, shared] {
+                for (int block = 1; block <= Blocks; ++block) {
+                    for (int e = 1; e <= Exercises; ++e) {
+                        // Sharing a learner, each copy marks its own half of the exercises.
+                        const int exercise = shared ? 2 * e - 1 + copy : e;
+                        RecordPatiently(user, block, exercise, MarkFor(block, exercise));
+                    }
+                }
+            });
+            ASSERT_GT(pids[copy], 0);
+        }
+        for (const pid_t pid : pids) {
+            const int status = WaitForChild(pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+
+        const std::string bytes = UsersBytes();
+        EXPECT_TRUE(bytes.ends_with("\r\n"));
+        const Lines lines = UsersOnDisk();
+        // Every header, then exactly one whole line per block in each learner's own section.
+        std::string current;
+        std::map<std::string, std::map<int, std::map<int, char>>> found;
+        for (const auto& line : lines) {
+            if (IsHeaderLine(line)) {
+                current = HeaderName(line);
+                continue;
+            }
+            ASSERT_FALSE(current.empty()) << "line before any header: " << line;
+            const int block = line.size() > 2 ? std::atoi(line.c_str() + 2) : 0;
+            EXPECT_EQ(found[current].count(block), 0u) << "second line of block " << block;
+            found[current][block] = Entries(line, block);
+        }
+        for (const std::string& user : {c.users[0], c.users[1]}) {
+            for (int block = 1; block <= Blocks; ++block) {
+                const auto& entries = found[user][block];
+                const int expected = shared ? 2 * Exercises : Exercises;
+                EXPECT_EQ(static_cast<int>(entries.size()), expected) << user << " block " << block;
+                for (const auto& [exercise, mark] : entries) {
+                    EXPECT_EQ(mark, MarkFor(block, exercise)) << user << " ex" << exercise;
+                }
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "bytheway.txt"));
+    }
+}
+
+TEST_F(UsersFileTest, KilledInMidRecordingTheFileIsTheOldOrTheNewOne) {
+    WriteUsers({"**Ann*", "BL1##ex1#3#"});
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> instant(0, 15000); // microseconds
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t pid = RunInChild([] {
+            for (int i = 0;; ++i) {
+                const int exercise = 1 + i % 100;
+                RecordPatiently("Ann", 1 + i % 2, exercise, MarkFor(1, exercise));
+            }
+        });
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(instant(random)));
+        ::kill(pid, SIGKILL);
+        const int status = WaitForChild(pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the recording copy ended by itself: " << status;
+
+        ASSERT_TRUE(UsersBytes().ends_with("\r\n"));
+        const Lines lines = UsersOnDisk();
+        ASSERT_GE(lines.size(), 2u);
+        ASSERT_LE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "**Ann*");
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const auto entries = Entries(lines[i], static_cast<int>(i));
+            for (const auto& [exercise, mark] : entries) {
+                EXPECT_EQ(mark, MarkFor(1, exercise)) << lines[i];
+            }
+        }
+    }
+    // The lock died with the killed copy and a temporary file it left is no obstacle.
+    Program().UsersLockWait = std::chrono::milliseconds(200);
+    RecordMark("Ann", 1, 120, '4', NeverComplete);
+    EXPECT_TRUE(UsersOnDisk()[1].ends_with("ex120#4#"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "bytheway.txt"));
+}
+
+TEST_F(UsersFileTest, ABusyLockIsReportedAndChangesNothing) {
+    WriteUsers(test::WorkedExample);
+    const std::string before = UsersBytes();
+    Program().UsersLockWait = std::chrono::milliseconds(100);
+    const ExclusiveFileLock otherCopy = LockUsersFile();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"record a mark", [] { RecordMark("Student B", 1, 2, '5', 4); }},
+        {"record a first mark", [] { RecordMark("Student B", 5, 1, '5', 4); }},
+        {"add a user", [] { AddUserToFile("Carl"); }},
+        {"choose a user", [] { ChooseUserInFile("Student A"); }},
+        {"erase a user", [] { EraseUserInFile("Student A"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        try {
+            change();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string(LockBusyMessage) + ": " + Program().UsersFile())
+                << what;
+        }
+        EXPECT_EQ(UsersBytes(), before) << what;
+    }
+}
+
+TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
+    test::TempDir outside;
+    outside.WriteRaw("target.txt", "not the program's\n");
+    const std::string target = outside.Path() + "target.txt";
+    const std::string users = Program().UsersFile();
+    const std::string temp = Program().TempFile();
+    const std::string notRegular = "Not a regular file: " + users;
+    auto expectError = [](const std::function<void()>& f, const std::string& message) {
+        try {
+            f();
+            ADD_FAILURE() << "no error, expected " << message;
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    };
+
+    // A link in the temporary file's place is removed, never written through.
+    WriteUsers(test::WorkedExample);
+    std::filesystem::create_symlink(target, temp);
+    RecordMark("Student B", 1, 2, '5', 4);
+    EXPECT_EQ(outside.ReadRaw("target.txt"), "not the program's\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(users));
+    EXPECT_EQ(UsersOnDisk().back(), "BL1##ex1#3#ex2#5#");
+
+    // A users file that is a link is refused by every reader and writer.
+    std::filesystem::remove(users);
+    std::filesystem::create_symlink(target, users);
+    EnsureUsersFileExists();
+    expectError([] { ReadUsersFile(); }, notRegular);
+    expectError([] { AddUserToFile("Carl"); }, notRegular);
+    expectError([] { RecordMark("Student B", 1, 2, '5', 4); }, notRegular);
+    expectError([] { ChooseUserInFile("Student A"); }, notRegular);
+    EXPECT_EQ(outside.ReadRaw("target.txt"), "not the program's\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(users));
+
+    // A FIFO in its place blocks nothing: it is refused at once.
+    std::filesystem::remove(users);
+    ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
+    EnsureUsersFileExists();
+    expectError([] { ReadUsersFile(); }, notRegular);
+    expectError([] { AddUserToFile("Carl"); }, notRegular);
+    expectError([] { RecordMark("Student B", 1, 2, '5', 4); }, notRegular);
+
+    // The course is only read: a link to it is fine, a FIFO is refused.
+    const std::string course = dir_.Path() + "quental.txt";
+    outside.Write("course.txt", {"BLOCK*1* NUMBER*1* type#1# (1)"});
+    std::filesystem::create_symlink(outside.Path() + "course.txt", course);
+    EXPECT_EQ(ReadAllLines(course), Lines{"BLOCK*1* NUMBER*1* type#1# (1)"});
+    std::filesystem::remove(course);
+    ASSERT_EQ(::mkfifo(course.c_str(), 0644), 0);
+    expectError([&] { ReadAllLines(course); }, "Not a regular file: " + course);
+}
+
+TEST_F(UsersFileTest, OverLongLinesAreRefusedAndLongOnesKept) {
+    const std::string longest(MaxOwnLineLength, 'x');
+    WriteUsers({"**Ann*", longest});
+    EXPECT_EQ(ReadUsersFile(), (Lines{"**Ann*", longest}));
+    for (const std::string& tail : {std::string("\r\n"), std::string("\n"), std::string()}) {
+        dir_.WriteRaw("qu_users.txt", "**Ann*\r\n" + longest + "y" + tail);
+        const std::string before = UsersBytes();
+        try {
+            RecordMark("Ann", 1, 1, '5', 3);
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()), "Line too long: " + Program().UsersFile());
+        }
+        EXPECT_EQ(UsersBytes(), before);
+    }
+}
+
+} // namespace
+} // namespace quental
