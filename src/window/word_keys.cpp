@@ -116,6 +116,11 @@ class WordKeys : public QObject {
         for (QWidget* b : Buttons()) {
             b->installEventFilter(this);
         }
+        // A mouse press on a free spot gives the focus to the scrolled area: Tab and letters
+        // typed there go on from the first word.
+        if (QScrollArea* area = ScrollArea()) {
+            area->installEventFilter(this);
+        }
     }
 
     static WordKeys* Of(TForm2* form) {
@@ -200,10 +205,14 @@ class WordKeys : public QObject {
         }
     }
 
-    void Reveal(QWidget* w) {
+    QScrollArea* ScrollArea() const {
         QWidget* viewport = form_->Client()->parentWidget();
-        auto* area = viewport != nullptr ? qobject_cast<QScrollArea*>(viewport->parentWidget())
-                                         : nullptr;
+        return viewport != nullptr ? qobject_cast<QScrollArea*>(viewport->parentWidget())
+                                   : nullptr;
+    }
+
+    void Reveal(QWidget* w) {
+        QScrollArea* area = ScrollArea();
         if (area != nullptr && w != nullptr) {
             area->ensureWidgetVisible(w, 10, 10);
         }
