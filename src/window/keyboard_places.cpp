@@ -101,13 +101,22 @@ std::vector<int> PairRowTops(int panelHeight, int windowHeight, int layoutY) {
 } // namespace
 
 PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
-                        int windowWidth, int windowHeight, int layoutY) {
+                        const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
+                        int layoutY) {
     PairPlaces out;
     std::vector<int> otherTops;
     for (const Rect& o : sameKind) {
         otherTops.push_back(o.top);
     }
+    const PanelKind partnerKind = kind == PanelKind::Slovo ? PanelKind::Wordo : PanelKind::Slovo;
+    auto partnerWaits = [&](int top) {
+        return std::any_of(otherKind.begin(), otherKind.end(), [&](const Rect& o) {
+            return o.top == top &&
+                   PairRowOf(partnerKind, o, windowWidth, windowHeight, layoutY) != 0;
+        });
+    };
     bool foundFree = false;
+    bool foundPartner = false;
     for (int top : PairRowTops(held.height, windowHeight, layoutY)) {
         const bool taken = RowTaken(top, otherTops);
         int left = kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth)
@@ -125,7 +134,10 @@ PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& same
         }
         const PairSnap snap =
             SnapToPairRow(kind, left, top, held.width, windowWidth, windowHeight, otherTops);
-        if (!taken && !foundFree) {
+        if (!taken && !foundPartner && partnerWaits(top)) {
+            foundPartner = true;
+            out.first = static_cast<int>(out.places.size());
+        } else if (!taken && !foundFree && !foundPartner) {
             foundFree = true;
             out.first = static_cast<int>(out.places.size());
         }

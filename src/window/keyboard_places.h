@@ -54,16 +54,20 @@ struct NestPlaces {
 NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest);
 
 // Synonyms: the pair rows from the first one at or below LayoutY down to the last one the
-// window holds, for a panel of Kind (SameKind: the other panels of that kind). On a free row
-// the word lands against the centre line; on a taken row it is put down beside the words of its
-// kind already there and keeps that left, as a mouse drop on a taken row does.
+// window holds, for a panel of Kind (SameKind: the other panels of that kind; OtherKind: the
+// panels of the other line). On a free row the word lands against the centre line; on a taken
+// row it is put down beside the words of its kind already there and keeps that left, as a mouse
+// drop on a taken row does.
 struct PairPlaces {
     std::vector<KeyPlace> places;
     std::vector<bool> taken;
-    int first = 0; // the first free row, else the first row
+    // The first free row where a word of the other line waits at the centre line for its
+    // partner, else the first free row, else the first row.
+    int first = 0;
 };
 PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
-                        int windowWidth, int windowHeight, int layoutY);
+                        const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
+                        int layoutY);
 
 // The row number (from 1) of a synonym panel standing against the centre line on one of the
 // pair rows, or 0.

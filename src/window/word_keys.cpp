@@ -337,9 +337,12 @@ class WordKeys : public QObject {
         }
         const ExerciseState& st = State();
         std::vector<Rect> others;
+        std::vector<Rect> otherLine;
         for (TPanel* p : LivePanels()) {
             if (p != held && IsWordo(p) == IsWordo(held)) {
                 others.push_back(PlaceOf(p));
+            } else if (p != held) {
+                otherLine.push_back(PlaceOf(p));
             }
         }
         if (st.ExerciseType == 5 && !IsWordo(held) && form_->NestPanel->Visible()) {
@@ -349,7 +352,7 @@ class WordKeys : public QObject {
         } else if (st.ExerciseType == 8) {
             const PairPlaces rows =
                 PairRowSlots(IsWordo(held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held),
-                             others, form_->W(), form_->H(), st.LayoutY);
+                             others, otherLine, form_->W(), form_->H(), st.LayoutY);
             places_ = rows.places;
             first_ = rows.first;
         }
