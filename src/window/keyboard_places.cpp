@@ -82,8 +82,8 @@ NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest) {
 
 namespace {
 
-// The tops of the pair rows the window holds for a panel of that height, from LayoutY down.
-std::vector<int> PairRowTops(int panelHeight, int windowHeight, int layoutY) {
+// The tops of the pair rows the window holds for a panel of that height, from FirstTop down.
+std::vector<int> PairRowTops(int panelHeight, int windowHeight, int firstTop) {
     std::vector<int> tops;
     const int band = Round(windowHeight / 23.0);
     const int half = Round(windowHeight / 46.0);
@@ -91,7 +91,7 @@ std::vector<int> PairRowTops(int panelHeight, int windowHeight, int layoutY) {
         return tops;
     }
     for (int start = band; start + half + panelHeight <= windowHeight; start += band) {
-        if (start + half >= layoutY) {
+        if (start + half >= firstTop) {
             tops.push_back(start + half);
         }
     }
@@ -100,9 +100,16 @@ std::vector<int> PairRowTops(int panelHeight, int windowHeight, int layoutY) {
 
 } // namespace
 
+int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight,
+                  int windowHeight) {
+    const int below = layoutY + std::max(scatterHeight, 0);
+    const auto rows = PairRowTops(panelHeight, windowHeight, below);
+    return static_cast<int>(rows.size()) >= pairCount ? below : layoutY;
+}
+
 PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
                         const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
-                        int layoutY) {
+                        int firstTop) {
     PairPlaces out;
     std::vector<int> otherTops;
     for (const Rect& o : sameKind) {
@@ -112,12 +119,12 @@ PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& same
     auto partnerWaits = [&](int top) {
         return std::any_of(otherKind.begin(), otherKind.end(), [&](const Rect& o) {
             return o.top == top &&
-                   PairRowOf(partnerKind, o, windowWidth, windowHeight, layoutY) != 0;
+                   PairRowOf(partnerKind, o, windowWidth, windowHeight, firstTop) != 0;
         });
     };
     bool foundFree = false;
     bool foundPartner = false;
-    for (int top : PairRowTops(held.height, windowHeight, layoutY)) {
+    for (int top : PairRowTops(held.height, windowHeight, firstTop)) {
         const bool taken = RowTaken(top, otherTops);
         int left = kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth)
                                             : WordoPairLeft(windowWidth, held.width);
@@ -147,13 +154,13 @@ PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& same
     return out;
 }
 
-int PairRowOf(PanelKind kind, Rect panel, int windowWidth, int windowHeight, int layoutY) {
+int PairRowOf(PanelKind kind, Rect panel, int windowWidth, int windowHeight, int firstTop) {
     const int centreLeft = kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth)
                                                     : WordoPairLeft(windowWidth, panel.width);
     if (panel.left != centreLeft) {
         return 0;
     }
-    const std::vector<int> tops = PairRowTops(panel.height, windowHeight, layoutY);
+    const std::vector<int> tops = PairRowTops(panel.height, windowHeight, firstTop);
     const auto it = std::find(tops.begin(), tops.end(), panel.top);
     return it == tops.end() ? 0 : static_cast<int>(it - tops.begin()) + 1;
 }

@@ -352,10 +352,18 @@ class WordKeys : public QObject {
         } else if (st.ExerciseType == 8) {
             const PairPlaces rows =
                 PairRowSlots(IsWordo(held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held),
-                             others, otherLine, form_->W(), form_->H(), st.LayoutY);
+                             others, otherLine, form_->W(), form_->H(), PairRowsTop(held));
             places_ = rows.places;
             first_ = rows.first;
         }
+    }
+
+    // Where the pair rows begin for the keys: below the words still lying where they were
+    // scattered, when the window has room for all pairs there.
+    int PairRowsTop(const TPanel* panel) const {
+        const ExerciseState& st = State();
+        return PairRowsStart(st.LayoutY, form_->NestPanel->Height(), st.WordPanelCount,
+                             panel->Height(), form_->H());
     }
 
     void Mark(int index) {
@@ -441,7 +449,7 @@ class WordKeys : public QObject {
                             : QStringLiteral(", in the nest");
         } else if (st.ExerciseType == 8) {
             const int row = PairRowOf(IsWordo(panel) ? PanelKind::Wordo : PanelKind::Slovo,
-                                      PlaceOf(panel), form_->W(), form_->H(), st.LayoutY);
+                                      PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
             if (row > 0) {
                 name += QStringLiteral(", in pair row %1").arg(row);
             }

@@ -105,6 +105,10 @@ TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
 
     EXPECT_EQ(PairRowOf(PanelKind::Slovo, rows.places[2].landing, w, h, 100), 3);
     EXPECT_EQ(PairRowOf(PanelKind::Slovo, taken.places[0].landing, w, h, 100), 0);
+    // The rows begin below the band where the words were scattered, when all pairs fit there.
+    EXPECT_EQ(PairRowsStart(100, 80, 5, 22, h), 180);
+    EXPECT_EQ(PairRowsStart(100, 80, 16, 22, h), 180);
+    EXPECT_EQ(PairRowsStart(100, 80, 17, 22, h), 100);
     // A window too low for rows offers none.
     EXPECT_TRUE(PairRowSlots(PanelKind::Slovo, big, {}, {}, w, 10, 0).places.empty());
 }
