@@ -17,7 +17,6 @@
 #include "exercise/exercise_state.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
-#include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 #include "window/keyboard_places.h"
 #include "window/word_panels.h"
@@ -27,6 +26,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace quental {
 
@@ -41,37 +42,22 @@ bool WordExercise() {
     return type == 5 || type == 8;
 }
 
-// The table index of a live word panel, or 0.
-int TableIndex(const QObject* panel) {
-    for (int i = 1; i <= MaxWordPanels; ++i) {
-        if (panel != nullptr && Controls().WordPanel[i] == panel) {
-            return i;
-        }
-    }
-    return 0;
-}
-
 bool IsWordo(const TPanel* panel) {
     return panel->Name().rfind("Wordo", 0) == 0;
 }
 
-// The DragSource value that names the panel: its number, plus 100 for a second-line panel.
+// The DragSource value that names the panel: the number in its name, plus 100 for a
+// second-line panel.
 int DragCode(const TPanel* panel) {
-    const int i = TableIndex(panel);
-    return i == 0 ? 0 : (IsWordo(panel) ? i + 100 : i);
-}
-
-// The live, shown word panels of the exercise (both lines in the synonym type).
-std::vector<TPanel*> LivePanels() {
-    std::vector<TPanel*> panels;
-    const int count = std::clamp(State().WordPanelCount, 0, MaxWordPanels);
-    const int last = State().ExerciseType == 8 ? std::min(2 * count, MaxWordPanels) : count;
-    for (int i = 1; i <= last; ++i) {
-        if (TPanel* p = Controls().WordPanel[i]; p != nullptr && p->Visible()) {
-            panels.push_back(p);
+    const std::string digits = panel->Name().substr(std::min<std::size_t>(5, panel->Name().size()));
+    int n = 0;
+    for (char ch : digits) {
+        if (ch < '0' || ch > '9' || n > 99) {
+            return 0;
         }
+        n = n * 10 + (ch - '0');
     }
-    return panels;
+    return IsWordo(panel) ? n + 100 : n;
 }
 
 std::vector<TPanel*> InReadingOrder(const std::vector<TPanel*>& panels) {
@@ -130,6 +116,10 @@ class WordKeys : public QObject {
     }
 
     void Watch(TPanel* panel) {
+        // Panels are known by their plain object pointers: one being destroyed is never
+        // looked at as a panel again.
+        std::erase_if(panels_, [](const QPointer<QObject>& p) { return p.isNull(); });
+        panels_.emplace_back(panel);
         panel->setFocusPolicy(Qt::TabFocus);
         panel->SetFocusFrame(keyboard_);
         panel->installEventFilter(this);
@@ -145,7 +135,8 @@ class WordKeys : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool panel = TableIndex(watched) != 0;
+        // A panel being destroyed is no TPanel any more, and is left alone.
+        auto* wordPanel = Known(watched) ? dynamic_cast<TPanel*>(watched) : nullptr;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -155,12 +146,12 @@ class WordKeys : public QObject {
             return false;
         case QEvent::Move:
         case QEvent::Show:
-            if (panel) {
-                Name(static_cast<TPanel*>(watched));
+            if (wordPanel != nullptr) {
+                Name(wordPanel);
             }
             return false;
         case QEvent::FocusOut:
-            if (watched == held_) {
+            if (wordPanel != nullptr && wordPanel == Held()) {
                 PutBack();
             }
             return false;
@@ -175,6 +166,24 @@ class WordKeys : public QObject {
     }
 
   private:
+    bool Known(const QObject* o) const {
+        return std::any_of(panels_.begin(), panels_.end(),
+                           [o](const QPointer<QObject>& p) { return p.data() == o; });
+    }
+
+    // The word panels alive and shown, in the order they were made.
+    std::vector<TPanel*> LivePanels() const {
+        std::vector<TPanel*> live;
+        for (const QPointer<QObject>& p : panels_) {
+            if (auto* panel = dynamic_cast<TPanel*>(p.data()); panel != nullptr && panel->Visible()) {
+                live.push_back(panel);
+            }
+        }
+        return live;
+    }
+
+    TPanel* Held() const { return dynamic_cast<TPanel*>(held_.data()); }
+
     std::vector<QWidget*> Buttons() const {
         return {form_->CheckButton, form_->HintButton, form_->Button1, form_->MarkButton};
     }
@@ -198,9 +207,9 @@ class WordKeys : public QObject {
             return;
         }
         keyboard_ = on;
-        for (int i = 1; i <= MaxWordPanels; ++i) {
-            if (TPanel* p = Controls().WordPanel[i]) {
-                p->SetFocusFrame(on);
+        for (const QPointer<QObject>& p : panels_) {
+            if (auto* panel = dynamic_cast<TPanel*>(p.data())) {
+                panel->SetFocusFrame(on);
             }
         }
     }
@@ -222,7 +231,7 @@ class WordKeys : public QObject {
         SetKeyboard(true);
         const int key = e->key();
         const bool activate = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (held_ != nullptr) {
+        if (Held() != nullptr) {
             if (key == Qt::Key_Up || key == Qt::Key_Left) {
                 Mark(mark_ - 1);
             } else if (key == Qt::Key_Down || key == Qt::Key_Right) {
@@ -331,7 +340,7 @@ class WordKeys : public QObject {
     void FindPlaces() {
         places_.clear();
         first_ = 0;
-        TPanel* held = held_;
+        TPanel* held = Held();
         if (held == nullptr) {
             return;
         }
@@ -391,8 +400,9 @@ class WordKeys : public QObject {
     }
 
     void PutBack() {
-        TPanel* panel = held_;
+        TPanel* panel = Held();
         if (panel == nullptr) {
+            EndHold();
             return;
         }
         ExerciseState& st = State();
@@ -404,10 +414,11 @@ class WordKeys : public QObject {
     }
 
     void Drop() {
-        const QPointer<TPanel> panel = held_;
+        TPanel* panel = Held();
         if (panel == nullptr || places_.empty()) {
             return;
         }
+        const QPointer<QObject> alive = held_;
         const KeyPlace place = places_[static_cast<std::size_t>(mark_)];
         const bool picked = State().DragSource == DragCode(panel);
         EndHold();
@@ -425,7 +436,7 @@ class WordKeys : public QObject {
         } else {
             form_->FormDragDrop(panel, place.dropLeft, place.dropTop);
         }
-        if (panel != nullptr) {
+        if (alive != nullptr) {
             Name(panel);
             Reveal(panel);
         }
@@ -435,7 +446,7 @@ class WordKeys : public QObject {
     void Name(TPanel* panel) {
         QString name = ToUnicode(panel->Caption());
         const ExerciseState& st = State();
-        if (panel == held_) {
+        if (panel == Held()) {
             name += QStringLiteral(", held");
         } else if (st.ExerciseType == 5 && InNest(PlaceOf(panel), PlaceOf(form_->NestPanel))) {
             const std::vector<NestRow> rows = NestRows(panel->Height(), PlaceOf(form_->NestPanel));
@@ -459,7 +470,8 @@ class WordKeys : public QObject {
 
     TForm2* form_;
     bool keyboard_ = false;
-    QPointer<TPanel> held_;
+    std::vector<QPointer<QObject>> panels_;
+    QPointer<QObject> held_;
     bool ownsDragSource_ = false;
     std::vector<KeyPlace> places_;
     int first_ = 0;
