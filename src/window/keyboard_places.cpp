@@ -38,8 +38,8 @@ std::vector<NestRow> NestRows(int panelHeight, Rect nest) {
     std::vector<NestRow> rows;
     for (int y = nest.top; y <= nest.Bottom(); ++y) {
         const int top = SnapToNest(y, panelHeight, nest.top, nest.height);
-        const bool known = std::any_of(rows.begin(), rows.end(),
-                                       [top](const NestRow& r) { return r.top == top; });
+        const bool known =
+            std::any_of(rows.begin(), rows.end(), [top](const NestRow& r) { return r.top == top; });
         if (!known) {
             rows.push_back({top, y});
         }

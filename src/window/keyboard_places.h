@@ -56,8 +56,7 @@ NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest);
 // Where the pair rows offered to the keys begin: below the band of ScatterHeight pixels from
 // LayoutY in which the words were scattered (so no word still lying there takes a row), when
 // the window holds a row for each of PairCount pairs there; otherwise at LayoutY.
-int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight,
-                  int windowHeight);
+int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight, int windowHeight);
 
 // Synonyms: the pair rows from the first one at or below FirstTop down to the last one the
 // window holds, for a panel of Kind (SameKind: the other panels of that kind; OtherKind: the

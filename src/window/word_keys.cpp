@@ -13,7 +13,6 @@
 // mouse press in the window hides it again, so a learner who uses the mouse sees nothing new.
 #include "window/word_keys.h"
 
-#include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -49,7 +48,8 @@ bool IsWordo(const TPanel* panel) {
 // The DragSource value that names the panel: the number in its name, plus 100 for a
 // second-line panel.
 int DragCode(const TPanel* panel) {
-    const std::string digits = panel->Name().substr(std::min<std::size_t>(5, panel->Name().size()));
+    const std::string name = panel->Name();
+    const std::string digits = name.substr(std::min<std::size_t>(5, name.size()));
     int n = 0;
     for (char ch : digits) {
         if (ch < '0' || ch > '9' || n > 99) {
@@ -175,7 +175,8 @@ class WordKeys : public QObject {
     std::vector<TPanel*> LivePanels() const {
         std::vector<TPanel*> live;
         for (const QPointer<QObject>& p : panels_) {
-            if (auto* panel = dynamic_cast<TPanel*>(p.data()); panel != nullptr && panel->Visible()) {
+            auto* panel = dynamic_cast<TPanel*>(p.data());
+            if (panel != nullptr && panel->Visible()) {
                 live.push_back(panel);
             }
         }
@@ -216,8 +217,7 @@ class WordKeys : public QObject {
 
     QScrollArea* ScrollArea() const {
         QWidget* viewport = form_->Client()->parentWidget();
-        return viewport != nullptr ? qobject_cast<QScrollArea*>(viewport->parentWidget())
-                                   : nullptr;
+        return viewport != nullptr ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
     }
 
     void Reveal(QWidget* w) {
@@ -287,8 +287,8 @@ class WordKeys : public QObject {
         if (State().ExerciseType == 5) {
             return !InNest(PlaceOf(p), PlaceOf(form_->NestPanel));
         }
-        const int centreLeft = IsWordo(p) ? WordoPairLeft(form_->W(), p->Width())
-                                          : SlovoPairLeft(form_->W());
+        const int centreLeft =
+            IsWordo(p) ? WordoPairLeft(form_->W(), p->Width()) : SlovoPairLeft(form_->W());
         return p->Left() != centreLeft;
     }
 

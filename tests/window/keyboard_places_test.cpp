@@ -18,10 +18,8 @@ TEST(ReadingOrder, GoesLineByLineFromTopToBottomAndLeftToRight) {
         {"two lines",
          {{100, 300, 50, 20}, {400, 296, 50, 20}, {300, 200, 50, 20}, {100, 209, 50, 20}},
          {3, 2, 0, 1}},
-        {"half a height lower starts a new line", {{300, 200, 50, 20}, {100, 210, 50, 20}},
-         {0, 1}},
-        {"words on the same place keep their order", {{10, 10, 50, 20}, {10, 10, 50, 20}},
-         {0, 1}},
+        {"half a height lower starts a new line", {{300, 200, 50, 20}, {100, 210, 50, 20}}, {0, 1}},
+        {"words on the same place keep their order", {{10, 10, 50, 20}, {10, 10, 50, 20}}, {0, 1}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
@@ -92,8 +90,7 @@ TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
     EXPECT_EQ(other.first, 0);
     EXPECT_EQ(other.places[0].landing.left, WordoPairLeft(w, 60));
     const PairPlaces wordoTaken =
-        PairRowSlots(PanelKind::Wordo, big, {{WordoPairLeft(w, 80), 105, 80, 22}}, {}, w,
-                     h, 100);
+        PairRowSlots(PanelKind::Wordo, big, {{WordoPairLeft(w, 80), 105, 80, 22}}, {}, w, h, 100);
     EXPECT_EQ(wordoTaken.places[0].landing.left, WordoPairLeft(w, 80) - 60 - KeyPlaceGap);
 
     // A word of the other line waiting at the centre line on row 3 draws the marker there; one
