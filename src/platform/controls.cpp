@@ -200,6 +200,31 @@ void TPanel::paintEvent(QPaintEvent* e) {
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, ToUnicode(caption_));
     }
+    if (focusFrame_ && hasFocus()) {
+        // Black outside, white inside: seen on every background, whatever the colours.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawRect(rect().adjusted(3, 3, -3, -3));
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(rect().adjusted(5, 5, -6, -6));
+    }
+}
+
+void TPanel::SetFocusFrame(bool on) {
+    if (focusFrame_ != on) {
+        focusFrame_ = on;
+        update();
+    }
+}
+
+void TPanel::focusInEvent(QFocusEvent* e) {
+    QFrame::focusInEvent(e);
+    update();
+}
+
+void TPanel::focusOutEvent(QFocusEvent* e) {
+    QFrame::focusOutEvent(e);
+    update();
 }
 
 void TPanel::mousePressEvent(QMouseEvent* e) {

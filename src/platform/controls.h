@@ -176,14 +176,21 @@ public:
     void SetCaption(const std::string& caption);
     void SetBevels(Bevel outer, Bevel inner, int width = 1);
     int BevelWidth() const { return bevelWidth_; }
+    // With the focus frame on, a panel that has the keyboard focus shows a black and white
+    // frame inside its bevels.
+    void SetFocusFrame(bool on);
+    bool FocusFrame() const { return focusFrame_; }
     std::function<void(int x, int y)> OnMouseDown;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     std::string caption_;
+    bool focusFrame_ = false;
     Bevel outer_ = Bevel::None;
     Bevel inner_ = Bevel::None;
     int bevelWidth_ = 1;

@@ -195,6 +195,8 @@ std::vector<std::string> ReadLines(const std::string& path, bool followLinks, st
     return lines;
 }
 
+} // namespace
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

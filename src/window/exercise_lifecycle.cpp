@@ -129,6 +129,7 @@ void TForm2::CreateAnswerFields() {
     for (int i = MinSubField; i <= State().SubCount && i <= MaxSubField; ++i) {
         auto* e = new TEdit(Client(), "Edits4" + IntToStr(i));
         e->SetVisible(false);
+        e->setAccessibleName(QStringLiteral("answer %1").arg(i));
         e->OnKeyDown = [this, e](int key) { MultiEditKeyDown(e, key); };
         c.SubEdit[i] = e;
     }

@@ -62,6 +62,9 @@ TForm2::TForm2() {
     Edit1->SetVisible(false);
     Edit2 = new TEdit(client_, "Edit2");
     Edit2->SetVisible(false);
+    // What assistive technology announces for the fields, which have no caption of their own.
+    Edit1->setAccessibleName(QStringLiteral("prompt"));
+    Edit2->setAccessibleName(QStringLiteral("answer"));
 
     HintButton = new TButton(client_, "HintButton", "HINT");
     HintButton->setFocusPolicy(Qt::NoFocus);
@@ -75,6 +78,7 @@ TForm2::TForm2() {
     Memo1 = new TMemo(client_, "Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->SetVisible(false);
+    Memo1->setAccessibleName(QStringLiteral("answer"));
     Memo1->OnKeyDown = [this](int key) { Memo1KeyDown(key); };
 }
 

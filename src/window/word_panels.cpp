@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
+#include "window/word_keys.h"
 #include "window/word_panel_layout.h"
 
 #include <QApplication>
@@ -269,6 +270,8 @@ void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
     if (!secondLine) {
         st.WordPanelCount = count;
     }
+    // The learner who works with the keys starts on the first word.
+    FocusFirstWordPanel(this);
 }
 
 void TForm2::CreateWordPanel(int index, const std::string& word, const std::string& prefix) {
@@ -307,6 +310,7 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
     panel->setGeometry(place.left, place.top, place.width, place.height);
     panel->show();
     panel->raise();
+    WatchWordPanelKeys(this, panel);
 }
 
 int TForm2::WordPanelWidth(const std::string& word) {

@@ -102,6 +102,7 @@ TEST_F(MemoWindow, ShowsTheSectionsPromptsBesideItsButtons) {
     EXPECT_EQ(st.ItemCount, 2);
     EXPECT_EQ(st.CurrentItem, 0);
     EXPECT_TRUE(Memo()->WordWrap());
+    EXPECT_EQ(form_->focusWidget(), Memo()) << "the learner types into the memo at once";
     EXPECT_EQ(Memo()->FontColour(), WindowText);
     EXPECT_TRUE(form_->HintButton->Visible());
     EXPECT_TRUE(form_->CheckButton->Visible());

@@ -44,10 +44,10 @@ class WordPanelWindow : public ::testing::Test {
         State() = ExerciseState{};
     }
 
-    // Opens exercise Number of block 1 of the course; Ready tells when the window has
-    // finished its activation.
+    // Opens exercise Number of block 1 of the course in a window of Size; Ready tells when the
+    // window has finished its activation.
     void Open(const std::vector<std::string>& course, int number,
-              const std::function<bool()>& ready) {
+              const std::function<bool()>& ready, QSize size = {FormWidth, FormHeight}) {
         State() = ExerciseState{};
         Program().BaseFontSize = BaseFont;
         Program().DataDir = dir_.Path();
@@ -57,16 +57,16 @@ class WordPanelWindow : public ::testing::Test {
         State().CurrentExercise = number;
         form_ = std::make_unique<TForm2>();
         AppForms().Form2 = form_.get();
-        form_->resize(FormWidth, FormHeight);
+        form_->resize(size);
         form_->show();
         ASSERT_TRUE(WaitFor(ready));
     }
 
     // A word-order window: an empty screen (the choice names no exercise) with the nest
     // placed by hand at Nest, and the word band just above it.
-    void OpenWordOrder(Rect nest = {100, 300, 600, 80}) {
+    void OpenWordOrder(Rect nest = {100, 300, 600, 80}, QSize size = {FormWidth, FormHeight}) {
         Open({"BLOCK*1* NUMBER*1* type#1# (1)", "T", "a-->*b*"}, 2,
-             [this] { return form_ && form_->Label1->Caption().rfind("Sorry", 0) == 0; });
+             [this] { return form_ && form_->Label1->Caption().rfind("Sorry", 0) == 0; }, size);
         form_->Label1->SetVisible(false);
         form_->Label2->SetVisible(false);
         State().ExerciseType = 5;
@@ -75,13 +75,13 @@ class WordPanelWindow : public ::testing::Test {
         form_->NestPanel->SetVisible(true);
     }
 
-    // A synonym exercise opened through the window's activation.
-    // Every draw is pinned to the band's start, so the words lie side by side from its top-left
+    // A synonym exercise opened through the window's activation. Every draw is pinned to the band's start, so the words lie side by side from its top-left
     // corner (each taken place is left for the next free one) and never where a test drops.
-    void OpenSynonyms(const std::string& first, const std::string& second) {
+    void OpenSynonyms(const std::string& first, const std::string& second,
+                      QSize size = {FormWidth, FormHeight}) {
         const PinnedRandom atTheBandsStart([](int) { return 0; });
         Open({"BLOCK*1* NUMBER*1* type#8# (1)", "Pair the words.", first, second}, 1,
-             [] { return Controls().WordPanel[1] != nullptr; });
+             [] { return Controls().WordPanel[1] != nullptr; }, size);
     }
 
     TForm2& Form() { return *form_; }

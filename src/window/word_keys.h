@@ -1,0 +1,16 @@
+#pragma once
+// The keyboard side of the word panels: Tab over the words and the buttons, picking a word up,
+// the marker over the places it can go, putting it down or back, finding a word by its first
+// letters, and the names assistive technology reads.
+namespace quental {
+
+class TForm2;
+class TPanel;
+
+// Makes a new word panel reachable by Tab and workable by keys.
+void WatchWordPanelKeys(TForm2* form, TPanel* panel);
+
+// Gives the keyboard focus to the first word panel in reading order, if there is one.
+void FocusFirstWordPanel(TForm2* form);
+
+} // namespace quental

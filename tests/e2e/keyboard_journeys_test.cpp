@@ -1,0 +1,174 @@
+// The word exercises worked with the keyboard alone, and the same exercises worked with the
+// mouse: both ways give the same grade, the same record and the same users file.
+#include "program_driver.h"
+
+#include <QApplication>
+
+namespace quental {
+namespace {
+
+using test::Click;
+using test::ClickArrow;
+using test::ProgramRun;
+
+enum class Way { Mouse, Keys };
+
+// Where the keys go: the widget with the keyboard focus.
+QWidget* Focused(TForm2& f) {
+    QWidget* w = QApplication::focusWidget();
+    return w != nullptr ? w : f.focusWidget();
+}
+
+void Key(TForm2& f, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* w = Focused(f);
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, key, modifiers);
+}
+
+// Types Text one key at a time, each key to the widget that has the focus by then.
+void Type(TForm2& f, const std::string& text) {
+    for (char ch : text) {
+        QWidget* w = Focused(f);
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, ch);
+    }
+}
+
+// Tab until Target has the focus, then Enter on it.
+void PressByKeys(TForm2& f, QWidget* target) {
+    for (int i = 0; i < 100 && Focused(f) != target; ++i) {
+        Key(f, Qt::Key_Tab);
+    }
+    ASSERT_EQ(Focused(f), target);
+    Key(f, Qt::Key_Return);
+}
+
+// Finds the word by typing it, picks it up and puts it down where the marker starts.
+void PlaceByKeys(TForm2& f, TPanel* panel) {
+    ASSERT_NE(panel, nullptr);
+    Type(f, panel->Caption());
+    auto* focused = dynamic_cast<TPanel*>(Focused(f));
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->Caption(), panel->Caption());
+    Key(f, Qt::Key_Space);
+    Key(f, Qt::Key_Return);
+}
+
+std::vector<TPanel*> SentencePanels() {
+    std::vector<TPanel*> panels;
+    for (int k = 1; k <= State().WordPanelCount; ++k) {
+        panels.push_back(Controls().WordPanel[k]);
+    }
+    return panels;
+}
+
+// Every item of a word-order exercise, a check before the first word is placed included.
+void WorkWordOrder(TForm2& f, Way way) {
+    ASSERT_EQ(State().ExerciseType, 5);
+    bool first = true;
+    for (int guard = 0; guard < 10 && !f.MarkLabel->Visible(); ++guard) {
+        if (way == Way::Keys) {
+            if (first) {
+                PressByKeys(f, f.CheckButton);
+                EXPECT_TRUE(f.NoLabel->Visible());
+            }
+            for (TPanel* p : SentencePanels()) {
+                PlaceByKeys(f, p);
+            }
+            PressByKeys(f, f.CheckButton);
+        } else {
+            if (first) {
+                Click(f.CheckButton);
+                EXPECT_TRUE(f.NoLabel->Visible());
+            }
+            int x = 5;
+            for (TPanel* p : SentencePanels()) {
+                test::DragPanel(p, f.NestPanel, {x, 5});
+                x += p->Width() + 4;
+            }
+            Click(f.CheckButton);
+        }
+        ASSERT_FALSE(f.NoLabel->Visible());
+        first = false;
+    }
+}
+
+// All pairs of a synonym exercise.
+void WorkSynonyms(TForm2& f, Way way) {
+    ASSERT_EQ(State().ExerciseType, 8);
+    const int n = State().WordPanelCount;
+    ASSERT_EQ(n, 5);
+    if (way == Way::Keys) {
+        for (int i = 1; i <= n; ++i) {
+            PlaceByKeys(f, Controls().WordPanel[i]);
+            PlaceByKeys(f, Controls().WordPanel[n + i]);
+        }
+        PressByKeys(f, f.CheckButton);
+    } else {
+        // Rows below the words lying where they were scattered.
+        const int band = (f.H() + 11) / 23;
+        const int pile = State().LayoutY + Controls().WordPanel[1]->Height();
+        const int k0 = pile / band + 1;
+        const int centre = f.W() / 2;
+        for (int i = 1; i <= n; ++i) {
+            const int y = (k0 + i) * band + 3;
+            test::DragPanel(Controls().WordPanel[i], f.Client(), {centre + 100, y});
+            test::DragPanel(Controls().WordPanel[n + i], f.Client(), {centre - 200, y});
+        }
+        Click(f.CheckButton);
+    }
+    ASSERT_FALSE(f.NoLabel->Visible());
+}
+
+struct Outcome {
+    std::string grade;
+    int records = 0;
+    std::vector<std::string> users;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome WorkExercise(int exercise, Way way) {
+    test::PinnedRandom pin(std::vector<int>{});
+    ProgramRun run;
+    run.Prepare("keyboard_course.txt");
+    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Ann"); });
+    for (int k = 1; k < exercise; ++k) {
+        ClickArrow(run.Main().SpinEdit2, true);
+    }
+    Outcome out;
+    run.Choose([&](TForm2& f) {
+        if (exercise == 1) {
+            WorkWordOrder(f, way);
+        } else {
+            WorkSynonyms(f, way);
+        }
+        out.grade = f.MarkLabel->Caption();
+        out.records = test::RecordLines();
+        if (way == Way::Keys) {
+            PressByKeys(f, f.Button1);
+        } else {
+            Click(f.Button1);
+        }
+    });
+    out.users = run.UsersLines();
+    EXPECT_TRUE(test::RecordedErrors().empty());
+    return out;
+}
+
+TEST(KeyboardJourney, AWordOrderExerciseOfThreeItemsEndsAsByMouse) {
+    const Outcome keys = WorkExercise(1, Way::Keys);
+    EXPECT_EQ(keys.records, 3);
+    EXPECT_EQ(keys.grade, "VERY WELL");
+    EXPECT_EQ(keys.users, (std::vector<std::string>{"**Ann*", "BL1##ex1#5#"}));
+    EXPECT_EQ(keys, WorkExercise(1, Way::Mouse));
+}
+
+TEST(KeyboardJourney, FivePairsOfSynonymsEndAsByMouse) {
+    const Outcome keys = WorkExercise(2, Way::Keys);
+    EXPECT_EQ(keys.grade, "VERY WELL");
+    EXPECT_EQ(keys.users, (std::vector<std::string>{"**Ann*", "BL1##ex2#5#"}));
+    EXPECT_EQ(keys, WorkExercise(2, Way::Mouse));
+}
+
+} // namespace
+} // namespace quental

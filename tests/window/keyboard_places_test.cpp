@@ -1,0 +1,136 @@
+#include "window/keyboard_places.h"
+
+#include <gtest/gtest.h>
+
+namespace quental {
+namespace {
+
+TEST(ReadingOrder, GoesLineByLineFromTopToBottomAndLeftToRight) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> places;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"one line, a few pixels apart in height",
+         {{300, 200, 50, 20}, {100, 204, 50, 20}, {200, 195, 50, 20}},
+         {1, 2, 0}},
+        {"two lines",
+         {{100, 300, 50, 20}, {400, 296, 50, 20}, {300, 200, 50, 20}, {100, 209, 50, 20}},
+         {3, 2, 0, 1}},
+        {"half a height lower starts a new line", {{300, 200, 50, 20}, {100, 210, 50, 20}}, {0, 1}},
+        {"words on the same place keep their order", {{10, 10, 50, 20}, {10, 10, 50, 20}}, {0, 1}},
+        {"nothing", {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadingOrder(c.places), c.order) << c.what;
+    }
+}
+
+TEST(NestSlots, OfferTheSlotAfterTheWordsOfEachRow) {
+    const Rect nest{100, 300, 600, 80};
+    const int h = 28;
+    const std::vector<NestRow> rows = NestRows(h, nest);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].top, 305);
+    EXPECT_EQ(rows[1].top, 300 + 80 - 28 - 4);
+    for (const NestRow& r : rows) {
+        EXPECT_EQ(SnapToNest(r.dropTop, h, nest.top, nest.height), r.top);
+    }
+
+    const Rect held{50, 100, 60, h};
+    // An empty nest: both rows start 5 pixels inside it; the upper row comes first.
+    NestPlaces empty = NestSlots(held, {}, nest);
+    ASSERT_EQ(empty.places.size(), 2u);
+    EXPECT_EQ(empty.first, 0);
+    EXPECT_EQ(empty.places[0].landing, (Rect{105, 305, 60, h}));
+    EXPECT_EQ(empty.places[1].landing, (Rect{105, 348, 60, h}));
+    EXPECT_EQ(empty.row, (std::vector<int>{1, 2}));
+
+    // Words already on the upper row, one word lying above the nest: the slot follows the
+    // rightmost word of the row.
+    const std::vector<Rect> others{{105, 305, 80, h}, {185, 305, 40, h}, {400, 100, 90, h}};
+    const NestPlaces after = NestSlots(held, others, nest);
+    EXPECT_EQ(after.places[0].landing.left, 225 + KeyPlaceGap);
+    EXPECT_EQ(after.places[0].dropLeft, 225 + KeyPlaceGap);
+    EXPECT_EQ(after.places[1].landing.left, 105);
+
+    // The upper row filled up to 30 pixels before the edge: the word no longer fits there, so
+    // the marker starts on the lower row; a row filled to the edge offers no place at all.
+    const NestPlaces nearlyFull = NestSlots(held, {{105, 305, 561, h}}, nest);
+    ASSERT_EQ(nearlyFull.places.size(), 2u);
+    EXPECT_EQ(nearlyFull.first, 1);
+    const NestPlaces full = NestSlots(held, {{105, 305, 600, h}}, nest);
+    ASSERT_EQ(full.places.size(), 1u);
+    EXPECT_EQ(full.row, (std::vector<int>{2}));
+}
+
+TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
+    const int w = 1000;
+    const int h = 690; // rows of 30 pixels, a word 15 pixels into its row
+    const Rect big{200, 100, 60, 22};
+    const PairPlaces rows = PairRowSlots(PanelKind::Slovo, big, {}, {}, w, h, 100);
+    ASSERT_FALSE(rows.places.empty());
+    EXPECT_EQ(rows.places.front().landing.top, 105); // the first row at or below LayoutY
+    EXPECT_LE(rows.places.back().landing.Bottom(), h);
+    EXPECT_EQ(rows.places.size(), 19u);
+    for (const KeyPlace& p : rows.places) {
+        EXPECT_EQ(p.landing.left, SlovoPairLeft(w));
+        EXPECT_EQ((p.landing.top - 15) % 30, 0);
+    }
+
+    // Row 1 taken by a word of the same kind: the marker starts on row 2; a drop on row 1
+    // leaves the word beside the one there, not against the centre line.
+    const Rect small{SlovoPairLeft(w), 105, 70, 22};
+    const PairPlaces taken = PairRowSlots(PanelKind::Slovo, big, {small}, {}, w, h, 100);
+    EXPECT_EQ(taken.first, 1);
+    EXPECT_TRUE(taken.taken[0]);
+    EXPECT_EQ(taken.places[0].landing, (Rect{small.Right() + KeyPlaceGap, 105, 60, 22}));
+    const PairPlaces other = PairRowSlots(PanelKind::Wordo, big, {}, {}, w, h, 100);
+    EXPECT_EQ(other.first, 0);
+    EXPECT_EQ(other.places[0].landing.left, WordoPairLeft(w, 60));
+    const PairPlaces wordoTaken =
+        PairRowSlots(PanelKind::Wordo, big, {{WordoPairLeft(w, 80), 105, 80, 22}}, {}, w, h, 100);
+    EXPECT_EQ(wordoTaken.places[0].landing.left, WordoPairLeft(w, 80) - 60 - KeyPlaceGap);
+
+    // A word of the other line waiting at the centre line on row 3 draws the marker there; one
+    // lying elsewhere on row 2 does not, nor does one whose partner is there already (row 1).
+    const std::vector<Rect> partners{{WordoPairLeft(w, 50), 165, 50, 22},
+                                     {300, 135, 50, 22},
+                                     {WordoPairLeft(w, 50), 105, 50, 22}};
+    EXPECT_EQ(PairRowSlots(PanelKind::Slovo, big, {small}, partners, w, h, 100).first, 2);
+
+    EXPECT_EQ(PairRowOf(PanelKind::Slovo, rows.places[2].landing, w, h, 100), 3);
+    EXPECT_EQ(PairRowOf(PanelKind::Slovo, taken.places[0].landing, w, h, 100), 0);
+    // The rows begin below the band where the words were scattered, when all pairs fit there.
+    EXPECT_EQ(PairRowsStart(100, 80, 5, 22, h), 180);
+    EXPECT_EQ(PairRowsStart(100, 80, 16, 22, h), 180);
+    EXPECT_EQ(PairRowsStart(100, 80, 17, 22, h), 100);
+    // A window too low for rows offers none.
+    EXPECT_TRUE(PairRowSlots(PanelKind::Slovo, big, {}, {}, w, 10, 0).places.empty());
+}
+
+TEST(TypeAhead, FindsTheNextFreeWordBeginningWithTheLetters) {
+    EXPECT_TRUE(StartsWithTyped("Don't", "DON'"));
+    EXPECT_TRUE(StartsWithTyped("New York", "new y"));
+    EXPECT_FALSE(StartsWithTyped("no", "now"));
+    EXPECT_FALSE(StartsWithTyped("go", ""));
+    // Code page 1251: Cyrillic capitals and small letters match, Yo included.
+    EXPECT_TRUE(StartsWithTyped("\xC4\xEE\xEC", "\xE4\xCE"));
+    EXPECT_TRUE(StartsWithTyped("\xA8\xEB\xEA\xE0", "\xB8"));
+
+    const std::vector<std::string> words{"Go", "home", "go", "now", "hot"};
+    const std::vector<bool> free{true, true, true, true, true};
+    EXPECT_EQ(NextTypedMatch(words, free, -1, "g", false), 0);
+    EXPECT_EQ(NextTypedMatch(words, free, 0, "g", false), 2);  // the next one after the focus
+    EXPECT_EQ(NextTypedMatch(words, free, 2, "g", false), 0);  // round to the start
+    EXPECT_EQ(NextTypedMatch(words, free, 1, "ho", true), 1);  // a second letter stays on it
+    EXPECT_EQ(NextTypedMatch(words, free, 1, "hot", true), 4); // or goes on to a longer match
+    EXPECT_EQ(NextTypedMatch(words, free, 1, "x", false), -1);
+    const std::vector<bool> placed{false, true, true, false, true};
+    EXPECT_EQ(NextTypedMatch(words, placed, 2, "go", false), 2); // "Go" is placed already
+    EXPECT_EQ(NextTypedMatch(words, placed, 4, "n", false), -1);
+}
+
+} // namespace
+} // namespace quental

@@ -1,0 +1,265 @@
+// Working the word panels with the keyboard alone, at three window sizes: the focus order, the
+// focus frame, picking up, the place marker, dropping, Escape, type-ahead, and what assistive
+// technology reads. Every gesture is a real key press sent to the widget with the focus.
+#include "typed_window.h"
+#include "window/keyboard_places.h"
+#include "window/word_panels.h"
+#include "word_panels_fixture.h"
+
+#include <QAccessible>
+#include <QImage>
+
+namespace quental {
+namespace {
+
+using test::Panel;
+
+QString AccessibleName(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a != nullptr ? a->text(QAccessible::Name) : QString();
+}
+
+class WordKeys : public test::WordPanelWindow, public ::testing::WithParamInterface<QSize> {
+  protected:
+    QWidget* Focused() { return Form().focusWidget(); }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* w = Focused();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, key, modifiers);
+    }
+
+    // One key at a time, each to the widget that has the focus by then.
+    void Type(const std::string& text) {
+        for (char ch : text) {
+            QWidget* w = Focused();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, ch);
+        }
+    }
+
+    QWidget* Marker() { return Client()->findChild<QWidget*>(QStringLiteral("WordPlaceMarker")); }
+
+    // Where the marker says the held word will land.
+    Rect Marked() {
+        QWidget* m = Marker();
+        if (m == nullptr || m->isHidden()) {
+            return {};
+        }
+        return {m->x() + 3, m->y() + 3, m->width() - 6, m->height() - 6};
+    }
+
+    // True when the panel shows its focus frame: a dark line inside its bevels.
+    static bool ShowsFocusFrame(TPanel* p) {
+        const QImage image = p->grab().toImage();
+        return qGray(image.pixel(3, image.height() / 2)) < 80;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, WordKeys,
+                         ::testing::Values(QSize(800, 600), QSize(1366, 768), QSize(1920, 1080)));
+
+TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhileKeysAreUsed) {
+    OpenSynonyms("big small fast", "large little quick", GetParam());
+    TForm2& f = Form();
+    // small and big on one line, fast and large on the next, then little, then quick.
+    const std::vector<std::pair<std::string, QPoint>> places{
+        {"Slovo2", {100, 205}}, {"Slovo1", {300, 200}}, {"Slovo3", {100, 300}},
+        {"Wordo4", {400, 296}}, {"Wordo5", {200, 400}}, {"Wordo6", {100, 480}}};
+    std::vector<QWidget*> expected;
+    for (const auto& [name, at] : places) {
+        Panel(name)->move(at);
+        expected.push_back(Panel(name));
+    }
+    expected.insert(expected.end(), {f.CheckButton, f.HintButton, f.Button1});
+    f.Button1->setFocus();
+    for (QWidget* next : expected) {
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(Focused(), next) << next->objectName().toStdString();
+    }
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), expected.front()) << "round to the first word";
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), f.Button1);
+    Key(Qt::Key_Tab);
+
+    TPanel* small = Panel("Slovo2");
+    EXPECT_EQ(Focused(), small);
+    EXPECT_TRUE(ShowsFocusFrame(small));
+    EXPECT_FALSE(ShowsFocusFrame(Panel("Slovo1")));
+    // A mouse press takes the frame away; the next Tab starts again from the first word and
+    // brings the frame back.
+    ClickFreeSpot({GetParam().width() - 10, 150});
+    EXPECT_FALSE(ShowsFocusFrame(small));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), small);
+    EXPECT_TRUE(ShowsFocusFrame(small));
+}
+
+TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
+    OpenSynonyms("big small", "large little", GetParam());
+    TForm2& f = Form();
+    TPanel* big = Panel("Slovo1");
+    big->setFocus();
+    const Rect before = Place(big);
+
+    Key(Qt::Key_Space);
+    EXPECT_EQ(State().DragSource, 1) << "as a mouse press on the word";
+    EXPECT_EQ(AccessibleName(big), "big, held");
+    const Rect first = Marked();
+    EXPECT_EQ(first.width, big->Width());
+    EXPECT_EQ(first.left, SlovoPairLeft(f.W()));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_GT(Marked().top, first.top);
+    Key(Qt::Key_Tab); // the focus stays on the held word
+    EXPECT_EQ(Focused(), big);
+
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Place(big), before);
+    EXPECT_EQ(State().DragSource, 0);
+    EXPECT_EQ(Marker(), nullptr);
+    EXPECT_EQ(AccessibleName(big), "big");
+    EXPECT_TRUE(f.isVisible()) << "Escape with a word held does not close the window";
+
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Place(big), first);
+    EXPECT_EQ(State().DragSource, 0) << "as after a click-then-click placing";
+    EXPECT_EQ(AccessibleName(big), "big, in pair row 1");
+    EXPECT_EQ(Focused(), big);
+}
+
+TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt) {
+    OpenSynonyms("big small", "large little", GetParam());
+    TForm2& f = Form();
+    TPanel* big = Panel("Slovo1");
+    TPanel* small = Panel("Slovo2");
+    TPanel* large = Panel("Wordo3");
+    TPanel* little = Panel("Wordo4");
+    Type("big");
+    ASSERT_EQ(Focused(), big);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    Type("sm");
+    ASSERT_EQ(Focused(), small);
+    Key(Qt::Key_Return);
+    // The marker starts on a free row; the arrows lead it to the row big has taken.
+    EXPECT_NE(Marked().top, big->Top());
+    for (int i = 0; i < 30 && Marked().top != big->Top(); ++i) {
+        Key(Marked().top > big->Top() ? Qt::Key_Up : Qt::Key_Down);
+    }
+    ASSERT_EQ(Marked().top, big->Top());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(small->Top(), big->Top());
+    EXPECT_EQ(small->Left(), big->Right() + KeyPlaceGap) << "not pulled to the centre line";
+    EXPECT_EQ(AccessibleName(small), "small");
+    for (TPanel* p : {large, little}) {
+        Type(p->Caption());
+        ASSERT_EQ(Focused(), p);
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
+    }
+    EXPECT_EQ(large->Top(), big->Top());
+    EXPECT_NE(little->Top(), large->Top()) << "big's row has its word of the second line";
+    EXPECT_EQ(little->Left(), WordoPairLeft(f.W(), little->Width()));
+    // Tab to check; Enter presses it. small has no partner on its row: not right.
+    for (int i = 0; i < 10 && Focused() != f.CheckButton; ++i) {
+        Key(Qt::Key_Tab);
+    }
+    ASSERT_EQ(Focused(), f.CheckButton);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(f.NoLabel->Visible());
+    EXPECT_EQ(State().MistakeCount, 1);
+}
+
+TEST_F(WordKeys, AWordLeftPickedUpByTheMouseIsNotMovedByAKeyboardDrop) {
+    OpenSynonyms("big small", "large little", {1024, 700});
+    TPanel* big = Panel("Slovo1");
+    TPanel* small = Panel("Slovo2");
+    small->move(700, 600);
+    Drag(big, Client(), {Form().W() / 2 + 100, 450});
+    ASSERT_EQ(State().DragSource, 1);
+    const Rect bigPlace = Place(big);
+    small->setFocus();
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    // small is dropped as the mouse drops a dragged word; big and DragSource stay.
+    EXPECT_EQ(small->Left(), SlovoPairLeft(Form().W()));
+    EXPECT_EQ(Place(big), bigPlace);
+    EXPECT_EQ(State().DragSource, 1);
+}
+
+TEST_P(WordKeys, WordsGoIntoTheNestRowsAfterTheWordsThereAndTypeAheadSkipsPlacedWords) {
+    const Rect nest{100, 300, 600, 80};
+    OpenWordOrder(nest, GetParam());
+    TForm2& f = Form();
+    f.CreateWordPanels("Go home now", false);
+    TPanel* go = Panel("Slovo1");
+    TPanel* home = Panel("Slovo2");
+    TPanel* now = Panel("Slovo3");
+    const int h = go->Height();
+    ASSERT_NE(dynamic_cast<TPanel*>(Focused()), nullptr) << "the focus starts on a word";
+
+    Type("home");
+    ASSERT_EQ(Focused(), home);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Marked(), (Rect{nest.left + 5, nest.top + 5, home->Width(), h}));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Marked().top, nest.Bottom() - h - 4);
+    Key(Qt::Key_Down); // there is no third row
+    EXPECT_EQ(Marked().top, nest.Bottom() - h - 4);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Place(home), (Rect{nest.left + 5, nest.Bottom() - h - 4, home->Width(), h}));
+    EXPECT_EQ(AccessibleName(home), "home, in the nest, row 2");
+
+    Type("go");
+    ASSERT_EQ(Focused(), go);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Place(go), (Rect{nest.left + 5, nest.top + 5, go->Width(), h}));
+    EXPECT_EQ(AccessibleName(go), "Go, in the nest, row 1");
+    Type("h");
+    EXPECT_EQ(Focused(), go) << "home lies in the nest already";
+
+    Type("now");
+    ASSERT_EQ(Focused(), now);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(now->Left(), go->Right() + KeyPlaceGap);
+    EXPECT_EQ(now->Top(), go->Top());
+    EXPECT_EQ(AccessibleName(now), "now, in the nest, row 1");
+
+    // Buttons, labels and fields carry their captions.
+    EXPECT_EQ(AccessibleName(f.Button1), "BACK");
+    EXPECT_EQ(AccessibleName(f.CheckButton), "check");
+    EXPECT_EQ(AccessibleName(f.HintButton), "HINT");
+    EXPECT_EQ(AccessibleName(f.Label1), QString::fromStdString(f.Label1->Caption()));
+    EXPECT_EQ(AccessibleName(f.Edit2), "answer");
+    EXPECT_EQ(AccessibleName(f.Memo1), "answer");
+}
+
+// The focus starts where the learner types: the answer box, the first word.
+class FocusAtStart : public test::TypedWindow {};
+
+TEST_F(FocusAtStart, IsInTheAnswerBoxOfTypesFourAndSevenAndOnAWordOfTypeFive) {
+    Open(4);
+    EXPECT_EQ(F().focusWidget(), F().Edit2);
+    ASSERT_TRUE(Controls().SubEdit[2]);
+    EXPECT_EQ(AccessibleName(Controls().SubEdit[2]), "answer 2");
+    TearDown();
+    Open(8);
+    EXPECT_EQ(F().focusWidget(), F().Edit2);
+    TearDown();
+    Open(5);
+    auto* word = dynamic_cast<TPanel*>(F().focusWidget());
+    ASSERT_NE(word, nullptr);
+    for (int i = 1; i <= State().WordPanelCount; ++i) {
+        EXPECT_LE(word->Top(), Controls().WordPanel[i]->Top() + word->Height() / 2);
+    }
+}
+
+} // namespace
+} // namespace quental
