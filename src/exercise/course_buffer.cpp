@@ -12,19 +12,69 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+// Sixteen bytes looked at in one step (a vector of the compiler, one register wherever the
+// processor has them).
+typedef char Bytes16 __attribute__((vector_size(16)));
+
+Bytes16 Load16(const char* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+Bytes16 Splat16(char c) {
+    Bytes16 v;
+    for (int k = 0; k < 16; ++k) {
+        v[k] = c;
+    }
+    return v;
+}
+
+bool AnySet(Bytes16 v) {
+    std::uint64_t half[2];
+    std::memcpy(half, &v, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
+
 bool HasHighBytes(std::string_view bytes) {
-    // Eight bytes at a time: the loop has no branch per byte.
-    std::uint64_t any = 0;
+    Bytes16 any = Splat16(0);
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        any |= word;
+    for (; i + 16 <= bytes.size(); i += 16) {
+        any |= Load16(bytes.data() + i);
     }
+    bool high = AnySet(any & Splat16(static_cast<char>(0x80)));
     for (; i < bytes.size(); ++i) {
-        any |= static_cast<unsigned char>(bytes[i]);
+        high = high || static_cast<unsigned char>(bytes[i]) >= 0x80;
     }
-    return (any & 0x8080808080808080ULL) != 0;
+    return high;
+}
+
+// Where Needle (two bytes or more) first stands in Text from From on; npos when nowhere. Sixteen
+// places are tried in one step by their first and last byte; only a place where both agree is
+// compared whole.
+std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from) {
+    const std::size_t k = needle.size();
+    const Bytes16 first = Splat16(needle.front());
+    const Bytes16 last = Splat16(needle.back());
+    std::size_t i = from;
+    for (; i + k - 1 + 16 <= text.size(); i += 16) {
+        const Bytes16 both =
+            (Load16(text.data() + i) == first) & (Load16(text.data() + i + k - 1) == last);
+        if (!AnySet(both)) {
+            continue;
+        }
+        for (std::size_t j = 0; j < 16; ++j) {
+            if (both[j] != 0 && std::memcmp(text.data() + i + j, needle.data(), k) == 0) {
+                return i + j;
+            }
+        }
+    }
+    for (; i + k <= text.size(); ++i) {
+        if (std::memcmp(text.data() + i, needle.data(), k) == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
 }
 
 // The next character of well-formed UTF-8 at I, with its length, as DecodeUtf8 reads it;
@@ -184,12 +234,10 @@ std::optional<std::size_t> FindHeaderIn(std::string_view text, int block, int ex
     std::size_t from = 0;    // where the search goes on
     std::size_t decided = 0; // the start of the first line not yet looked at
     while (from < text.size()) {
-        const void* found =
-            ::memmem(text.data() + from, text.size() - from, digits.data(), digits.size());
-        if (found == nullptr) {
+        const std::size_t hit = FindBytes(text, digits, from);
+        if (hit == std::string_view::npos) {
             return std::nullopt;
         }
-        const auto hit = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         if (hit < decided + prefix.size() ||
             !FoldedEquals(text.substr(hit - prefix.size()), prefix)) {
             from = hit + 1;
