@@ -44,12 +44,12 @@ int TypeOf(int exercise) {
 
 // One exercise of the generated course, of five items (type 6: two sections of three, type 8:
 // two word lines).
-void WriteExercise(std::ostream& out, int b, int e, int count) {
+void WriteExercise(std::ostream& out, int b, int e, int count, std::string_view word = "") {
     const int type = TypeOf(e);
     out << "BLOCK*" << b << "* NUMBER*" << e << "* type#" << type << "# "
         << (type == 4 ? "sub#2# " : "") << (type == 7 ? "#SUB#1# " : "") << "(" << count
         << ")\r\n";
-    out << e << "*Put the verbs of these sentences into the past tense.\r\n";
+    out << e << "*" << word << "Put the verbs of these sentences into the past tense.\r\n";
     if (type == 8) {
         out << "big small fast slow happy\r\nlarge little quick unhurried glad\r\n";
         return;
@@ -64,7 +64,7 @@ void WriteExercise(std::ostream& out, int b, int e, int count) {
         if (type == 6 && i % 3 == 1) {
             out << "SUBNUMBER*" << (i + 2) / 3 << "*\r\n";
         }
-        out << "She goes to school number " << i << " by bus.-->*She went to school "
+        out << word << "She goes to school number " << i << " by bus.-->*She went to school "
             << "number " << i << " by bus.*She went to school " << i << " by bus.*$%note " << i
             << "%\r\n";
         if (type == 4) {
@@ -80,14 +80,15 @@ void WriteExercise(std::ostream& out, int b, int e, int count) {
 // removed when the program ends.
 class LargeCourse {
   public:
-    LargeCourse() {
+    explicit LargeCourse(std::string_view word = "") {
         path_ = (std::filesystem::temp_directory_path() /
-                 ("quental_bench_" + std::to_string(::getpid()) + ".txt"))
+                 ("quental_bench_" + std::to_string(::getpid()) + (word.empty() ? "" : "_utf8") +
+                  ".txt"))
                     .string();
         std::ofstream out(path_, std::ios::binary);
         for (int b = 1; b <= Blocks; ++b) {
             for (int e = 1; e <= ExercisesPerBlock; ++e) {
-                WriteExercise(out, b, e, ExercisesPerBlock);
+                WriteExercise(out, b, e, ExercisesPerBlock, word);
             }
         }
     }
@@ -103,8 +104,15 @@ const std::string& CoursePath() {
     return course.Path();
 }
 
+// The same course with a Russian word and a dash in UTF-8 before every title and item.
+const std::string& Utf8CoursePath() {
+    static const LargeCourse course("\xD0\xB4\xD0\xBE\xD0\xBC \xE2\x80\x94 ");
+    return course.Path();
+}
+
+template <bool Utf8>
 void SequentialRead(benchmark::State& state) {
-    const std::string& path = CoursePath();
+    const std::string& path = Utf8 ? Utf8CoursePath() : CoursePath();
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         std::string line;
@@ -118,7 +126,7 @@ void SequentialRead(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
-BENCHMARK(SequentialRead);
+BENCHMARK(SequentialRead<false>);
 
 void ReadCourseLinesOfTheFile(benchmark::State& state) {
     const std::string& path = CoursePath();
@@ -181,9 +189,9 @@ bool OpenOnBuffer(const std::string& path, ExerciseState& st,
     return true;
 }
 
-template <bool Buffer>
+template <bool Buffer, bool Utf8 = false>
 void OpenLastExercises(benchmark::State& state) {
-    const std::string& path = CoursePath();
+    const std::string& path = Utf8 ? Utf8CoursePath() : CoursePath();
     ExerciseState st;
     st.CurrentBlock = Blocks;
     st.CurrentExercise = static_cast<int>(state.range(0));
@@ -199,6 +207,10 @@ void OpenLastExercises(benchmark::State& state) {
 // The last exercise (type 1) and those of types 8, 7, 6 and 4 before it.
 BENCHMARK(OpenLastExercises<true>)->DenseRange(ExercisesPerBlock - 4, ExercisesPerBlock);
 BENCHMARK(OpenLastExercises<false>)->DenseRange(ExercisesPerBlock - 4, ExercisesPerBlock);
+// The UTF-8 course: its floor, and the last exercise opened both ways.
+BENCHMARK(SequentialRead<true>);
+BENCHMARK(OpenLastExercises<true, true>)->Arg(ExercisesPerBlock);
+BENCHMARK(OpenLastExercises<false, true>)->Arg(ExercisesPerBlock);
 
 void CountOnLines(benchmark::State& state) {
     const std::string& path = CoursePath();

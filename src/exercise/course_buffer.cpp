@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace quental {
 namespace {
@@ -133,6 +134,19 @@ bool IsUtf8(std::string_view bytes) {
     return true;
 }
 
+// To1251 for every character, looked up in a table made at the first use (64 KB): a course in
+// UTF-8 holds a character beyond ASCII in most of its words.
+char ByteIn1251(char32_t c) {
+    static const std::vector<char> table = [] {
+        std::vector<char> t(0x10000);
+        for (char32_t k = 0; k < 0x10000; ++k) {
+            t[k] = To1251(k).value_or('?');
+        }
+        return t;
+    }();
+    return c < 0x10000 ? table[c] : To1251(c).value_or('?');
+}
+
 // Turns well-formed UTF-8 from byte From on into code page 1251 in the same buffer (every
 // character takes at most as many bytes as it had) and gives the new size.
 std::size_t Utf8To1251InPlace(char* data, std::size_t size, std::size_t from) {
@@ -140,7 +154,7 @@ std::size_t Utf8To1251InPlace(char* data, std::size_t size, std::size_t from) {
     std::size_t out = 0;
     for (std::size_t i = from; i < size;) {
         const Utf8Char ch = NextUtf8(bytes, i);
-        data[out++] = ch.c < 0x80 ? static_cast<char>(ch.c) : To1251(ch.c).value_or('?');
+        data[out++] = ch.c < 0x80 ? static_cast<char>(ch.c) : ByteIn1251(ch.c);
         i += ch.length;
     }
     return out;
