@@ -123,8 +123,15 @@ Utf8Char NextUtf8(std::string_view bytes, std::size_t i) {
     return {c, static_cast<std::size_t>(more) + 1};
 }
 
+// Whether the sixteen bytes at P are all ASCII.
+bool Ascii16(const char* p) { return !AnySet(Load16(p) & Splat16(static_cast<char>(0x80))); }
+
 bool IsUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (i + 16 <= bytes.size() && Ascii16(bytes.data() + i)) {
+            i += 16;
+            continue;
+        }
         const Utf8Char ch = NextUtf8(bytes, i);
         if (ch.length == 0) {
             return false;
@@ -153,6 +160,12 @@ std::size_t Utf8To1251InPlace(char* data, std::size_t size, std::size_t from) {
     const std::string_view bytes(data, size);
     std::size_t out = 0;
     for (std::size_t i = from; i < size;) {
+        if (i + 16 <= size && Ascii16(data + i)) {
+            std::memmove(data + out, data + i, 16); // out <= i: the text only moves forward
+            out += 16;
+            i += 16;
+            continue;
+        }
         const Utf8Char ch = NextUtf8(bytes, i);
         data[out++] = ch.c < 0x80 ? static_cast<char>(ch.c) : ByteIn1251(ch.c);
         i += ch.length;
