@@ -237,6 +237,52 @@ std::string BrokenCourse() {
     return text;
 }
 
+// A generated course of 12 blocks of 20 exercises of every type in turn, every third one broken
+// in one of several ways (no item line, too many items, a section number missing, no type
+// tag, a word line short, the count not a number), its blocks ended by "*BLOCK*".
+std::string GeneratedCourse() {
+    std::string text;
+    for (int b = 1; b <= 12; ++b) {
+        for (int e = 1; e <= 20; ++e) {
+            const int type = (b + e) % 8 + 1;
+            const int broken = e % 3 == 0 ? (b + e) % 6 : -1;
+            text += "BLOCK*" + IntToStr(b) + "* NUMBER*" + IntToStr(e) + "* " +
+                    (broken == 3 ? "" : "type#" + IntToStr(type) + "# ") +
+                    (type == 4 ? "sub#2# " : "") + (type == 7 ? "#SUB#1# " : "") +
+                    (broken == 5 ? "(x)" : "(20)") + "\r\n" + IntToStr(e) + "*Title " +
+                    IntToStr(e) + "\r\n";
+            if (e % 2 == 0 && type != 6 && type != 7 && type != 8) {
+                text += "example*one / two\r\n";
+            }
+            if (type == 8) {
+                text += broken == 4 ? "big small\r\nlarge\r\n"
+                                    : "big small\r\nlarge little\r\n";
+                continue;
+            }
+            if (type == 7) {
+                text += "a phrase\r\n";
+            }
+            const int items = broken == 1 ? 22 : broken == 0 ? 0 : 3;
+            if (broken == 0) {
+                text += "no item here\r\n";
+            }
+            for (int i = 1; i <= items; ++i) {
+                if (type == 6 && (i == 1 || i == 3)) {
+                    // Sections 1 and 2, or 1 and 3 with the gap that ends the load.
+                    const int section = broken == 2 && i == 3 ? 3 : (i + 1) / 2;
+                    text += "SUBNUMBER*" + IntToStr(section) + "*\r\n";
+                }
+                text += "go " + IntToStr(i) + "-->*went " + IntToStr(i) + "*$%n%\r\n";
+                if (type == 4) {
+                    text += "^x^\r\n";
+                }
+            }
+        }
+        text += "*BLOCK*\r\n";
+    }
+    return text;
+}
+
 // The same lines joined in another way: LF alone, mixed ends, no final line end.
 std::string WithLineEnds(const std::string& crlf, int style) {
     std::string out;
@@ -307,6 +353,9 @@ TEST(CourseBuffer, OpeningsAndCountsMatchOnBrokenCoursesInEveryEncodingAndLineEn
     for (const auto& c : courses) {
         CompareCourse(c.bytes, c.name);
     }
+    CompareCourse(GeneratedCourse(), "generated");
+    CompareCourse(WithLineEnds(GeneratedCourse(), 1), "generated, LF");
+    CompareCourse(WithLineEnds(GeneratedCourse(), 3), "generated, no final line end");
 }
 
 TEST(CourseBuffer, HeaderSearchLooksOnlyWhereTheLinesHoldTheTags) {
