@@ -485,6 +485,38 @@ void BigCourse(benchmark::State& state) {
     state.counters["peak MB"] = static_cast<double>(PeakMegabytes());
     state.counters["peak MB before"] = static_cast<double>(before);
 }
+// Hostile: a file of nothing but distinct block names ("BLOCK*1*" to "BLOCK*n*", one a line).
+void BigCourseOfDistinctNames(benchmark::State& state) {
+    const char* size = std::getenv("QUENTAL_BENCH_BIG_MB");
+    if (size == nullptr) {
+        state.SkipWithError("set QUENTAL_BENCH_BIG_MB to run");
+        return;
+    }
+    const std::size_t bytes = std::stoull(size) * 1'000'000;
+    int names = 0;
+    const TemporaryCourse course("names", [&](std::ofstream& out) {
+        std::string chunk;
+        for (std::size_t written = 0; written < bytes; written += chunk.size()) {
+            chunk.clear();
+            for (int k = 0; k < 1000; ++k) {
+                chunk += "BLOCK*" + std::to_string(++names) + "*\n";
+            }
+            out << chunk;
+        }
+    });
+    const long before = PeakMegabytes();
+    for (auto _ : state) {
+        if (CountCourse(ReadCourseBuffer(course.Path()).Text(), 1).blocks != names) {
+            state.SkipWithError("wrong block count");
+            break;
+        }
+    }
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(course.Path())) / 1e6;
+    state.counters["names"] = names;
+    state.counters["peak MB"] = static_cast<double>(PeakMegabytes());
+    state.counters["peak MB before"] = static_cast<double>(before);
+}
+BENCHMARK(BigCourseOfDistinctNames)->Name("BigCourse/DistinctNames")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BigCourse<true>)->Name("BigCourse/Buffer")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BigCourse<false>)->Name("BigCourse/Lines")->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -4,6 +4,7 @@
 #include "exercise/course_format.h"
 #include "platform/text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 
@@ -81,7 +82,8 @@ LineFacts FactsOf(std::string_view line, std::string_view blockDigits) {
             if (!facts.hasName) {
                 facts.hasName = true;
                 const std::size_t end = rest.find('*');
-                facts.name = end == std::string_view::npos ? std::string_view{} : rest.substr(0, end);
+                // The empty name too is a place in the line (where the name would start).
+                facts.name = rest.substr(0, end == std::string_view::npos ? 0 : end);
             }
             // The block tag is "BLOCK*" + digits + "*".
             tag = tag || rest.substr(0, blockDigits.size()) == blockDigits;
@@ -102,6 +104,64 @@ void ForEachLine(std::string_view text, Each each) {
     }
 }
 
+// The distinct block names of a text, each kept as its place in the text: one word of eight
+// bytes (offset and length; a name is shorter than a line, so under 256 bytes) in an open
+// table that is never more than three quarters full. A name costs 11 to 21 bytes where a set
+// of views costs about 50, and no name is allocated on its own.
+class NameSet {
+public:
+    explicit NameSet(std::string_view text) : text_(text), slots_(1024, 0) {}
+
+    void Insert(std::string_view name) {
+        if ((count_ + 1) * 4 > slots_.size() * 3) {
+            Grow();
+        }
+        const auto offset = static_cast<std::uint64_t>(name.data() - text_.data());
+        const std::uint64_t entry = ((offset + 1) << 8) | name.size();
+        for (std::size_t i = Hash(name) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == 0) {
+                slots_[i] = entry;
+                ++count_;
+                return;
+            }
+            if (NameOf(slots_[i]) == name) {
+                return;
+            }
+        }
+    }
+    std::size_t Count() const { return count_; }
+
+private:
+    std::string_view NameOf(std::uint64_t entry) const {
+        return text_.substr((entry >> 8) - 1, entry & 0xFF);
+    }
+    static std::size_t Hash(std::string_view name) {
+        std::uint64_t h = 1469598103934665603ULL; // FNV-1a
+        for (char c : name) {
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    void Grow() {
+        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        for (std::uint64_t entry : old) {
+            if (entry == 0) {
+                continue;
+            }
+            std::size_t i = Hash(NameOf(entry)) & (slots_.size() - 1);
+            while (slots_[i] != 0) {
+                i = (i + 1) & (slots_.size() - 1);
+            }
+            slots_[i] = entry;
+        }
+    }
+
+    std::string_view text_;
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;
+};
+
 // The part of the block tag after "BLOCK*": the number and its closing "*".
 std::string BlockDigits(int block) { return BlockTag(block).substr(6); }
 
@@ -109,17 +169,17 @@ std::string BlockDigits(int block) { return BlockTag(block).substr(6); }
 
 CourseCounts CountCourse(std::string_view text, int block) {
     const std::string digits = BlockDigits(block);
-    // The names are views into the text, which outlives the count: nothing is copied.
-    std::unordered_set<std::string_view> seen;
+    // The names stay in the text, which outlives the count: nothing is copied.
+    NameSet seen(text);
     CourseCounts counts;
     ForEachLine(text, [&](std::string_view line) {
         const LineFacts facts = FactsOf(line, digits);
         if (facts.hasName) {
-            seen.insert(facts.name);
+            seen.Insert(facts.name);
         }
         counts.exercises += facts.exercise ? 1 : 0;
     });
-    counts.blocks = static_cast<int>(seen.size());
+    counts.blocks = static_cast<int>(seen.Count());
     return counts;
 }
 
