@@ -516,7 +516,10 @@ void BigCourseOfDistinctNames(benchmark::State& state) {
     state.counters["peak MB"] = static_cast<double>(PeakMegabytes());
     state.counters["peak MB before"] = static_cast<double>(before);
 }
-BENCHMARK(BigCourseOfDistinctNames)->Name("BigCourse/DistinctNames")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BigCourseOfDistinctNames)
+    ->Name("BigCourse/DistinctNames")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 BENCHMARK(BigCourse<true>)->Name("BigCourse/Buffer")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BigCourse<false>)->Name("BigCourse/Lines")->Unit(benchmark::kSecond)->Iterations(1);
 

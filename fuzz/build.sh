@@ -29,6 +29,7 @@ for src in "${core[@]}"; do
   objs+=("$obj")
 done
 for target in course normalise memo users files; do
-  "$CXX" "${flags[@]}" "fuzz/${target}_fuzz.cpp" "${objs[@]}" "${qt_libs[@]}" -o "$out/${target}_fuzz"
+  "$CXX" "${flags[@]}" "fuzz/${target}_fuzz.cpp" "${objs[@]}" "${qt_libs[@]}" \
+    -o "$out/${target}_fuzz"
 done
 echo "fuzz targets built in $out/"

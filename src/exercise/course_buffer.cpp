@@ -232,7 +232,8 @@ CourseBuffer CourseBufferOf(std::string_view bytes) {
 LineAt LineStartingAt(std::string_view text, std::size_t start) {
     const auto* begin = text.data() + start;
     const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', text.size() - start));
-    const std::size_t end = nl != nullptr ? static_cast<std::size_t>(nl - text.data()) : text.size();
+    const std::size_t end =
+        nl != nullptr ? static_cast<std::size_t>(nl - text.data()) : text.size();
     std::size_t length = end - start;
     if (length > 0 && text[end - 1] == '\r') {
         --length;
@@ -247,7 +248,8 @@ std::size_t CountLines(std::string_view text) {
 }
 
 std::size_t LineNumberAt(std::string_view text, std::size_t start) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    const std::string_view before = text.substr(0, start);
+    return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
 }
 
 std::optional<std::size_t> FindHeaderIn(std::string_view text, int block, int exercise) {
