@@ -3,8 +3,8 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "app/results_window.h"
+#include "exercise/course_buffer.h"
 #include "exercise/course_counts.h"
-#include "exercise/course_file.h"
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -27,8 +27,7 @@ void TForm1::StartChooser() {
     SetResultsWindowPlace(origin.x() + Round((W() - width) / 2.0),
                           origin.y() + SpinEdit1->Top() + 2 * SpinEdit1->Height() + 1, width,
                           height);
-    CountBlocks();
-    CountExercises();
+    CountCourse();
     WriteMarksReport(1);
 }
 
@@ -58,17 +57,24 @@ void TForm1::PlaceSpinBox(TSpinEdit* s) {
     c->SetLeft(Round(s->Left() + (s->Width() - c->Width()) / 2.0));
 }
 
-void TForm1::CountBlocks() {
-    BlockCount = quental::CountBlocks(ReadCourseLines(State().ExerciseFileName));
+void TForm1::CountCourse() {
+    const CourseBuffer course = ReadCourseBuffer(State().ExerciseFileName);
+    const CourseCounts counts = quental::CountCourse(course.Text(), State().CurrentBlock);
+    BlockCount = counts.blocks;
     SpinEdit1->SetMaxValue(BlockCount);
     if (BlockCount == 1) {
         SpinEdit1->SetEnabled(false);
     }
+    ShowExerciseCount(counts.exercises);
 }
 
 void TForm1::CountExercises() {
-    ExerciseCount =
-        quental::CountExercises(ReadCourseLines(State().ExerciseFileName), State().CurrentBlock);
+    ShowExerciseCount(CountExercisesIn(ReadCourseBuffer(State().ExerciseFileName).Text(),
+                                       State().CurrentBlock));
+}
+
+void TForm1::ShowExerciseCount(int count) {
+    ExerciseCount = count;
     SpinEdit2->SetMaxValue(ExerciseCount);
     SpinEdit2->SetEnabled(ExerciseCount != 1);
 }

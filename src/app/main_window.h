@@ -30,8 +30,10 @@ public:
     // Chooser.
     void StartChooser();
     void PlaceSpinBox(TSpinEdit* s);
-    void CountBlocks();
+    // Reads the course once and counts its blocks and the exercises of the current block.
+    void CountCourse();
     void CountExercises();
+    void ShowExerciseCount(int count);
     void SpinEdit1Change();
     void SpinEdit2Change();
     void SpinEdit1DblClick();

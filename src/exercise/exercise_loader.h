@@ -4,6 +4,7 @@
 // state and shuffling them. The window shows what these give; nothing here touches a control.
 //
 // The lines are those of quental.txt as read with the 255-character cut (ReadAllLines(path)).
+#include "exercise/course_buffer.h"
 #include "exercise/exercise_state.h"
 
 #include <cstddef>
@@ -109,5 +110,40 @@ void LoadSubExercises(const std::vector<std::string>& lines, ExerciseState& st);
 // Type 8: the first and second word lines, from nextLine on; fewer when the file ends first.
 std::vector<std::string> SynonymWordLines(const std::vector<std::string>& lines,
                                           std::size_t nextLine);
+
+// One opening of an exercise on the course read once into one buffer: the header is found
+// once, in place, and only the lines from the header on are looked at, each as a view into the
+// buffer; only the texts kept (title, example, items, list lines) become strings. Each call
+// gives what the function of the same name above gives on the lines of the whole file, but
+// line numbers (Validation::line and header, SourceItem::line, ScreenText::nextLine, NextLine
+// arguments) count from the header line, which is 0; LineNumber turns them into line numbers
+// of the file.
+class ExerciseOpening {
+public:
+    ExerciseOpening() = default;
+    ExerciseOpening(CourseBuffer course, int block, int exercise);
+
+    bool HasHeader() const { return header_.has_value(); }
+    // The 0-based line of the file for a line counted from the header.
+    std::size_t LineNumber(std::size_t line) const;
+
+    // ValidateExercise for the block and exercise opened (st.CurrentBlock and
+    // st.CurrentExercise must name them). On NoHeader, line is the last line of the file.
+    Validation Validate(ExerciseState& st);
+    // The header line; empty without a header.
+    std::string HeaderLine();
+    ScreenText Screen(bool hasExample);
+    std::vector<SourceItem> ItemLines(bool hasExample, int type);
+    // LoadItems from NextLine on; without a header, as on a file with no line.
+    void LoadItems(std::size_t nextLine, ExerciseState& st);
+    // LoadSubExercises.
+    void LoadSubExercises(ExerciseState& st);
+    std::vector<std::string> SynonymWordLines(std::size_t nextLine);
+
+private:
+    CourseBuffer course_;
+    std::optional<std::size_t> header_; // the byte where the header line begins
+    LinesFrom lines_;                   // the lines from the header on
+};
 
 } // namespace quental

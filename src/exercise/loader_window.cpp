@@ -1,9 +1,9 @@
-// The exercise window's side of the loader: it reads the course file, applies the loader's
-// decisions to the exercise state, and sets up the screen with the layout arithmetic.
+// The exercise window's side of the loader: it reads the course file once per activation,
+// applies the loader's decisions to the exercise state, and sets up the screen with the layout
+// arithmetic.
 #include "app/program_state.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_loader.h"
-#include "exercise/course_file.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
 #include "platform/files.h"
@@ -14,10 +14,12 @@ namespace quental {
 
 namespace {
 
-// The course file as the window last read it, and where reading goes on after the title
-// (or example): the loader's steps continue where the screen set-up stopped.
+// The course as this activation read it, once: the check reads it and finds the header, and the
+// screen set-up and the loaders go on from there. Reading goes on after the title (or example)
+// where the screen set-up stopped. A redo that is not checked again reads the file anew.
 struct OpenCourse {
-    std::vector<std::string> lines;
+    ExerciseOpening opening;
+    bool unused = false; // read by the check, not yet taken by a screen set-up
     std::size_t nextLine = 0;
 };
 
@@ -26,8 +28,10 @@ OpenCourse& Course() {
     return course;
 }
 
-std::vector<std::string> ReadCourse() {
-    return ReadCourseLines(State().ExerciseFileName);
+ExerciseOpening OpenChosenExercise() {
+    const ExerciseState& st = State();
+    return ExerciseOpening(ReadCourseBuffer(st.ExerciseFileName), st.CurrentBlock,
+                           st.CurrentExercise);
 }
 
 TextSize CaptionSize(TLabel* helper, const QFont& font, const std::string& caption) {
@@ -41,7 +45,10 @@ TextSize CaptionSize(TLabel* helper, const QFont& font, const std::string& capti
 
 bool TForm2::ValidateExercise() {
     ExerciseState& st = State();
-    const Validation v = quental::ValidateExercise(ReadCourse(), st);
+    OpenCourse& course = Course();
+    course.opening = OpenChosenExercise();
+    course.unused = true;
+    const Validation v = course.opening.Validate(st);
     Memo1->AddLines(v.listLines);
     return v.valid;
 }
@@ -50,17 +57,19 @@ void TForm2::SetUpExerciseScreen() {
     ExerciseState& st = State();
     const int base = Program().BaseFontSize;
     OpenCourse& course = Course();
-    course.lines = ReadCourse();
-    const auto header = FindHeader(course.lines, st.CurrentBlock, st.CurrentExercise);
-    if (!header) {
+    if (!course.unused) {
+        course.opening = OpenChosenExercise();
+    }
+    course.unused = false;
+    course.nextLine = 0;
+    if (!course.opening.HasHeader()) {
         // Only a course file changed since the check gets here: the loaders then read nothing.
-        course = {};
         return;
     }
-    st.ExerciseType = ExerciseTypeForScreen(course.lines[*header]);
+    st.ExerciseType = ExerciseTypeForScreen(course.opening.HeaderLine());
     Button1->SetVisible(true);
 
-    const ScreenText text = ReadScreenText(course.lines, *header, st.HasExample);
+    const ScreenText text = course.opening.Screen(st.HasExample);
     course.nextLine = text.nextLine;
 
     Label1->SetWordWrap(false);
@@ -179,9 +188,9 @@ void TForm2::SetUpExerciseScreen() {
 
 void TForm2::LoadItems() {
     ExerciseState& st = State();
-    const OpenCourse& course = Course();
+    OpenCourse& course = Course();
     // Reads the items and shuffles them (all types but 2).
-    quental::LoadItems(course.lines, course.nextLine, st);
+    course.opening.LoadItems(course.nextLine, st);
     if (st.ExerciseType >= 1 && st.ExerciseType <= 4) {
         PresentItem();
     } else if (st.ExerciseType == 7) {
@@ -193,7 +202,7 @@ void TForm2::LoadItems() {
 
 void TForm2::LoadSubExercises() {
     ExerciseState& st = State();
-    quental::LoadSubExercises(ReadCourse(), st);
+    Course().opening.LoadSubExercises(st);
     // Sections numbered with a gap can leave nothing loaded: the heading and BACK stay alone.
     if (st.SubExerciseCount > 0) {
         PresentSubExercise();
@@ -222,7 +231,7 @@ void TForm2::SetUpSynonymExercise() {
     NoLabel->SetTop(out.noLabelTop);
     // A word-order exercise before this one may have resized the (hidden) nest.
     NestPanel->resize(NestDesignWidth, NestDesignHeight);
-    const auto wordLines = SynonymWordLines(Course().lines, Course().nextLine);
+    const auto wordLines = Course().opening.SynonymWordLines(Course().nextLine);
     for (std::size_t i = 0; i < wordLines.size() && i < 2; ++i) {
         CreateWordPanels(wordLines[i], i == 1);
     }

@@ -223,6 +223,40 @@ std::string ReadFileBytes(const std::string& path) {
     return data;
 }
 
+FileContent ReadWholeFile(const std::string& path) {
+    Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/true);
+    struct stat st {};
+    if (::fstat(d.Get(), &st) != 0) {
+        RaiseFromErrno(errno, path);
+    }
+    // One byte more than the size, so that the end of the file is seen without growing the
+    // buffer; a file that grows meanwhile is read on into a larger one.
+    std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
+    std::unique_ptr<char[]> data(new char[capacity]);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            const std::size_t larger = capacity * 2;
+            std::unique_ptr<char[]> grown(new char[larger]);
+            std::memcpy(grown.get(), data.get(), size);
+            data = std::move(grown);
+            capacity = larger;
+        }
+        const ssize_t n = ::read(d.Get(), data.get() + size, capacity - size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw IoError("Read error: " + path);
+        }
+        if (n == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    return FileContent(std::move(data), size);
+}
+
 std::vector<std::string> SplitLines(const std::string& data) {
     std::vector<std::string> lines;
     std::size_t start = 0;

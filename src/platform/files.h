@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quental {
@@ -41,6 +44,26 @@ private:
 // The whole content of a file (which may be a symbolic link to a regular file); raises IoError
 // when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+
+// The whole content of a file in one buffer allocated once for its size and filled straight by
+// the reads, with no copy per chunk and no zero-filling (the course file, read once for each
+// opening). Raises IoError as ReadFileBytes does.
+class FileContent {
+public:
+    FileContent() = default;
+    FileContent(std::unique_ptr<char[]> data, std::size_t size)
+        : data_(std::move(data)), size_(size) {}
+    std::string_view View() const { return {data_.get(), size_}; }
+    char* Data() { return data_.get(); }
+    std::size_t Size() const { return size_; }
+    // Keeps the first Size bytes (Size <= Size()).
+    void Shrink(std::size_t size) { size_ = size < size_ ? size : size_; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+FileContent ReadWholeFile(const std::string& path);
 
 // The lines of a text, whole: split at LF, a CR before the LF dropped; no line after a final LF.
 std::vector<std::string> SplitLines(const std::string& data);
