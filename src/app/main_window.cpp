@@ -109,6 +109,16 @@ void TForm1::CreateSpinBoxes() {
     }
     SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
     SpinEdit2->OnChange = [this] { SpinEdit2Change(); };
+    // The chooser is worked by keys too: Tab goes in reading order over the two boxes, CHOSEN
+    // and EXIT, and round again (CHOSEN, which holds the keyboard first, leads to EXIT). A box
+    // with the focus steps with Up and Down as after a click, and Enter in it is CHOSEN.
+    SpinEdit1->setFocusPolicy(Qt::StrongFocus);
+    SpinEdit2->setFocusPolicy(Qt::StrongFocus);
+    SpinEdit1->setAccessibleName(QStringLiteral("block"));
+    SpinEdit2->setAccessibleName(QStringLiteral("exercise"));
+    setTabOrder(Button2, Button1);
+    setTabOrder(Button1, SpinEdit1);
+    setTabOrder(SpinEdit1, SpinEdit2);
 }
 
 void TForm1::showEvent(QShowEvent* e) {
