@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -96,6 +97,9 @@ TForm1::TForm1() {
 }
 
 void TForm1::CreateSpinBoxes() {
+    if (SpinEdit1 != nullptr) {
+        return;
+    }
     const std::string hint = "Double Click or CHOSEN to start the Block";
     SpinEdit1 = new TSpinEdit(this, "SpinEdit1");
     SpinEdit2 = new TSpinEdit(this, "SpinEdit2");
@@ -125,12 +129,23 @@ void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!activated_) {
         activated_ = true;
-        // The start-up sequence needs the maximized size, which the window manager may grant
-        // a moment after the window is shown: it starts on the resize or state change that
-        // brings it, or after a second without it.
+        // A maximized window will get the screen's available area, which the window manager
+        // grants a moment after the window is shown. The font and the users dialog follow
+        // from that size at once; the chooser, laid out for the granted size, waits for the
+        // resize or state change that brings it, or a second without it.
+        expectedSize_ = (windowState() & Qt::WindowMaximized) && screen() != nullptr
+                            ? screen()->availableGeometry().size()
+                            : size();
+        Program().BaseFontSize = BaseFontSizeForWidth(expectedSize_.width());
+        // Set before the first paint, so no text is ever shaped in the design font.
+        SetFontForBase(Program().BaseFontSize);
         waitingForSize_ = true;
         StartWhenSized(false);
         QTimer::singleShot(1000, this, [this] { StartWhenSized(true); });
+        // Right after the window's own showing, in the first turn of the event loop: the
+        // sequence shows the users dialog modally.
+        QMetaObject::invokeMethod(
+            this, [this] { RunHandler([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
 }
 
@@ -146,6 +161,10 @@ void TForm1::changeEvent(QEvent* e) {
     }
 }
 
+QSize TForm1::LayoutSize() const {
+    return waitingForSize_ ? expectedSize_ : size();
+}
+
 void TForm1::StartWhenSized(bool anyway) {
     if (!waitingForSize_) {
         return;
@@ -157,11 +176,13 @@ void TForm1::StartWhenSized(bool anyway) {
         return;
     }
     waitingForSize_ = false;
-    // The font follows from the width alone: set now, the window's first paint already draws in
-    // it and no text is ever shaped in the design font. The sequence sets the same again.
-    SetFontForBase(BaseFontSizeForWidth(W()));
-    // From the event loop: the sequence shows the users dialog modally.
-    QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
+    // The users dialog, when it is open, takes its size from the granted size.
+    if (TForm3* dialog = AppForms().Form3) {
+        dialog->FitToMainWindow(size());
+    }
+    if (usersDone_) {
+        QTimer::singleShot(0, this, [this] { RunHandler([this] { ShowChooser(); }); });
+    }
 }
 
 void TForm1::SetFontForBase(int baseFontSize) {
@@ -197,6 +218,43 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::FormActivate() {
     ProgramState& p = Program();
+    // The spin boxes exist whatever happens in the sequence; they are made after the users
+    // dialog has been shown, since their edit fields lay text out as soon as they exist.
+    try {
+        p.DataDir = SettleDataDir(p.DataDirArgument);
+    } catch (...) {
+        CreateSpinBoxes();
+        throw;
+    }
+
+    // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
+    Forms& forms = AppForms();
+    if (forms.Form3 == nullptr) {
+        forms.Form3 = new TForm3();
+    }
+    // The dialog stands for the main window (kept in front of it) even before the window
+    // manager has made the main window active.
+    forms.Form3->winId();
+    if (forms.Form3->windowHandle() != nullptr && windowHandle() != nullptr) {
+        forms.Form3->windowHandle()->setTransientParent(windowHandle());
+    }
+    forms.Form3->exec();
+    delete forms.Form3;
+    forms.Form3 = nullptr;
+    p.UsersFileOpen = false;
+    usersDone_ = true;
+    if (!waitingForSize_) {
+        ShowChooser();
+    }
+}
+
+void TForm1::ShowChooser() {
+    if (chooserShown_) {
+        return;
+    }
+    chooserShown_ = true;
+    ProgramState& p = Program();
+    // The granted width may call for another font than the expected one.
     p.BaseFontSize = BaseFontSizeForWidth(W());
     SetFontForBase(p.BaseFontSize);
     CreateSpinBoxes();
@@ -204,19 +262,6 @@ void TForm1::FormActivate() {
                       EmergencyLabel2, EmergencyLabel3, EmergencyFolderLabel}) {
         l->AdjustToCaption();
     }
-
-    p.DataDir = SettleDataDir(p.DataDirArgument);
-
-    // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
-    Forms& forms = AppForms();
-    if (forms.Form3 == nullptr) {
-        forms.Form3 = new TForm3();
-    }
-    forms.Form3->exec();
-    delete forms.Form3;
-    forms.Form3 = nullptr;
-    p.UsersFileOpen = false;
-
     LayoutMainWindow();
     CheckRequiredFiles("quental.txt", "bivbx11.dll");
     if (SpinEdit1->Visible()) {

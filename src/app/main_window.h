@@ -20,8 +20,13 @@ class TForm1 : public QWidget {
 public:
     TForm1();
 
-    // Start-up sequence; runs on the first activation only.
+    // Start-up sequence; runs on the first showing only: the users dialog at once, then the
+    // chooser once the dialog has closed and the window has its granted size.
     void FormActivate();
+    void ShowChooser();
+    // The size the window is laid out for: the granted size, or while the window manager has
+    // still to grant the maximized size, the screen's available size it will get.
+    QSize LayoutSize() const;
     void Button1Click();
     void LayoutMainWindow();
     void CheckRequiredFiles(const std::string& first, const std::string& second);
@@ -51,7 +56,7 @@ public:
     TLabel* EmergencyFolderLabel; // "in" and the folder looked in
     TButton* Button1;
     TButton* Button2;
-    // Made by the first activation, before anything else of the start-up sequence.
+    // Made when the chooser is first laid out (or when the sequence fails before it).
     TSpinEdit* SpinEdit1 = nullptr;
     TSpinEdit* SpinEdit2 = nullptr;
 
@@ -67,13 +72,17 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // Starts the start-up sequence once the window has its maximized size (or Anyway).
+    // Ends the wait for the maximized size (or Anyway): fits the users dialog to it, and
+    // lays the chooser out when the dialog has closed.
     void StartWhenSized(bool anyway);
     void CreateSpinBoxes();
     // The window's font at the pixel size of BaseFontSize points.
     void SetFontForBase(int baseFontSize);
     bool activated_ = false;
     bool waitingForSize_ = false;
+    bool usersDone_ = false; // the users dialog of the start has closed
+    bool chooserShown_ = false;
+    QSize expectedSize_;
 };
 
 } // namespace quental
