@@ -137,8 +137,6 @@ void TForm1::showEvent(QShowEvent* e) {
                             ? screen()->availableGeometry().size()
                             : size();
         Program().BaseFontSize = BaseFontSizeForWidth(expectedSize_.width());
-        // Set before the first paint, so no text is ever shaped in the design font.
-        SetFontForBase(Program().BaseFontSize);
         waitingForSize_ = true;
         StartWhenSized(false);
         QTimer::singleShot(1000, this, [this] { StartWhenSized(true); });
@@ -238,6 +236,11 @@ void TForm1::FormActivate() {
     if (forms.Form3->windowHandle() != nullptr && windowHandle() != nullptr) {
         forms.Form3->windowHandle()->setTransientParent(windowHandle());
     }
+    // The window takes its font once the dialog is on its way to the screen (setting it makes
+    // the labels measure their captions, which starts the font system), and before its own
+    // first paint, which waits for the window manager: no text is shaped in the design font.
+    QMetaObject::invokeMethod(
+        this, [this] { SetFontForBase(Program().BaseFontSize); }, Qt::QueuedConnection);
     forms.Form3->exec();
     delete forms.Form3;
     forms.Form3 = nullptr;
