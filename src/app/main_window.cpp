@@ -131,20 +131,42 @@ void TForm1::showEvent(QShowEvent* e) {
         activated_ = true;
         // A maximized window will get the screen's available area, which the window manager
         // grants a moment after the window is shown. The font and the users dialog follow
-        // from that size at once; the chooser, laid out for the granted size, waits for the
-        // resize or state change that brings it, or a second without it.
+        // from that size; the chooser, laid out for the granted size, waits for the resize or
+        // state change that brings it, or a second without it.
         expectedSize_ = (windowState() & Qt::WindowMaximized) && screen() != nullptr
                             ? screen()->availableGeometry().size()
                             : size();
         Program().BaseFontSize = BaseFontSizeForWidth(expectedSize_.width());
         waitingForSize_ = true;
         StartWhenSized(false);
-        QTimer::singleShot(1000, this, [this] { StartWhenSized(true); });
-        // Right after the window's own showing, in the first turn of the event loop: the
-        // sequence shows the users dialog modally.
-        QMetaObject::invokeMethod(
-            this, [this] { RunHandler([this] { FormActivate(); }); }, Qt::QueuedConnection);
+        // The users dialog comes as soon as the window is on screen (its first exposure), so
+        // the learner meets the main window first and the dialog in front of it.
+        if (windowHandle() != nullptr) {
+            windowHandle()->installEventFilter(this);
+        }
+        QTimer::singleShot(1000, this, [this] {
+            StartUsersDialog();
+            StartWhenSized(true);
+        });
     }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        StartUsersDialog();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TForm1::StartUsersDialog() {
+    if (usersStarted_) {
+        return;
+    }
+    usersStarted_ = true;
+    if (windowHandle() != nullptr) {
+        windowHandle()->removeEventFilter(this);
+    }
+    RunHandler([this] { FormActivate(); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {
@@ -216,12 +238,13 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::FormActivate() {
     ProgramState& p = Program();
-    // The spin boxes exist whatever happens in the sequence; they are made after the users
-    // dialog has been shown, since their edit fields lay text out as soon as they exist.
+    // The spin boxes exist whatever happens in the sequence; they are made when the chooser is
+    // laid out, since their edit fields lay text out as soon as they exist.
     try {
         p.DataDir = SettleDataDir(p.DataDirArgument);
     } catch (...) {
         CreateSpinBoxes();
+        SetFontForBase(p.BaseFontSize);
         throw;
     }
 
@@ -230,25 +253,29 @@ void TForm1::FormActivate() {
     if (forms.Form3 == nullptr) {
         forms.Form3 = new TForm3();
     }
+    TForm3* dialog = forms.Form3;
     // The dialog stands for the main window (kept in front of it) even before the window
     // manager has made the main window active.
-    forms.Form3->winId();
-    if (forms.Form3->windowHandle() != nullptr && windowHandle() != nullptr) {
-        forms.Form3->windowHandle()->setTransientParent(windowHandle());
+    dialog->winId();
+    if (dialog->windowHandle() != nullptr && windowHandle() != nullptr) {
+        dialog->windowHandle()->setTransientParent(windowHandle());
     }
+    // When the dialog closes, the sequence goes on from the event loop, after the dialog's
+    // own handler has ended.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        AppForms().Form3 = nullptr;
+        dialog->deleteLater();
+        Program().UsersFileOpen = false;
+        usersDone_ = true;
+        if (!waitingForSize_) {
+            QTimer::singleShot(0, this, [this] { RunHandler([this] { ShowChooser(); }); });
+        }
+    });
+    dialog->open();
     // The window takes its font once the dialog is on its way to the screen (setting it makes
     // the labels measure their captions, which starts the font system), and before its own
-    // first paint, which waits for the window manager: no text is shaped in the design font.
-    QMetaObject::invokeMethod(
-        this, [this] { SetFontForBase(Program().BaseFontSize); }, Qt::QueuedConnection);
-    forms.Form3->exec();
-    delete forms.Form3;
-    forms.Form3 = nullptr;
-    p.UsersFileOpen = false;
-    usersDone_ = true;
-    if (!waitingForSize_) {
-        ShowChooser();
-    }
+    // first paint, which follows this exposure: no text is shaped in the design font.
+    SetFontForBase(p.BaseFontSize);
 }
 
 void TForm1::ShowChooser() {

@@ -20,8 +20,9 @@ class TForm1 : public QWidget {
 public:
     TForm1();
 
-    // Start-up sequence; runs on the first showing only: the users dialog at once, then the
-    // chooser once the dialog has closed and the window has its granted size.
+    // Start-up sequence; runs on the first showing only: the users dialog as soon as the
+    // window is on screen, then the chooser once the dialog has closed and the window has its
+    // granted size.
     void FormActivate();
     void ShowChooser();
     // The size the window is laid out for: the granted size, or while the window manager has
@@ -68,6 +69,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -75,11 +77,15 @@ private:
     // Ends the wait for the maximized size (or Anyway): fits the users dialog to it, and
     // lays the chooser out when the dialog has closed.
     void StartWhenSized(bool anyway);
+    // Runs the start-up sequence's first part once: on the first exposure, or a second after
+    // the showing.
+    void StartUsersDialog();
     void CreateSpinBoxes();
     // The window's font at the pixel size of BaseFontSize points.
     void SetFontForBase(int baseFontSize);
     bool activated_ = false;
     bool waitingForSize_ = false;
+    bool usersStarted_ = false;
     bool usersDone_ = false; // the users dialog of the start has closed
     bool chooserShown_ = false;
     QSize expectedSize_;
