@@ -64,9 +64,12 @@ finish() { # what expected-users-file
 }
 size_name=${2:-1366x768}
 
-# The users dialog: the prompt stands selected in the name field; the name types over it.
-wait_for_window "My Users" >/dev/null
+# The users dialog, active in front of the main window; the prompt stands selected in the
+# name field, which has the keyboard, so the name types over it.
+users=$(wait_for_window "My Users")
+main=$(wait_for_window "$main_title")
 wait_until 20 active_and_settled "My Users" || fail "the users dialog is not active"
+stacked_above "$users" "$main" || fail "the users dialog is behind the main window"
 xdotool key K i m Return
 xdotool key Return
 wait_until 20 not window_shown "My Users" || fail "the users dialog did not close"
