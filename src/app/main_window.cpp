@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -96,6 +97,9 @@ TForm1::TForm1() {
 }
 
 void TForm1::CreateSpinBoxes() {
+    if (SpinEdit1 != nullptr) {
+        return;
+    }
     const std::string hint = "Double Click or CHOSEN to start the Block";
     SpinEdit1 = new TSpinEdit(this, "SpinEdit1");
     SpinEdit2 = new TSpinEdit(this, "SpinEdit2");
@@ -109,19 +113,60 @@ void TForm1::CreateSpinBoxes() {
     }
     SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
     SpinEdit2->OnChange = [this] { SpinEdit2Change(); };
+    // The chooser is worked by keys too: Tab goes in reading order over the two boxes, CHOSEN
+    // and EXIT, and round again (CHOSEN, which holds the keyboard first, leads to EXIT). A box
+    // with the focus steps with Up and Down as after a click, and Enter in it is CHOSEN.
+    SpinEdit1->setFocusPolicy(Qt::StrongFocus);
+    SpinEdit2->setFocusPolicy(Qt::StrongFocus);
+    SpinEdit1->setAccessibleName(QStringLiteral("block"));
+    SpinEdit2->setAccessibleName(QStringLiteral("exercise"));
+    setTabOrder(Button2, Button1);
+    setTabOrder(Button1, SpinEdit1);
+    setTabOrder(SpinEdit1, SpinEdit2);
 }
 
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!activated_) {
         activated_ = true;
-        // The start-up sequence needs the maximized size, which the window manager may grant
-        // a moment after the window is shown: it starts on the resize or state change that
-        // brings it, or after a second without it.
+        // A maximized window will get the screen's available area, which the window manager
+        // grants a moment after the window is shown. The font and the users dialog follow
+        // from that size; the chooser, laid out for the granted size, waits for the resize or
+        // state change that brings it, or a second without it.
+        expectedSize_ = (windowState() & Qt::WindowMaximized) && screen() != nullptr
+                            ? screen()->availableGeometry().size()
+                            : size();
+        Program().BaseFontSize = BaseFontSizeForWidth(expectedSize_.width());
         waitingForSize_ = true;
         StartWhenSized(false);
-        QTimer::singleShot(1000, this, [this] { StartWhenSized(true); });
+        // The users dialog comes as soon as the window is on screen (its first exposure), so
+        // the learner meets the main window first and the dialog in front of it.
+        if (windowHandle() != nullptr) {
+            windowHandle()->installEventFilter(this);
+        }
+        QTimer::singleShot(1000, this, [this] {
+            StartUsersDialog();
+            StartWhenSized(true);
+        });
     }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        StartUsersDialog();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TForm1::StartUsersDialog() {
+    if (usersStarted_) {
+        return;
+    }
+    usersStarted_ = true;
+    if (windowHandle() != nullptr) {
+        windowHandle()->removeEventFilter(this);
+    }
+    RunHandler([this] { FormActivate(); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {
@@ -136,6 +181,10 @@ void TForm1::changeEvent(QEvent* e) {
     }
 }
 
+QSize TForm1::LayoutSize() const {
+    return waitingForSize_ ? expectedSize_ : size();
+}
+
 void TForm1::StartWhenSized(bool anyway) {
     if (!waitingForSize_) {
         return;
@@ -147,11 +196,13 @@ void TForm1::StartWhenSized(bool anyway) {
         return;
     }
     waitingForSize_ = false;
-    // The font follows from the width alone: set now, the window's first paint already draws in
-    // it and no text is ever shaped in the design font. The sequence sets the same again.
-    SetFontForBase(BaseFontSizeForWidth(W()));
-    // From the event loop: the sequence shows the users dialog modally.
-    QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
+    // The users dialog, when it is open, takes its size from the granted size.
+    if (TForm3* dialog = AppForms().Form3) {
+        dialog->FitToMainWindow(size());
+    }
+    if (usersDone_) {
+        QTimer::singleShot(0, this, [this] { RunHandler([this] { ShowChooser(); }); });
+    }
 }
 
 void TForm1::SetFontForBase(int baseFontSize) {
@@ -187,6 +238,53 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::FormActivate() {
     ProgramState& p = Program();
+    // The spin boxes exist whatever happens in the sequence; they are made when the chooser is
+    // laid out, since their edit fields lay text out as soon as they exist.
+    try {
+        p.DataDir = SettleDataDir(p.DataDirArgument);
+    } catch (...) {
+        CreateSpinBoxes();
+        SetFontForBase(p.BaseFontSize);
+        throw;
+    }
+
+    // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
+    Forms& forms = AppForms();
+    if (forms.Form3 == nullptr) {
+        forms.Form3 = new TForm3();
+    }
+    TForm3* dialog = forms.Form3;
+    // The dialog stands for the main window (kept in front of it) even before the window
+    // manager has made the main window active.
+    dialog->winId();
+    if (dialog->windowHandle() != nullptr && windowHandle() != nullptr) {
+        dialog->windowHandle()->setTransientParent(windowHandle());
+    }
+    // When the dialog closes, the sequence goes on from the event loop, after the dialog's
+    // own handler has ended.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        AppForms().Form3 = nullptr;
+        dialog->deleteLater();
+        Program().UsersFileOpen = false;
+        usersDone_ = true;
+        if (!waitingForSize_) {
+            QTimer::singleShot(0, this, [this] { RunHandler([this] { ShowChooser(); }); });
+        }
+    });
+    dialog->open();
+    // The window takes its font once the dialog is on its way to the screen (setting it makes
+    // the labels measure their captions, which starts the font system), and before its own
+    // first paint, which follows this exposure: no text is shaped in the design font.
+    SetFontForBase(p.BaseFontSize);
+}
+
+void TForm1::ShowChooser() {
+    if (chooserShown_) {
+        return;
+    }
+    chooserShown_ = true;
+    ProgramState& p = Program();
+    // The granted width may call for another font than the expected one.
     p.BaseFontSize = BaseFontSizeForWidth(W());
     SetFontForBase(p.BaseFontSize);
     CreateSpinBoxes();
@@ -194,19 +292,6 @@ void TForm1::FormActivate() {
                       EmergencyLabel2, EmergencyLabel3, EmergencyFolderLabel}) {
         l->AdjustToCaption();
     }
-
-    p.DataDir = SettleDataDir(p.DataDirArgument);
-
-    // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
-    Forms& forms = AppForms();
-    if (forms.Form3 == nullptr) {
-        forms.Form3 = new TForm3();
-    }
-    forms.Form3->exec();
-    delete forms.Form3;
-    forms.Form3 = nullptr;
-    p.UsersFileOpen = false;
-
     LayoutMainWindow();
     CheckRequiredFiles("quental.txt", "bivbx11.dll");
     if (SpinEdit1->Visible()) {

@@ -20,8 +20,14 @@ class TForm1 : public QWidget {
 public:
     TForm1();
 
-    // Start-up sequence; runs on the first activation only.
+    // Start-up sequence; runs on the first showing only: the users dialog as soon as the
+    // window is on screen, then the chooser once the dialog has closed and the window has its
+    // granted size.
     void FormActivate();
+    void ShowChooser();
+    // The size the window is laid out for: the granted size, or while the window manager has
+    // still to grant the maximized size, the screen's available size it will get.
+    QSize LayoutSize() const;
     void Button1Click();
     void LayoutMainWindow();
     void CheckRequiredFiles(const std::string& first, const std::string& second);
@@ -53,7 +59,7 @@ public:
     TLabel* EmergencyFolderLabel; // "in" and the folder looked in
     TButton* Button1;
     TButton* Button2;
-    // Made by the first activation, before anything else of the start-up sequence.
+    // Made when the chooser is first laid out (or when the sequence fails before it).
     TSpinEdit* SpinEdit1 = nullptr;
     TSpinEdit* SpinEdit2 = nullptr;
 
@@ -65,17 +71,26 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // Starts the start-up sequence once the window has its maximized size (or Anyway).
+    // Ends the wait for the maximized size (or Anyway): fits the users dialog to it, and
+    // lays the chooser out when the dialog has closed.
     void StartWhenSized(bool anyway);
+    // Runs the start-up sequence's first part once: on the first exposure, or a second after
+    // the showing.
+    void StartUsersDialog();
     void CreateSpinBoxes();
     // The window's font at the pixel size of BaseFontSize points.
     void SetFontForBase(int baseFontSize);
     bool activated_ = false;
     bool waitingForSize_ = false;
+    bool usersStarted_ = false;
+    bool usersDone_ = false; // the users dialog of the start has closed
+    bool chooserShown_ = false;
+    QSize expectedSize_;
 };
 
 } // namespace quental

@@ -5,11 +5,15 @@
 #include "platform/numbers.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -61,6 +65,108 @@ bool RunKeyHandler(const std::function<void(int)>& onKeyDown, QKeyEvent* e) {
         return false;
     }
     return true;
+}
+
+// What assistive technology reads of a panel: a pressable one is a button whose press is
+// the Space key (as the learner presses it); any other is its caption, or a pane without one.
+// The name is the accessible name when one is set, else the caption.
+class PanelAccessible : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel) {}
+
+    QAccessible::Role role() const override {
+        const TPanel* p = Panel();
+        if (p->Pressable()) {
+            return QAccessible::Button;
+        }
+        return p->Caption().empty() ? QAccessible::Pane : QAccessible::StaticText;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty()) {
+            return ToUnicode(Panel()->Caption());
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Panel()->Pressable()) {
+            names.prepend(pressAction());
+        }
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (name == pressAction() && Panel()->Pressable()) {
+            const QPointer<TPanel> p = Panel();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(p, &press);
+            if (p != nullptr) {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier,
+                                  QStringLiteral(" "));
+                QApplication::sendEvent(p, &release);
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
+};
+
+// A spin box with its number as value: Qt's own reading of a spin box knows only the boxes
+// that keep their value in Qt's spin box classes.
+class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SpinEditAccessible(TSpinEdit* box) : QAccessibleWidget(box, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return QString::number(Box()->Value());
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return Box()->Value(); }
+    void setCurrentValue(const QVariant& value) override {
+        if (Box()->isEnabled()) {
+            Box()->SetValue(value.toInt());
+        }
+    }
+    QVariant maximumValue() const override { return Box()->MaxValue(); }
+    QVariant minimumValue() const override { return Box()->MinValue(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TSpinEdit* Box() const { return static_cast<TSpinEdit*>(widget()); }
+};
+
+QAccessibleInterface* ControlAccessible(const QString&, QObject* object) {
+    if (auto* panel = dynamic_cast<TPanel*>(object)) {
+        return new PanelAccessible(panel);
+    }
+    if (auto* box = dynamic_cast<TSpinEdit*>(object)) {
+        return new SpinEditAccessible(box);
+    }
+    return nullptr;
+}
+
+// Installed before the first panel or spin box exists, so that none is ever read otherwise.
+void InstallControlAccessible() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&ControlAccessible);
+        return true;
+    }();
+    (void)installed;
 }
 
 } // namespace
@@ -154,6 +260,7 @@ void TButton::SetCaption(const std::string& caption) { setText(ToUnicode(caption
 // ---- TPanel
 
 TPanel::TPanel(QWidget* parent, const std::string& name) : Control<QFrame>(parent) {
+    InstallControlAccessible();
     SetName(name);
     setAutoFillBackground(true);
 }
@@ -409,6 +516,7 @@ void TMemo::keyPressEvent(QKeyEvent* e) {
 // ---- TSpinEdit
 
 TSpinEdit::TSpinEdit(QWidget* parent, const std::string& name) : Control<QAbstractSpinBox>(parent) {
+    InstallControlAccessible();
     SetName(name);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     lineEdit()->setReadOnly(true);
@@ -429,6 +537,10 @@ void TSpinEdit::SetValue(int v) {
     const bool changed = v != value_;
     value_ = v;
     lineEdit()->setText(QString::number(value_));
+    if (changed && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, value_);
+        QAccessible::updateAccessibility(&event);
+    }
     if (changed && OnChange) {
         auto handler = OnChange;
         RunHandler(handler);

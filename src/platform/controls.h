@@ -180,6 +180,10 @@ public:
     // frame inside its bevels.
     void SetFocusFrame(bool on);
     bool FocusFrame() const { return focusFrame_; }
+    // A pressable panel (a word the learner picks up) is announced to assistive technology as
+    // a button, whose press is the Space key; any other panel as its caption, or as a pane.
+    void SetPressable(bool on) { pressable_ = on; }
+    bool Pressable() const { return pressable_; }
     std::function<void(int x, int y)> OnMouseDown;
 
 protected:
@@ -191,6 +195,7 @@ protected:
 private:
     std::string caption_;
     bool focusFrame_ = false;
+    bool pressable_ = false;
     Bevel outer_ = Bevel::None;
     Bevel inner_ = Bevel::None;
     int bevelWidth_ = 1;
@@ -242,7 +247,8 @@ protected:
 
 // Spin box whose number is stepped with its arrows and the up and down keys, never typed.
 // A new value is bounded only when the minimum and maximum differ. Every change of the
-// shown value calls OnChange.
+// shown value calls OnChange. Assistive technology reads it as a spin box with its value,
+// minimum and maximum, and hears every change of the value.
 class TSpinEdit : public Control<QAbstractSpinBox> {
 public:
     explicit TSpinEdit(QWidget* parent = nullptr, const std::string& name = {});

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/application.h"
+#include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/scrolled_client.h"
@@ -34,17 +35,21 @@ TForm3::TForm3() {
     // The keyboard focus goes to the name field as before, never to the scroll area.
     client_->Area()->setFocusPolicy(Qt::NoFocus);
 
-    helper = new TLabel(client_, "helper");
-    helper->SetCaption("helper");
+    // Nothing is measured before the dialog is on screen: that would start the font system
+    // first. The labels get their captions unmeasured, at a fixed size Qt does not adjust
+    // when showing them; the activation sizes them in the dialog's font. The name field, whose
+    // text is laid out as soon as it exists, is made by the activation too.
+    const auto label = [this](const char* name, const char* caption) {
+        auto* l = new TLabel(client_, name);
+        l->setText(ToUnicode(caption));
+        l->resize(l->size());
+        return l;
+    };
+    helper = label("helper", "helper");
     helper->SetVisible(false);
-    Label1 = new TLabel(client_, "Label1");
-    Label1->SetCaption("Introduce yourself please");
-    Label2 = new TLabel(client_, "Label2");
-    Label2->SetCaption("(esp. if your are not the only one using me)");
+    Label1 = label("Label1", "Introduce yourself please");
+    Label2 = label("Label2", "(esp. if your are not the only one using me)");
     Label2->SetVisible(false);
-    Edit1 = new TEdit(client_, "Edit1");
-    Edit1->SetText(NewUserPrompt);
-    Edit1->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
     Button1 = new TButton(client_, "Button1", "START EXERCISING");
     Button1->setDefault(false);
     Button1->setAutoDefault(false);
@@ -101,14 +106,41 @@ int TForm3::TextHeight(const QFont& font, const std::string& caption) {
     return helper->Height();
 }
 
+void TForm3::FitToMainWindow(QSize mainSize) {
+    // Once the learner has chosen, the greeting stays as it was laid out.
+    if (Button1->Visible()) {
+        return;
+    }
+    const QSize fitted(Round(0.75 * mainSize.width()), Round(0.75 * mainSize.height()));
+    if (fitted == size()) {
+        return;
+    }
+    resize(fitted);
+    if (listed_) {
+        PlaceTitle();
+        for (int i = 1; i <= UserCount && i <= MaxUserRows; ++i) {
+            PlaceRow(i);
+        }
+        PlaceField();
+        client_->Fit();
+    }
+}
+
 void TForm3::FormActivate() {
     const ProgramState& program = Program();
     if (TForm1* form1 = AppForms().Form1) {
+        // The main window's size as it is laid out: the maximized size it is about to be
+        // granted, when the window manager has not granted it yet.
         setFont(form1->font());
-        resize(Round(0.75 * form1->width()), Round(0.75 * form1->height()));
+        FitToMainWindow(form1->LayoutSize());
     } else {
         setFont(ProgramFont(program.BaseFontSize, true));
     }
+    Edit1 = new TEdit(client_, "Edit1");
+    Edit1->SetText(NewUserPrompt);
+    Edit1->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
+    Edit1->show();
+    Edit1->setFocus();
     for (TLabel* l : {helper, Label1, Label2}) {
         l->AdjustToCaption();
     }
@@ -145,11 +177,14 @@ void TForm3::CreateUserRows() {
     Edit1->SetText(NewUserPrompt);
 }
 
-void TForm3::ListUsers() {
-    const int base = Program().BaseFontSize;
-    Label1->SetFontSize(base + 2);
+void TForm3::PlaceTitle() {
+    Label1->SetFontSize(Program().BaseFontSize + 2);
     Label1->SetLeft(Round(W() / 2.0 - Label1->Width() / 2.0));
     Label1->SetTop(Round(H() / 50.0));
+}
+
+void TForm3::ListUsers() {
+    PlaceTitle();
 
     UserCount = 0;
     // When the file cannot be read the dialog is still laid out, with no rows, so the name
@@ -165,6 +200,24 @@ void TForm3::ListUsers() {
         failure = std::current_exception();
     }
 
+    if (UserCount > TooManyUsersLimit) {
+        Edit1->SetColour({255, 219, 219});
+        Edit1->SetText(TooManyUsersText);
+        Edit1->SetEnabled(false);
+    } else {
+        Label2->SetVisible(true);
+        Edit1->selectAll();
+    }
+    PlaceField();
+    listed_ = true;
+    client_->Fit();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TForm3::PlaceField() {
+    const int base = Program().BaseFontSize;
     if (UserCount > 0) {
         const TPanel* last = UserPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
         Edit1->SetTop(Round(last->Top() + 2.5 * last->Height()));
@@ -175,21 +228,11 @@ void TForm3::ListUsers() {
     Edit1->SetLeft(Round(W() / 20.0));
 
     if (UserCount > TooManyUsersLimit) {
-        Edit1->SetColour({255, 219, 219});
-        const std::string warning = " Too many users! Please erase some users.";
-        Edit1->SetText(warning);
-        Edit1->SetWidth(TextWidth(Edit1->font(), warning) + 10);
-        Edit1->SetEnabled(false);
+        Edit1->SetWidth(TextWidth(Edit1->font(), TooManyUsersText) + 10);
     } else {
         Label2->SetFontSize(base - 1);
         Label2->SetTop(Edit1->Bottom());
         Label2->SetLeft(Round(Edit1->Left() + Edit1->Width() / 2.0 - Label2->Width() / 2.0));
-        Label2->SetVisible(true);
-        Edit1->selectAll();
-    }
-    client_->Fit();
-    if (failure) {
-        std::rethrow_exception(failure);
     }
 }
 
@@ -200,12 +243,19 @@ void TForm3::AddUserRow(const std::string& line) {
     }
     UserCount = UserCount + 1;
     const int n = UserCount;
-    const int base = Program().BaseFontSize;
-    const std::string name = HeaderName(line);
     UserHeaders[static_cast<std::size_t>(n)] = line;
     TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
-    panel->SetCaption(name);
+    panel->SetCaption(HeaderName(line));
     panel->SetVisible(true);
+    ThatsMeButtons[static_cast<std::size_t>(n)]->SetVisible(true);
+    DeleteButtons[static_cast<std::size_t>(n)]->SetVisible(true);
+    PlaceRow(n);
+}
+
+void TForm3::PlaceRow(int n) {
+    const int base = Program().BaseFontSize;
+    TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
+    const std::string name = panel->Caption();
     if (n == 1) {
         panel->SetTop(Label1->Top() + 3 * Label1->Height());
     } else {
@@ -219,11 +269,9 @@ void TForm3::AddUserRow(const std::string& line) {
     TButton* thatsMe = ThatsMeButtons[static_cast<std::size_t>(n)];
     thatsMe->SetTop(Round(panel->Top() + panel->Height() / 2.0 - thatsMe->Height() / 2.0));
     thatsMe->SetLeft(panel->Right() + 5);
-    thatsMe->SetVisible(true);
     TButton* erase = DeleteButtons[static_cast<std::size_t>(n)];
     erase->SetTop(thatsMe->Top());
     erase->SetLeft(thatsMe->Right() + 3);
-    erase->SetVisible(true);
 }
 
 void TForm3::HideUserRows() {

@@ -13,6 +13,7 @@ class ScrolledClient;
 inline constexpr int MaxUserRows = 10;
 inline constexpr int TooManyUsersLimit = 6;
 inline const std::string NewUserPrompt = "For a new user: type in your name.....";
+inline const std::string TooManyUsersText = " Too many users! Please erase some users.";
 
 class TForm3 : public QDialog {
 public:
@@ -22,6 +23,9 @@ public:
     int H() const { return height(); }
 
     void FormActivate();
+    // Takes three quarters of the main window's size; rows and field listed already are
+    // placed again for it. Nothing changes once the learner has been greeted.
+    void FitToMainWindow(QSize mainSize);
     void FormClose();
     void Edit1KeyDown(int key);
     void ThatsMeButtonClick(TButton* sender);
@@ -36,7 +40,7 @@ public:
     TLabel* helper;
     TLabel* Label1;
     TLabel* Label2;
-    TEdit* Edit1;
+    TEdit* Edit1 = nullptr; // made by the activation
     TButton* Button1;
 
     std::array<TPanel*, MaxUserRows + 1> UserPanels{};
@@ -61,7 +65,12 @@ private:
     // Width and height of Caption in Font, measured with the hidden helper label.
     int TextWidth(const QFont& font, const std::string& caption);
     int TextHeight(const QFont& font, const std::string& caption);
+    // The places of the title, of row N, and of the name field with the line under it.
+    void PlaceTitle();
+    void PlaceRow(int n);
+    void PlaceField();
     bool activated_ = false;
+    bool listed_ = false;
     ScrolledClient* client_;
 };
 

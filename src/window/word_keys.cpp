@@ -121,6 +121,7 @@ class WordKeys : public QObject {
         std::erase_if(panels_, [](const QPointer<QObject>& p) { return p.isNull(); });
         panels_.emplace_back(panel);
         panel->setFocusPolicy(Qt::TabFocus);
+        panel->SetPressable(true);
         panel->SetFocusFrame(keyboard_);
         panel->installEventFilter(this);
         Name(panel);

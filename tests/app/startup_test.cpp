@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/numbers.h"
+#include "users/users_dialog.h"
 #include "test_support.h"
 #include "window_driver.h"
 
@@ -9,6 +10,7 @@
 
 #include <QDialog>
 #include <QScreen>
+#include <QWindow>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -59,6 +61,19 @@ public:
         AppForms().Form1 = form_;
         test::WhenModalShown([this](QWidget* w) {
             usersDialogShown_ = w->objectName() == "Form3";
+            if (auto* dialog = dynamic_cast<TForm3*>(w)) {
+                // What the learner meets: the dialog over the main window that is on screen,
+                // and, once the dialog has been activated, the name field with the keyboard.
+                mainExposed_ =
+                    form_->windowHandle() != nullptr && form_->windowHandle()->isExposed();
+                standsForMain_ = dialog->windowHandle() != nullptr &&
+                                 dialog->windowHandle()->transientParent() == form_->windowHandle();
+                test::WaitFor([dialog] { return dialog->Edit1 != nullptr; });
+                nameFieldFocused_ =
+                    dialog->Edit1 != nullptr && dialog->focusWidget() == dialog->Edit1;
+                dialogSize_ = dialog->size();
+                mainSizeThen_ = form_->size();
+            }
             static_cast<QDialog*>(w)->reject();
         });
         if (width == 0) {
@@ -77,6 +92,11 @@ public:
     TForm1* operator->() const { return form_; }
     TForm1* form_;
     bool usersDialogShown_ = false;
+    bool mainExposed_ = false;
+    bool standsForMain_ = false;
+    bool nameFieldFocused_ = false;
+    QSize dialogSize_;
+    QSize mainSizeThen_;
 
 private:
     std::filesystem::path oldDir_;
@@ -146,6 +166,28 @@ TEST(StartUp, AMaximizedMainWindowIsLaidOutForItsMaximizedSize) {
     EXPECT_EQ(form->Label1->Left(), Round((form->W() - form->Label1->Width()) / 2.0));
     EXPECT_EQ(form->Button1->Left(), Round(form->W() / 8.0 * 6.5));
     EXPECT_TRUE(form->SpinEdit1->Visible());
+}
+
+TEST(StartUp, TheUsersDialogComesOverTheShownMainWindowWithTheNameFieldFocused) {
+    for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        test::TempDir dir;
+        dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (1)", "1*Title", "a-->*b*"});
+        dir.Write("bivbx11.dll", {});
+        StartedMainWindow form(dir, size.width(), size.height());
+        ASSERT_TRUE(form.usersDialogShown_);
+        EXPECT_TRUE(form.mainExposed_);
+        EXPECT_TRUE(form.standsForMain_);
+        EXPECT_TRUE(form.nameFieldFocused_);
+        EXPECT_EQ(form.dialogSize_, QSize(Round(0.75 * form.mainSizeThen_.width()),
+                                          Round(0.75 * form.mainSizeThen_.height())));
+        // After the dialog: the chooser, laid out in the font of the window's width.
+        EXPECT_EQ(Program().BaseFontSize, BaseFontSizeForWidth(size.width()));
+        EXPECT_EQ(form->font().pixelSize(), PointsToPixels(Program().BaseFontSize));
+        EXPECT_TRUE(form->SpinEdit1->Visible());
+        EXPECT_EQ(form->focusWidget(), form->Button2);
+        EXPECT_EQ(AppForms().Form3, nullptr);
+    }
 }
 
 TEST(StartUp, ALaterActivationRepeatsNothing) {

@@ -4,7 +4,9 @@
 // opens nothing while a required file is missing.
 #include "program_driver.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -187,6 +189,112 @@ TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
             EXPECT_EQ(block->Value(), s.expected) << s.what;
             EXPECT_EQ(State().CurrentBlock, s.expected) << s.what;
         }
+    }
+}
+
+// The control that has the keyboard focus: a spin box's own number field counts as the box.
+QWidget* FocusedControl(TForm1& m) {
+    QWidget* w = m.focusWidget();
+    if (w != nullptr && qobject_cast<QLineEdit*>(w) != nullptr &&
+        dynamic_cast<TSpinEdit*>(w->parentWidget()) != nullptr) {
+        return w->parentWidget();
+    }
+    return w;
+}
+
+// What assistive technology reads of a spin box: its role, its name and its value.
+struct SpinBoxReading {
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString value;
+    int current = -1;
+};
+
+SpinBoxReading ReadSpinBox(TSpinEdit* s) {
+    SpinBoxReading r;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(s);
+    if (a == nullptr) {
+        return r;
+    }
+    r.role = a->role();
+    r.name = a->text(QAccessible::Name);
+    r.value = a->text(QAccessible::Value);
+    if (QAccessibleValueInterface* v = a->valueInterface()) {
+        r.current = v->currentValue().toInt();
+    }
+    return r;
+}
+
+TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
+    for (const QSize size : {Sizes[0], Sizes[2]}) {
+        SCOPED_TRACE(SizeName(size));
+        ProgramRun run;
+        run.Prepare("e2e_course.txt");
+        run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
+        TForm1& m = run.Main();
+        TSpinEdit* block = m.SpinEdit1;
+        TSpinEdit* exercise = m.SpinEdit2;
+        // Every key goes where the focus is, as in the running program.
+        auto press = [&m](int key, Qt::KeyboardModifiers modifiers = {}) {
+            QWidget* w = m.focusWidget() != nullptr ? m.focusWidget() : &m;
+            QTest::keyClick(w, static_cast<Qt::Key>(key), modifiers);
+        };
+        ASSERT_EQ(FocusedControl(m), m.Button2) << "CHOSEN holds the keyboard at start";
+
+        // Tab goes CHOSEN, EXIT, the block box, the exercise box and round again; Shift+Tab
+        // back the same way.
+        const std::vector<QWidget*> order{m.Button1, block, exercise, m.Button2};
+        for (QWidget* next : order) {
+            press(Qt::Key_Tab);
+            EXPECT_EQ(FocusedControl(m), next) << next->objectName().toStdString();
+        }
+        for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(FocusedControl(m), *it) << (*it)->objectName().toStdString();
+        }
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusedControl(m), m.Button2);
+
+        // The block box: Up and Down step as for a learner who clicked it; a typed digit
+        // changes nothing, as after a click.
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(FocusedControl(m), block);
+        EXPECT_EQ(ReadSpinBox(block).role, QAccessible::SpinBox);
+        EXPECT_EQ(ReadSpinBox(block).name, "block");
+        EXPECT_EQ(ReadSpinBox(block).value, "1");
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        EXPECT_EQ(block->Value(), 3);
+        press(Qt::Key_Down);
+        EXPECT_EQ(State().CurrentBlock, 2);
+        press(Qt::Key_3);
+        EXPECT_EQ(State().CurrentBlock, 2);
+        EXPECT_EQ(ReadSpinBox(block).value, "2");
+        EXPECT_EQ(ReadSpinBox(block).current, 2);
+        press(Qt::Key_Down);
+
+        // The exercise box of block 1, then Enter: exercise 2 of block 1 opens.
+        press(Qt::Key_Tab);
+        ASSERT_EQ(FocusedControl(m), exercise);
+        press(Qt::Key_Up);
+        EXPECT_EQ(State().CurrentExercise, 2);
+        const SpinBoxReading read = ReadSpinBox(exercise);
+        EXPECT_EQ(read.role, QAccessible::SpinBox);
+        EXPECT_EQ(read.name, "exercise");
+        EXPECT_EQ(read.value, "2");
+        EXPECT_EQ(read.current, 2);
+        int type = 0;
+        run.Choose(
+            [&type](TForm2& f) {
+                type = State().ExerciseType;
+                QTest::keyClick(f.focusWidget() != nullptr ? f.focusWidget() : &f, Qt::Key_Escape);
+            },
+            [&press] { press(Qt::Key_Return); });
+        EXPECT_EQ(type, 5);
+        EXPECT_EQ(State().CurrentBlock, 1);
+        EXPECT_EQ(State().CurrentExercise, 2);
+        EXPECT_TRUE(test::RecordedErrors().empty());
     }
 }
 

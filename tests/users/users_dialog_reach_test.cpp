@@ -116,6 +116,65 @@ TEST_F(UsersDialogReachTest, EveryRowAndTheNameFieldCanBeReachedAtEverySize) {
     }
 }
 
+// Where the dialog's controls stand and how large they are.
+std::vector<QRect> Layout(TForm3& f) {
+    std::vector<QRect> places{QRect(QPoint(), f.size()), f.Label1->geometry(), f.Label2->geometry(),
+                              f.Edit1->geometry()};
+    for (int i = 1; i <= f.UserCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        places.push_back(f.UserPanels[k]->geometry());
+        places.push_back(f.ThatsMeButtons[k]->geometry());
+        places.push_back(f.DeleteButtons[k]->geometry());
+    }
+    return places;
+}
+
+// The dialog is laid out for the size the main window is expected to get; when the window
+// manager grants another, the dialog is fitted to it and stands exactly as a dialog opened over
+// a window of that size, keeping what the learner has typed. Once the learner has been
+// greeted, nothing moves.
+TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOutAgain) {
+    struct Case {
+        QSize expected;
+        QSize granted;
+        int users;
+    };
+    for (const Case& c : {Case{{1366, 768}, {1366, 741}, 2}, Case{{1920, 1080}, {1920, 1030}, 7},
+                          Case{{800, 600}, {820, 560}, 3}}) {
+        SCOPED_TRACE(IntToStr(c.granted.width()) + "x" + IntToStr(c.granted.height()));
+        WriteUsers(Users(c.users));
+        Open(c.granted.width(), c.granted.height());
+        const std::vector<QRect> fresh = Layout(*form_);
+        form_.reset();
+
+        TForm3& f = Open(c.expected.width(), c.expected.height());
+        ASSERT_EQ(f.size(),
+                  QSize(Round(0.75 * c.expected.width()), Round(0.75 * c.expected.height())));
+        const bool typing = f.Edit1->isEnabled();
+        if (typing) {
+            QTest::keyClicks(f.Edit1, "Jo");
+        }
+        f.FitToMainWindow(c.granted);
+        EXPECT_EQ(Layout(f), fresh);
+        if (typing) {
+            EXPECT_EQ(f.Edit1->Text(), "Jo");
+            EXPECT_FALSE(f.Edit1->hasSelectedText());
+        }
+        form_.reset();
+    }
+    // Greeted: the dialog keeps its size and places.
+    WriteUsers(Users(1));
+    TForm3& f = Open(1366, 768);
+    QTest::mouseClick(f.ThatsMeButtons[1], Qt::LeftButton);
+    ASSERT_TRUE(f.Button1->Visible());
+    const QSize size = f.size();
+    const QRect start = f.Button1->geometry();
+    f.FitToMainWindow(QSize(1000, 600));
+    EXPECT_EQ(f.size(), size);
+    EXPECT_EQ(f.Button1->geometry(), start);
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
 TEST_F(UsersDialogReachTest, AFailedFirstReadLeavesThePromptReadyToBeTypedOver) {
     const std::string users = Program().UsersFile();
     const std::pair<const char*, std::function<void()>> failures[] = {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 
@@ -91,6 +92,11 @@ TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
     EXPECT_FALSE(RowButton("ThatsMe3")->Visible());
     EXPECT_EQ(RowButton("ThatsMe1")->Caption(), "That's me!");
     EXPECT_EQ(RowButton("Delete2")->Caption(), "Erase this user");
+    // Assistive technology reads a row as the learner's name.
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(f.UserPanels[2]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::StaticText);
+    EXPECT_EQ(row->text(QAccessible::Name), "Student B");
 
     // 808 x 573 with no main window: the title a fiftieth of the height down, centred.
     EXPECT_EQ(f.Label1->Caption(), "Introduce yourself please");

@@ -19,6 +19,21 @@ QString AccessibleName(QWidget* w) {
     return a != nullptr ? a->text(QAccessible::Name) : QString();
 }
 
+QAccessible::Role AccessibleRole(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a != nullptr ? a->role() : QAccessible::NoRole;
+}
+
+// Presses the control as assistive technology does, through its press action.
+void PressAccessibly(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    ASSERT_TRUE(
+        a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
 class WordKeys : public test::WordPanelWindow, public ::testing::WithParamInterface<QSize> {
   protected:
     QWidget* Focused() { return Form().focusWidget(); }
@@ -103,9 +118,11 @@ TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
     big->setFocus();
     const Rect before = Place(big);
 
+    EXPECT_EQ(AccessibleRole(big), QAccessible::Button);
     Key(Qt::Key_Space);
     EXPECT_EQ(State().DragSource, 1) << "as a mouse press on the word";
     EXPECT_EQ(AccessibleName(big), "big, held");
+    EXPECT_EQ(AccessibleRole(big), QAccessible::Button);
     const Rect first = Marked();
     EXPECT_EQ(first.width, big->Width());
     EXPECT_EQ(first.left, SlovoPairLeft(f.W()));
@@ -122,7 +139,9 @@ TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
     EXPECT_EQ(AccessibleName(big), "big");
     EXPECT_TRUE(f.isVisible()) << "Escape with a word held does not close the window";
 
-    Key(Qt::Key_Return);
+    // Picked up by the press action of assistive technology, as by Space.
+    PressAccessibly(big);
+    EXPECT_EQ(AccessibleName(big), "big, held");
     Key(Qt::Key_Down);
     Key(Qt::Key_Up);
     Key(Qt::Key_Return);
