@@ -1,7 +1,7 @@
-#include "exercise/course_check.h"
+#include "checking/course_check.h"
 
 #include "checking/answer_rules.h"
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "exercise/course_counts.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_loader.h"

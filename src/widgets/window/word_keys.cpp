@@ -17,7 +17,7 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "window/exercise_window.h"
-#include "window/keyboard_places.h"
+#include "layout/keyboard_places.h"
 #include "window/word_panels.h"
 
 #include <QApplication>

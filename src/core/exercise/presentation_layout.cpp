@@ -1,7 +1,7 @@
 #include "exercise/presentation_layout.h"
 
 #include "platform/numbers.h"
-#include "window/word_panel_layout.h"
+#include "layout/word_panel_layout.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Where the controls of the exercise window go: the shared controls set up for an exercise,
 // the item row of each exercise type, the section memo and the moved heading.
 // Pure arithmetic over the window size, the base font size and measured text sizes.
-#include "window/geometry.h"
+#include "layout/geometry.h"
 
 #include <optional>
 #include <vector>

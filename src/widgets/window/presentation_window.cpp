@@ -1,7 +1,7 @@
 // The exercise window's side of the presentation: it lays out the item on screen from the
 // exercise state with the layout arithmetic of presentation_layout.h.
 #include "app/program_state.h"
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"

@@ -3,7 +3,7 @@
 // the prompt, changed part and tail of an edited item, or the answer of a word-order item.
 // Pure arithmetic over the window width, LayoutY and the measured sizes of the captions.
 #include "platform/text.h"
-#include "window/geometry.h"
+#include "layout/geometry.h"
 
 #include <optional>
 #include <string_view>

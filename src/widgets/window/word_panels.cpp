@@ -9,7 +9,7 @@
 // nothing).
 #include "window/word_panels.h"
 #include "app/program_state.h"
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "exercise/exercise_state.h"
 #include "exercise/words.h"
 #include "platform/numbers.h"
@@ -18,7 +18,7 @@
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 #include "window/word_keys.h"
-#include "window/word_panel_layout.h"
+#include "layout/word_panel_layout.h"
 
 #include <QApplication>
 #include <QLabel>

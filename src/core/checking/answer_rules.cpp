@@ -1,7 +1,7 @@
 #include "checking/answer_rules.h"
 
 #include "checking/normalise.h"
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "platform/numbers.h"
 
 #include <algorithm>

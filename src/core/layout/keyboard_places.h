@@ -3,8 +3,8 @@
 // held word can be put down (the slots of the nest's rows, the pair rows beside the centre
 // line), and the search for a word by its first letters. Pure arithmetic over rectangles and
 // byte texts; every place is reached through the same snapping as a mouse drop.
-#include "window/geometry.h"
-#include "window/word_panel_layout.h"
+#include "layout/geometry.h"
+#include "layout/word_panel_layout.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "exercise/exercise_loader.h"
 
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "exercise/course_format.h"
 #include "exercise/words.h"
 #include "platform/numbers.h"

@@ -2,7 +2,7 @@
 // Where word panels go: their size, their random starting place, the two rows of the nest,
 // the pair rows on both sides of the centre line, and the word-order hint in the nest.
 // Pure arithmetic over window sizes, measured text sizes and positions.
-#include "window/geometry.h"
+#include "layout/geometry.h"
 
 #include <utility>
 #include <vector>

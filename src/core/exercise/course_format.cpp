@@ -1,6 +1,6 @@
 #include "exercise/course_format.h"
 
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "platform/numbers.h"
 
 namespace quental {
