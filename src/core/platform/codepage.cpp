@@ -28,13 +28,8 @@ constexpr std::array<char16_t, 128> HighHalf = {
 
 } // namespace
 
-QString ToUnicode(const std::string& bytes) {
-    QString r;
-    r.reserve(static_cast<qsizetype>(bytes.size()));
-    for (unsigned char b : bytes) {
-        r.append(b < 0x80 ? QChar(b) : QChar(HighHalf[b - 0x80]));
-    }
-    return r;
+char16_t From1251(unsigned char byte) {
+    return byte < 0x80 ? static_cast<char16_t>(byte) : HighHalf[byte - 0x80u];
 }
 
 std::optional<char> To1251(char32_t c) {
@@ -55,15 +50,6 @@ std::optional<char> To1251(char32_t c) {
         return std::nullopt;
     }
     return it->second;
-}
-
-std::string FromUnicode(const QString& text) {
-    std::string r;
-    r.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text) {
-        r.push_back(To1251(c.unicode()).value_or('?'));
-    }
-    return r;
 }
 
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {

@@ -1,18 +1,14 @@
 #pragma once
-// Code page 1251 (the course and users files) to and from Unicode (what the windows show).
-#include <QString>
-
+// Code page 1251 (the course and users files) to and from Unicode, by a plain table.
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quental {
 
-// Bytes of code page 1251 to Unicode.
-QString ToUnicode(const std::string& bytes);
-
-// Unicode to bytes of code page 1251; a character the code page lacks becomes "?".
-std::string FromUnicode(const QString& text);
+// The Unicode character of one byte of code page 1251; U+FFFD for the one byte (0x98) the code
+// page leaves unused.
+char16_t From1251(unsigned char byte);
 
 // The byte of code page 1251 for one Unicode character; none when the code page lacks it.
 std::optional<char> To1251(char32_t c);

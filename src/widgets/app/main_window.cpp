@@ -5,7 +5,7 @@
 #include "app/program_state.h"
 #include "app/results_window.h"
 #include "platform/application.h"
-#include "platform/codepage.h"
+#include "platform/qt_text.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "users/users_dialog.h"

@@ -2,7 +2,7 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
-#include "platform/codepage.h"
+#include "platform/qt_text.h"
 #include "users/marks_report.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "platform/application.h"
 
-#include "platform/codepage.h"
+#include "platform/qt_text.h"
 
 #include <QMessageBox>
 

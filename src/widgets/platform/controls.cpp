@@ -1,7 +1,7 @@
 #include "platform/controls.h"
 
 #include "platform/application.h"
-#include "platform/codepage.h"
+#include "platform/qt_text.h"
 #include "platform/numbers.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -15,7 +15,7 @@
 
 #include "exercise/exercise_state.h"
 #include "platform/application.h"
-#include "platform/codepage.h"
+#include "platform/qt_text.h"
 #include "window/exercise_window.h"
 #include "layout/keyboard_places.h"
 #include "window/word_panels.h"
