@@ -61,7 +61,6 @@ class ResultsWindowTest : public ::testing::Test {
         saved_ = Program();
         Program().DataDir = dir_.Path();
         Program().UserName = "Ann";
-        Program().UsersFileOpen = false;
         CloseResultsWindow();
     }
     void TearDown() override {
@@ -88,7 +87,6 @@ TEST_F(ResultsWindowTest, TheReportListsTheMarksInExerciseOrder) {
     EXPECT_EQ(w->windowTitle(), "BLOCK RESULTS");
     EXPECT_EQ(w->size(), QSize(500, 300));
     EXPECT_EQ(Shown(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 4");
-    EXPECT_TRUE(Program().UsersFileOpen);
 
     // Closed, the window is gone; the next line opens it anew, empty.
     CloseResultsWindow();

@@ -109,7 +109,6 @@ TEST_F(UsersFileTest, TheReportReadsTheFileAndForgetsTheStandInName) {
 
     Program().UserName = "Ann";
     EXPECT_EQ(MarksReport(1), (Lines{"YOUR PREVIOUS MARKS (Block 1)", "exercise 1: 4"}));
-    EXPECT_TRUE(Program().UsersFileOpen);
     EXPECT_EQ(Program().UserName, "Ann");
 
     Program().UserName = std::string(DefaultUserName);

@@ -19,7 +19,6 @@ class UsersFileTest : public ::testing::Test {
         Program().DataDir = dir_.Path();
         Program().UserName.clear();
         Program().LastMark.clear();
-        Program().UsersFileOpen = false;
     }
     void TearDown() override {
         SetFileFaultHook({});

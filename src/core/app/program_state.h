@@ -14,7 +14,6 @@ struct ProgramState {
     std::string DataDir;      // data directory, always ending with "/"
     std::string DataDirArgument; // the data folder given on the command line ("" when none)
     ShortString UserName;     // current learner; empty means nobody chose a name
-    bool UsersFileOpen = false; // the marks report left the users file open for reading
     ShortString LastMark;     // last mark found in the chosen user's section
     // How long a change of the users file waits for another copy of the program to finish.
     std::chrono::milliseconds UsersLockWait = DefaultLockWait;

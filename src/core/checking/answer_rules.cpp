@@ -299,4 +299,20 @@ PairPlaces HintPairPlaces(int i, int windowWidth, int windowHeight, int layoutY,
     return {{Round(windowWidth / 2.0) + 2, top}, {Round(windowWidth / 2.0 - secondWidth) - 2, top}};
 }
 
+std::string JoinMemoLines(const std::vector<MemoPiece>& pieces) {
+    std::vector<std::string> lines;
+    for (const MemoPiece& piece : pieces) {
+        if (piece.continuation && !lines.empty()) {
+            lines.back() += piece.text;
+        } else {
+            lines.push_back(piece.text);
+        }
+    }
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        text += (k ? "\n" : "") + lines[k];
+    }
+    return text;
+}
+
 } // namespace quental

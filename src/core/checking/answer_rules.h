@@ -109,4 +109,16 @@ struct PairPlaces {
 // Where the hint puts pair i (from 1): both in row Round((i + 1) * H / 23) + layoutY.
 PairPlaces HintPairPlaces(int i, int windowWidth, int windowHeight, int layoutY, int secondWidth);
 
+// One item's line in a type-6 memo: its text, and whether it continues the line before it ("+"
+// in the item's extra text).
+struct MemoPiece {
+    std::string text;
+    bool continuation = false;
+};
+
+// The memo text of a section: one line per item, joined by line breaks; a continuation is
+// joined to the line before it without a space, and starts a line of its own when no line
+// comes before it.
+std::string JoinMemoLines(const std::vector<MemoPiece>& pieces);
+
 } // namespace quental

@@ -1,6 +1,5 @@
 #include "checking/normalise.h"
 
-#include "exercise/exercise_state.h"
 
 #include <array>
 #include <cstdint>
@@ -303,10 +302,6 @@ ShortString NormaliseAnswer(std::string_view s, std::string_view extra) {
         result.remove_suffix(1);
     }
     return ShortString(result);
-}
-
-ShortString NormaliseAnswer(std::string_view s) {
-    return NormaliseAnswer(s, State().CurrentExtra());
 }
 
 } // namespace quental

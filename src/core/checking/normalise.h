@@ -12,7 +12,4 @@ namespace quental {
 // letter case) of Extra. The result keeps at most 255 characters.
 ShortString NormaliseAnswer(std::string_view s, std::string_view extra);
 
-// The same, under the markers of the current item's extra text (State().CurrentExtra()).
-ShortString NormaliseAnswer(std::string_view s);
-
 } // namespace quental

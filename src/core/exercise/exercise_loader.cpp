@@ -24,8 +24,8 @@ struct RawItem {
     std::size_t index = 0;
 };
 
-// Reads item lines the way the loader does: CurrentLine starts as the line before `next`;
-// each round stops at the end of the file or when CurrentLine (cut before "$" after an item)
+// Reads item lines the way the loader does: `current` starts as the line before `next`;
+// each round stops at the end of the file or when `current` (cut before "$" after an item)
 // holds "NUMBER*", and otherwise reads the next line. Type 4 takes the line after each item
 // line straight as its field answers.
 std::vector<RawItem> ReadItemLines(const std::vector<std::string>& lines, std::size_t next,
@@ -320,8 +320,6 @@ Validation ValidateExercise(const std::vector<std::string>& lines, ExerciseState
             refuse(Refusal::ListEndsWithoutItem, cur);
         }
     }
-    st.CurrentLine = lines[cur];
-
     if (valid) {
         const LimitCheck limit = CheckLimits(lines, *v.header, itemsStart, type);
         if (limit.refusal != Refusal::None) {
@@ -386,9 +384,6 @@ void LoadItems(const std::vector<std::string>& lines, std::size_t nextLine, Exer
         st.ItemAnswer[n] = item.answer;
         st.ItemExtra[n] = item.extra;
         st.ItemSubAnswers[n] = raw.fieldAnswers;
-    }
-    if (!items.empty()) {
-        st.CurrentLine = TextBefore(items.back().line, "$");
     }
     if (st.ExerciseType != 2) {
         ShuffleItems(st);

@@ -54,7 +54,6 @@ struct ExerciseState {
     int CurrentBlock = 0;
     int CurrentExercise = 0;
     std::string ExerciseFileName; // DataDir + "quental.txt", bound by the chooser
-    ShortString CurrentLine;
 
     // Header facts.
     int ExerciseType = 0;

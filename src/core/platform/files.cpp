@@ -250,16 +250,6 @@ std::vector<std::string> ReadOwnFileLines(const std::string& path) {
     return ReadLines(path, /*followLinks=*/false, std::string::npos, MaxOwnLineLength);
 }
 
-TextReader::TextReader(const std::string& path, bool cutLines)
-    : lines_(ReadAllLines(path, cutLines)) {}
-
-ShortString TextReader::ReadLine() {
-    if (AtEnd()) {
-        throw IoError("Read beyond end of file");
-    }
-    return lines_[next_++];
-}
-
 void CreateEmptyFile(const std::string& path) {
     Step(FileStep::Open, path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -22,22 +22,6 @@ inline constexpr std::size_t MaxOwnLineLength = 65536;
 
 bool FileExists(const std::string& path);
 
-// Reads a text file line by line from its start. With cutLines, each line keeps at most
-// its first 255 characters (the exercise file); without, lines are kept whole (the users file).
-class TextReader {
-public:
-    explicit TextReader(const std::string& path, bool cutLines = true);
-    bool AtEnd() const { return next_ >= lines_.size(); }
-    // The next line; raises IoError("Read beyond end of file") when AtEnd().
-    ShortString ReadLine();
-    // Lines read so far.
-    std::size_t LinesRead() const { return next_; }
-
-private:
-    std::vector<std::string> lines_;
-    std::size_t next_ = 0;
-};
-
 // The whole content of a file (which may be a symbolic link to a regular file); raises IoError
 // when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
@@ -45,7 +29,7 @@ std::string ReadFileBytes(const std::string& path);
 // The lines of a text, whole: split at LF, a CR before the LF dropped; no line after a final LF.
 std::vector<std::string> SplitLines(const std::string& data);
 
-// All lines of a file, as TextReader would give them. The path may be a symbolic link to a
+// All lines of a file; with cutLines each keeps at most its first 255 characters. The path may be a symbolic link to a
 // regular file (the course is only read).
 std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines = true);
 

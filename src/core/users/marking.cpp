@@ -14,7 +14,6 @@ constexpr const char* WellWell = "WELL, WELL...";
 constexpr const char* YouCanDoBetter = "I KNOW, YOU CAN DO BETTER...";
 constexpr const char* Bad = "BAD !";
 constexpr const char* Terrible = "TERRIBLE !";
-constexpr const char* DoItYourself = "DIY! (do it yourself!)";
 
 int Digits(int n) {
     return static_cast<int>(IntToStr(n).size());
@@ -107,10 +106,10 @@ Grade GradeFor(int itemCount, int mistakeCount, int exerciseType, bool firstAnsw
         grade = {Terrible, true};
     }
     if (exerciseType == 6 && firstAnswerInHintColour) {
-        grade = {DoItYourself, true};
+        grade = {DoItYourselfCaption, true};
     }
     if (exerciseType == 8 && hintUsed) {
-        grade = {DoItYourself, true};
+        grade = {DoItYourselfCaption, true};
     }
     return grade;
 }

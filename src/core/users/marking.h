@@ -9,6 +9,9 @@
 
 namespace quental {
 
+// The grade caption of an exercise worked with the hints alone; it stands above the redo button.
+inline constexpr const char DoItYourselfCaption[] = "DIY! (do it yourself!)";
+
 struct Grade {
     std::string caption; // the caption of MarkLabel
     bool redo = false;   // "YOU MUST REDO THIS EXERCISE" replaces BACK

@@ -37,7 +37,6 @@ std::vector<std::string> MarksReportLines(const UsersLines& usersLines, std::str
 std::vector<std::string> MarksReport(int block) {
     ProgramState& program = Program();
     const UsersLines lines = ReadUsersFile();
-    program.UsersFileOpen = true;
     std::vector<std::string> report = MarksReportLines(lines, program.UserName, block);
     if (program.UserName == DefaultUserName) {
         program.UserName.clear();

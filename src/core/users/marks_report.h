@@ -25,8 +25,8 @@ inline constexpr int MaxReportedExercise = 50;
 std::vector<std::string> MarksReportLines(const UsersLines& usersLines, std::string_view userName,
                                           int block);
 
-// The report of Program().UserName read from the users file. Marks the users file as read
-// (Program().UsersFileOpen), and leaves UserName empty when it equals DefaultUserName.
+// The report of Program().UserName read from the users file. Leaves UserName empty when it
+// equals DefaultUserName.
 // Raises IoError when the users file cannot be read.
 std::vector<std::string> MarksReport(int block);
 

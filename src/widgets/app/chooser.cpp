@@ -83,7 +83,6 @@ void TForm1::SpinEdit1Change() {
         SpinEdit2->SetValue(1);
     }
     CloseResultsWindow();
-    Program().UsersFileOpen = false;
     WriteMarksReport(State().CurrentBlock);
 }
 
@@ -97,7 +96,6 @@ void TForm1::SpinEdit1DblClick() {
         return;
     }
     CloseResultsWindow();
-    Program().UsersFileOpen = false;
     TForm2* form2 = &ExerciseForm();
     // The exercise window is shown maximized; it is given the size of the screen beforehand so
     // that its activation lays the exercise out for that size. The handler goes on when the

@@ -205,7 +205,6 @@ void TForm1::FormActivate() {
     forms.Form3->exec();
     delete forms.Form3;
     forms.Form3 = nullptr;
-    p.UsersFileOpen = false;
 
     LayoutMainWindow();
     CheckRequiredFiles("quental.txt", "bivbx11.dll");

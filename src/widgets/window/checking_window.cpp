@@ -40,14 +40,6 @@ TLabel* MakeRecordLabel(QWidget* client, const std::string& caption) {
     return label;
 }
 
-// The size of a label's caption on one line, measured with the hidden label.
-TextSize Measure(TLabel* helper, const TLabel* label) {
-    helper->setFont(label->font());
-    helper->SetWordWrap(false);
-    helper->SetCaption(label->Caption());
-    return {helper->Width(), helper->Height()};
-}
-
 // Puts a label in its place; a label whose width differs from its one-line caption wraps
 // at that width and takes the height it then needs.
 void PlaceLabel(TLabel* label, const Rect& r, TextSize oneLine) {
@@ -270,7 +262,7 @@ void TForm2::RecordFinishedItem() {
         FirstChar(st.ItemAnswer[i]) >= 0) {
         numberLabel->SetCaption("    ");
     }
-    const TextSize numberSize = Measure(helper, numberLabel);
+    const TextSize numberSize = CaptionSize(numberLabel->font(), numberLabel->Caption());
     const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
     numberLabel->move(numberPlace.left, numberPlace.top);
     numberLabel->SetVisible(!continuation);
@@ -292,8 +284,8 @@ void TForm2::RecordFinishedItem() {
         in.windowWidth = w;
         in.layoutY = st.LayoutY;
         in.number = numberSize;
-        in.prompt = Measure(helper, prompt);
-        in.answer = Measure(helper, answer);
+        in.prompt = CaptionSize(prompt->font(), prompt->Caption());
+        in.answer = CaptionSize(answer->font(), answer->Caption());
         in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
         in.label4Width = Label4->Width();
         line = PlacePairRecord(in);
@@ -314,9 +306,9 @@ void TForm2::RecordFinishedItem() {
         in.windowWidth = w;
         in.layoutY = st.LayoutY;
         in.number = numberSize;
-        in.prompt = Measure(helper, prompt);
-        in.answer = Measure(helper, answer);
-        in.tail = Measure(helper, tail);
+        in.prompt = CaptionSize(prompt->font(), prompt->Caption());
+        in.answer = CaptionSize(answer->font(), answer->Caption());
+        in.tail = CaptionSize(tail->font(), tail->Caption());
         in.tailHeight = [tail](int width) { return tail->WrappedHeight(width); };
         if (continuation && i > 1 && c.TailLabel[i - 1]) {
             const TLabel* before = c.TailLabel[i - 1];
@@ -337,7 +329,7 @@ void TForm2::RecordFinishedItem() {
         in.windowWidth = w;
         in.layoutY = st.LayoutY;
         in.number = numberSize;
-        in.answer = Measure(helper, answer);
+        in.answer = CaptionSize(answer->font(), answer->Caption());
         in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
         line = PlaceAnswerRecord(in);
         PlaceLabel(answer, line.answer, in.answer);

@@ -102,4 +102,11 @@ int TForm2::ScrollPosition() const { return scroll_->verticalScrollBar()->value(
 
 int TForm2::HorizontalScrollPosition() const { return scroll_->horizontalScrollBar()->value(); }
 
+TextSize TForm2::CaptionSize(const QFont& font, const std::string& caption) {
+    helper->setFont(font);
+    helper->SetWordWrap(false);
+    helper->SetCaption(caption);
+    return {helper->Width(), helper->Height()};
+}
+
 } // namespace quental

@@ -3,6 +3,7 @@
 // by the parts of the program that own them: the window's life here, the loader and the
 // presentation in exercise/, the word panels in window/, the checkers in checking/, the
 // marking in users/.
+#include "layout/geometry.h"
 #include "platform/controls.h"
 
 #include <QDialog>
@@ -79,6 +80,9 @@ public:
     void ShowResult();
     void RecordMark();
     void AskCleverQuestion(int blockMark);
+
+    // The size of a caption on one line in the given font, measured with the hidden label.
+    TextSize CaptionSize(const QFont& font, const std::string& caption);
 
     TLabel* Label1;
     TLabel* Label2;

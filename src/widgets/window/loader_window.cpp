@@ -30,13 +30,6 @@ std::vector<std::string> ReadCourse() {
     return ReadCourseLines(State().ExerciseFileName);
 }
 
-TextSize CaptionSize(TLabel* helper, const QFont& font, const std::string& caption) {
-    helper->setFont(font);
-    helper->SetWordWrap(false);
-    helper->SetCaption(caption);
-    return {helper->Width(), helper->Height()};
-}
-
 } // namespace
 
 bool TForm2::ValidateExercise() {
@@ -93,14 +86,14 @@ void TForm2::SetUpExerciseScreen() {
     in.hasExample = text.hasExample;
     in.exampleCaption = {Label3->Width(), Label3->Height()};
     in.exampleHeight = [this](int w) { return Label2->WrappedHeight(w); };
-    in.hintCaptionWidth = CaptionSize(helper, HintButton->font(), "HINT").width;
-    in.checkCaptionWidth = CaptionSize(helper, CheckButton->font(), "check").width;
+    in.hintCaptionWidth = CaptionSize(HintButton->font(), "HINT").width;
+    in.checkCaptionWidth = CaptionSize(CheckButton->font(), "check").width;
     MarkLabel->SetFontColour({255, 0, 128});
     MarkLabel->SetFontSize(base + 2);
     MarkButton->CopyFontOf(*MarkLabel);
     // The button is as high as its caption needs in that font.
     MarkButton->SetHeight(MarkButton->sizeHint().height());
-    in.markCaptionWidth = CaptionSize(helper, MarkButton->font(), MarkButton->Caption()).width;
+    in.markCaptionWidth = CaptionSize(MarkButton->font(), MarkButton->Caption()).width;
     in.markButtonHeight = MarkButton->Height();
     in.edit1Height = Edit1->Height();
     in.button1 = {Button1->Left(), Button1->Top(), Button1->Width(), Button1->Height()};

@@ -10,10 +10,6 @@
 
 namespace quental {
 
-namespace {
-constexpr const char* DoItYourselfCaption = "DIY! (do it yourself!)";
-} // namespace
-
 void TForm2::ShowResult() {
     ExerciseState& st = State();
     ExerciseControls& c = Controls();

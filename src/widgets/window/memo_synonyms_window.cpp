@@ -78,23 +78,14 @@ void TForm2::MemoHintClick() {
     Memo1->SetFontColour(HintColour);
 
     Memo1->SetWordWrap(false);
-    std::vector<std::string> lines;
+    std::vector<MemoPiece> pieces;
     for (int q = 1; q <= st.SubItemTotal; ++q) {
-        if (!InSectionOnScreen(st, q)) {
-            continue;
-        }
-        const ShortString model = ModelAnswer(st.ItemAnswer[q]);
-        if (st.ItemExtra[q].find('+') != std::string::npos && !lines.empty()) {
-            lines.back() += model;
-        } else {
-            lines.push_back(model);
+        if (InSectionOnScreen(st, q)) {
+            pieces.push_back(
+                {ModelAnswer(st.ItemAnswer[q]), st.ItemExtra[q].find('+') != std::string::npos});
         }
     }
-    std::string text;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        text += (k ? "\n" : "") + lines[k];
-    }
-    Memo1->SetText(text);
+    Memo1->SetText(JoinMemoLines(pieces));
     Memo1->SetWordWrap(true);
 
     st.HintUsed = true;

@@ -13,14 +13,6 @@ namespace quental {
 
 namespace {
 
-// The size of a caption on one line in the given font, measured with the hidden label.
-TextSize MeasureCaption(TLabel* helper, const QFont& font, const std::string& caption) {
-    helper->setFont(font);
-    helper->SetWordWrap(false);
-    helper->SetCaption(caption);
-    return {helper->Width(), helper->Height()};
-}
-
 template <class C> void Place(C* control, const Rect& r) {
     control->setGeometry(r.left, r.top, r.width, r.height);
 }
@@ -102,7 +94,7 @@ void TForm2::PresentPairItem() {
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
     in.edit1Height = Edit1->Height();
-    in.promptWidth = MeasureCaption(helper, Edit1->font(), Edit1->Text()).width;
+    in.promptWidth = CaptionSize(Edit1->font(), Edit1->Text()).width;
     in.label4 = SizeOf(Label4);
     in.hintButton = SizeOf(HintButton);
     in.edit2Height = Edit2->Height();
@@ -158,7 +150,7 @@ void TForm2::PresentEditItem() {
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
     in.baseFontSize = Program().BaseFontSize;
-    in.promptWidth = MeasureCaption(helper, Edit2->font(), Edit2->Text()).width;
+    in.promptWidth = CaptionSize(Edit2->font(), Edit2->Text()).width;
     in.edit2Height = Edit2->Height();
     in.hintButton = SizeOf(HintButton);
     if (st.ExerciseType == 7) {

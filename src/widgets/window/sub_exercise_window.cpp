@@ -1,4 +1,5 @@
 // Type 6 on the exercise window: one section of text in the memo, to be rewritten.
+#include "checking/answer_rules.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
@@ -39,23 +40,15 @@ void TForm2::PresentSubExercise() {
     // The prompts are filled in unwrapped; a continuation ("+") joins the line before it
     // without a space. A continuation with no line before it starts a line of its own.
     Memo1->SetWordWrap(false);
-    std::vector<std::string> lines;
+    std::vector<MemoPiece> pieces;
     for (int i = 1; i <= st.SubItemTotal; ++i) {
         if (SectionPosition(st.ItemAnswer[i]) != st.CurrentSubExercise) {
             continue;
         }
         st.ItemCount = st.ItemCount + 1;
-        if (st.ItemExtra[i].find('+') != std::string::npos && !lines.empty()) {
-            lines.back() += st.ItemPrompt[i];
-        } else {
-            lines.push_back(st.ItemPrompt[i]);
-        }
+        pieces.push_back({st.ItemPrompt[i], st.ItemExtra[i].find('+') != std::string::npos});
     }
-    std::string text;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        text += (k ? "\n" : "") + lines[k];
-    }
-    Memo1->SetText(text);
+    Memo1->SetText(JoinMemoLines(pieces));
     Memo1->SetWordWrap(true);
     Memo1->SetVisible(true);
 

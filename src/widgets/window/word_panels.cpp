@@ -314,10 +314,7 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
 }
 
 int TForm2::WordPanelWidth(const std::string& word) {
-    helper->setFont(font());
-    helper->SetWordWrap(false);
-    helper->SetCaption(ReplaceAll("_", " ", word));
-    return PanelWidth(Program().BaseFontSize, helper->Width());
+    return PanelWidth(Program().BaseFontSize, CaptionSize(font(), ReplaceAll("_", " ", word)).width);
 }
 
 void TForm2::SnapToNest(TPanel* panel) {
