@@ -6,7 +6,7 @@
 #    core header compiles while one that includes <QWidget>, or a control of the widgets layer,
 #    fails because that header cannot be found.
 # 2. Inside the core no include runs from a lower folder to a higher one:
-#    platform < layout < app < exercise < checking < users.
+#    platform < layout < exercise < checking < users < app.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(BUILD_DIR "${BUILD_DIR}" ABSOLUTE)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
@@ -90,7 +90,7 @@ endforeach()
 
 # The order of the core's folders: a file may include headers of its own folder and the ones
 # before it.
-set(order platform layout app exercise checking users)
+set(order platform layout exercise checking users app)
 file(GLOB_RECURSE core_files "${SOURCE_DIR}/src/core/*.h" "${SOURCE_DIR}/src/core/*.cpp")
 set(faults "")
 foreach(f IN LISTS core_files)

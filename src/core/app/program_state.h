@@ -2,6 +2,7 @@
 // Program-wide values that more than one window shares, outside the exercise state.
 #include "platform/file_lock.h"
 #include "platform/text.h"
+#include "users/users_file.h"
 
 #include <chrono>
 
@@ -23,6 +24,7 @@ struct ProgramState {
     // Locked by every change of the users file; it holds nothing.
     std::string LockFile() const { return DataDir + "qu_users.lock"; }
     std::string ExerciseFile() const { return DataDir + "quental.txt"; }
+    UsersFilePlace UsersPlace() const { return UsersFileIn(DataDir, UsersLockWait); }
 };
 
 // The one program state of the run.

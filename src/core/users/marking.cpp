@@ -196,23 +196,23 @@ RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, in
     return plan;
 }
 
-std::vector<int> RecordMark(std::string_view userName, int block, int exercise, char mark,
-                            int blockExerciseCount) {
+std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userName, int block,
+                            int exercise, char mark, int blockExerciseCount) {
     if (userName.empty()) {
         return {};
     }
     // The file is read afresh under the lock: another copy may have changed it meanwhile.
-    const ExclusiveFileLock lock = LockUsersFile();
+    const ExclusiveFileLock lock = LockUsersFile(place);
     RecordPlan plan =
-        RecordMarkPlan(ReadUsersFile(), userName, block, exercise, mark, blockExerciseCount);
+        RecordMarkPlan(ReadUsersFile(place), userName, block, exercise, mark, blockExerciseCount);
     switch (plan.kind) {
     case RecordPlan::Kind::Nothing:
         break;
     case RecordPlan::Kind::Append:
-        AppendToUsersFile(plan.appendedLine);
+        AppendToUsersFile(place, plan.appendedLine);
         break;
     case RecordPlan::Kind::Replace:
-        ReplaceUsersFile(plan.newLines);
+        ReplaceUsersFile(place, plan.newLines);
         break;
     }
     return plan.completedBlockMarks;

@@ -57,11 +57,11 @@ struct RecordPlan {
 RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
                           int exercise, char mark, int blockExerciseCount);
 
-// Records the mark in Program().UsersFile() for UserName. Returns the block marks that earn a
-// riddle (empty when the block is not complete). Nothing is read or written for an empty user
-// name. Raises IoError or ConversionError; the users file then stays as it was.
-std::vector<int> RecordMark(std::string_view userName, int block, int exercise, char mark,
-                            int blockExerciseCount);
+// Records the mark in the users file at Place for UserName. Returns the block marks that earn
+// a riddle (empty when the block is not complete). Nothing is read or written for an empty
+// user name. Raises IoError or ConversionError; the users file then stays as it was.
+std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userName, int block,
+                            int exercise, char mark, int blockExerciseCount);
 
 // The lines that the results window shows for a completed block: the riddle of the block
 // (blocks 1 to 6) and its answer for a block mark of 4 or more.

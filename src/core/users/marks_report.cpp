@@ -1,6 +1,5 @@
 #include "users/marks_report.h"
 
-#include "app/program_state.h"
 #include "platform/numbers.h"
 
 namespace quental {
@@ -34,12 +33,12 @@ std::vector<std::string> MarksReportLines(const UsersLines& usersLines, std::str
     return report;
 }
 
-std::vector<std::string> MarksReport(int block) {
-    ProgramState& program = Program();
-    const UsersLines lines = ReadUsersFile();
-    std::vector<std::string> report = MarksReportLines(lines, program.UserName, block);
-    if (program.UserName == DefaultUserName) {
-        program.UserName.clear();
+std::vector<std::string> MarksReport(const UsersFilePlace& place, ShortString& userName,
+                                     int block) {
+    const UsersLines lines = ReadUsersFile(place);
+    std::vector<std::string> report = MarksReportLines(lines, userName, block);
+    if (userName == DefaultUserName) {
+        userName.clear();
     }
     return report;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The report of the previous marks that a user earned in one block, as lines of text for the
 // results window.
+#include "platform/text.h"
 #include "users/users_file.h"
 
 #include <string>
@@ -25,9 +26,9 @@ inline constexpr int MaxReportedExercise = 50;
 std::vector<std::string> MarksReportLines(const UsersLines& usersLines, std::string_view userName,
                                           int block);
 
-// The report of Program().UserName read from the users file. Leaves UserName empty when it
-// equals DefaultUserName.
-// Raises IoError when the users file cannot be read.
-std::vector<std::string> MarksReport(int block);
+// The report of UserName read from the users file at Place. Leaves UserName empty when it
+// equals DefaultUserName. Raises IoError when the users file cannot be read.
+std::vector<std::string> MarksReport(const UsersFilePlace& place, ShortString& userName,
+                                     int block);
 
 } // namespace quental

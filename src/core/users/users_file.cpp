@@ -1,6 +1,5 @@
 #include "users/users_file.h"
 
-#include "app/program_state.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -139,46 +138,48 @@ UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header) {
     return kept;
 }
 
-ExclusiveFileLock LockUsersFile() {
-    return ExclusiveFileLock(Program().LockFile(), Program().UsersFile(), Program().UsersLockWait);
+UsersFilePlace UsersFileIn(const std::string& dataDir, std::chrono::milliseconds lockWait) {
+    return {dataDir + "qu_users.txt", dataDir + "bytheway.txt", dataDir + "qu_users.lock",
+            lockWait};
 }
 
-UsersLines ReadUsersFile() {
-    return ReadOwnFileLines(Program().UsersFile());
+ExclusiveFileLock LockUsersFile(const UsersFilePlace& place) {
+    return ExclusiveFileLock(place.lock, place.users, place.lockWait);
 }
 
-void ReplaceUsersFile(const UsersLines& lines) {
-    ReplaceFileSafely(Program().UsersFile(), Program().TempFile(), lines);
+UsersLines ReadUsersFile(const UsersFilePlace& place) {
+    return ReadOwnFileLines(place.users);
 }
 
-void AppendToUsersFile(const std::string& line) {
-    AppendLine(Program().UsersFile(), line);
+void ReplaceUsersFile(const UsersFilePlace& place, const UsersLines& lines) {
+    ReplaceFileSafely(place.users, place.temp, lines);
 }
 
-void EnsureUsersFileExists() {
-    if (!FileExists(Program().UsersFile())) {
-        CreateEmptyFile(Program().UsersFile());
+void AppendToUsersFile(const UsersFilePlace& place, const std::string& line) {
+    AppendLine(place.users, line);
+}
+
+void EnsureUsersFileExists(const UsersFilePlace& place) {
+    if (!FileExists(place.users)) {
+        CreateEmptyFile(place.users);
     }
 }
 
-void AddUserToFile(std::string_view name) {
-    const ExclusiveFileLock lock = LockUsersFile();
-    AppendToUsersFile(NewUserHeader(name));
+void AddUserToFile(const UsersFilePlace& place, std::string_view name) {
+    const ExclusiveFileLock lock = LockUsersFile(place);
+    AppendToUsersFile(place, NewUserHeader(name));
 }
 
-std::optional<std::string> ChooseUserInFile(std::string_view header) {
-    const ExclusiveFileLock lock = LockUsersFile();
-    ChosenUser chosen = ChooseUserByHeader(ReadUsersFile(), header);
-    ReplaceUsersFile(chosen.lines);
-    if (chosen.lastMark) {
-        Program().LastMark = *chosen.lastMark;
-    }
+std::optional<std::string> ChooseUserInFile(const UsersFilePlace& place, std::string_view header) {
+    const ExclusiveFileLock lock = LockUsersFile(place);
+    ChosenUser chosen = ChooseUserByHeader(ReadUsersFile(place), header);
+    ReplaceUsersFile(place, chosen.lines);
     return chosen.lastMark;
 }
 
-void EraseUserInFile(std::string_view header) {
-    const ExclusiveFileLock lock = LockUsersFile();
-    ReplaceUsersFile(EraseUserByHeader(ReadUsersFile(), header));
+void EraseUserInFile(const UsersFilePlace& place, std::string_view header) {
+    const ExclusiveFileLock lock = LockUsersFile(place);
+    ReplaceUsersFile(place, EraseUserByHeader(ReadUsersFile(place), header));
 }
 
 } // namespace quental

@@ -3,10 +3,11 @@
 // writer recognises them, and the operations of the users dialog (list, choose, erase, add).
 //
 // The operations work on the file's lines, kept whole: a block line of a long block may grow
-// past 255 characters and must not lose marks. The file functions at the end read
-// Program().UsersFile() and replace it safely through Program().TempFile().
+// past 255 characters and must not lose marks. The file functions at the end take the place
+// of the users file: they read it and replace it safely through its temporary file.
 #include "platform/file_lock.h"
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -76,43 +77,54 @@ ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header);
 // Removes the sections headed by Header.
 UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header);
 
-// --- The real users file, Program().UsersFile() ---
+// --- The real users file ---
 //
 // Every change reads the file afresh and writes it while it holds the lock of the data
 // directory, so two copies of the program sharing the directory never lose each other's lines.
 
-// Waits (Program().UsersLockWait at most) for the lock of the users file, held while the
-// result lives. Raises IoError with LockBusyMessage when another copy keeps it.
-ExclusiveFileLock LockUsersFile();
+// Where the users file of a data directory lies, and how long a change waits for its lock.
+struct UsersFilePlace {
+    std::string users; // qu_users.txt
+    std::string temp;  // bytheway.txt, written and renamed over the users file
+    std::string lock;  // qu_users.lock, locked by every change; it holds nothing
+    std::chrono::milliseconds lockWait = DefaultLockWait;
+};
+
+// The place of the users file in DataDir (ending with "/").
+UsersFilePlace UsersFileIn(const std::string& dataDir,
+                           std::chrono::milliseconds lockWait = DefaultLockWait);
+
+// Waits (lockWait at most) for the lock of the users file, held while the result lives.
+// Raises IoError with LockBusyMessage when another copy keeps it.
+ExclusiveFileLock LockUsersFile(const UsersFilePlace& place);
 
 // All lines of the users file, whole. Raises IoError when it cannot be read, when it is not a
 // regular file (a link, a FIFO) or when a line is longer than MaxOwnLineLength.
-UsersLines ReadUsersFile();
+UsersLines ReadUsersFile(const UsersFilePlace& place);
 
 // The next three expect the caller to hold LockUsersFile().
 
 // Puts Lines in the place of the users file: written to the temporary file, flushed, renamed
 // over the users file in one step. On failure the old users file stays as it was (IoError).
-void ReplaceUsersFile(const UsersLines& lines);
+void ReplaceUsersFile(const UsersFilePlace& place, const UsersLines& lines);
 
 // Appends one line at the end of the users file, on a line of its own. On failure (IoError)
 // the file is left with its old bytes.
-void AppendToUsersFile(const std::string& line);
+void AppendToUsersFile(const UsersFilePlace& place, const std::string& line);
 
 // Creates the users file empty when it does not exist.
-void EnsureUsersFileExists();
+void EnsureUsersFileExists(const UsersFilePlace& place);
 
 // The following take the lock themselves.
 
 // Appends the header of a new user (the name sanitised).
-void AddUserToFile(std::string_view name);
+void AddUserToFile(const UsersFilePlace& place, std::string_view name);
 
-// Chooses the user headed by Header in the file. When the chosen sections hold a line with
-// "#", its mark becomes Program().LastMark; otherwise LastMark keeps its value. Returns what
-// was found.
-std::optional<std::string> ChooseUserInFile(std::string_view header);
+// Chooses the user headed by Header in the file. Returns the last mark of the chosen
+// sections (see ChosenUser::lastMark).
+std::optional<std::string> ChooseUserInFile(const UsersFilePlace& place, std::string_view header);
 
 // Erases the user headed by Header from the file.
-void EraseUserInFile(std::string_view header);
+void EraseUserInFile(const UsersFilePlace& place, std::string_view header);
 
 } // namespace quental

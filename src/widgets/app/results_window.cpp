@@ -2,6 +2,7 @@
 
 #include "app/forms.h"
 #include "app/main_window.h"
+#include "app/program_state.h"
 #include "platform/qt_text.h"
 #include "users/marks_report.h"
 
@@ -178,7 +179,8 @@ void KeepResultsWindowInFront() {
 ResultsWindowT* ResultsWindow() { return Window().data(); }
 
 void WriteMarksReport(int block) {
-    for (const auto& line : MarksReport(block)) {
+    ProgramState& program = Program();
+    for (const auto& line : MarksReport(program.UsersPlace(), program.UserName, block)) {
         WriteResultsLine(line);
     }
 }

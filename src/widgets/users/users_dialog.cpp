@@ -112,7 +112,7 @@ void TForm3::FormActivate() {
     for (TLabel* l : {helper, Label1, Label2}) {
         l->AdjustToCaption();
     }
-    EnsureUsersFileExists();
+    EnsureUsersFileExists(Program().UsersPlace());
     CreateUserRows();
     ListUsers();
 }
@@ -156,7 +156,7 @@ void TForm3::ListUsers() {
     // field holds its prompt ready to be typed over; the error is reported afterwards.
     std::exception_ptr failure;
     try {
-        for (const auto& line : ReadUsersFile()) {
+        for (const auto& line : ReadUsersFile(Program().UsersPlace())) {
             if (IsHeaderLine(line)) {
                 AddUserRow(line);
             }
@@ -247,7 +247,7 @@ void TForm3::Edit1KeyDown(int key) {
         Button1Click();
         return;
     }
-    AddUserToFile(name);
+    AddUserToFile(Program().UsersPlace(), name);
     Greet(name);
 }
 
@@ -262,7 +262,7 @@ void TForm3::ThatsMeButtonClick(TButton* sender) {
     const int n = RowOf(sender, std::string("ThatsMe").size());
     const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
     const std::string name = HeaderName(header);
-    if (const auto mark = ChooseUserInFile(header)) {
+    if (const auto mark = ChooseUserInFile(Program().UsersPlace(), header)) {
         Program().LastMark = *mark;
     }
     Greet(name);
@@ -270,7 +270,7 @@ void TForm3::ThatsMeButtonClick(TButton* sender) {
 
 void TForm3::ButtonDeleteClick(TButton* sender) {
     const int n = RowOf(sender, std::string("Delete").size());
-    EraseUserInFile(UserHeaders[static_cast<std::size_t>(n)]);
+    EraseUserInFile(Program().UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
     HideUserRows();
     ListUsers();
     Edit1->SetEnabled(true);

@@ -63,7 +63,7 @@ void TForm2::RecordMark() {
     // The users file is written before any riddle is shown: a failure raises its error here
     // and the file keeps every mark it held.
     const std::vector<int> blockMarks = quental::RecordMark(
-        userName, st.CurrentBlock, st.CurrentExercise, mark, st.BlockExerciseCount);
+        Program().UsersPlace(), userName, st.CurrentBlock, st.CurrentExercise, mark, st.BlockExerciseCount);
     for (const int blockMark : blockMarks) {
         AskCleverQuestion(blockMark);
     }
