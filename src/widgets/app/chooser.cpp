@@ -97,6 +97,11 @@ void TForm1::SpinEdit1DblClick() {
     }
     CloseResultsWindow();
     TForm2* form2 = &ExerciseForm();
+    // The main window steps aside while the exercise is worked and comes back when its window
+    // closes; BACK takes the height of the main window's buttons.
+    form2->OnOpening = [this] { showMinimized(); };
+    form2->OnClosed = [this] { showMaximized(); };
+    form2->BackHeight = Button1->Height();
     // The exercise window is shown maximized; it is given the size of the screen beforehand so
     // that its activation lays the exercise out for that size. The handler goes on when the
     // window closes.

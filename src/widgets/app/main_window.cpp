@@ -53,6 +53,7 @@ TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
     setFont(ProgramFontPixels(13, true));
+    SetResultsWindowOwner(this);
 
     // Nothing is measured before the window is on screen: that would start the font system
     // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust
@@ -202,6 +203,7 @@ void TForm1::FormActivate() {
     if (forms.Form3 == nullptr) {
         forms.Form3 = new TForm3();
     }
+    forms.Form3->SetOwnerLook(size(), font());
     forms.Form3->exec();
     delete forms.Form3;
     forms.Form3 = nullptr;

@@ -1,7 +1,5 @@
 #include "app/results_window.h"
 
-#include "app/forms.h"
-#include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/qt_text.h"
 #include "users/marks_report.h"
@@ -82,6 +80,11 @@ Place& ResultsPlace() {
     return place;
 }
 
+QPointer<QWidget>& MainWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
 QPointer<ResultsWindowT>& Window() {
     static QPointer<ResultsWindowT> window;
     return window;
@@ -94,7 +97,7 @@ QWidget* Owner() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         return modal;
     }
-    return AppForms().Form1;
+    return MainWindow().data();
 }
 
 void BringInFront(ResultsWindowT* w) {
@@ -146,6 +149,10 @@ std::string ResultsWindowT::ShownText() const {
         r += (i ? "\n" : "") + lines[i];
     }
     return r;
+}
+
+void SetResultsWindowOwner(QWidget* mainWindow) {
+    MainWindow() = mainWindow;
 }
 
 void SetResultsWindowPlace(int left, int top, int width, int height) {

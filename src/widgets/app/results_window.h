@@ -44,6 +44,8 @@ private:
     TextGrid grid_;
 };
 
+// The main window, which the results window stands above while no exercise window is open.
+void SetResultsWindowOwner(QWidget* mainWindow);
 // Position and size in screen pixels, set before the window is created.
 void SetResultsWindowPlace(int left, int top, int width, int height);
 // Writes one line, creating and showing the window first when it does not exist: it then

@@ -1,7 +1,5 @@
 #include "users/users_dialog.h"
 
-#include "app/forms.h"
-#include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/application.h"
 #include "platform/numbers.h"
@@ -101,11 +99,16 @@ int TForm3::TextHeight(const QFont& font, const std::string& caption) {
     return helper->Height();
 }
 
+void TForm3::SetOwnerLook(QSize ownerSize, const QFont& ownerFont) {
+    ownerSize_ = ownerSize;
+    ownerFont_ = ownerFont;
+}
+
 void TForm3::FormActivate() {
     const ProgramState& program = Program();
-    if (TForm1* form1 = AppForms().Form1) {
-        setFont(form1->font());
-        resize(Round(0.75 * form1->width()), Round(0.75 * form1->height()));
+    if (ownerSize_) {
+        setFont(ownerFont_);
+        resize(Round(0.75 * ownerSize_->width()), Round(0.75 * ownerSize_->height()));
     } else {
         setFont(ProgramFont(program.BaseFontSize, true));
     }

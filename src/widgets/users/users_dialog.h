@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 namespace quental {
 
@@ -17,6 +18,10 @@ inline const std::string NewUserPrompt = "For a new user: type in your name.....
 class TForm3 : public QDialog {
 public:
     TForm3();
+
+    // The size and font of the window the dialog opens over: it takes three quarters of that
+    // size and the same font. Without them it keeps its own size and the program's bold font.
+    void SetOwnerLook(QSize ownerSize, const QFont& ownerFont);
 
     int W() const { return width(); }
     int H() const { return height(); }
@@ -58,6 +63,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    std::optional<QSize> ownerSize_;
+    QFont ownerFont_;
     // Width and height of Caption in Font, measured with the hidden helper label.
     int TextWidth(const QFont& font, const std::string& caption);
     int TextHeight(const QFont& font, const std::string& caption);

@@ -1,8 +1,6 @@
 // The life of the exercise window: activation, the message for an invalid choice, closing
 // and the forced restart of an exercise.
 #include "platform/application.h"
-#include "app/forms.h"
-#include "app/main_window.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
@@ -91,9 +89,8 @@ void TForm2::reject() {
 
 void TForm2::FormActivate() {
     ExerciseState& st = State();
-    TForm1* form1 = AppForms().Form1;
-    if (form1 != nullptr) {
-        form1->showMinimized();
+    if (OnOpening) {
+        OnOpening();
     }
     Memo1->Clear();
     QFont f = font();
@@ -105,7 +102,7 @@ void TForm2::FormActivate() {
     Label3->SetVisible(false);
 
     Button1->SetWidth(Round(W() / 8.0));
-    Button1->SetHeight(form1 != nullptr ? form1->Button1->Height() : Button1->Height());
+    Button1->SetHeight(BackHeight > 0 ? BackHeight : Button1->Height());
     Button1->SetTop(Round(H() / 8.0 * 6.5));
     Button1->SetLeft(Round(W() / 8.0 * 6.5));
     // Whatever the last exercise ended with, this one can be left by BACK, and its redo
@@ -178,8 +175,8 @@ void TForm2::FormClose() {
         w->hide();
     }
     FreeWordPanels();
-    if (TForm1* form1 = AppForms().Form1) {
-        form1->showMaximized();
+    if (OnClosed) {
+        OnClosed();
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// The exercise window, in which the learner works one exercise. Its handlers are defined
-// by the parts of the program that own them: the window's life here, the loader and the
-// presentation in exercise/, the word panels in window/, the checkers in checking/, the
-// marking in users/.
+// The exercise window, in which the learner works one exercise. Its handlers are defined in
+// this folder, one file per part: the window's life, the loader, the presentation, the word
+// panels, the checkers and the marking. It knows no other window: whoever opens it says what
+// happens when an exercise opens and when the window closes.
 #include "layout/geometry.h"
 #include "platform/controls.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QScrollArea;
 
@@ -25,6 +27,13 @@ public:
     void ScrollHome();
     int ScrollPosition() const;
     int HorizontalScrollPosition() const;
+
+    // Told when an exercise is being opened (before it is laid out) and when the window has
+    // closed; the main window steps aside and comes back.
+    std::function<void()> OnOpening;
+    std::function<void()> OnClosed;
+    // The height BACK takes, the main window's button height; 0 keeps BACK's own.
+    int BackHeight = 0;
 
     // Life of the window.
     void FormActivate();
