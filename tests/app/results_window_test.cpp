@@ -1,6 +1,6 @@
 // "BLOCK RESULTS": the 80 x 25 text grid and the previous marks written into the real window.
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "platform/numbers.h"
 #include "test_support.h"
 #include "window_driver.h"

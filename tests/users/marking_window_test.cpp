@@ -2,7 +2,7 @@
 // in qu_users.txt and the riddle of a completed block in the results window.
 #include "app/forms.h"
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "exercise/exercise_state.h"
 #include "platform/application.h"
 #include "platform/errors.h"

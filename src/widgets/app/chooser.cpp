@@ -2,7 +2,7 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "exercise/course_counts.h"
 #include "exercise/course_file.h"
 #include "exercise/exercise_state.h"

@@ -3,7 +3,7 @@
 #include "app/data_dir.h"
 #include "app/forms.h"
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "platform/application.h"
 #include "platform/qt_text.h"
 #include "platform/files.h"

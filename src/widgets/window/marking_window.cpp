@@ -1,7 +1,7 @@
 // The end of an exercise on the exercise window: the grade shown, the mark recorded for the
 // learner and, for a completed block, its riddle in the results window.
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
 #include "users/marking.h"

@@ -1,4 +1,4 @@
-#include "app/results_window.h"
+#include "results/results_window.h"
 
 #include "app/program_state.h"
 #include "platform/qt_text.h"
