@@ -5,8 +5,9 @@
 #    and with the very command the core's text source is compiled with, a file that includes a
 #    core header compiles while one that includes <QWidget>, or a control of the widgets layer,
 #    fails because that header cannot be found.
-# 2. Inside the core no include runs from a lower folder to a higher one:
-#    platform < layout < exercise < checking < users < app.
+# 2. Inside each layer no include runs from a lower folder to a higher one: in the core
+#    platform < layout < exercise < checking < users < app, in the widgets
+#    platform < results < users < window < app.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(BUILD_DIR "${BUILD_DIR}" ABSOLUTE)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
@@ -88,30 +89,38 @@ foreach(probe "QWidget:<QWidget>" "QString:<QString>" "controls:\"platform/contr
   endif()
 endforeach()
 
-# The order of the core's folders: a file may include headers of its own folder and the ones
-# before it.
-set(order platform layout exercise checking users app)
-file(GLOB_RECURSE core_files "${SOURCE_DIR}/src/core/*.h" "${SOURCE_DIR}/src/core/*.cpp")
+# The order of the folders inside each layer: a file may include headers of its own folder and
+# of the folders before it. An include is taken from the file's own layer when that layer has
+# the header, otherwise from the core.
+set(core_order platform layout exercise checking users app)
+set(widgets_order platform results users window app)
 set(faults "")
-foreach(f IN LISTS core_files)
-  file(RELATIVE_PATH rel "${SOURCE_DIR}/src/core" "${f}")
-  string(REGEX MATCH "^[a-z_]+" own "${rel}")
-  list(FIND order "${own}" own_rank)
-  if(own_rank LESS 0)
-    string(APPEND faults "${rel}: folder ${own} has no place in the core's order\n")
-    continue()
-  endif()
-  file(STRINGS "${f}" includes REGEX "^#include \"")
-  foreach(line IN LISTS includes)
-    string(REGEX MATCH "\"([a-z_]+)/" _ "${line}")
-    set(folder "${CMAKE_MATCH_1}")
-    list(FIND order "${folder}" rank)
-    if(rank GREATER own_rank)
-      string(APPEND faults "${rel}: ${line} runs from ${own} up to ${folder}\n")
+foreach(layer core widgets)
+  file(GLOB_RECURSE layer_files "${SOURCE_DIR}/src/${layer}/*.h" "${SOURCE_DIR}/src/${layer}/*.cpp")
+  foreach(f IN LISTS layer_files)
+    file(RELATIVE_PATH rel "${SOURCE_DIR}/src/${layer}" "${f}")
+    string(REGEX MATCH "^[a-z_]+" own "${rel}")
+    list(FIND ${layer}_order "${own}" own_rank)
+    if(own_rank LESS 0)
+      string(APPEND faults "${layer}/${rel}: folder ${own} has no place in the ${layer}'s order\n")
+      continue()
     endif()
+    file(STRINGS "${f}" includes REGEX "^#include \"")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "\"(([a-z_]+)/[^\"]+)\"" _ "${line}")
+      set(header "${CMAKE_MATCH_1}")
+      set(folder "${CMAKE_MATCH_2}")
+      if(header STREQUAL "" OR NOT EXISTS "${SOURCE_DIR}/src/${layer}/${header}")
+        continue()
+      endif()
+      list(FIND ${layer}_order "${folder}" rank)
+      if(rank GREATER own_rank)
+        string(APPEND faults "${layer}/${rel}: ${line} runs from ${own} up to ${folder}\n")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 if(NOT faults STREQUAL "")
-  message(FATAL_ERROR "Includes against the core's order:\n${faults}")
+  message(FATAL_ERROR "Includes against the order of the folders:\n${faults}")
 endif()
-message(STATUS "core: ${core_sources} sources compiled without Qt; folders in order")
+message(STATUS "core: ${core_sources} sources compiled without Qt; folders of both layers in order")
