@@ -79,6 +79,8 @@ struct ExerciseState {
     int AttemptCount = 0;
     int MistakeCount = 0;
     bool HintUsed = false;
+    // The answer of the first record line of the exercise is shown as a hint (type 6).
+    bool FirstAnswerHinted = false;
 
     // Layout: the bottom edge of the element placed last on the exercise window.
     int LayoutY = 0;

@@ -111,6 +111,7 @@ Grade GradeFor(int itemCount, int mistakeCount, int exerciseType, bool firstAnsw
     if (exerciseType == 8 && hintUsed) {
         grade = {DoItYourselfCaption, true};
     }
+    grade.mark = MarkFromCaption(grade.caption);
     return grade;
 }
 

@@ -15,6 +15,7 @@ inline constexpr const char DoItYourselfCaption[] = "DIY! (do it yourself!)";
 struct Grade {
     std::string caption; // the caption of MarkLabel
     bool redo = false;   // "YOU MUST REDO THIS EXERCISE" replaces BACK
+    char mark = '5';     // the mark '1'..'5' recorded for it
 };
 
 // The grade of an exercise of ItemCount items (N) with MistakeCount items counted against the

@@ -57,14 +57,16 @@ void Colour(TLabel* label, PartColour c) {
     }
 }
 
-// The field number of an answer box of type 4: 1 for Edit2, k for "Edits4" + k.
+// The field number of an answer box of type 4: 1 for Edit2, k for the field in SubEdit[k].
 int FieldNumber(TForm2* form, TEdit* box) {
     if (box == form->Edit2) {
         return 1;
     }
-    const std::string name = box->Name();
-    if (!name.empty() && name.back() >= '0' && name.back() <= '9') {
-        return name.back() - '0';
+    const ExerciseControls& c = Controls();
+    for (int k = MinSubField; k <= MaxSubField; ++k) {
+        if (c.SubEdit[k] == box) {
+            return k;
+        }
     }
     return 1;
 }
@@ -248,6 +250,9 @@ void TForm2::RecordFinishedItem() {
     FreeControl(c.PromptLabel[i]);
     FreeControl(c.AnswerLabel[i]);
     FreeControl(c.TailLabel[i]);
+    if (i == 1) {
+        st.FirstAnswerHinted = false;
+    }
 
     const int w = W();
     const ShortString extra = st.ItemExtra[i];
@@ -353,6 +358,9 @@ void TForm2::RecordFinishedItem() {
     Colour(c.NumberLabel[i], colours.number);
     Colour(c.PromptLabel[i], colours.prompt);
     Colour(c.AnswerLabel[i], colours.answer);
+    if (i == 1 && c.AnswerLabel[i]) {
+        st.FirstAnswerHinted = ColourOf(colours.answer) == HintColour;
+    }
     Colour(c.TailLabel[i], colours.tail);
     st.MistakeCount = st.MistakeCount + colours.mistakes;
     st.LayoutY = line.layoutY;

@@ -36,6 +36,7 @@ void SetUpAndLoad(TForm2& form) {
 // far, including a record line that an error left half-written on the current item.
 void FreeRecordLabels() {
     ExerciseControls& c = Controls();
+    State().FirstAnswerHinted = false;
     for (int i = 1; i <= MaxItems; ++i) {
         FreeControl(c.NumberLabel[i]);
         FreeControl(c.PromptLabel[i]);

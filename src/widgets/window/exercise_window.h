@@ -87,7 +87,7 @@ public:
 
     // Marking.
     void ShowResult();
-    void RecordMark();
+    void RecordMark(char mark);
     void AskCleverQuestion(int blockMark);
 
     // The size of a caption on one line in the given font, measured with the hidden label.

@@ -32,9 +32,7 @@ void TForm2::ShowResult() {
         st.ItemCount = SynonymItemCount(st.WordPanelCount);
     }
 
-    const TLabel* firstAnswer = c.AnswerLabel[1].data();
-    const bool firstAnswerHinted =
-        st.ExerciseType == 6 && firstAnswer != nullptr && firstAnswer->FontColour() == HintColour;
+    const bool firstAnswerHinted = st.ExerciseType == 6 && st.FirstAnswerHinted;
     const Grade grade =
         GradeFor(st.ItemCount, st.MistakeCount, st.ExerciseType, firstAnswerHinted, st.HintUsed);
     MarkLabel->SetCaption(grade.caption);
@@ -50,11 +48,10 @@ void TForm2::ShowResult() {
     MarkLabel->SetLeft(Round((W() - MarkLabel->Width()) / 2.0));
     MarkLabel->raise();
 
-    RecordMark();
+    RecordMark(grade.mark);
 }
 
-void TForm2::RecordMark() {
-    const char mark = MarkFromCaption(MarkLabel->Caption());
+void TForm2::RecordMark(char mark) {
     const std::string userName = Program().UserName;
     if (userName.empty()) {
         return;
