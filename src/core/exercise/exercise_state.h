@@ -85,8 +85,8 @@ struct ExerciseState {
     // Layout: the bottom edge of the element placed last on the exercise window.
     int LayoutY = 0;
 
-    // Word panels: count made from a first line, and the panel picked up
-    // (0 none, n for "Slovo" + n, 100 + n for "Wordo" + n).
+    // Word panels: count made from a first line, and the panel picked up (0 none, else its
+    // slot in the window's panel table).
     int WordPanelCount = 0;
     int DragSource = 0;
 

@@ -19,8 +19,8 @@ void TForm1::StartChooser() {
     st.CurrentBlock = 1;
     st.CurrentExercise = 1;
     st.ExerciseFileName = Program().ExerciseFile();
-    PlaceSpinBox(SpinEdit1);
-    PlaceSpinBox(SpinEdit2);
+    PlaceSpinBox(SpinEdit1, Spin1num, Spin1Label, true);
+    PlaceSpinBox(SpinEdit2, Spin2num, Spin2Label, false);
     const int width = Round(W() / 3.0);
     const int height = Button1->Top() - SpinEdit1->Top() - SpinEdit1->Height() - 1;
     const QPoint origin = mapToGlobal(QPoint(0, 0));
@@ -32,10 +32,7 @@ void TForm1::StartChooser() {
     WriteMarksReport(1);
 }
 
-void TForm1::PlaceSpinBox(TSpinEdit* s) {
-    const std::string d = s->Name().substr(8, 1);
-    auto* n = findChild<TLabel*>(QString::fromStdString("Spin" + d + "num"));
-    auto* c = findChild<TLabel*>(QString::fromStdString("Spin" + d + "Label"));
+void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
     c->SetVisible(true);
     n->SetVisible(true);
     s->SetVisible(true);
@@ -45,7 +42,7 @@ void TForm1::PlaceSpinBox(TSpinEdit* s) {
     s->SetWidth(2 * s->Width());
     n->CopyFontOf(*s);
     n->AdjustToCaption();
-    if (d == "1") {
+    if (first) {
         s->SetLeft(Round(W() / 2.0 - (n->Width() + 1.5 * s->Width())));
     } else {
         s->SetLeft(Round(n->Width() + 0.5 * s->Width() + W() / 2.0));

@@ -29,7 +29,8 @@ public:
 
     // Chooser.
     void StartChooser();
-    void PlaceSpinBox(TSpinEdit* s);
+    // Places a spin box with its number label N and caption C; the first stands left.
+    void PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first);
     void CountBlocks();
     void CountExercises();
     void SpinEdit1Change();

@@ -17,6 +17,8 @@ struct ExerciseControls {
     ControlTable<TLabel, 1, MaxItems> TailLabel;
     ControlTable<TEdit, MinSubField, MaxSubField> SubEdit;
     ControlTable<TPanel, 1, MaxWordPanels> WordPanel;
+    // Whether the panel made in a slot is of the second word line (type 8, "Wordo").
+    BoundedTable<bool, 1, MaxWordPanels> SecondLine;
 };
 
 // Destroys the control in a slot, if any, and empties the slot.

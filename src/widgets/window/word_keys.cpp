@@ -42,22 +42,12 @@ bool WordExercise() {
 }
 
 bool IsWordo(const TPanel* panel) {
-    return panel->Name().rfind("Wordo", 0) == 0;
+    return IsSecondLinePanel(panel);
 }
 
-// The DragSource value that names the panel: the number in its name, plus 100 for a
-// second-line panel.
+// The DragSource value that names the panel: its slot in the panel table.
 int DragCode(const TPanel* panel) {
-    const std::string name = panel->Name();
-    const std::string digits = name.substr(std::min<std::size_t>(5, name.size()));
-    int n = 0;
-    for (char ch : digits) {
-        if (ch < '0' || ch > '9' || n > 99) {
-            return 0;
-        }
-        n = n * 10 + (ch - '0');
-    }
-    return IsWordo(panel) ? n + 100 : n;
+    return WordPanelSlot(panel);
 }
 
 std::vector<TPanel*> InReadingOrder(const std::vector<TPanel*>& panels) {

@@ -36,59 +36,17 @@ const std::string WordoPrefix = "Wordo";
 constexpr Rgb WordOrderColour{255, 121, 188};
 constexpr Rgb SynonymColour{246, 246, 246};
 
-bool HasPrefix(const std::string& name, const std::string& prefix) {
-    return name.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The number after the five-letter prefix of a panel's name: its at most two digits,
-// 0 when they are no number.
-int PanelNumber(const std::string& name) {
-    const std::string digits = Copy(name, 6, 2);
-    if (digits.empty()) {
-        return 0;
-    }
-    int n = 0;
-    for (char ch : digits) {
-        if (ch < '0' || ch > '9') {
-            return 0;
-        }
-        n = n * 10 + (ch - '0');
-    }
-    return n;
-}
-
-// The live word panel of that name in the panel table, or null.
-TPanel* FindWordPanel(const std::string& name) {
-    ExerciseControls& c = Controls();
-    for (int i = 1; i <= MaxWordPanels; ++i) {
-        TPanel* p = c.WordPanel[i];
-        if (p != nullptr && p->Name() == name) {
-            return p;
-        }
-    }
-    return nullptr;
-}
-
 // The dragged object as a live panel of the table, or null for anything else.
 TPanel* TablePanel(QObject* source) {
-    auto* panel = dynamic_cast<TPanel*>(source);
-    if (panel == nullptr) {
-        return nullptr;
-    }
-    ExerciseControls& c = Controls();
-    for (int i = 1; i <= MaxWordPanels; ++i) {
-        if (c.WordPanel[i] == panel) {
-            return panel;
-        }
-    }
-    return nullptr;
+    const int slot = WordPanelSlot(source);
+    return slot > 0 ? Controls().WordPanel[slot].data() : nullptr;
 }
 
 // The tops of the other panels of the same kind (first line or second line) as Panel.
 std::vector<int> OtherSameKindTops(const TPanel* panel) {
     const ExerciseState& st = State();
     ExerciseControls& c = Controls();
-    const bool wordo = HasPrefix(panel->Name(), WordoPrefix);
+    const bool wordo = IsSecondLinePanel(panel);
     std::vector<int> tops;
     for (int i = 1; i <= st.WordPanelCount; ++i) {
         const TPanel* other = c.WordPanel[wordo ? st.WordPanelCount + i : i];
@@ -255,6 +213,24 @@ bool AutomaticDrag(const TPanel* panel) {
     return panel != nullptr && panel->property("AutomaticDrag").toBool();
 }
 
+int WordPanelSlot(const QObject* panel) {
+    if (panel == nullptr) {
+        return 0;
+    }
+    const ExerciseControls& c = Controls();
+    for (int i = 1; i <= MaxWordPanels; ++i) {
+        if (c.WordPanel[i] && c.WordPanel[i].data() == panel) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+bool IsSecondLinePanel(const QObject* panel) {
+    const int slot = WordPanelSlot(panel);
+    return slot > 0 && Controls().SecondLine[slot];
+}
+
 void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
     ExerciseState& st = State();
     int count = secondLine ? st.WordPanelCount : 0;
@@ -286,6 +262,7 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
     FreeControl(Controls().WordPanel[index]);
     auto* panel = new TPanel(Client());
     Controls().WordPanel[index] = panel;
+    Controls().SecondLine[index] = prefix == WordoPrefix;
     panel->SetBevels(TPanel::Bevel::Raised, TPanel::Bevel::Lowered);
     panel->SetCaption(ReplaceAll("_", " ", word));
     panel->SetName(prefix + IntToStr(index));
@@ -329,8 +306,7 @@ void TForm2::SnapToPairRow(TPanel* panel) {
     if (panel == nullptr) {
         return;
     }
-    const PanelKind kind =
-        HasPrefix(panel->Name(), WordoPrefix) ? PanelKind::Wordo : PanelKind::Slovo;
+    const PanelKind kind = IsSecondLinePanel(panel) ? PanelKind::Wordo : PanelKind::Slovo;
     const PairSnap snap = quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(),
                                                  W(), H(), OtherSameKindTops(panel));
     panel->move(snap.left, snap.top);
@@ -345,21 +321,12 @@ void TForm2::SlovDragOver(TPanel* panel) {
     if (panel == nullptr || st.DragSource != 0) {
         return;
     }
-    const std::string name = panel->Name();
-    if (HasPrefix(name, SlovoPrefix)) {
-        st.DragSource = PanelNumber(name);
-    } else if (HasPrefix(name, WordoPrefix)) {
-        st.DragSource = PanelNumber(name) + 100;
-    }
+    st.DragSource = WordPanelSlot(panel);
 }
 
 void TForm2::FormDragDrop(QObject* source, int x, int y) {
     TPanel* panel = TablePanel(source);
     if (panel == nullptr) {
-        return;
-    }
-    const std::string name = panel->Name();
-    if (!Contains(name, SlovoPrefix) && !Contains(name, WordoPrefix)) {
         return;
     }
     MovePanel(panel, x, y);
@@ -370,7 +337,7 @@ void TForm2::FormDragDrop(QObject* source, int x, int y) {
 
 void TForm2::NestPanelDragDrop(QObject* source, int x, int y) {
     TPanel* panel = TablePanel(source);
-    if (panel == nullptr || !Contains(panel->Name(), SlovoPrefix)) {
+    if (panel == nullptr || IsSecondLinePanel(panel)) {
         return;
     }
     MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
@@ -382,18 +349,10 @@ void TForm2::FormMouseDown(int x, int y) {
     const int source = st.DragSource;
     st.DragSource = 0;
     // A panel whose dragging was switched off (the pairs of a right synonym check) stays.
-    if (source >= 1 && source <= 99) {
-        if (TPanel* panel = FindWordPanel(SlovoPrefix + IntToStr(source));
-            panel != nullptr && AutomaticDrag(panel)) {
-            MovePanel(panel, x, y);
-            if (st.ExerciseType == 8) {
-                SnapToPairRow(panel);
-            }
-        }
-    } else if (source >= 100) {
-        if (TPanel* panel = FindWordPanel(WordoPrefix + IntToStr(source - 100));
-            panel != nullptr && AutomaticDrag(panel)) {
-            MovePanel(panel, x, y);
+    TPanel* panel = Controls().WordPanel[source];
+    if (panel != nullptr && AutomaticDrag(panel)) {
+        MovePanel(panel, x, y);
+        if (st.ExerciseType == 8 || Controls().SecondLine[source]) {
             SnapToPairRow(panel);
         }
     }
@@ -403,12 +362,9 @@ void TForm2::NestPanelMouseDown(int x, int y) {
     ExerciseState& st = State();
     const int source = st.DragSource;
     st.DragSource = 0;
-    if (source == 0) {
-        return;
-    }
-    // Only a first-line panel goes into the nest: "Slovo" + a Wordo number names none.
-    if (TPanel* panel = FindWordPanel(SlovoPrefix + IntToStr(source));
-        panel != nullptr && AutomaticDrag(panel)) {
+    // Only a first-line panel goes into the nest.
+    TPanel* panel = Controls().WordPanel[source];
+    if (panel != nullptr && !Controls().SecondLine[source] && AutomaticDrag(panel)) {
         MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
         SnapToNest(panel);
     }

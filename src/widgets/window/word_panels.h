@@ -9,4 +9,9 @@ namespace quental {
 void SetAutomaticDrag(TPanel* panel, bool on);
 bool AutomaticDrag(const TPanel* panel);
 
+// The slot of a live word panel in the panel table; 0 for anything else.
+int WordPanelSlot(const QObject* panel);
+// A live word panel of the second word line (type 8).
+bool IsSecondLinePanel(const QObject* panel);
+
 } // namespace quental
