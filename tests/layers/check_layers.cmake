@@ -6,7 +6,7 @@
 #    core header compiles while one that includes <QWidget>, or a control of the widgets layer,
 #    fails because that header cannot be found.
 # 2. Inside each layer no include runs from a lower folder to a higher one: in the core
-#    platform < layout < exercise < checking < users < app, in the widgets
+#    platform < layout < exercise < checking < users < session < app, in the widgets
 #    platform < results < users < window < app.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(BUILD_DIR "${BUILD_DIR}" ABSOLUTE)
@@ -92,7 +92,7 @@ endforeach()
 # The order of the folders inside each layer: a file may include headers of its own folder and
 # of the folders before it. An include is taken from the file's own layer when that layer has
 # the header, otherwise from the core.
-set(core_order platform layout exercise checking users app)
+set(core_order platform layout exercise checking users session app)
 set(widgets_order platform results users window app)
 set(faults "")
 foreach(layer core widgets)

@@ -8,6 +8,7 @@
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
+#include "session/exercise_session.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 
@@ -76,17 +77,10 @@ int FirstChar(std::string_view s) {
     return s.empty() ? -1 : static_cast<unsigned char>(s[0]);
 }
 
-// After the last item no item is current: the checks do nothing until the exercise is
-// worked again.
-bool ExerciseOver() {
-    return State().CurrentItem > State().ItemCount;
-}
-
 // Moves on to the next item, or to the result after the last one.
 void NextItem(TForm2* form) {
-    ExerciseState& st = State();
-    st.CurrentItem = st.CurrentItem + 1;
-    if (st.CurrentItem > st.ItemCount) {
+    const ExerciseState& st = State();
+    if (!ExerciseSession(State()).NextItem()) {
         form->ShowResult();
     } else if (st.ExerciseType == 5) {
         form->PresentWordItem();
@@ -103,11 +97,12 @@ void TForm2::Edit2KeyDown(int key) {
         Edit2->SetFontColour(WindowText);
         return;
     }
-    if (ExerciseOver()) {
+    const AnswerOutcome answer = ExerciseSession(st).AnswerItem(Edit2->Text());
+    if (answer.kind == AnswerOutcome::Kind::Ignored) {
         return;
     }
     NoLabel->SetVisible(false);
-    if (IsRightAnswer(st.ItemAnswer[st.CurrentItem], Edit2->Text(), st.CurrentExtra())) {
+    if (answer.kind == AnswerOutcome::Kind::Right) {
         RecordFinishedItem();
         Edit2->SetFontColour(WindowText);
         if (st.ExerciseType == 7 && st.SubCount == 1) {
@@ -117,7 +112,6 @@ void TForm2::Edit2KeyDown(int key) {
     } else {
         Edit2->SetFontColour(Red);
         NoLabel->SetVisible(true);
-        st.AttemptCount = st.AttemptCount + 1;
     }
 }
 
@@ -140,24 +134,24 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
         sender->SetFontColour(WindowText);
         return;
     }
-    if (ExerciseOver()) {
-        return;
-    }
-
-    const ShortString extra = st.CurrentExtra();
-    bool allRight = true;
-    if (!IsRightAnswer(st.ItemAnswer[st.CurrentItem], Edit2->Text(), extra)) {
-        Edit2->SetFontColour(Red);
-        allRight = false;
-    }
+    std::vector<std::pair<int, std::string>> fields;
     for (int k = MinSubField; k <= subCount; ++k) {
-        TEdit* field = c.SubEdit[k];
-        if (field != nullptr && !IsRightAnswer(st.SubAnswer[k], field->Text(), extra)) {
-            field->SetFontColour(Red);
-            allRight = false;
+        if (TEdit* field = c.SubEdit[k]) {
+            fields.emplace_back(k, field->Text());
         }
     }
-    if (allRight) {
+    const AnswerOutcome answer = ExerciseSession(st).AnswerFields(Edit2->Text(), fields);
+    if (answer.kind == AnswerOutcome::Kind::Ignored) {
+        return;
+    }
+    for (const int k : answer.wrongFields) {
+        if (k == 1) {
+            Edit2->SetFontColour(Red);
+        } else if (TEdit* field = c.SubEdit[k]) {
+            field->SetFontColour(Red);
+        }
+    }
+    if (answer.kind == AnswerOutcome::Kind::Right) {
         RecordFinishedItem();
         Edit2->SetFontColour(WindowText);
         for (int k = MinSubField; k <= subCount; ++k) {
@@ -168,7 +162,6 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
         NextItem(this);
     } else {
         NoLabel->SetVisible(true);
-        st.AttemptCount = st.AttemptCount + 1;
     }
 }
 
@@ -191,7 +184,7 @@ void TForm2::HintButtonClick() {
 void TForm2::CheckButtonClick() {
     ExerciseState& st = State();
     ExerciseControls& c = Controls();
-    if (ExerciseOver()) {
+    if (ExerciseSession(st).Over()) {
         return;
     }
     NoLabel->SetVisible(false);
@@ -205,9 +198,10 @@ void TForm2::CheckButtonClick() {
             complete = false;
         }
     }
-    if (!complete || !IsWordOrderRight(panels, NestPanel->Top(), NestPanel->Height())) {
+    const AnswerOutcome answer =
+        ExerciseSession(st).AnswerWordOrder(panels, complete, NestPanel->Top(), NestPanel->Height());
+    if (answer.kind != AnswerOutcome::Kind::Right) {
         NoLabel->SetVisible(true);
-        st.AttemptCount = st.AttemptCount + 1;
         return;
     }
     for (int k = 1; k <= count; ++k) {

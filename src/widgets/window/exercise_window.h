@@ -88,7 +88,6 @@ public:
     // Marking.
     void ShowResult();
     void RecordMark(char mark);
-    void AskCleverQuestion(int blockMark);
 
     // The size of a caption on one line in the given font, measured with the hidden label.
     TextSize CaptionSize(const QFont& font, const std::string& caption);

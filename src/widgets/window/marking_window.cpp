@@ -4,6 +4,7 @@
 #include "results/results_window.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
+#include "session/exercise_session.h"
 #include "users/marking.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
@@ -28,13 +29,7 @@ void TForm2::ShowResult() {
         w->hide();
     }
 
-    if (st.ExerciseType == 8) {
-        st.ItemCount = SynonymItemCount(st.WordPanelCount);
-    }
-
-    const bool firstAnswerHinted = st.ExerciseType == 6 && st.FirstAnswerHinted;
-    const Grade grade =
-        GradeFor(st.ItemCount, st.MistakeCount, st.ExerciseType, firstAnswerHinted, st.HintUsed);
+    const Grade grade = ExerciseSession(st).Finish();
     MarkLabel->SetCaption(grade.caption);
     if (grade.redo) {
         MarkButton->SetVisible(true);
@@ -52,22 +47,11 @@ void TForm2::ShowResult() {
 }
 
 void TForm2::RecordMark(char mark) {
-    const std::string userName = Program().UserName;
-    if (userName.empty()) {
-        return;
-    }
-    const ExerciseState& st = State();
     // The users file is written before any riddle is shown: a failure raises its error here
     // and the file keeps every mark it held.
-    const std::vector<int> blockMarks = quental::RecordMark(
-        Program().UsersPlace(), userName, st.CurrentBlock, st.CurrentExercise, mark, st.BlockExerciseCount);
-    for (const int blockMark : blockMarks) {
-        AskCleverQuestion(blockMark);
-    }
-}
-
-void TForm2::AskCleverQuestion(int blockMark) {
-    for (const std::string& line : RiddleLines(State().CurrentBlock, blockMark)) {
+    const ProgramState& program = Program();
+    for (const std::string& line :
+         ExerciseSession(State()).RecordResult(program.UsersPlace(), program.UserName, mark)) {
         WriteResultsLine(line);
     }
 }

@@ -1,0 +1,70 @@
+#pragma once
+// One exercise as the learner works it: the answers to the current item judged, the items
+// counted, the finished exercise graded and its mark recorded. The exercise window asks it
+// and draws what it returns; it holds no fact of its own that the session does not give.
+#include "checking/answer_rules.h"
+#include "exercise/exercise_state.h"
+#include "users/marking.h"
+#include "users/users_file.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quental {
+
+// What an answer to the current item came to.
+struct AnswerOutcome {
+    enum class Kind {
+        Ignored, // the exercise is over: no item is current, nothing was judged
+        Right,
+        Wrong, // counted as an attempt
+    };
+    Kind kind = Kind::Ignored;
+    // Type 4, a wrong answer: the fields that were wrong, 1 for the first answer box and k for
+    // field k, in that order.
+    std::vector<int> wrongFields;
+};
+
+class ExerciseSession {
+public:
+    explicit ExerciseSession(ExerciseState& state) : st_(state) {}
+
+    // After the last item no item is current: answers are ignored until the exercise is
+    // worked again.
+    bool Over() const { return st_.CurrentItem > st_.ItemCount; }
+
+    // The typed answer to the current item, under the item's markers.
+    AnswerOutcome AnswerItem(std::string_view typed);
+
+    // The answers to the current type-4 item: the first answer box and the further fields
+    // (field number, text) that exist. Right when every one is right.
+    AnswerOutcome AnswerFields(std::string_view first,
+                               const std::vector<std::pair<int, std::string>>& fields);
+
+    // The word panels of the current word-order item, as they stand, against the nest's
+    // band; Complete is false when a panel of the sentence is missing.
+    AnswerOutcome AnswerWordOrder(const std::vector<PanelPlace>& panels, bool complete,
+                                  int nestTop, int nestHeight);
+
+    // Moves on to the next item: true when one is current, false when the exercise is done.
+    bool NextItem();
+
+    // The grade of the finished exercise, with the mark it records. A synonym exercise counts
+    // half its word panels as its items.
+    Grade Finish();
+
+    // Records Mark for UserName in the users file at Place (nothing for an empty name) and
+    // gives the lines of the riddles that the completed block earns, in order. Raises IoError
+    // or ConversionError; the users file then stays as it was.
+    std::vector<std::string> RecordResult(const UsersFilePlace& place, std::string_view userName,
+                                          char mark) const;
+
+private:
+    AnswerOutcome Judged(bool right);
+
+    ExerciseState& st_;
+};
+
+} // namespace quental
