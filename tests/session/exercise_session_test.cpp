@@ -86,6 +86,41 @@ TEST(ExerciseSession, AWordOrderIsRightOnlyWithEveryPanelInTheNestInOrder) {
     EXPECT_EQ(session.AnswerWordOrder(inOrder, true, 100, 40).kind, Kind::Right);
 }
 
+TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
+    ExerciseState st;
+    st.ExerciseType = 4;
+    st.ItemCount = 2;
+    st.CurrentItem = 1;
+    st.SubCount = 3;
+    st.ItemAnswer[1] = "*go*walk*";
+    st.SubAnswer[2] = "went";
+    st.SubAnswer[3] = "gone";
+    ExerciseSession session(st);
+    EXPECT_FALSE(session.AnswerHinted());
+
+    EXPECT_EQ(session.Hint({2, 3}), (std::vector<std::pair<int, std::string>>{
+                                        {1, "go"}, {2, "went"}, {3, "gone"}}));
+    EXPECT_TRUE(session.AnswerHinted());
+    EXPECT_TRUE(session.AnyFieldHinted({2, 3}));
+
+    session.Typed(2);
+    EXPECT_FALSE(session.AnyFieldHinted({2})) << "typed over";
+    EXPECT_TRUE(session.AnyFieldHinted({2, 3}));
+    EXPECT_TRUE(session.AnswerHinted());
+
+    // Judged wrong, field 3 and the answer box lose the hint; the right field 2 was typed.
+    session.AnswerFields("went", {{2, "went"}, {3, "went"}});
+    EXPECT_FALSE(session.AnswerHinted());
+    EXPECT_FALSE(session.AnyFieldHinted({2, 3}));
+
+    session.Hint({2, 3});
+    EXPECT_EQ(session.AnswerFields("go", {{2, "went"}, {3, "gone"}}).kind, Kind::Right);
+    EXPECT_TRUE(session.AnswerHinted()) << "a right hinted answer is recorded as hinted";
+    ASSERT_TRUE(session.NextItem());
+    EXPECT_FALSE(session.AnswerHinted());
+    EXPECT_FALSE(session.AnyFieldHinted({2, 3}));
+}
+
 TEST(ExerciseSession, GradesTheFinishedExerciseWithItsMark) {
     struct Case {
         int type;

@@ -81,6 +81,10 @@ struct ExerciseState {
     bool HintUsed = false;
     // The answer of the first record line of the exercise is shown as a hint (type 6).
     bool FirstAnswerHinted = false;
+    // The answer box (and the further fields of type 4) show the hint and have not been typed
+    // in or judged wrong since.
+    bool AnswerHinted = false;
+    BoundedTable<bool, MinSubField, MaxSubField> FieldHinted;
 
     // Layout: the bottom edge of the element placed last on the exercise window.
     int LayoutY = 0;

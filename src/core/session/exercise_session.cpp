@@ -1,5 +1,7 @@
 #include "session/exercise_session.h"
 
+#include "exercise/course_format.h"
+
 namespace quental {
 
 AnswerOutcome ExerciseSession::Judged(bool right) {
@@ -15,7 +17,12 @@ AnswerOutcome ExerciseSession::AnswerItem(std::string_view typed) {
     if (Over()) {
         return {};
     }
-    return Judged(IsRightAnswer(st_.ItemAnswer[st_.CurrentItem], typed, st_.CurrentExtra()));
+    const AnswerOutcome outcome =
+        Judged(IsRightAnswer(st_.ItemAnswer[st_.CurrentItem], typed, st_.CurrentExtra()));
+    if (outcome.kind == AnswerOutcome::Kind::Wrong) {
+        Typed(1);
+    }
+    return outcome;
 }
 
 AnswerOutcome ExerciseSession::AnswerFields(
@@ -34,6 +41,9 @@ AnswerOutcome ExerciseSession::AnswerFields(
         }
     }
     AnswerOutcome outcome = Judged(wrong.empty());
+    for (const int k : wrong) {
+        Typed(k);
+    }
     outcome.wrongFields = std::move(wrong);
     return outcome;
 }
@@ -46,7 +56,38 @@ AnswerOutcome ExerciseSession::AnswerWordOrder(const std::vector<PanelPlace>& pa
     return Judged(complete && IsWordOrderRight(panels, nestTop, nestHeight));
 }
 
+std::vector<std::pair<int, std::string>> ExerciseSession::Hint(const std::vector<int>& fields) {
+    std::vector<std::pair<int, std::string>> hint{{1, ModelAnswer(st_.ItemAnswer[st_.CurrentItem])}};
+    st_.AnswerHinted = true;
+    for (const int k : fields) {
+        hint.emplace_back(k, ModelAnswer(st_.SubAnswer[k]));
+        st_.FieldHinted[k] = true;
+    }
+    return hint;
+}
+
+void ExerciseSession::Typed(int field) {
+    if (field == 1) {
+        st_.AnswerHinted = false;
+    } else {
+        st_.FieldHinted[field] = false;
+    }
+}
+
+bool ExerciseSession::AnyFieldHinted(const std::vector<int>& fields) const {
+    for (const int k : fields) {
+        if (st_.FieldHinted[k]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ExerciseSession::NextItem() {
+    st_.AnswerHinted = false;
+    for (int k = MinSubField; k <= MaxSubField; ++k) {
+        st_.FieldHinted[k] = false;
+    }
     st_.CurrentItem = st_.CurrentItem + 1;
     return st_.CurrentItem <= st_.ItemCount;
 }

@@ -19,7 +19,7 @@ struct AnswerOutcome {
     enum class Kind {
         Ignored, // the exercise is over: no item is current, nothing was judged
         Right,
-        Wrong, // counted as an attempt
+        Wrong, // counted as an attempt; a wrong field no longer shows the hint
     };
     Kind kind = Kind::Ignored;
     // Type 4, a wrong answer: the fields that were wrong, 1 for the first answer box and k for
@@ -48,7 +48,19 @@ public:
     AnswerOutcome AnswerWordOrder(const std::vector<PanelPlace>& panels, bool complete,
                                   int nestTop, int nestHeight);
 
+    // The hint for the current item: the model answer for the answer box (field 1) and for each
+    // further field asked for; those fields now show the hint.
+    std::vector<std::pair<int, std::string>> Hint(const std::vector<int>& fields);
+
+    // A key other than Enter in field N (1 for the answer box): the hint there is typed over.
+    void Typed(int field);
+
+    // Whether the answer box, or any of the further fields given, shows the hint.
+    bool AnswerHinted() const { return st_.AnswerHinted; }
+    bool AnyFieldHinted(const std::vector<int>& fields) const;
+
     // Moves on to the next item: true when one is current, false when the exercise is done.
+    // The new item shows no hint.
     bool NextItem();
 
     // The grade of the finished exercise, with the mark it records. A synonym exercise counts

@@ -77,6 +77,17 @@ int FirstChar(std::string_view s) {
     return s.empty() ? -1 : static_cast<unsigned char>(s[0]);
 }
 
+// The numbers of the further fields of type 4 that exist on the window.
+std::vector<int> ExistingFields(const ExerciseState& st) {
+    std::vector<int> fields;
+    for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
+        if (Controls().SubEdit[k]) {
+            fields.push_back(k);
+        }
+    }
+    return fields;
+}
+
 // Moves on to the next item, or to the result after the last one.
 void NextItem(TForm2* form) {
     const ExerciseState& st = State();
@@ -95,6 +106,7 @@ void TForm2::Edit2KeyDown(int key) {
     ExerciseState& st = State();
     if (key != VkReturn) {
         Edit2->SetFontColour(WindowText);
+        ExerciseSession(st).Typed(1);
         return;
     }
     const AnswerOutcome answer = ExerciseSession(st).AnswerItem(Edit2->Text());
@@ -132,6 +144,7 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
     }
     if (key != VkReturn) {
         sender->SetFontColour(WindowText);
+        ExerciseSession(st).Typed(FieldNumber(this, sender));
         return;
     }
     std::vector<std::pair<int, std::string>> fields;
@@ -168,15 +181,14 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
 void TForm2::HintButtonClick() {
     ExerciseState& st = State();
     NoLabel->SetVisible(false);
-    Edit2->SetFontColour(HintColour);
-    Edit2->SetText(ModelAnswer(st.ItemAnswer[st.CurrentItem]));
+    std::vector<int> fields;
     if (st.ExerciseType == 4) {
-        for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
-            if (TEdit* field = Controls().SubEdit[k]) {
-                field->SetFontColour(HintColour);
-                field->SetText(ModelAnswer(st.SubAnswer[k]));
-            }
-        }
+        fields = ExistingFields(st);
+    }
+    for (const auto& [k, text] : ExerciseSession(st).Hint(fields)) {
+        TEdit* box = k == 1 ? Edit2 : Controls().SubEdit[k].data();
+        box->SetFontColour(HintColour);
+        box->SetText(text);
     }
     Edit2->setFocus();
 }
@@ -338,14 +350,9 @@ void TForm2::RecordFinishedItem() {
     facts.layout = layout;
     facts.exerciseType = st.ExerciseType;
     facts.attemptCount = st.AttemptCount;
-    facts.edit2Hinted = Edit2->FontColour() == HintColour;
-    if (st.ExerciseType == 4) {
-        for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
-            if (c.SubEdit[k] && c.SubEdit[k]->FontColour() == HintColour) {
-                facts.subEditHinted = true;
-            }
-        }
-    }
+    const ExerciseSession session(st);
+    facts.edit2Hinted = session.AnswerHinted();
+    facts.subEditHinted = st.ExerciseType == 4 && session.AnyFieldHinted(ExistingFields(st));
     facts.hintUsed = st.HintUsed;
     facts.continuation = continuation;
     const RecordColours colours = ColourRecord(facts);

@@ -124,6 +124,9 @@ void TForm2::FormActivate() {
 void TForm2::CreateAnswerFields() {
     ExerciseControls& c = Controls();
     FreeAnswerFields();
+    for (int i = MinSubField; i <= MaxSubField; ++i) {
+        State().FieldHinted[i] = false;
+    }
     for (int i = MinSubField; i <= State().SubCount && i <= MaxSubField; ++i) {
         auto* e = new TEdit(Client(), "Edits4" + IntToStr(i));
         e->SetVisible(false);

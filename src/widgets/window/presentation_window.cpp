@@ -108,6 +108,7 @@ void TForm2::PresentPairItem() {
     Move(Label4, out.label4);
     Label4->SetVisible(true);
     Edit2->SetFontColour(Edit1->FontColour());
+    st.AnswerHinted = false;
     Place(Edit2, out.edit2);
     Edit2->SetText("");
     Edit2->SetVisible(true);
