@@ -121,6 +121,53 @@ TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
     EXPECT_FALSE(session.AnyFieldHinted({2, 3}));
 }
 
+TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
+    // Two sections: items 1 and 3 in the first, item 2 in the second.
+    ExerciseState st;
+    st.ExerciseType = 6;
+    st.SubExerciseCount = 2;
+    st.SubItemTotal = 3;
+    st.CurrentSubExercise = 1;
+    st.CurrentItem = 0;
+    st.ItemCount = 3;
+    st.ItemAnswer[1] = "1*I am here.*";
+    st.ItemAnswer[2] = "2*You are there.*";
+    st.ItemAnswer[3] = "1*We go.*";
+    ExerciseSession session(st);
+    EXPECT_TRUE(session.InSectionOnScreen(3));
+    EXPECT_FALSE(session.InSectionOnScreen(2));
+
+    const MemoOutcome wrong = session.AnswerMemo({"I am here.", "We went."});
+    EXPECT_FALSE(wrong.right);
+    EXPECT_EQ(wrong.failingLine, 1);
+    EXPECT_EQ(st.AttemptCount, 1);
+    EXPECT_TRUE(session.AnswerMemo({"I am", "here. We go."}).right);
+
+    std::vector<int> recorded;
+    session.RecordSection([&] { recorded.push_back(st.CurrentItem); });
+    EXPECT_EQ(recorded, (std::vector<int>{1, 3}));
+    EXPECT_EQ(st.CurrentItem, 3) << "every item after the current one was gone through";
+    EXPECT_TRUE(session.NextSection());
+    EXPECT_EQ(st.CurrentSubExercise, 2);
+    EXPECT_FALSE(session.NextSection());
+    EXPECT_EQ(st.ItemCount, 3) << "at the end the exercise counts all its items";
+}
+
+TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
+    ExerciseState st;
+    st.ExerciseType = 8;
+    ExerciseSession session(st);
+    for (int check = 1; check <= 3; ++check) {
+        const PairsOutcome outcome = session.AnswerPairs({true, false});
+        EXPECT_FALSE(outcome.right) << check;
+        EXPECT_EQ(outcome.markWrongPairs, check == 3) << check;
+        EXPECT_EQ(st.MistakeCount, check);
+    }
+    EXPECT_TRUE(session.AnswerPairs({true, true}).right);
+    EXPECT_TRUE(session.AnswerPairs({}).right) << "no word, nothing wrong";
+    EXPECT_EQ(st.MistakeCount, 3);
+}
+
 TEST(ExerciseSession, GradesTheFinishedExerciseWithItsMark) {
     struct Case {
         int type;

@@ -2,6 +2,8 @@
 
 #include "exercise/course_format.h"
 
+#include <algorithm>
+
 namespace quental {
 
 AnswerOutcome ExerciseSession::Judged(bool right) {
@@ -90,6 +92,60 @@ bool ExerciseSession::NextItem() {
     }
     st_.CurrentItem = st_.CurrentItem + 1;
     return st_.CurrentItem <= st_.ItemCount;
+}
+
+bool ExerciseSession::InSectionOnScreen(int i) const {
+    return SectionPosition(st_.ItemAnswer[i]) == st_.CurrentSubExercise;
+}
+
+MemoOutcome ExerciseSession::AnswerMemo(const std::vector<ShortString>& shownLines) {
+    std::vector<ShortString> models;
+    for (int j = st_.CurrentItem + 1; j <= st_.CurrentItem + st_.ItemCount; ++j) {
+        if (InSectionOnScreen(j)) {
+            models.push_back(ModelAnswer(st_.ItemAnswer[j]));
+        }
+    }
+    const MemoCheckResult result = CheckMemo(shownLines, models, st_.CurrentExtra());
+    if (!result.right) {
+        st_.AttemptCount = st_.AttemptCount + 1;
+        return {false, result.failingLine};
+    }
+    return {true, -1};
+}
+
+void ExerciseSession::HintMemo() {
+    st_.HintUsed = true;
+    st_.AttemptCount = st_.AttemptCount + 1;
+}
+
+void ExerciseSession::RecordSection(const std::function<void()>& record) {
+    const int first = st_.CurrentItem + 1;
+    const int last = st_.CurrentItem + st_.ItemCount;
+    for (int i = first; i <= last; ++i) {
+        st_.CurrentItem = i;
+        if (InSectionOnScreen(i)) {
+            record();
+        }
+    }
+}
+
+bool ExerciseSession::NextSection() {
+    st_.CurrentSubExercise = st_.CurrentSubExercise + 1;
+    if (st_.CurrentSubExercise <= st_.SubExerciseCount) {
+        return true;
+    }
+    st_.ItemCount = st_.SubItemTotal;
+    return false;
+}
+
+PairsOutcome ExerciseSession::AnswerPairs(const std::vector<bool>& placed) {
+    PairsOutcome outcome;
+    outcome.right = std::find(placed.begin(), placed.end(), false) == placed.end();
+    if (!outcome.right) {
+        outcome.markWrongPairs = st_.MistakeCount > 1;
+        st_.MistakeCount = st_.MistakeCount + 1;
+    }
+    return outcome;
 }
 
 Grade ExerciseSession::Finish() {

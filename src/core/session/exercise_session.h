@@ -7,6 +7,7 @@
 #include "users/marking.h"
 #include "users/users_file.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,19 @@ struct AnswerOutcome {
     // Type 4, a wrong answer: the fields that were wrong, 1 for the first answer box and k for
     // field k, in that order.
     std::vector<int> wrongFields;
+};
+
+// What the memo of a section came to (type 6).
+struct MemoOutcome {
+    bool right = false;
+    int failingLine = -1; // wrong: the shown line (from 0) at which the check failed
+};
+
+// What the check of the synonym pairs came to (type 8).
+struct PairsOutcome {
+    bool right = false;
+    // Wrong: the words of the pairs not placed are marked (from the third failed check on).
+    bool markWrongPairs = false;
 };
 
 class ExerciseSession {
@@ -58,6 +72,30 @@ public:
     // Whether the answer box, or any of the further fields given, shows the hint.
     bool AnswerHinted() const { return st_.AnswerHinted; }
     bool AnyFieldHinted(const std::vector<int>& fields) const;
+
+    // Whether item I belongs to the section on screen (type 6).
+    bool InSectionOnScreen(int i) const;
+
+    // The memo of the section on screen, as its lines are shown; a wrong memo counts an attempt.
+    MemoOutcome AnswerMemo(const std::vector<ShortString>& shownLines);
+
+    // The hint for the section memo: its text is shown, which counts as an attempt.
+    void HintMemo();
+
+    // Goes through the items after the current one, making each current in turn, and calls
+    // Record for those of the section on screen (a right memo records its section).
+    void RecordSection(const std::function<void()>& record);
+
+    // Moves on to the next section: true when one follows; at the end the exercise counts all
+    // its items.
+    bool NextSection();
+
+    // The synonym pairs: for each word of the first line whether its partner stands beside it.
+    // A wrong check counts a mistake.
+    PairsOutcome AnswerPairs(const std::vector<bool>& placed);
+
+    // The hint for the synonym pairs: every pair is shown in place.
+    void HintPairs() { st_.HintUsed = true; }
 
     // Moves on to the next item: true when one is current, false when the exercise is done.
     // The new item shows no hint.

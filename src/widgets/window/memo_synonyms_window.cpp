@@ -6,6 +6,7 @@
 #include "exercise/exercise_state.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
+#include "session/exercise_session.h"
 #include "window/word_panels.h"
 
 #include <string>
@@ -18,11 +19,6 @@ namespace {
 constexpr Rgb Lavender{200, 200, 255};
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Pink{255, 219, 219};
-
-// Whether item i belongs to the section on screen.
-bool InSectionOnScreen(const ExerciseState& st, int i) {
-    return SectionPosition(st.ItemAnswer[i]) == st.CurrentSubExercise;
-}
 
 // Where shown line Line starts in the memo's text (line breaks counted as one character):
 // the wrapped parts of a line follow each other directly, and a line break stands before
@@ -80,7 +76,7 @@ void TForm2::MemoHintClick() {
     Memo1->SetWordWrap(false);
     std::vector<MemoPiece> pieces;
     for (int q = 1; q <= st.SubItemTotal; ++q) {
-        if (InSectionOnScreen(st, q)) {
+        if (ExerciseSession(st).InSectionOnScreen(q)) {
             pieces.push_back(
                 {ModelAnswer(st.ItemAnswer[q]), st.ItemExtra[q].find('+') != std::string::npos});
         }
@@ -88,8 +84,7 @@ void TForm2::MemoHintClick() {
     Memo1->SetText(JoinMemoLines(pieces));
     Memo1->SetWordWrap(true);
 
-    st.HintUsed = true;
-    st.AttemptCount = st.AttemptCount + 1;
+    ExerciseSession(st).HintMemo();
 }
 
 void TForm2::Memo1KeyDown(int /*key*/) {
@@ -98,24 +93,17 @@ void TForm2::Memo1KeyDown(int /*key*/) {
 }
 
 void TForm2::MemoCheckClick() {
-    ExerciseState& st = State();
     NoLabel->SetVisible(false);
     Memo1->SetFontColour(WindowText);
 
-    std::vector<ShortString> models;
-    for (int j = st.CurrentItem + 1; j <= st.CurrentItem + st.ItemCount; ++j) {
-        if (InSectionOnScreen(st, j)) {
-            models.push_back(ModelAnswer(st.ItemAnswer[j]));
-        }
-    }
+    ExerciseSession session(State());
     const std::vector<ShortString> shown = Memo1->ShownLines();
-    const MemoCheckResult result = CheckMemo(shown, models, st.CurrentExtra());
+    const MemoOutcome result = session.AnswerMemo(shown);
 
     if (!result.right) {
         Memo1->setFocus();
         Memo1->SetFontColour(Red);
         NoLabel->SetVisible(true);
-        st.AttemptCount = st.AttemptCount + 1;
         SelectShownLine(Memo1, shown, result.failingLine);
         return;
     }
@@ -123,19 +111,10 @@ void TForm2::MemoCheckClick() {
     Memo1->SetVisible(false);
     CheckButton->SetVisible(false);
     HintButton->SetVisible(false);
-    const int first = st.CurrentItem + 1;
-    const int last = st.CurrentItem + st.ItemCount;
-    for (int i = first; i <= last; ++i) {
-        st.CurrentItem = i;
-        if (InSectionOnScreen(st, i)) {
-            RecordFinishedItem();
-        }
-    }
-    st.CurrentSubExercise = st.CurrentSubExercise + 1;
-    if (st.CurrentSubExercise <= st.SubExerciseCount) {
+    session.RecordSection([this] { RecordFinishedItem(); });
+    if (session.NextSection()) {
         PresentSubExercise();
     } else {
-        st.ItemCount = st.SubItemTotal;
         ShowResult();
     }
 }
@@ -146,7 +125,7 @@ void TForm2::SinonymsHintClick() {
     ExerciseState& st = State();
     ExerciseControls& c = Controls();
     NoLabel->SetVisible(false);
-    st.HintUsed = true;
+    ExerciseSession(st).HintPairs();
     const int n = st.WordPanelCount;
     for (int i = 1; i <= n; ++i) {
         TPanel* first = c.WordPanel[i];
@@ -168,8 +147,8 @@ void TForm2::SinonymsCheckClick() {
     ExerciseState& st = State();
     ExerciseControls& c = Controls();
     NoLabel->SetVisible(false);
-    bool right = true;
     const int n = st.WordPanelCount;
+    std::vector<bool> placed;
     for (int i = 1; i <= n; ++i) {
         TPanel* first = c.WordPanel[i];
         TPanel* second = c.WordPanel[n + i];
@@ -179,23 +158,24 @@ void TForm2::SinonymsCheckClick() {
             }
         }
         // A word without its partner never makes a right pair.
-        const bool placed = first != nullptr && second != nullptr &&
-                            IsPairPlaced(first->Left(), first->Top(), second->Left(), second->Top(),
-                                         second->Width(), W());
-        if (placed) {
-            continue;
-        }
-        right = false;
-        if (st.MistakeCount > 1) {
-            for (TPanel* p : {first, second}) {
-                if (p != nullptr) {
-                    p->SetColour(Pink);
+        placed.push_back(first != nullptr && second != nullptr &&
+                         IsPairPlaced(first->Left(), first->Top(), second->Left(), second->Top(),
+                                      second->Width(), W()));
+    }
+    const PairsOutcome outcome = ExerciseSession(st).AnswerPairs(placed);
+    if (outcome.markWrongPairs) {
+        for (int i = 1; i <= n; ++i) {
+            if (!placed[static_cast<std::size_t>(i - 1)]) {
+                for (TPanel* p : {c.WordPanel[i].data(), c.WordPanel[n + i].data()}) {
+                    if (p != nullptr) {
+                        p->SetColour(Pink);
+                    }
                 }
             }
         }
     }
 
-    if (right) {
+    if (outcome.right) {
         for (int k = 1; k <= 2 * n; ++k) {
             if (TPanel* p = c.WordPanel[k]) {
                 SetAutomaticDrag(p, false);
@@ -203,7 +183,6 @@ void TForm2::SinonymsCheckClick() {
         }
         ShowResult();
     } else {
-        st.MistakeCount = st.MistakeCount + 1;
         NoLabel->SetVisible(true);
     }
 }
