@@ -1,7 +1,7 @@
 #pragma once
-// One exercise as the learner works it: the answers to the current item judged, the items
-// counted, the finished exercise graded and its mark recorded. The exercise window asks it
-// and draws what it returns; it holds no fact of its own that the session does not give.
+// One exercise as the learner works it, over its exercise state: the answers to the current
+// item judged, the hints given, the items and sections gone through, the finished exercise
+// graded and its mark recorded. The exercise window asks it and draws what it returns.
 #include "checking/answer_rules.h"
 #include "exercise/exercise_state.h"
 #include "users/marking.h"
