@@ -80,7 +80,7 @@ void BM_RefuseOneHugeLine(benchmark::State& state) {
     UseDir(OneLine());
     for (auto _ : state) {
         try {
-            ReadUsersFile();
+            ReadUsersFile(Program().UsersPlace());
             state.SkipWithError("the 50 MB line was not refused");
         } catch (const IoError&) {
         }
@@ -92,7 +92,7 @@ BENCHMARK(BM_RefuseOneHugeLine)->Unit(benchmark::kMillisecond);
 void BM_ReadUsersFile(benchmark::State& state) {
     UseDir(Many());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadUsersFile());
+        benchmark::DoNotOptimize(ReadUsersFile(Program().UsersPlace()));
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }
@@ -102,7 +102,7 @@ void BM_MarksReport(benchmark::State& state) {
     UseDir(Many());
     Program().UserName = "User 10";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MarksReport(1));
+        benchmark::DoNotOptimize(MarksReport(Program().UsersPlace(), Program().UserName, 1));
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }
@@ -112,7 +112,7 @@ void BM_RecordMark(benchmark::State& state) {
     UseDir(Many());
     int exercise = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RecordMark("User 10", 1, 1 + exercise++ % 50, '4', 127));
+        benchmark::DoNotOptimize(RecordMark(Program().UsersPlace(), "User 10", 1, 1 + exercise++ % 50, '4', 127));
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }
@@ -122,7 +122,7 @@ void BM_ChooseUser(benchmark::State& state) {
     UseDir(Many());
     int user = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ChooseUserInFile("User " + std::to_string(1 + user++ % 10)));
+        benchmark::DoNotOptimize(ChooseUserInFile(Program().UsersPlace(), "User " + std::to_string(1 + user++ % 10)));
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }

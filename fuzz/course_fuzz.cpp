@@ -100,8 +100,7 @@ void CompareWithBuffer(const std::string& bytes, int block, int exercise) {
     }
     if (va.valid != vb.valid || va.refusal != vb.refusal || va.listLines != vb.listLines ||
         va.header.has_value() != vb.header.has_value() || a.ExerciseType != b.ExerciseType ||
-        a.SubCount != b.SubCount || a.HasExample != b.HasExample ||
-        a.CurrentLine != b.CurrentLine) {
+        a.SubCount != b.SubCount || a.HasExample != b.HasExample) {
         __builtin_trap();
     }
     if (!va.header) {

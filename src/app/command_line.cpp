@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/data_dir.h"
-#include "exercise/course_check.h"
+#include "checking/course_check.h"
 #include "exercise/course_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"

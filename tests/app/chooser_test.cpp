@@ -2,7 +2,7 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
 #include "test_support.h"
@@ -202,7 +202,6 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     ASSERT_NE(ResultsWindow(), nullptr);
     EXPECT_EQ(ResultsWindow()->windowTitle().toStdString(), "BLOCK RESULTS");
     EXPECT_EQ(ShownReport(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
-    EXPECT_TRUE(Program().UsersFileOpen);
 
     // The window stands centred under the spin boxes, down to one box height above EXIT.
     const QPoint origin = c->mapToGlobal(QPoint(0, 0));
@@ -305,7 +304,6 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         bool shown = false;
         bool minimized = false;
         bool resultsClosed = false;
-        bool usersFileClosed = false;
         std::string heading;
         bool exerciseWindowMaximized = false;
         int exerciseWindowWidth = 0;
@@ -320,7 +318,6 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
             backRight = c.form2->Button1->Right();
             minimized = c->isMinimized();
             resultsClosed = ResultsWindow() == nullptr;
-            usersFileClosed = !Program().UsersFileOpen;
             QTest::mouseClick(c.form2->Button1, Qt::LeftButton);
         });
         way.start();
@@ -332,7 +329,6 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         EXPECT_LE(backRight, exerciseWindowWidth);
         EXPECT_TRUE(minimized);
         EXPECT_TRUE(resultsClosed);
-        EXPECT_TRUE(usersFileClosed);
         // Back in the chooser: the window is closed, the main window maximized, the choice kept.
         EXPECT_FALSE(c.form2->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

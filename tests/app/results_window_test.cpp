@@ -1,6 +1,6 @@
 // "BLOCK RESULTS": the 80 x 25 text grid and the previous marks written into the real window.
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "platform/numbers.h"
 #include "test_support.h"
 #include "window_driver.h"
@@ -61,7 +61,6 @@ class ResultsWindowTest : public ::testing::Test {
         saved_ = Program();
         Program().DataDir = dir_.Path();
         Program().UserName = "Ann";
-        Program().UsersFileOpen = false;
         CloseResultsWindow();
     }
     void TearDown() override {
@@ -88,7 +87,6 @@ TEST_F(ResultsWindowTest, TheReportListsTheMarksInExerciseOrder) {
     EXPECT_EQ(w->windowTitle(), "BLOCK RESULTS");
     EXPECT_EQ(w->size(), QSize(500, 300));
     EXPECT_EQ(Shown(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 4");
-    EXPECT_TRUE(Program().UsersFileOpen);
 
     // Closed, the window is gone; the next line opens it anew, empty.
     CloseResultsWindow();

@@ -180,5 +180,23 @@ TEST(CheckMemo, AModelAnswerOf200CharactersOrMoreCanBePassed) {
     EXPECT_EQ(r.failingLine, 1);
 }
 
+TEST(JoinMemoLines, AContinuationJoinsTheLineBeforeItWithoutASpace) {
+    struct Case {
+        std::vector<MemoPiece> pieces;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{{"One.", false}, {"Two.", false}}, "One.\nTwo."},
+        {{{"I ", false}, {"go.", true}, {"You", false}, {"go.", true}}, "I go.\nYougo."},
+        // Nothing before it: the continuation starts the first line.
+        {{{"go.", true}, {"Then", false}}, "go.\nThen"},
+        {{{"a", false}, {"b", true}, {"c", true}}, "abc"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JoinMemoLines(c.pieces), c.text) << c.text;
+    }
+}
+
 } // namespace
 } // namespace quental

@@ -3,7 +3,7 @@
 // every rule a complete ReplaceAll over the whole text, one after the other. The fast
 // NormaliseAnswer is compared with it by the differential test and the normalise fuzz target.
 // Header-only so that the fuzz build can use it without a source list of its own.
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "platform/text.h"
 
 #include <array>

@@ -101,17 +101,15 @@ TEST(NormaliseAnswer, ExpansionsPast255CharactersKeepTheFirst255) {
 }
 
 TEST(NormaliseAnswer, ReadsTheMarkersOfTheCurrentItem) {
-    ExerciseState& state = State();
-    const ExerciseState saved = state;
+    ExerciseState state;
     state.CurrentItem = 2;
     state.ItemExtra[1] = "=HAS=";
     state.ItemExtra[2] = "%note% =is=";
-    EXPECT_EQ(NormaliseAnswer("it's"), "IT IS");
+    EXPECT_EQ(NormaliseAnswer("it's", state.CurrentExtra()), "IT IS");
     state.CurrentItem = 1;
-    EXPECT_EQ(NormaliseAnswer("it's"), "IT HAS");
+    EXPECT_EQ(NormaliseAnswer("it's", state.CurrentExtra()), "IT HAS");
     state.CurrentItem = 0;
-    EXPECT_EQ(NormaliseAnswer("it's"), "IT'S");
-    state = saved;
+    EXPECT_EQ(NormaliseAnswer("it's", state.CurrentExtra()), "IT'S");
 }
 
 } // namespace

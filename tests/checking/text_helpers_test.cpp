@@ -1,4 +1,4 @@
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The bundled course plays through: every exercise it offers is valid, and every item can be
 // finished by its own model answers, as the hint would give them.
 #include "checking/answer_rules.h"
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "exercise/course_counts.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_loader.h"

@@ -5,7 +5,7 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
 #include "test_support.h"

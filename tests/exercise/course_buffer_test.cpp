@@ -50,7 +50,6 @@ void ExpectSameTables(const ExerciseState& a, const ExerciseState& b, const std:
     EXPECT_EQ(a.SubExerciseCount, b.SubExerciseCount) << where;
     EXPECT_EQ(a.SubItemTotal, b.SubItemTotal) << where;
     EXPECT_EQ(a.CurrentSubExercise, b.CurrentSubExercise) << where;
-    EXPECT_EQ(a.CurrentLine, b.CurrentLine) << where;
     for (int i = ItemTable::first; i <= ItemTable::last; ++i) {
         EXPECT_EQ(a.ItemPrompt[i], b.ItemPrompt[i]) << where << " item " << i;
         EXPECT_EQ(a.ItemAnswer[i], b.ItemAnswer[i]) << where << " item " << i;
@@ -101,7 +100,6 @@ void CompareOpening(const std::string& bytes, const Lines& lines, int block, int
     EXPECT_EQ(old.SubCount, now.SubCount) << where;
     EXPECT_EQ(old.BlockExerciseCount, now.BlockExerciseCount) << where;
     EXPECT_EQ(old.HasExample, now.HasExample) << where;
-    EXPECT_EQ(old.CurrentLine, now.CurrentLine) << where;
     if (!vo.header) {
         return;
     }

@@ -246,23 +246,23 @@ TEST(RecordMarkPlan, ANonDigitMarkIsAConversionError) {
 
 TEST_F(UsersFileTest, RecordingTheWorkedExample) {
     WriteUsers(WorkedExample);
-    EXPECT_TRUE(RecordMark("Student B", 1, 2, '5', 4).empty());
+    EXPECT_TRUE(RecordMark(place_, "Student B", 1, 2, '5', 4).empty());
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Student A*", "BL1##ex2#4#ex1#5#", "bl2##^4^", "**Student B*",
                                     "BL1##ex1#3#ex2#5#"}));
-    RecordMark("Student B", 1, 1, '4', 4);
-    RecordMark("Student B", 3, 1, '2', 4);
+    RecordMark(place_, "Student B", 1, 1, '4', 4);
+    RecordMark(place_, "Student B", 3, 1, '2', 4);
     EXPECT_EQ(UsersBytes(), "**Student A*\r\nBL1##ex2#4#ex1#5#\r\nbl2##^4^\r\n**Student B*\r\n"
                             "BL1##ex2#5#ex1#4#\r\nBL3##ex1#2#\r\n");
     // Completing block 3 (two exercises, marks 2 and 5: average 3.5) gives 3.
-    EXPECT_EQ(RecordMark("Student B", 3, 2, '5', 2), std::vector<int>{3});
+    EXPECT_EQ(RecordMark(place_, "Student B", 3, 2, '5', 2), std::vector<int>{3});
     EXPECT_EQ(UsersOnDisk().back(), "bl3##^3^");
 }
 
 TEST_F(UsersFileTest, RecordingWithoutAUserTouchesNoFile) {
-    EXPECT_TRUE(RecordMark("", 1, 1, '5', 1).empty()); // no users file: nothing is read
+    EXPECT_TRUE(RecordMark(place_, "", 1, 1, '5', 1).empty()); // no users file: nothing is read
     WriteUsers(WorkedExample);
     const std::string before = UsersBytes();
-    RecordMark("Student C", 1, 1, '5', 1);
+    RecordMark(place_, "Student C", 1, 1, '5', 1);
     EXPECT_EQ(UsersBytes(), before);
 }
 
@@ -273,18 +273,18 @@ TEST_F(UsersFileTest, ALongBlockLineKeepsAllItsMarks) {
     }
     ASSERT_GT(line.size(), 255u);
     WriteUsers({"**Ann*", line});
-    RecordMark("Ann", 1, 41, '3', 60);
+    RecordMark(place_, "Ann", 1, 41, '3', 60);
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Ann*", line + "ex41#3#"}));
     // With every mark kept, the block can still be completed: the marks 1..5 of exercises
     // 1 to 40, 3 for 41 and 5 for 42 average 3.0.
-    EXPECT_EQ(RecordMark("Ann", 1, 42, '5', 42), std::vector<int>{3});
+    EXPECT_EQ(RecordMark(place_, "Ann", 1, 42, '5', 42), std::vector<int>{3});
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Ann*", "bl1##^3^"}));
 }
 
 TEST_F(UsersFileTest, AFailedRecordingLeavesTheFileAsItWas) {
     WriteUsers({"**Ann*", "BL1##ex1#x#", "**Bob*", "BL1##ex1#4#"});
     const std::string before = UsersBytes();
-    EXPECT_THROW(RecordMark("Ann", 1, 2, '5', 2), ConversionError);
+    EXPECT_THROW(RecordMark(place_, "Ann", 1, 2, '5', 2), ConversionError);
     EXPECT_EQ(UsersBytes(), before);
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "bytheway.txt"));
 
@@ -293,7 +293,7 @@ TEST_F(UsersFileTest, AFailedRecordingLeavesTheFileAsItWas) {
             throw IoError("I/O error: rename");
         }
     });
-    EXPECT_THROW(RecordMark("Bob", 1, 2, '5', 2), IoError);
+    EXPECT_THROW(RecordMark(place_, "Bob", 1, 2, '5', 2), IoError);
     SetFileFaultHook({});
     EXPECT_EQ(UsersBytes(), before);
 }

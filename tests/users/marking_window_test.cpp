@@ -2,7 +2,7 @@
 // in qu_users.txt and the riddle of a completed block in the results window.
 #include "app/forms.h"
 #include "app/program_state.h"
-#include "app/results_window.h"
+#include "results/results_window.h"
 #include "exercise/exercise_state.h"
 #include "platform/application.h"
 #include "platform/errors.h"
@@ -102,7 +102,7 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         int type;
         int itemCount;
         int mistakes;
-        bool firstAnswerHinted; // type 6: the first answer label in the hint colour
+        bool firstAnswerHinted; // type 6: the first record line's answer shown as a hint
         bool hintUsed;          // type 8
         int wordPanels;         // type 8
         std::string caption;
@@ -136,6 +136,7 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
             auto* answer = new TLabel(f.Client(), "Answer1");
             answer->SetFontColour(c.firstAnswerHinted ? HintColour : WindowText);
             Controls().AnswerLabel[1] = answer;
+            st.FirstAnswerHinted = c.firstAnswerHinted;
         }
         auto* wordPanel = new TPanel(f.Client(), "Slovo1");
         wordPanel->SetVisible(true);

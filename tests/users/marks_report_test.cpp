@@ -107,20 +107,19 @@ TEST(MarksReport, AUserNamedLikeTheStandInIsFoundWithoutAName) {
 TEST_F(UsersFileTest, TheReportReadsTheFileAndForgetsTheStandInName) {
     WriteUsers({"**Ann*", "BL1##ex1#4#", "**" + std::string(DefaultUserName) + "*", "BL1##ex2#3#"});
 
-    Program().UserName = "Ann";
-    EXPECT_EQ(MarksReport(1), (Lines{"YOUR PREVIOUS MARKS (Block 1)", "exercise 1: 4"}));
-    EXPECT_TRUE(Program().UsersFileOpen);
-    EXPECT_EQ(Program().UserName, "Ann");
+    ShortString name = "Ann";
+    EXPECT_EQ(MarksReport(place_, name, 1), (Lines{"YOUR PREVIOUS MARKS (Block 1)", "exercise 1: 4"}));
+    EXPECT_EQ(name, "Ann");
 
-    Program().UserName = std::string(DefaultUserName);
-    EXPECT_EQ(MarksReport(1), (Lines{"YOUR PREVIOUS MARKS (Block 1)", "exercise 2: 3"}));
-    EXPECT_EQ(Program().UserName, "");
+    name = std::string(DefaultUserName);
+    EXPECT_EQ(MarksReport(place_, name, 1), (Lines{"YOUR PREVIOUS MARKS (Block 1)", "exercise 2: 3"}));
+    EXPECT_EQ(name, "");
 }
 
 TEST_F(UsersFileTest, TheReportOfAMissingFileIsAnError) {
-    Program().UserName = "Ann";
-    EXPECT_THROW(MarksReport(1), IoError);
-    EXPECT_EQ(Program().UserName, "Ann");
+    ShortString name = "Ann";
+    EXPECT_THROW(MarksReport(place_, name, 1), IoError);
+    EXPECT_EQ(name, "Ann");
 }
 
 } // namespace

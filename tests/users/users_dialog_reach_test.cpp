@@ -1,6 +1,5 @@
 // The users dialog at the sizes a learner's screen gives it, and with a users file that cannot
 // be read: every row and the name field stay reachable and usable.
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/files.h"
@@ -32,7 +31,6 @@ class UsersDialogReachTest : public test::UsersFileTest {
     }
     void TearDown() override {
         form_.reset();
-        AppForms().Form1 = nullptr;
         main_.reset();
         UsersFileTest::TearDown();
     }
@@ -43,8 +41,8 @@ class UsersDialogReachTest : public test::UsersFileTest {
         main_->resize(width, height);
         Program().BaseFontSize = BaseFontSizeForWidth(width);
         main_->setFont(ProgramFont(Program().BaseFontSize, true));
-        AppForms().Form1 = main_.get();
         form_ = std::make_unique<TForm3>();
+        form_->SetOwnerLook(main_->size(), main_->font());
         form_->open();
         EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
         QApplication::processEvents();

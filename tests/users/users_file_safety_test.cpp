@@ -57,10 +57,10 @@ int WaitForChild(pid_t pid) {
 }
 
 // Records a mark, trying again as long as only the lock is busy.
-void RecordPatiently(const std::string& user, int block, int exercise, char mark) {
+void RecordPatiently(const UsersFilePlace& place_, const std::string& user, int block, int exercise, char mark) {
     for (;;) {
         try {
-            RecordMark(user, block, exercise, mark, NeverComplete);
+            RecordMark(place_, user, block, exercise, mark, NeverComplete);
             return;
         } catch (const IoError& e) {
             if (!IsLockBusy(e)) {
@@ -114,12 +114,12 @@ TEST_F(UsersFileTest, TwoCopiesRecordingAtOnceLoseNoMarkAndMixNoLearners) {
         pid_t pids[2];
         for (int copy = 0; copy < 2; ++copy) {
             const std::string user = c.users[copy];
-            pids[copy] = RunInChild([user, copy, shared] {
+            pids[copy] = RunInChild([this, user, copy, shared] {
                 for (int block = 1; block <= Blocks; ++block) {
                     for (int e = 1; e <= Exercises; ++e) {
                         // Sharing a learner, each copy marks its own half of the exercises.
                         const int exercise = shared ? 2 * e - 1 + copy : e;
-                        RecordPatiently(user, block, exercise, MarkFor(block, exercise));
+                        RecordPatiently(place_, user, block, exercise, MarkFor(block, exercise));
                     }
                 }
             });
@@ -165,10 +165,10 @@ TEST_F(UsersFileTest, KilledInMidRecordingTheFileIsTheOldOrTheNewOne) {
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> instant(0, 15000); // microseconds
     for (int kill = 0; kill < 40; ++kill) {
-        const pid_t pid = RunInChild([] {
+        const pid_t pid = RunInChild([this] {
             for (int i = 0;; ++i) {
                 const int exercise = 1 + i % 100;
-                RecordPatiently("Ann", 1 + i % 2, exercise, MarkFor(1, exercise));
+                RecordPatiently(place_, "Ann", 1 + i % 2, exercise, MarkFor(1, exercise));
             }
         });
         ASSERT_GT(pid, 0);
@@ -190,8 +190,8 @@ TEST_F(UsersFileTest, KilledInMidRecordingTheFileIsTheOldOrTheNewOne) {
         }
     }
     // The lock died with the killed copy and a temporary file it left is no obstacle.
-    Program().UsersLockWait = std::chrono::milliseconds(200);
-    RecordMark("Ann", 1, 120, '4', NeverComplete);
+    place_.lockWait = std::chrono::milliseconds(200);
+    RecordMark(place_, "Ann", 1, 120, '4', NeverComplete);
     EXPECT_TRUE(UsersOnDisk()[1].ends_with("ex120#4#"));
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "bytheway.txt"));
 }
@@ -199,14 +199,14 @@ TEST_F(UsersFileTest, KilledInMidRecordingTheFileIsTheOldOrTheNewOne) {
 TEST_F(UsersFileTest, ABusyLockIsReportedAndChangesNothing) {
     WriteUsers(test::WorkedExample);
     const std::string before = UsersBytes();
-    Program().UsersLockWait = std::chrono::milliseconds(100);
-    const ExclusiveFileLock otherCopy = LockUsersFile();
+    place_.lockWait = std::chrono::milliseconds(100);
+    const ExclusiveFileLock otherCopy = LockUsersFile(place_);
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"record a mark", [] { RecordMark("Student B", 1, 2, '5', 4); }},
-        {"record a first mark", [] { RecordMark("Student B", 5, 1, '5', 4); }},
-        {"add a user", [] { AddUserToFile("Carl"); }},
-        {"choose a user", [] { ChooseUserInFile("Student A"); }},
-        {"erase a user", [] { EraseUserInFile("Student A"); }},
+        {"record a mark", [&] { RecordMark(place_, "Student B", 1, 2, '5', 4); }},
+        {"record a first mark", [&] { RecordMark(place_, "Student B", 5, 1, '5', 4); }},
+        {"add a user", [&] { AddUserToFile(place_, "Carl"); }},
+        {"choose a user", [&] { ChooseUserInFile(place_, "Student A"); }},
+        {"erase a user", [&] { EraseUserInFile(place_, "Student A"); }},
     };
     for (const auto& [what, change] : changes) {
         try {
@@ -214,7 +214,7 @@ TEST_F(UsersFileTest, ABusyLockIsReportedAndChangesNothing) {
             ADD_FAILURE() << what << ": no error";
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()),
-                      std::string(LockBusyMessage) + ": " + Program().UsersFile())
+                      std::string(LockBusyMessage) + ": " + place_.users)
                 << what;
         }
         EXPECT_EQ(UsersBytes(), before) << what;
@@ -225,8 +225,8 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     test::TempDir outside;
     outside.WriteRaw("target.txt", "not the program's\n");
     const std::string target = outside.Path() + "target.txt";
-    const std::string users = Program().UsersFile();
-    const std::string temp = Program().TempFile();
+    const std::string users = place_.users;
+    const std::string temp = place_.temp;
     const std::string notRegular = "Not a regular file: " + users;
     auto expectError = [](const std::function<void()>& f, const std::string& message) {
         try {
@@ -240,7 +240,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     // A link in the temporary file's place is removed, never written through.
     WriteUsers(test::WorkedExample);
     std::filesystem::create_symlink(target, temp);
-    RecordMark("Student B", 1, 2, '5', 4);
+    RecordMark(place_, "Student B", 1, 2, '5', 4);
     EXPECT_EQ(outside.ReadRaw("target.txt"), "not the program's\n");
     EXPECT_FALSE(std::filesystem::is_symlink(users));
     EXPECT_EQ(UsersOnDisk().back(), "BL1##ex1#3#ex2#5#");
@@ -248,21 +248,21 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     // A users file that is a link is refused by every reader and writer.
     std::filesystem::remove(users);
     std::filesystem::create_symlink(target, users);
-    EnsureUsersFileExists();
-    expectError([] { ReadUsersFile(); }, notRegular);
-    expectError([] { AddUserToFile("Carl"); }, notRegular);
-    expectError([] { RecordMark("Student B", 1, 2, '5', 4); }, notRegular);
-    expectError([] { ChooseUserInFile("Student A"); }, notRegular);
+    EnsureUsersFileExists(place_);
+    expectError([&] { ReadUsersFile(place_); }, notRegular);
+    expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
+    expectError([&] { RecordMark(place_, "Student B", 1, 2, '5', 4); }, notRegular);
+    expectError([&] { ChooseUserInFile(place_, "Student A"); }, notRegular);
     EXPECT_EQ(outside.ReadRaw("target.txt"), "not the program's\n");
     EXPECT_TRUE(std::filesystem::is_symlink(users));
 
     // A FIFO in its place blocks nothing: it is refused at once.
     std::filesystem::remove(users);
     ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
-    EnsureUsersFileExists();
-    expectError([] { ReadUsersFile(); }, notRegular);
-    expectError([] { AddUserToFile("Carl"); }, notRegular);
-    expectError([] { RecordMark("Student B", 1, 2, '5', 4); }, notRegular);
+    EnsureUsersFileExists(place_);
+    expectError([&] { ReadUsersFile(place_); }, notRegular);
+    expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
+    expectError([&] { RecordMark(place_, "Student B", 1, 2, '5', 4); }, notRegular);
 
     // The course is only read: a link to it is fine, a FIFO is refused.
     const std::string course = dir_.Path() + "quental.txt";
@@ -277,15 +277,15 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
 TEST_F(UsersFileTest, OverLongLinesAreRefusedAndLongOnesKept) {
     const std::string longest(MaxOwnLineLength, 'x');
     WriteUsers({"**Ann*", longest});
-    EXPECT_EQ(ReadUsersFile(), (Lines{"**Ann*", longest}));
+    EXPECT_EQ(ReadUsersFile(place_), (Lines{"**Ann*", longest}));
     for (const std::string& tail : {std::string("\r\n"), std::string("\n"), std::string()}) {
         dir_.WriteRaw("qu_users.txt", "**Ann*\r\n" + longest + "y" + tail);
         const std::string before = UsersBytes();
         try {
-            RecordMark("Ann", 1, 1, '5', 3);
+            RecordMark(place_, "Ann", 1, 1, '5', 3);
             ADD_FAILURE() << "no error";
         } catch (const IoError& e) {
-            EXPECT_EQ(std::string(e.what()), "Line too long: " + Program().UsersFile());
+            EXPECT_EQ(std::string(e.what()), "Line too long: " + place_.users);
         }
         EXPECT_EQ(UsersBytes(), before);
     }

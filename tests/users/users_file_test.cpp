@@ -195,25 +195,23 @@ TEST(EraseUser, RemovesTheWholeSectionOfTheWorkedExample) {
 }
 
 TEST_F(UsersFileTest, ChooseEraseAndAddWorkOnTheFile) {
-    EnsureUsersFileExists();
+    EnsureUsersFileExists(place_);
     EXPECT_EQ(UsersBytes(), "");
     WriteUsers(WorkedExample);
-    EnsureUsersFileExists(); // an existing file is left alone
+    EnsureUsersFileExists(place_); // an existing file is left alone
     EXPECT_EQ(UsersOnDisk(), WorkedExample);
 
-    EXPECT_EQ(ChooseUserInFile("**Student A*"), "4");
-    EXPECT_EQ(Program().LastMark, "4");
+    EXPECT_EQ(ChooseUserInFile(place_, "**Student A*"), "4");
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Student B*", "BL1##ex1#3#", "**Student A*",
                                     "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
 
-    AddUserToFile("Student C");
-    EraseUserInFile("**Student B*");
+    AddUserToFile(place_, "Student C");
+    EraseUserInFile(place_, "**Student B*");
     EXPECT_EQ(UsersBytes(), "**Student A*\r\nBL1##ex2#4#ex1#5#\r\nbl2##^4^\r\n**Student C*\r\n");
 
     // A user without marks leaves the last mark as it was.
-    EXPECT_EQ(ChooseUserInFile("**Student C*"), std::nullopt);
-    EXPECT_EQ(Program().LastMark, "4");
-    EXPECT_EQ(ListUserNames(ReadUsersFile()), (Lines{"Student A", "Student C"}));
+    EXPECT_EQ(ChooseUserInFile(place_, "**Student C*"), std::nullopt);
+    EXPECT_EQ(ListUserNames(ReadUsersFile(place_)), (Lines{"Student A", "Student C"}));
 }
 
 TEST_F(UsersFileTest, LongLinesAndOddBytesSurviveAReplacement) {
@@ -224,7 +222,7 @@ TEST_F(UsersFileTest, LongLinesAndOddBytesSurviveAReplacement) {
     const Lines lines = {"**Ann*", longLine, "\xC0\xE1\xE2 hand-made line", "**Bob*",
                          "BL1##ex1#2#"};
     WriteUsers(lines);
-    ChooseUserInFile("**Ann*");
+    ChooseUserInFile(place_, "**Ann*");
     const Lines onDisk = UsersOnDisk();
     ASSERT_EQ(onDisk.size(), 5u);
     EXPECT_EQ(onDisk[3], longLine);
@@ -241,22 +239,22 @@ TEST_F(UsersFileTest, AFailedReplacementLeavesTheOldFile) {
             throw IoError("I/O error: rename");
         }
     });
-    EXPECT_THROW(ChooseUserInFile("**Student A*"), IoError);
-    EXPECT_THROW(EraseUserInFile("**Student A*"), IoError);
+    EXPECT_THROW(ChooseUserInFile(place_, "**Student A*"), IoError);
+    EXPECT_THROW(EraseUserInFile(place_, "**Student A*"), IoError);
     SetFileFaultHook({});
     EXPECT_EQ(UsersBytes(), before);
 
     // The temporary copy cannot even be written: a directory stands in its place.
     std::filesystem::remove(dir_.Path() + "bytheway.txt");
     ASSERT_TRUE(std::filesystem::create_directory(dir_.Path() + "bytheway.txt"));
-    EXPECT_THROW(EraseUserInFile("**Student A*"), IoError);
+    EXPECT_THROW(EraseUserInFile(place_, "**Student A*"), IoError);
     EXPECT_EQ(UsersBytes(), before);
 }
 
 TEST_F(UsersFileTest, AMissingFileIsAnErrorForReaders) {
-    EXPECT_THROW(ReadUsersFile(), IoError);
-    EXPECT_THROW(ChooseUserInFile("**Ann*"), IoError);
-    EXPECT_FALSE(FileExists(Program().UsersFile()));
+    EXPECT_THROW(ReadUsersFile(place_), IoError);
+    EXPECT_THROW(ChooseUserInFile(place_, "**Ann*"), IoError);
+    EXPECT_FALSE(FileExists(place_.users));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "platform/files.h"
 #include "test_support.h"
+#include "users/users_file.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ class UsersFileTest : public ::testing::Test {
         Program().DataDir = dir_.Path();
         Program().UserName.clear();
         Program().LastMark.clear();
-        Program().UsersFileOpen = false;
+        place_ = UsersFileIn(dir_.Path());
     }
     void TearDown() override {
         SetFileFaultHook({});
@@ -33,6 +34,7 @@ class UsersFileTest : public ::testing::Test {
     std::string UsersBytes() const { return dir_.ReadRaw("qu_users.txt"); }
 
     TempDir dir_;
+    UsersFilePlace place_; // the users file of dir_
 
   private:
     ProgramState saved_;

@@ -1,4 +1,4 @@
-#include "window/keyboard_places.h"
+#include "layout/keyboard_places.h"
 
 #include <gtest/gtest.h>
 

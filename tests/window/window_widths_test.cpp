@@ -4,13 +4,13 @@
 #include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "checking/text_helpers.h"
+#include "platform/text_helpers.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
 #include "test_support.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
-#include "window/word_panel_layout.h"
+#include "layout/word_panel_layout.h"
 #include "window_driver.h"
 
 #include <QScrollArea>

@@ -2,7 +2,7 @@
 // focus frame, picking up, the place marker, dropping, Escape, type-ahead, and what assistive
 // technology reads. Every gesture is a real key press sent to the widget with the focus.
 #include "typed_window.h"
-#include "window/keyboard_places.h"
+#include "layout/keyboard_places.h"
 #include "window/word_panels.h"
 #include "word_panels_fixture.h"
 

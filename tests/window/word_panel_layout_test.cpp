@@ -1,4 +1,4 @@
-#include "window/word_panel_layout.h"
+#include "layout/word_panel_layout.h"
 
 #include "test_support.h"
 

@@ -8,7 +8,7 @@
 #include "test_support.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
-#include "window/geometry.h"
+#include "layout/geometry.h"
 #include "window_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,33 @@
+#pragma once
+// Program-wide values that more than one window shares, outside the exercise state.
+#include "platform/file_lock.h"
+#include "platform/text.h"
+#include "users/users_file.h"
+
+#include <chrono>
+
+#include <string>
+
+namespace quental {
+
+struct ProgramState {
+    int BaseFontSize = 9;     // base font size in points: 9, 12, 16 or 20
+    std::string DataDir;      // data directory, always ending with "/"
+    std::string DataDirArgument; // the data folder given on the command line ("" when none)
+    ShortString UserName;     // current learner; empty means nobody chose a name
+    ShortString LastMark;     // last mark found in the chosen user's section
+    // How long a change of the users file waits for another copy of the program to finish.
+    std::chrono::milliseconds UsersLockWait = DefaultLockWait;
+
+    std::string UsersFile() const { return DataDir + "qu_users.txt"; }
+    std::string TempFile() const { return DataDir + "bytheway.txt"; }
+    // Locked by every change of the users file; it holds nothing.
+    std::string LockFile() const { return DataDir + "qu_users.lock"; }
+    std::string ExerciseFile() const { return DataDir + "quental.txt"; }
+    UsersFilePlace UsersPlace() const { return UsersFileIn(DataDir, UsersLockWait); }
+};
+
+// The one program state of the run.
+ProgramState& Program();
+
+} // namespace quental

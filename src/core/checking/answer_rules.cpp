@@ -1,0 +1,318 @@
+#include "checking/answer_rules.h"
+
+#include "checking/normalise.h"
+#include "platform/text_helpers.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace quental {
+
+bool IsRightAnswer(std::string_view expected, std::string_view typed, std::string_view extra) {
+    if (typed.empty()) {
+        return false;
+    }
+    const ShortString t = NormaliseAnswer(typed, extra);
+    ShortString list = CutShort(expected);
+    while (list.size() > 1) {
+        if (NormaliseAnswer(TextBetween(list, "*"), extra) == t) {
+            return true;
+        }
+        const ShortString rest = TextAfter(list, "*");
+        if (!Contains(rest, "*")) {
+            // The alternative just tried had no closing star (or the list no star at all):
+            // it was the last one.
+            return false;
+        }
+        list.assign(1, '*');
+        list += TextAfter(rest, "*");
+    }
+    return false;
+}
+
+ChangeSpan ReadChangeSpan(std::string_view extra) {
+    // A missing "#" leaves an empty number text, which the conversion refuses; a number whose
+    // closing "#" is missing runs to the end of the text.
+    const ShortString afterFirst = Contains(extra, "#") ? TextAfter(extra, "#") : ShortString();
+    const ShortString afterSecond =
+        Contains(afterFirst, "#") ? TextAfter(afterFirst, "#") : ShortString();
+    const int a = StrToInt(TextBefore(afterFirst, "#"));
+    const int b = StrToInt(TextBefore(afterSecond, "#"));
+    return {a, b};
+}
+
+bool IsWordOrderRight(const std::vector<PanelPlace>& panels, int nestTop, int nestHeight) {
+    for (const PanelPlace& panel : panels) {
+        if (panel.top < nestTop || panel.top > nestTop + nestHeight) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (LowerAscii(panels[j].caption) == LowerAscii(panels[i].caption)) {
+                continue;
+            }
+            if (panels[j].top > panels[i].top ||
+                (panels[j].top == panels[i].top && panels[j].left >= panels[i].left)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<int> LinesToStrike(const std::vector<ShortString>& listLines,
+                               std::string_view modelAnswer, int p, std::string_view extra) {
+    const ShortString used =
+        NormaliseAnswer(Copy(modelAnswer, p, static_cast<int>(MaxShortLength)), extra);
+    std::vector<int> struck;
+    for (std::size_t i = 0; i < listLines.size(); ++i) {
+        if (Pos(NormaliseAnswer(listLines[i], extra), used) == 1) {
+            struck.push_back(static_cast<int>(i));
+        }
+    }
+    return struck;
+}
+
+RecordLayout LayoutForType(int exerciseType) {
+    switch (exerciseType) {
+    case 3:
+    case 6:
+    case 7:
+        return RecordLayout::B;
+    case 5:
+        return RecordLayout::C;
+    default:
+        return RecordLayout::A;
+    }
+}
+
+RecordColours ColourRecord(const RecordFacts& f) {
+    RecordColours c;
+    const bool triedTwice = f.attemptCount > 1;
+    switch (f.layout) {
+    case RecordLayout::A:
+        if (triedTwice) {
+            c.answer = PartColour::Red;
+            c.mistakes += 1;
+        }
+        if (f.edit2Hinted) {
+            c.answer = PartColour::Hint;
+            c.mistakes += triedTwice ? 0 : 1;
+        } else if (f.exerciseType == 4 && f.subEditHinted) {
+            c.answer = PartColour::Hint;
+            c.mistakes += 1;
+        }
+        break;
+    case RecordLayout::B: {
+        c.answer = PartColour::Green;
+        if (triedTwice) {
+            c.number = PartColour::Red;
+            c.prompt = PartColour::Red;
+            c.tail = PartColour::Red;
+            c.mistakes += 1;
+        }
+        const bool hinted = f.exerciseType == 6 ? f.hintUsed : f.edit2Hinted;
+        if (hinted) {
+            c.prompt = PartColour::Red;
+            c.tail = PartColour::Red;
+            if (!f.continuation) {
+                c.number = PartColour::Red;
+            }
+            c.answer = PartColour::Hint;
+            c.mistakes += triedTwice ? 0 : 1;
+        }
+        break;
+    }
+    case RecordLayout::C:
+        if (triedTwice) {
+            c.answer = PartColour::Red;
+            c.mistakes += 1;
+        }
+        if (f.hintUsed) {
+            c.answer = PartColour::Hint;
+            c.mistakes += 1;
+        }
+        break;
+    }
+    return c;
+}
+
+namespace {
+
+// A text longer than this is normalised piece by piece.
+constexpr std::size_t NormalisePieceLength = 200;
+
+// Where the next piece of S ends: after the last end of a sentence in the second half of the
+// piece, else after its last blank, else inside a word at the piece length. The second value
+// tells whether the piece ends between words.
+std::pair<std::size_t, bool> PieceEnd(std::string_view s) {
+    if (s.size() <= NormalisePieceLength) {
+        return {s.size(), true};
+    }
+    const std::string_view piece = s.substr(0, NormalisePieceLength);
+    const std::size_t sentenceEnd = piece.find_last_of(".!?");
+    if (sentenceEnd != std::string_view::npos && sentenceEnd >= NormalisePieceLength / 2) {
+        return {sentenceEnd + 1, true};
+    }
+    const std::size_t blank = piece.find_last_of(' ');
+    if (blank != std::string_view::npos && blank > 0) {
+        return {blank + 1, true};
+    }
+    return {NormalisePieceLength, false};
+}
+
+// The normalised form of a text of any length (a memo line as shown may hold more than a short
+// text). Pieces end between sentences or words where they can, so that the normalisation of a
+// piece sees the same words as that of the model answer it stands for.
+std::string NormaliseLong(std::string_view s, std::string_view extra) {
+    std::string out;
+    bool betweenWords = true;
+    while (!s.empty()) {
+        const auto [end, endsBetweenWords] = PieceEnd(s);
+        const ShortString piece = NormaliseAnswer(s.substr(0, end), extra);
+        if (!piece.empty()) {
+            if (!out.empty() && betweenWords) {
+                out += ' ';
+            }
+            out += piece;
+        }
+        betweenWords = endsBetweenWords;
+        s.remove_prefix(end);
+    }
+    return out;
+}
+
+// A word-spanning rule of the normalisation ("HAVE NOT GOT") covers at most three words, so
+// line breaks may cut it at two places: up to three lines are also read together as one.
+constexpr std::size_t MaxLinesReadTogether = 3;
+
+// Whether the memo lines, read one after the other, give the normalised expected text. In a
+// situation (the next line to read, how much of the expected text is matched) a line, or a
+// few lines read together as one, must go on with the expected text; every way on is tried,
+// no situation twice. Fills in the furthest line at which every way failed.
+bool MemoLinesMatch(const std::vector<ShortString>& lines, std::size_t count,
+                    const std::string& expected, std::string_view extra, int& failingLine) {
+    auto fail = [&](std::size_t line) {
+        failingLine = std::max(failingLine, static_cast<int>(line));
+    };
+    auto skipBlanks = [&](std::size_t at) {
+        while (at < expected.size() && expected[at] == ' ') {
+            ++at;
+        }
+        return at;
+    };
+    std::vector<bool> readable(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        readable[i] = !NormaliseLong(lines[i], extra).empty();
+    }
+
+    using Situation = std::pair<std::size_t, std::size_t>; // next line, matched length
+    std::set<Situation> tried;
+    std::vector<Situation> toTry{{0, 0}};
+    while (!toTry.empty()) {
+        const auto [first, matched] = toTry.back();
+        toTry.pop_back();
+        if (!tried.insert({first, matched}).second) {
+            continue;
+        }
+        if (first == count) {
+            if (matched == expected.size()) {
+                return true;
+            }
+            fail(count - 1); // something expected is missing after the last line
+            continue;
+        }
+        std::vector<Situation> next;
+        // The lines read together, each way of joining them: with a blank between two lines,
+        // or with nothing between them when the break fell inside a word.
+        std::vector<std::string> joined{""};
+        for (std::size_t k = first; k < first + MaxLinesReadTogether && k < count; ++k) {
+            if (!readable[k]) {
+                // A line with nothing to read (blank, or only punctuation) is always wrong.
+                fail(k);
+                break;
+            }
+            std::vector<std::string> longer;
+            for (const std::string& before : joined) {
+                longer.push_back(before.empty() ? lines[k] : before + " " + lines[k]);
+                if (!before.empty()) {
+                    longer.push_back(before + lines[k]);
+                }
+            }
+            joined = std::move(longer);
+            for (const std::string& together : joined) {
+                const std::string read = NormaliseLong(together, extra);
+                if (expected.compare(matched, read.size(), read) == 0) {
+                    next.emplace_back(k + 1, skipBlanks(matched + read.size()));
+                }
+            }
+        }
+        if (next.empty()) {
+            fail(first);
+        }
+        // The way with the fewest lines read together is tried first.
+        toTry.insert(toTry.end(), next.rbegin(), next.rend());
+    }
+    return false;
+}
+
+} // namespace
+
+MemoCheckResult CheckMemo(const std::vector<ShortString>& shownLines,
+                          const std::vector<ShortString>& modelAnswers, std::string_view extra) {
+    // The whole expected text of the section, items joined by a blank.
+    std::string expected;
+    for (const ShortString& model : modelAnswers) {
+        const std::string normalised = NormaliseLong(model, extra);
+        if (!normalised.empty()) {
+            expected += expected.empty() ? "" : " ";
+            expected += normalised;
+        }
+    }
+
+    // An empty last line (Enter pressed after the last sentence) is not part of the answer.
+    std::size_t count = shownLines.size();
+    if (count > 0 && TrimSpaces(shownLines[count - 1]).empty()) {
+        --count;
+    }
+    if (count == 0) {
+        return {false, -1};
+    }
+    int failingLine = -1;
+    if (MemoLinesMatch(shownLines, count, expected, extra, failingLine)) {
+        return {true, -1};
+    }
+    return {false, failingLine};
+}
+
+bool IsPairPlaced(int firstLeft, int firstTop, int secondLeft, int secondTop, int secondWidth,
+                  int windowWidth) {
+    return secondTop == firstTop && firstLeft == Round(windowWidth / 2.0) + 2 &&
+           secondLeft == Round(windowWidth / 2.0 - secondWidth) - 2;
+}
+
+PairPlaces HintPairPlaces(int i, int windowWidth, int windowHeight, int layoutY, int secondWidth) {
+    const int top = Round((i + 1) * static_cast<double>(windowHeight) / 23.0) + layoutY;
+    return {{Round(windowWidth / 2.0) + 2, top}, {Round(windowWidth / 2.0 - secondWidth) - 2, top}};
+}
+
+std::string JoinMemoLines(const std::vector<MemoPiece>& pieces) {
+    std::vector<std::string> lines;
+    for (const MemoPiece& piece : pieces) {
+        if (piece.continuation && !lines.empty()) {
+            lines.back() += piece.text;
+        } else {
+            lines.push_back(piece.text);
+        }
+    }
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        text += (k ? "\n" : "") + lines[k];
+    }
+    return text;
+}
+
+} // namespace quental

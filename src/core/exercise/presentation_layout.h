@@ -1,0 +1,177 @@
+#pragma once
+// Where the controls of the exercise window go: the shared controls set up for an exercise,
+// the item row of each exercise type, the section memo and the moved heading.
+// Pure arithmetic over the window size, the base font size and measured text sizes.
+#include "layout/geometry.h"
+
+#include <optional>
+#include <vector>
+
+namespace quental {
+
+// ---- Setting up the screen of an exercise ----
+
+struct ExerciseScreenInput {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int exerciseType = 0;
+    HeightForWidth headingHeight; // Label1's caption, wrapped
+    bool hasExample = false;
+    TextSize exampleCaption;      // Label3 ("example:"), one line
+    HeightForWidth exampleHeight; // Label2's caption, wrapped
+    int hintCaptionWidth = 0;     // "HINT" in HintButton's font
+    int checkCaptionWidth = 0;    // "check" in CheckButton's font
+    int markCaptionWidth = 0;     // MarkButton's caption in its font
+    int markButtonHeight = 0;
+    int edit1Height = 0;
+    Rect button1; // Button1 ("BACK") as designed
+};
+
+struct ExerciseScreenLayout {
+    Rect label1; // heading
+    Rect label3; // "example:" (only with an example)
+    Rect label2; // example text (only with an example)
+    int hintButtonWidth = 0;
+    int hintButtonHeight = 0;
+    int checkButtonWidth = 0; // types 5, 6, 8 only; 0 (left as designed) for the others
+    int checkButtonHeight = 0;
+    int markLabelTop = 0;
+    int markLabelHeight = 0;
+    Rect markButton;
+    std::optional<Rect> memo1; // the side list of type 7
+    int layoutY = 0;           // where the items start
+};
+
+ExerciseScreenLayout SetUpExerciseScreenLayout(const ExerciseScreenInput& in);
+
+// Type 8: CheckButton and HintButton stacked above Button1, NoLabel above them.
+struct SynonymButtonsLayout {
+    Rect checkButton;
+    Rect hintButton;
+    int noLabelLeft = 0;
+    int noLabelTop = 0;
+};
+
+SynonymButtonsLayout SynonymButtonsPlace(Rect button1, TextSize checkButton, TextSize hintButton,
+                                         int noLabelHeight);
+
+// ---- The heading moved down to an item ("~") ----
+
+// Top layoutY + 12, left Round(W / 40), width Round(W / 40 x 37); the new LayoutY is its bottom.
+Rect HeadingMarkerPlace(int windowWidth, int layoutY, const HeightForWidth& captionHeight);
+
+// ---- Types 1, 2, 4: prompt box, arrow, answer box ----
+
+struct PairItemInput {
+    int windowWidth = 0;
+    int layoutY = 0;
+    int edit1Height = 0;
+    int promptWidth = 0; // P: the prompt in Edit1's font
+    TextSize label4;     // A: the arrow "--->"
+    TextSize hintButton; // B and its height
+    int edit2Height = 0;
+    int subCount = 0;             // type 4: fields; SubEdit 2..subCount are placed
+    std::optional<TextSize> note; // ExtraInfo when the item has a "%" note
+    HeightForWidth noteHeight;    // the note wrapped at a width
+};
+
+struct PairItemLayout {
+    bool wide = false; // one row; otherwise the answer box goes to the row below
+    int margin = 0;    // m of the wide row
+    Rect edit1;
+    Rect label4;
+    Rect edit2;
+    Rect hintButton;
+    std::vector<Rect> subEdits; // SubEdit 2, 3, ... in this order
+    std::optional<Rect> extraInfo;
+    int noLabelLeft = 0;
+    int noLabelTop = 0;
+    int scrollY = 0; // the window's vertical scroll position
+};
+
+// Wide when W > P x 2.5 + A + 2B + 25. A note stands where HINT would, HINT right of it; when
+// HINT would then pass 39/40 of the window, the answer box is narrowed to make room, down to a
+// quarter of the window, and a note still too long wraps in the room left to it.
+PairItemLayout PresentPairItemLayout(const PairItemInput& in);
+
+// ---- Types 3, 7: the prompt edited in the answer box ----
+
+struct EditItemInput {
+    int windowWidth = 0;
+    int layoutY = 0;
+    int baseFontSize = 0;
+    int promptWidth = 0; // the prompt in Edit2's font
+    int edit2Height = 0;
+    TextSize hintButton;
+    std::optional<int> memo1Left; // type 7: the list's left edge
+    std::optional<TextSize> note; // ExtraInfo when the item has a "%" note
+};
+
+struct EditItemLayout {
+    int room = 0; // R: the right limit of the answer box's width
+    Rect edit2;
+    Rect hintButton;
+    std::optional<Rect> extraInfo;
+    int noLabelLeft = 0;
+    int noLabelTop = 0;
+    int scrollY = 0;
+};
+
+EditItemLayout PresentEditItemLayout(const EditItemInput& in);
+
+// ---- Type 5: the nest and its buttons ----
+
+struct WordItemInput {
+    int windowLeft = 0;
+    int windowWidth = 0;
+    int layoutY = 0;
+    int baseFontSize = 0;
+    int nestBevelWidth = 0;
+    TextSize hintButton;
+    TextSize checkButton;
+    std::optional<TextSize> note; // ExtraInfo when the item has a "%" note
+    std::vector<int> panelWidths; // the word panels of the sentence, in its order
+};
+
+struct WordItemLayout {
+    int nestRows = 2; // as many as the words need, at least 2
+    Rect nestPanel;
+    Rect hintButton;
+    Rect checkButton;
+    std::optional<Rect> extraInfo;
+    int noLabelLeft = 0;
+    int noLabelTop = 0;
+};
+
+// The nest: left Round(W / 15), width Round(W / 15 x 13), as many rows as the hint fills with
+// the words (at least two, Round(BaseFontSize x 2.3 x 2.5) high), one nest height below layoutY.
+WordItemLayout PresentWordItemLayout(const WordItemInput& in);
+
+// ---- Type 6: the section memo ----
+
+// A memo never shrinks below this many lines of text.
+inline constexpr int MemoMinimumLines = 4;
+// Pixels of a memo's frame and inner margins added to its lines of text.
+inline constexpr int MemoFramePixels = 8;
+
+struct SubExerciseInput {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int layoutY = 0;
+    int memoLineHeight = 0; // one line of text in Memo1's font
+    TextSize hintButton;
+    TextSize checkButton;
+};
+
+struct SubExerciseLayout {
+    Rect memo1;
+    Rect hintButton;
+    Rect checkButton;
+    int noLabelLeft = 0;
+    int noLabelTop = 0;
+};
+
+// Memo height Round(H / 3 - LayoutY), but at least MemoMinimumLines lines of text.
+SubExerciseLayout PresentSubExerciseLayout(const SubExerciseInput& in);
+
+} // namespace quental

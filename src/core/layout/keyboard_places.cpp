@@ -1,0 +1,216 @@
+#include "layout/keyboard_places.h"
+
+#include "platform/numbers.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace quental {
+
+std::vector<int> ReadingOrder(const std::vector<Rect>& places) {
+    std::vector<int> byTop(places.size());
+    std::iota(byTop.begin(), byTop.end(), 0);
+    std::stable_sort(byTop.begin(), byTop.end(), [&](int a, int b) {
+        return places[a].top < places[b].top ||
+               (places[a].top == places[b].top && places[a].left < places[b].left);
+    });
+    std::vector<int> order;
+    order.reserve(places.size());
+    std::size_t start = 0;
+    while (start < byTop.size()) {
+        const Rect& head = places[byTop[start]];
+        std::size_t end = start + 1;
+        while (end < byTop.size() &&
+               places[byTop[end]].top - head.top < std::max(1, (head.height + 1) / 2)) {
+            ++end;
+        }
+        std::stable_sort(byTop.begin() + static_cast<long>(start),
+                         byTop.begin() + static_cast<long>(end),
+                         [&](int a, int b) { return places[a].left < places[b].left; });
+        order.insert(order.end(), byTop.begin() + static_cast<long>(start),
+                     byTop.begin() + static_cast<long>(end));
+        start = end;
+    }
+    return order;
+}
+
+std::vector<NestRow> NestRows(int panelHeight, Rect nest) {
+    std::vector<NestRow> rows;
+    for (int y = nest.top; y <= nest.Bottom(); ++y) {
+        const int top = SnapToNest(y, panelHeight, nest.top, nest.height);
+        const bool known =
+            std::any_of(rows.begin(), rows.end(), [top](const NestRow& r) { return r.top == top; });
+        if (!known) {
+            rows.push_back({top, y});
+        }
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const NestRow& a, const NestRow& b) { return a.top < b.top; });
+    return rows;
+}
+
+bool InNest(Rect panel, Rect nest) {
+    return panel.top >= nest.top && panel.top <= nest.Bottom() && panel.left >= nest.left &&
+           panel.left < nest.Right();
+}
+
+NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest) {
+    NestPlaces out;
+    bool fitting = false;
+    int rowNumber = 0;
+    for (const NestRow& row : NestRows(held.height, nest)) {
+        ++rowNumber;
+        int left = nest.left + 5;
+        for (const Rect& o : others) {
+            if (o.top == row.top && InNest(o, nest)) {
+                left = std::max(left, o.Right() + KeyPlaceGap);
+            }
+        }
+        if (left >= nest.Right()) {
+            continue;
+        }
+        const Rect landing{left, row.top, held.width, held.height};
+        if (!fitting && landing.Right() <= nest.Right()) {
+            fitting = true;
+            out.first = static_cast<int>(out.places.size());
+        }
+        out.places.push_back({left, row.dropTop, landing});
+        out.row.push_back(rowNumber);
+    }
+    return out;
+}
+
+namespace {
+
+// The tops of the pair rows the window holds for a panel of that height, from FirstTop down.
+std::vector<int> PairRowTops(int panelHeight, int windowHeight, int firstTop) {
+    std::vector<int> tops;
+    const int band = Round(windowHeight / 23.0);
+    const int half = Round(windowHeight / 46.0);
+    if (band <= 0) {
+        return tops;
+    }
+    for (int start = band; start + half + panelHeight <= windowHeight; start += band) {
+        if (start + half >= firstTop) {
+            tops.push_back(start + half);
+        }
+    }
+    return tops;
+}
+
+} // namespace
+
+int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight,
+                  int windowHeight) {
+    const int below = layoutY + std::max(scatterHeight, 0);
+    const auto rows = PairRowTops(panelHeight, windowHeight, below);
+    return static_cast<int>(rows.size()) >= pairCount ? below : layoutY;
+}
+
+PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
+                        const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
+                        int firstTop) {
+    PairPlaces out;
+    std::vector<int> otherTops;
+    for (const Rect& o : sameKind) {
+        otherTops.push_back(o.top);
+    }
+    const PanelKind partnerKind = kind == PanelKind::Slovo ? PanelKind::Wordo : PanelKind::Slovo;
+    auto partnerWaits = [&](int top) {
+        return std::any_of(otherKind.begin(), otherKind.end(), [&](const Rect& o) {
+            return o.top == top &&
+                   PairRowOf(partnerKind, o, windowWidth, windowHeight, firstTop) != 0;
+        });
+    };
+    bool foundFree = false;
+    bool foundPartner = false;
+    for (int top : PairRowTops(held.height, windowHeight, firstTop)) {
+        const bool taken = RowTaken(top, otherTops);
+        int left = kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth)
+                                            : WordoPairLeft(windowWidth, held.width);
+        if (taken) {
+            // Beside the words of its kind on that row, away from the centre line.
+            for (const Rect& o : sameKind) {
+                if (o.top != top) {
+                    continue;
+                }
+                left = kind == PanelKind::Slovo ? std::max(left, o.Right() + KeyPlaceGap)
+                                                : std::min(left, o.left - held.width - KeyPlaceGap);
+            }
+            left = std::max(left, 0);
+        }
+        const PairSnap snap =
+            SnapToPairRow(kind, left, top, held.width, windowWidth, windowHeight, otherTops);
+        if (!taken && !foundPartner && partnerWaits(top)) {
+            foundPartner = true;
+            out.first = static_cast<int>(out.places.size());
+        } else if (!taken && !foundFree && !foundPartner) {
+            foundFree = true;
+            out.first = static_cast<int>(out.places.size());
+        }
+        out.places.push_back({left, top, {snap.left, snap.top, held.width, held.height}});
+        out.taken.push_back(taken);
+    }
+    return out;
+}
+
+int PairRowOf(PanelKind kind, Rect panel, int windowWidth, int windowHeight, int firstTop) {
+    const int centreLeft = kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth)
+                                                    : WordoPairLeft(windowWidth, panel.width);
+    if (panel.left != centreLeft) {
+        return 0;
+    }
+    const std::vector<int> tops = PairRowTops(panel.height, windowHeight, firstTop);
+    const auto it = std::find(tops.begin(), tops.end(), panel.top);
+    return it == tops.end() ? 0 : static_cast<int>(it - tops.begin()) + 1;
+}
+
+namespace {
+
+// Folds a byte of code page 1251 to lower case: A-Z, the Cyrillic capitals and Yo.
+unsigned char FoldCase(unsigned char ch) {
+    if (ch >= 'A' && ch <= 'Z') {
+        return static_cast<unsigned char>(ch + 32);
+    }
+    if (ch >= 192 && ch <= 223) {
+        return static_cast<unsigned char>(ch + 32);
+    }
+    if (ch == 168) {
+        return 184;
+    }
+    return ch;
+}
+
+} // namespace
+
+bool StartsWithTyped(std::string_view caption, std::string_view typed) {
+    if (typed.empty() || typed.size() > caption.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (FoldCase(static_cast<unsigned char>(caption[i])) !=
+            FoldCase(static_cast<unsigned char>(typed[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int NextTypedMatch(const std::vector<std::string>& captions, const std::vector<bool>& free,
+                   int current, std::string_view typed, bool again) {
+    const int n = static_cast<int>(std::min(captions.size(), free.size()));
+    if (n == 0) {
+        return -1;
+    }
+    const int start = current < 0 ? 0 : (again ? current : current + 1);
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + k) % n;
+        if (free[static_cast<std::size_t>(i)] &&
+            StartsWithTyped(captions[static_cast<std::size_t>(i)], typed)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace quental

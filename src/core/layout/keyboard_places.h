@@ -1,0 +1,91 @@
+#pragma once
+// Working the word panels with the keyboard: the order in which Tab visits them, the places a
+// held word can be put down (the slots of the nest's rows, the pair rows beside the centre
+// line), and the search for a word by its first letters. Pure arithmetic over rectangles and
+// byte texts; every place is reached through the same snapping as a mouse drop.
+#include "layout/geometry.h"
+#include "layout/word_panel_layout.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quental {
+
+// The indexes of Places in reading order: lines from top to bottom, each from left to right.
+// A place belongs to the line of the place above it when its top lies less than half its
+// height below that line's first top.
+std::vector<int> ReadingOrder(const std::vector<Rect>& places);
+
+// A place a held word can go to: where the drop is made (as a mouse press there would be) and
+// where the word lands after snapping.
+struct KeyPlace {
+    int dropLeft = 0;
+    int dropTop = 0;
+    Rect landing;
+};
+
+// A row of the nest for a panel of a given height: its top, and a top from which a drop lands
+// on it.
+struct NestRow {
+    int top = 0;
+    int dropTop = 0;
+};
+
+// The nest's rows for a panel of that height, from top to bottom, found through SnapToNest.
+std::vector<NestRow> NestRows(int panelHeight, Rect nest);
+
+// True when a panel stands in the nest as the word-order check sees it (its top within the
+// nest's height) and its left edge lies inside the nest.
+bool InNest(Rect panel, Rect nest);
+
+// Gap between a word put down by the keyboard and the word before it.
+inline constexpr int KeyPlaceGap = 4;
+
+// Word order: for each row of the nest the slot after the words already on it (Others: the
+// other panels of the sentence). The first word of a row starts 5 pixels inside the nest; a row
+// whose slot would start at or beyond the nest's right edge offers no place. Row holds, for
+// every place, its row number from 1.
+struct NestPlaces {
+    std::vector<KeyPlace> places;
+    std::vector<int> row;
+    int first = 0; // the first place where the word fits wholly, else the first place
+};
+NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest);
+
+// Where the pair rows offered to the keys begin: below the band of ScatterHeight pixels from
+// LayoutY in which the words were scattered (so no word still lying there takes a row), when
+// the window holds a row for each of PairCount pairs there; otherwise at LayoutY.
+int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight, int windowHeight);
+
+// Synonyms: the pair rows from the first one at or below FirstTop down to the last one the
+// window holds, for a panel of Kind (SameKind: the other panels of that kind; OtherKind: the
+// panels of the other line). On a free row the word lands against the centre line; on a taken
+// row it is put down beside the words of its kind already there and keeps that left, as a mouse
+// drop on a taken row does.
+struct PairPlaces {
+    std::vector<KeyPlace> places;
+    std::vector<bool> taken;
+    // The first free row where a word of the other line waits at the centre line for its
+    // partner, else the first free row, else the first row.
+    int first = 0;
+};
+PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
+                        const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
+                        int firstTop);
+
+// The row number (from 1) of a synonym panel standing against the centre line on one of the
+// pair rows from FirstTop down, or 0.
+int PairRowOf(PanelKind kind, Rect panel, int windowWidth, int windowHeight, int firstTop);
+
+// True when Caption begins with Typed, Latin and Cyrillic letters (code page 1251) compared in
+// any case.
+bool StartsWithTyped(std::string_view caption, std::string_view typed);
+
+// Type-ahead: among Captions (in the order the learner meets them) with Free telling which may
+// be chosen, the index of the next one beginning with Typed, searched from Current + 1 on
+// (from Current itself when Again) round to the start; -1 when none matches.
+int NextTypedMatch(const std::vector<std::string>& captions, const std::vector<bool>& free,
+                   int current, std::string_view typed, bool again);
+
+} // namespace quental

@@ -1,0 +1,187 @@
+#include "layout/word_panel_layout.h"
+
+#include "platform/numbers.h"
+#include "platform/random.h"
+
+#include <algorithm>
+
+namespace quental {
+
+int PanelWidth(int baseFontSize, int captionWidth) {
+    return baseFontSize + captionWidth;
+}
+
+int PanelHeight(int baseFontSize, int exerciseType) {
+    return exerciseType == 8 ? Round(baseFontSize * 1.8) : Round(baseFontSize * 2.3);
+}
+
+Rect RandomPanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSize,
+                      int panelWidth, int panelHeight) {
+    Rect place;
+    place.width = panelWidth;
+    place.height = panelHeight;
+    const double w = windowWidth;
+    place.left = Random(Round(w / 8 * 6 - panelWidth)) + Round(w / 8);
+    place.top = layoutY + Random(nestHeight - baseFontSize);
+    return place;
+}
+
+namespace {
+
+// The upper row stands 5 pixels below the nest's top, the last row 4 pixels above its bottom.
+constexpr int UpperRowGap = 5;
+constexpr int LastRowGap = 4;
+
+// A band with every starting place taken is searched this many times at random.
+constexpr int RandomDraws = 64;
+
+} // namespace
+
+bool Covers(const Rect& a, const Rect& b) {
+    return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
+}
+
+Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSize,
+                    int panelWidth, int panelHeight, const std::vector<Rect>& taken) {
+    auto isFree = [&](const Rect& place) {
+        return std::none_of(taken.begin(), taken.end(),
+                            [&](const Rect& t) { return Covers(place, t); });
+    };
+    Rect place;
+    for (int draw = 0; draw < RandomDraws; ++draw) {
+        place = RandomPanelPlace(windowWidth, layoutY, nestHeight, baseFontSize, panelWidth,
+                                 panelHeight);
+        if (isFree(place)) {
+            return place;
+        }
+    }
+    // A free place, moved up and left as far as it goes, lies against the band's edges or
+    // against taken places: those places are tried in turn.
+    const double w = windowWidth;
+    const int leftMin = Round(w / 8);
+    const int leftMax = leftMin + std::max(0, Round(w / 8 * 6 - panelWidth) - 1);
+    const int topMin = layoutY;
+    const int topMax = layoutY + std::max(0, nestHeight - baseFontSize - 1);
+    std::vector<int> lefts{leftMin};
+    std::vector<int> tops{topMin};
+    for (const Rect& t : taken) {
+        lefts.push_back(t.Right());
+        tops.push_back(t.Bottom());
+    }
+    std::vector<Rect> candidates;
+    for (int top : tops) {
+        for (int left : lefts) {
+            if (left <= leftMax && top <= topMax && left >= leftMin && top >= topMin) {
+                candidates.push_back({left, top, panelWidth, panelHeight});
+            }
+        }
+    }
+    const int n = static_cast<int>(candidates.size());
+    const int start = Random(n);
+    for (int k = 0; k < n; ++k) {
+        const Rect& c = candidates[static_cast<std::size_t>((start + k) % n)];
+        if (isFree(c)) {
+            return c;
+        }
+    }
+    return place;
+}
+
+int NestHeight(int baseFontSize, int rows) {
+    const int twoRows = Round(baseFontSize * 2.3 * 2.5);
+    const int panelHeight = PanelHeight(baseFontSize, 5);
+    const int step = twoRows - panelHeight - UpperRowGap - LastRowGap;
+    return twoRows + std::max(0, rows - 2) * step;
+}
+
+int NestRowsNeeded(const std::vector<int>& panelWidths, int nestLeft, int nestWidth) {
+    int rows = 1;
+    int firstLeft = nestLeft + 5;
+    int right = firstLeft;
+    for (std::size_t i = 0; i < panelWidths.size(); ++i) {
+        const int width = panelWidths[i];
+        if (i > 0 && right + width >= nestLeft + nestWidth + 2) {
+            ++rows;
+            right = firstLeft + 10;
+        }
+        right += width;
+    }
+    return std::max(rows, 2);
+}
+
+int SnapToNest(int panelTop, int panelHeight, int nestTop, int nestHeight, int rows) {
+    rows = std::max(rows, 2);
+    const int step = (nestHeight - panelHeight - UpperRowGap - LastRowGap) / (rows - 1);
+    for (int row = 0; row < rows - 1; ++row) {
+        const int rowStart = nestTop + row * step;
+        if (panelTop <= rowStart + Round(panelHeight / 3.0 * 2)) {
+            return rowStart + UpperRowGap;
+        }
+    }
+    return nestTop + nestHeight - panelHeight - LastRowGap;
+}
+
+bool RowTaken(int top, const std::vector<int>& otherSameKindTops) {
+    return std::find(otherSameKindTops.begin(), otherSameKindTops.end(), top) !=
+           otherSameKindTops.end();
+}
+
+int SlovoPairLeft(int windowWidth) {
+    return Round(windowWidth / 2.0) + 2;
+}
+
+int WordoPairLeft(int windowWidth, int panelWidth) {
+    return Round(windowWidth / 2.0 - panelWidth) - 2;
+}
+
+int PairRowTop(int pairIndex, int windowHeight, int layoutY) {
+    return Round(static_cast<double>(pairIndex + 1) * windowHeight / 23) + layoutY;
+}
+
+PairSnap SnapToPairRow(PanelKind kind, int left, int top, int width, int windowWidth,
+                       int windowHeight, const std::vector<int>& otherSameKindTops) {
+    PairSnap snap{top, false, left};
+    const int band = Round(windowHeight / 23.0);
+    const int half = Round(windowHeight / 46.0);
+    // On a window lower than 12 pixels the bands have no height; the panel keeps its top
+    // instead of the search standing still.
+    if (band > 0) {
+        for (int row = band; row - band < windowHeight; row += band) {
+            if (row <= snap.top && snap.top < row + band) {
+                snap.top = row + half;
+            }
+        }
+    }
+    if (RowTaken(snap.top, otherSameKindTops)) {
+        return snap;
+    }
+    snap.pulledToCentre = true;
+    snap.left =
+        kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth) : WordoPairLeft(windowWidth, width);
+    return snap;
+}
+
+std::vector<Rect> HintWordLayout(const std::vector<std::pair<int, int>>& panelSizes, Rect nest,
+                                 int rows) {
+    std::vector<Rect> places;
+    places.reserve(panelSizes.size());
+    for (const auto& [width, height] : panelSizes) {
+        Rect p{0, 0, width, height};
+        if (places.empty()) {
+            p.top = SnapToNest(nest.top + 3, height, nest.top, nest.height, rows);
+            p.left = nest.left + 5;
+        } else {
+            const Rect& before = places.back();
+            p.top = before.top;
+            p.left = before.Right();
+            if (p.Right() >= nest.Right() + 2) {
+                p.top = SnapToNest(p.top + height, height, nest.top, nest.height, rows);
+                p.left = places.front().left + 10;
+            }
+        }
+        places.push_back(p);
+    }
+    return places;
+}
+
+} // namespace quental

@@ -1,0 +1,413 @@
+#include "platform/files.h"
+
+#include "platform/errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace quental {
+namespace {
+
+std::function<void(FileStep, const std::string&)>& FaultHook() {
+    static std::function<void(FileStep, const std::string&)> hook;
+    return hook;
+}
+
+void Step(FileStep step, const std::string& path) {
+    if (FaultHook()) {
+        FaultHook()(step, path);
+    }
+}
+
+[[noreturn]] void RaiseFromErrno(int err, const std::string& path) {
+    std::string message;
+    switch (err) {
+    case ENOENT:
+        message = "File not found";
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        message = "File access denied";
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        message = "Disk full";
+        break;
+    case ELOOP:  // O_NOFOLLOW met a symbolic link
+    case ENXIO:  // a FIFO without a reader, opened for writing
+        message = "Not a regular file";
+        break;
+    default:
+        message = std::string("I/O error (") + std::strerror(err) + ")";
+        break;
+    }
+    throw IoError(message + ": " + path);
+}
+
+// An open descriptor, closed exactly once: by Close, which reports a failure, or else when it
+// goes out of scope (on the way out of a failure, whose error is the one reported).
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int Get() const { return fd_; }
+    void Close(const std::string& path) {
+        // The descriptor is gone whatever close says, so it is never closed a second time.
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) {
+            RaiseFromErrno(errno, path);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+// Opens Path with Flags and makes sure it is a regular file. O_NONBLOCK keeps the open of a
+// FIFO from waiting for its other end; the FIFO is then refused like any other non-file.
+Descriptor OpenRegular(const std::string& path, int flags, bool followLinks) {
+    flags |= O_CLOEXEC | O_NONBLOCK;
+    if (!followLinks) {
+        flags |= O_NOFOLLOW;
+    }
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        RaiseFromErrno(errno, path);
+    }
+    Descriptor d(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        RaiseFromErrno(errno, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw IoError("Not a regular file: " + path);
+    }
+    return d;
+}
+
+// Writes all bytes or raises; the descriptor stays open either way.
+void WriteAll(int fd, const std::string& data, const std::string& path) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            RaiseFromErrno(errno, path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void Sync(int fd, const std::string& path) {
+    if (::fsync(fd) != 0) {
+        RaiseFromErrno(errno, path);
+    }
+}
+
+// Splits the file into lines as it reads it, so no more than one line and one buffer are
+// held beside the lines kept. Each line keeps at most Keep characters; a line longer than
+// Limit is refused.
+std::vector<std::string> ReadLines(const std::string& path, bool followLinks, std::size_t keep,
+                                   std::size_t limit) {
+    Descriptor d = OpenRegular(path, O_RDONLY, followLinks);
+    std::vector<std::string> lines;
+    std::string line;       // the first Keep + 1 characters of the line being read
+    std::size_t length = 0; // its whole length so far
+    char last = '\0';
+    auto endLine = [&] {
+        if (length > 0 && last == '\r') {
+            --length;
+            if (line.size() > length) {
+                line.resize(length);
+            }
+        }
+        if (length > limit) {
+            throw IoError("Line too long: " + path);
+        }
+        if (line.size() > keep) {
+            line.resize(keep);
+        }
+        lines.push_back(std::move(line));
+        line.clear();
+        length = 0;
+        last = '\0';
+    };
+    auto addPart = [&](const char* p, std::size_t n) {
+        if (n == 0) {
+            return;
+        }
+        const std::size_t room =
+            keep == std::string::npos ? n : keep + 1 - std::min(line.size(), keep + 1);
+        line.append(p, std::min(n, room));
+        length += n;
+        last = p[n - 1];
+        // One character more than the limit may be the CR of a CR LF line end.
+        if (limit != std::string::npos && length > limit + 1) {
+            throw IoError("Line too long: " + path);
+        }
+    };
+    static constexpr std::size_t BufferSize = 65536;
+    std::string buffer(BufferSize, '\0');
+    for (;;) {
+        const ssize_t n = ::read(d.Get(), buffer.data(), BufferSize);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw IoError("Read error: " + path);
+        }
+        if (n == 0) {
+            break;
+        }
+        const char* p = buffer.data();
+        const char* end = p + n;
+        while (p < end) {
+            const auto* nl = static_cast<const char*>(
+                std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (nl == nullptr) {
+                addPart(p, static_cast<std::size_t>(end - p));
+                break;
+            }
+            addPart(p, static_cast<std::size_t>(nl - p));
+            endLine();
+            p = nl + 1;
+        }
+    }
+    if (length > 0) {
+        endLine();
+    }
+    return lines;
+}
+
+} // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/true);
+    std::string data;
+    static constexpr std::size_t BufferSize = 65536;
+    std::string buffer(BufferSize, '\0');
+    for (;;) {
+        const ssize_t n = ::read(d.Get(), buffer.data(), BufferSize);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw IoError("Read error: " + path);
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return data;
+}
+
+FileContent ReadWholeFile(const std::string& path) {
+    Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/true);
+    struct stat st {};
+    if (::fstat(d.Get(), &st) != 0) {
+        RaiseFromErrno(errno, path);
+    }
+    // One byte more than the size, so that the end of the file is seen without growing the
+    // buffer; a file that grows meanwhile is read on into a larger one.
+    std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
+    std::unique_ptr<char[]> data(new char[capacity]);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            const std::size_t larger = capacity * 2;
+            std::unique_ptr<char[]> grown(new char[larger]);
+            std::memcpy(grown.get(), data.get(), size);
+            data = std::move(grown);
+            capacity = larger;
+        }
+        const ssize_t n = ::read(d.Get(), data.get() + size, capacity - size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw IoError("Read error: " + path);
+        }
+        if (n == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(n);
+    }
+    return FileContent(std::move(data), size);
+}
+
+std::vector<std::string> SplitLines(const std::string& data) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < data.size()) {
+        std::size_t end = data.find('\n', start);
+        if (end == std::string::npos) {
+            end = data.size();
+        }
+        std::string line = data.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines) {
+    return ReadLines(path, /*followLinks=*/true, cutLines ? MaxShortLength : std::string::npos,
+                     std::string::npos);
+}
+
+std::vector<std::string> ReadOwnFileLines(const std::string& path) {
+    return ReadLines(path, /*followLinks=*/false, std::string::npos, MaxOwnLineLength);
+}
+
+void CreateEmptyFile(const std::string& path) {
+    Step(FileStep::Open, path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) {
+            return; // another copy of the program made it meanwhile, or something is in its place
+        }
+        RaiseFromErrno(errno, path);
+    }
+    Descriptor d(fd);
+    Step(FileStep::Close, path);
+    d.Close(path);
+}
+
+void AppendLine(const std::string& path, const std::string& line) {
+    Step(FileStep::Open, path);
+    bool created = false;
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0644);
+        created = fd >= 0;
+    }
+    if (fd < 0) {
+        RaiseFromErrno(errno, path);
+    }
+    Descriptor d(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        RaiseFromErrno(errno, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw IoError("Not a regular file: " + path);
+    }
+    const off_t oldSize = st.st_size;
+    // A failure in mid-write (a full disk) would leave the front part of the line, and the next
+    // line appended would be joined to it: the file is cut back to its old length, or removed
+    // again when it was made here.
+    auto undo = [&] {
+        if (created) {
+            ::unlink(path.c_str());
+        } else if (d.Get() >= 0) {
+            [[maybe_unused]] const int ignored = ::ftruncate(d.Get(), oldSize);
+        } else {
+            const int again = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (again >= 0) {
+                [[maybe_unused]] const int ignored = ::ftruncate(again, oldSize);
+                ::close(again);
+            }
+        }
+    };
+    try {
+        // A file that ends without a line end (made by hand) gets one first, or the new line
+        // would join its last line.
+        char lastByte = '\n';
+        if (oldSize > 0 && ::pread(fd, &lastByte, 1, oldSize - 1) != 1) {
+            throw IoError("Read error: " + path);
+        }
+        const std::string data = (lastByte != '\n' ? "\r\n" : "") + line + "\r\n";
+        Step(FileStep::Write, path);
+        WriteAll(fd, data, path);
+        Step(FileStep::Flush, path);
+        Sync(fd, path);
+        Step(FileStep::Close, path);
+        d.Close(path);
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
+void ReplaceFileSafely(const std::string& targetPath, const std::string& tempPath,
+                       const std::vector<std::string>& lines) {
+    Step(FileStep::Open, tempPath);
+    // A temporary file left by a copy of the program that was killed, or a link put in its
+    // place, is removed; the new one is created here and now, never opened through a link.
+    if (::unlink(tempPath.c_str()) != 0 && errno != ENOENT) {
+        RaiseFromErrno(errno, tempPath);
+    }
+    const int fd =
+        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        RaiseFromErrno(errno, tempPath);
+    }
+    Descriptor d(fd);
+    try {
+        Step(FileStep::Write, tempPath);
+        // Written in pieces of about a megabyte, so no second copy of a large file is held.
+        static constexpr std::size_t Piece = 1u << 20;
+        std::string data;
+        for (const auto& l : lines) {
+            data += l;
+            data += "\r\n";
+            if (data.size() >= Piece) {
+                WriteAll(fd, data, tempPath);
+                data.clear();
+            }
+        }
+        WriteAll(fd, data, tempPath);
+        Step(FileStep::Flush, tempPath);
+        Sync(fd, tempPath);
+        Step(FileStep::Close, tempPath);
+        d.Close(tempPath);
+        Step(FileStep::Rename, targetPath);
+        if (::rename(tempPath.c_str(), targetPath.c_str()) != 0) {
+            RaiseFromErrno(errno, targetPath);
+        }
+    } catch (...) {
+        // A partial copy would only keep a full disk full.
+        ::unlink(tempPath.c_str());
+        throw;
+    }
+    // Make the new directory entry durable too; a failure here loses nothing.
+    const auto slash = targetPath.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : targetPath.substr(0, slash + 1);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+void SetFileFaultHook(std::function<void(FileStep, const std::string&)> hook) {
+    FaultHook() = std::move(hook);
+}
+
+} // namespace quental

@@ -1,0 +1,178 @@
+#include "session/exercise_session.h"
+
+#include "exercise/course_format.h"
+
+#include <algorithm>
+
+namespace quental {
+
+AnswerOutcome ExerciseSession::Judged(bool right) {
+    AnswerOutcome outcome;
+    outcome.kind = right ? AnswerOutcome::Kind::Right : AnswerOutcome::Kind::Wrong;
+    if (!right) {
+        st_.AttemptCount = st_.AttemptCount + 1;
+    }
+    return outcome;
+}
+
+AnswerOutcome ExerciseSession::AnswerItem(std::string_view typed) {
+    if (Over()) {
+        return {};
+    }
+    const AnswerOutcome outcome =
+        Judged(IsRightAnswer(st_.ItemAnswer[st_.CurrentItem], typed, st_.CurrentExtra()));
+    if (outcome.kind == AnswerOutcome::Kind::Wrong) {
+        Typed(1);
+    }
+    return outcome;
+}
+
+AnswerOutcome ExerciseSession::AnswerFields(
+    std::string_view first, const std::vector<std::pair<int, std::string>>& fields) {
+    if (Over()) {
+        return {};
+    }
+    const ShortString extra = st_.CurrentExtra();
+    std::vector<int> wrong;
+    if (!IsRightAnswer(st_.ItemAnswer[st_.CurrentItem], first, extra)) {
+        wrong.push_back(1);
+    }
+    for (const auto& [k, text] : fields) {
+        if (!IsRightAnswer(st_.SubAnswer[k], text, extra)) {
+            wrong.push_back(k);
+        }
+    }
+    AnswerOutcome outcome = Judged(wrong.empty());
+    for (const int k : wrong) {
+        Typed(k);
+    }
+    outcome.wrongFields = std::move(wrong);
+    return outcome;
+}
+
+AnswerOutcome ExerciseSession::AnswerWordOrder(const std::vector<PanelPlace>& panels,
+                                               bool complete, int nestTop, int nestHeight) {
+    if (Over()) {
+        return {};
+    }
+    return Judged(complete && IsWordOrderRight(panels, nestTop, nestHeight));
+}
+
+std::vector<std::pair<int, std::string>> ExerciseSession::Hint(const std::vector<int>& fields) {
+    std::vector<std::pair<int, std::string>> hint{{1, ModelAnswer(st_.ItemAnswer[st_.CurrentItem])}};
+    st_.AnswerHinted = true;
+    for (const int k : fields) {
+        hint.emplace_back(k, ModelAnswer(st_.SubAnswer[k]));
+        st_.FieldHinted[k] = true;
+    }
+    return hint;
+}
+
+void ExerciseSession::Typed(int field) {
+    if (field == 1) {
+        st_.AnswerHinted = false;
+    } else {
+        st_.FieldHinted[field] = false;
+    }
+}
+
+bool ExerciseSession::AnyFieldHinted(const std::vector<int>& fields) const {
+    for (const int k : fields) {
+        if (st_.FieldHinted[k]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ExerciseSession::NextItem() {
+    st_.AnswerHinted = false;
+    for (int k = MinSubField; k <= MaxSubField; ++k) {
+        st_.FieldHinted[k] = false;
+    }
+    st_.CurrentItem = st_.CurrentItem + 1;
+    return st_.CurrentItem <= st_.ItemCount;
+}
+
+bool ExerciseSession::InSectionOnScreen(int i) const {
+    return SectionPosition(st_.ItemAnswer[i]) == st_.CurrentSubExercise;
+}
+
+MemoOutcome ExerciseSession::AnswerMemo(const std::vector<ShortString>& shownLines) {
+    std::vector<ShortString> models;
+    for (int j = st_.CurrentItem + 1; j <= st_.CurrentItem + st_.ItemCount; ++j) {
+        if (InSectionOnScreen(j)) {
+            models.push_back(ModelAnswer(st_.ItemAnswer[j]));
+        }
+    }
+    const MemoCheckResult result = CheckMemo(shownLines, models, st_.CurrentExtra());
+    if (!result.right) {
+        st_.AttemptCount = st_.AttemptCount + 1;
+        return {false, result.failingLine};
+    }
+    return {true, -1};
+}
+
+void ExerciseSession::HintMemo() {
+    st_.HintUsed = true;
+    st_.AttemptCount = st_.AttemptCount + 1;
+}
+
+void ExerciseSession::RecordSection(const std::function<void()>& record) {
+    const int first = st_.CurrentItem + 1;
+    const int last = st_.CurrentItem + st_.ItemCount;
+    for (int i = first; i <= last; ++i) {
+        st_.CurrentItem = i;
+        if (InSectionOnScreen(i)) {
+            record();
+        }
+    }
+}
+
+bool ExerciseSession::NextSection() {
+    st_.CurrentSubExercise = st_.CurrentSubExercise + 1;
+    if (st_.CurrentSubExercise <= st_.SubExerciseCount) {
+        return true;
+    }
+    st_.ItemCount = st_.SubItemTotal;
+    return false;
+}
+
+PairsOutcome ExerciseSession::AnswerPairs(const std::vector<bool>& placed) {
+    PairsOutcome outcome;
+    outcome.right = std::find(placed.begin(), placed.end(), false) == placed.end();
+    if (!outcome.right) {
+        outcome.markWrongPairs = st_.MistakeCount > 1;
+        st_.MistakeCount = st_.MistakeCount + 1;
+    }
+    return outcome;
+}
+
+Grade ExerciseSession::Finish() {
+    if (st_.ExerciseType == 8) {
+        st_.ItemCount = SynonymItemCount(st_.WordPanelCount);
+    }
+    const bool firstAnswerHinted = st_.ExerciseType == 6 && st_.FirstAnswerHinted;
+    return GradeFor(st_.ItemCount, st_.MistakeCount, st_.ExerciseType, firstAnswerHinted,
+                    st_.HintUsed);
+}
+
+std::vector<std::string> ExerciseSession::RecordResult(const UsersFilePlace& place,
+                                                       std::string_view userName,
+                                                       char mark) const {
+    std::vector<std::string> lines;
+    if (userName.empty()) {
+        return lines;
+    }
+    const std::vector<int> blockMarks = RecordMark(place, userName, st_.CurrentBlock,
+                                                   st_.CurrentExercise, mark,
+                                                   st_.BlockExerciseCount);
+    for (const int blockMark : blockMarks) {
+        for (std::string& line : RiddleLines(st_.CurrentBlock, blockMark)) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+} // namespace quental

@@ -1,0 +1,120 @@
+#pragma once
+// One exercise as the learner works it, over its exercise state: the answers to the current
+// item judged, the hints given, the items and sections gone through, the finished exercise
+// graded and its mark recorded. The exercise window asks it and draws what it returns.
+#include "checking/answer_rules.h"
+#include "exercise/exercise_state.h"
+#include "users/marking.h"
+#include "users/users_file.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quental {
+
+// What an answer to the current item came to.
+struct AnswerOutcome {
+    enum class Kind {
+        Ignored, // the exercise is over: no item is current, nothing was judged
+        Right,
+        Wrong, // counted as an attempt; a wrong field no longer shows the hint
+    };
+    Kind kind = Kind::Ignored;
+    // Type 4, a wrong answer: the fields that were wrong, 1 for the first answer box and k for
+    // field k, in that order.
+    std::vector<int> wrongFields;
+};
+
+// What the memo of a section came to (type 6).
+struct MemoOutcome {
+    bool right = false;
+    int failingLine = -1; // wrong: the shown line (from 0) at which the check failed
+};
+
+// What the check of the synonym pairs came to (type 8).
+struct PairsOutcome {
+    bool right = false;
+    // Wrong: the words of the pairs not placed are marked (from the third failed check on).
+    bool markWrongPairs = false;
+};
+
+class ExerciseSession {
+public:
+    explicit ExerciseSession(ExerciseState& state) : st_(state) {}
+
+    // After the last item no item is current: answers are ignored until the exercise is
+    // worked again.
+    bool Over() const { return st_.CurrentItem > st_.ItemCount; }
+
+    // The typed answer to the current item, under the item's markers.
+    AnswerOutcome AnswerItem(std::string_view typed);
+
+    // The answers to the current type-4 item: the first answer box and the further fields
+    // (field number, text) that exist. Right when every one is right.
+    AnswerOutcome AnswerFields(std::string_view first,
+                               const std::vector<std::pair<int, std::string>>& fields);
+
+    // The word panels of the current word-order item, as they stand, against the nest's
+    // band; Complete is false when a panel of the sentence is missing.
+    AnswerOutcome AnswerWordOrder(const std::vector<PanelPlace>& panels, bool complete,
+                                  int nestTop, int nestHeight);
+
+    // The hint for the current item: the model answer for the answer box (field 1) and for each
+    // further field asked for; those fields now show the hint.
+    std::vector<std::pair<int, std::string>> Hint(const std::vector<int>& fields);
+
+    // A key other than Enter in field N (1 for the answer box): the hint there is typed over.
+    void Typed(int field);
+
+    // Whether the answer box, or any of the further fields given, shows the hint.
+    bool AnswerHinted() const { return st_.AnswerHinted; }
+    bool AnyFieldHinted(const std::vector<int>& fields) const;
+
+    // Whether item I belongs to the section on screen (type 6).
+    bool InSectionOnScreen(int i) const;
+
+    // The memo of the section on screen, as its lines are shown; a wrong memo counts an attempt.
+    MemoOutcome AnswerMemo(const std::vector<ShortString>& shownLines);
+
+    // The hint for the section memo: its text is shown, which counts as an attempt.
+    void HintMemo();
+
+    // Goes through the items after the current one, making each current in turn, and calls
+    // Record for those of the section on screen (a right memo records its section).
+    void RecordSection(const std::function<void()>& record);
+
+    // Moves on to the next section: true when one follows; at the end the exercise counts all
+    // its items.
+    bool NextSection();
+
+    // The synonym pairs: for each word of the first line whether its partner stands beside it.
+    // A wrong check counts a mistake.
+    PairsOutcome AnswerPairs(const std::vector<bool>& placed);
+
+    // The hint for the synonym pairs: every pair is shown in place.
+    void HintPairs() { st_.HintUsed = true; }
+
+    // Moves on to the next item: true when one is current, false when the exercise is done.
+    // The new item shows no hint.
+    bool NextItem();
+
+    // The grade of the finished exercise, with the mark it records. A synonym exercise counts
+    // half its word panels as its items.
+    Grade Finish();
+
+    // Records Mark for UserName in the users file at Place (nothing for an empty name) and
+    // gives the lines of the riddles that the completed block earns, in order. Raises IoError
+    // or ConversionError; the users file then stays as it was.
+    std::vector<std::string> RecordResult(const UsersFilePlace& place, std::string_view userName,
+                                          char mark) const;
+
+private:
+    AnswerOutcome Judged(bool right);
+
+    ExerciseState& st_;
+};
+
+} // namespace quental

@@ -1,0 +1,235 @@
+#include "users/marking.h"
+
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+
+#include <array>
+
+namespace quental {
+namespace {
+
+constexpr const char* VeryWell = "VERY WELL";
+constexpr const char* WellWell = "WELL, WELL...";
+constexpr const char* YouCanDoBetter = "I KNOW, YOU CAN DO BETTER...";
+constexpr const char* Bad = "BAD !";
+constexpr const char* Terrible = "TERRIBLE !";
+
+int Digits(int n) {
+    return static_cast<int>(IntToStr(n).size());
+}
+
+// The mark entry of the exercise goes to the end of the block line; the line is completed when
+// every exercise of the block has an entry.
+std::string ChangeBlockLine(std::string line, int block, int exercise, char mark,
+                            int blockExerciseCount, std::vector<int>& completedBlockMarks) {
+    const int caret = Pos("^", line);
+    if (caret > 0) {
+        line = Copy(line, 1, caret - 1);
+    }
+    const int old = FindEntry(line, exercise);
+    if (old > 0) {
+        line = Delete(line, old, Digits(exercise) + 5);
+    }
+    line += "ex" + IntToStr(exercise) + "#" + mark + "#";
+
+    // A block that counts no exercises is never complete: there is nothing to average. Nor is
+    // one that counts more than a block can hold (the loader refuses such headers).
+    bool complete = blockExerciseCount >= 1 && blockExerciseCount <= MaxCourseNumber;
+    if (!complete) {
+        return line;
+    }
+    int sum = 0;
+    const std::string upper = UpperAscii(line);
+    for (int i = 1; i <= blockExerciseCount; ++i) {
+        const int p = Pos("#EX" + IntToStr(i) + "#", upper);
+        if (p == 0) {
+            complete = false;
+        } else {
+            sum += StrToInt(Copy(line, p + 4 + Digits(i), 1));
+        }
+    }
+    if (complete) {
+        const int blockMark = BlockMark(sum, blockExerciseCount);
+        if (mark != '1') {
+            line = "bl" + IntToStr(block) + "##^" + IntToStr(blockMark) + "^";
+        }
+        completedBlockMarks.push_back(blockMark);
+    }
+    return line;
+}
+
+struct Riddle {
+    std::vector<std::string> lines;
+    std::string answer;
+};
+
+const Riddle& RiddleOf(int block) {
+    static const std::array<Riddle, 6> riddles = {{
+        {{"You see it about in field", "   and town,", "It doesn\x92t get up,",
+          "But often  falls down."},
+         "RAIN"},
+        {{"For the name of which company", "  does the nickname \"BIG BLUE\" stand?"}, "IBM"},
+        {{"Up and down they go,", "but never move..."}, "STAIRS"},
+        {{"What do we call in Britain", " what in the States we call \"elevator\"?"}, "LIFT"},
+        {{"It is too much for one.", "Two it is meant for.", "But it no longer exists,",
+          "When the two become more."},
+         "SECRET"},
+        {{"What do we call an active person,", " whose wishes and thoughts concern mostly",
+          " his job and carreer?"},
+         "YUPPIE"},
+    }};
+    static const Riddle none;
+    if (block < 1 || block > static_cast<int>(riddles.size())) {
+        return none;
+    }
+    return riddles[static_cast<std::size_t>(block - 1)];
+}
+
+} // namespace
+
+Grade GradeFor(int itemCount, int mistakeCount, int exerciseType, bool firstAnswerInHintColour,
+               bool hintUsed) {
+    const int n = itemCount;
+    const int f = mistakeCount;
+    Grade grade{VeryWell, false};
+    if (5 * f >= n) {
+        grade = {WellWell, false};
+    }
+    if (3 * f >= n) {
+        grade = {YouCanDoBetter, false};
+    }
+    if (static_cast<double>(n) <= 2.5 * static_cast<double>(f)) {
+        grade = {Bad, false};
+    }
+    if (2 * f >= n) {
+        grade = {Terrible, true};
+    }
+    if (exerciseType == 6 && firstAnswerInHintColour) {
+        grade = {DoItYourselfCaption, true};
+    }
+    if (exerciseType == 8 && hintUsed) {
+        grade = {DoItYourselfCaption, true};
+    }
+    grade.mark = MarkFromCaption(grade.caption);
+    return grade;
+}
+
+int SynonymItemCount(int wordPanelCount) {
+    return Round(wordPanelCount / 2.0);
+}
+
+char MarkFromCaption(std::string_view caption) {
+    char mark = '5';
+    if (Contains(caption, "VERY WELL")) {
+        mark = '5';
+    }
+    if (Contains(caption, "WELL..")) {
+        mark = '4';
+    }
+    if (Contains(caption, "YOU CAN")) {
+        mark = '3';
+    }
+    if (Contains(caption, "BAD")) {
+        mark = '2';
+    }
+    if (Contains(caption, "TERRIBLE") || Contains(caption, "DIY")) {
+        mark = '1';
+    }
+    return mark;
+}
+
+int BlockMark(int sum, int count) {
+    if (count < 1) {
+        return 0;
+    }
+    const double average = static_cast<double>(sum) / count;
+    if (average >= 3.5 && average <= 3.75) {
+        return 3;
+    }
+    return Round(average);
+}
+
+RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
+                          int exercise, char mark, int blockExerciseCount) {
+    RecordPlan plan;
+    if (userName.empty()) {
+        return plan;
+    }
+    const auto header = FindUser(lines, userName);
+    if (!header || !Contains(lines[*header], NewUserHeader(userName))) {
+        return plan;
+    }
+    // Only the user's own section is searched and changed: with two copies of the program at
+    // work, another user's section may follow it.
+    const std::size_t end = SectionEnd(lines, *header);
+    bool hasBlockLine = false;
+    for (std::size_t i = *header + 1; i < end && !hasBlockLine; ++i) {
+        hasBlockLine = IsBlockLineOf(lines[i], block);
+    }
+    if (!hasBlockLine) {
+        const std::string newLine =
+            "BL" + IntToStr(block) + "##ex" + IntToStr(exercise) + "#" + mark + "#";
+        if (end == lines.size()) {
+            plan.kind = RecordPlan::Kind::Append;
+            plan.appendedLine = newLine;
+            return plan;
+        }
+        // The section is not the last one: the line goes to its end, not into the next one.
+        plan.kind = RecordPlan::Kind::Replace;
+        plan.newLines.reserve(lines.size() + 1);
+        plan.newLines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(end));
+        plan.newLines.push_back(newLine);
+        plan.newLines.insert(plan.newLines.end(), lines.begin() + static_cast<std::ptrdiff_t>(end),
+                             lines.end());
+        return plan;
+    }
+    plan.kind = RecordPlan::Kind::Replace;
+    plan.newLines.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > *header && i < end && IsBlockLineOf(lines[i], block)) {
+            plan.newLines.push_back(ChangeBlockLine(lines[i], block, exercise, mark,
+                                                    blockExerciseCount, plan.completedBlockMarks));
+        } else {
+            plan.newLines.push_back(lines[i]);
+        }
+    }
+    return plan;
+}
+
+std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userName, int block,
+                            int exercise, char mark, int blockExerciseCount) {
+    if (userName.empty()) {
+        return {};
+    }
+    // The file is read afresh under the lock: another copy may have changed it meanwhile.
+    const ExclusiveFileLock lock = LockUsersFile(place);
+    RecordPlan plan =
+        RecordMarkPlan(ReadUsersFile(place), userName, block, exercise, mark, blockExerciseCount);
+    switch (plan.kind) {
+    case RecordPlan::Kind::Nothing:
+        break;
+    case RecordPlan::Kind::Append:
+        AppendToUsersFile(place, plan.appendedLine);
+        break;
+    case RecordPlan::Kind::Replace:
+        ReplaceUsersFile(place, plan.newLines);
+        break;
+    }
+    return plan.completedBlockMarks;
+}
+
+std::vector<std::string> RiddleLines(int block, int blockMark) {
+    const std::string hyphens(39, '-');
+    const Riddle& riddle = RiddleOf(block);
+    std::vector<std::string> lines{"CLEVER QUESTION:............"};
+    lines.insert(lines.end(), riddle.lines.begin(), riddle.lines.end());
+    lines.insert(lines.end(), 3, std::string());
+    lines.push_back(hyphens);
+    lines.push_back(blockMark >= 4 ? "SILLY ANSWER: " + riddle.answer
+                                   : "--- YOUR RESULTS ARE BAD! NO ANSWER!");
+    lines.push_back(hyphens);
+    return lines;
+}
+
+} // namespace quental

@@ -1,0 +1,71 @@
+#pragma once
+// Grading a finished exercise, the mark it gives, recording that mark in the users file, the
+// block mark of a completed block and the riddle it earns.
+#include "users/users_file.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quental {
+
+// The grade caption of an exercise worked with the hints alone; it stands above the redo button.
+inline constexpr const char DoItYourselfCaption[] = "DIY! (do it yourself!)";
+
+struct Grade {
+    std::string caption; // the caption of MarkLabel
+    bool redo = false;   // "YOU MUST REDO THIS EXERCISE" replaces BACK
+    char mark = '5';     // the mark '1'..'5' recorded for it
+};
+
+// The grade of an exercise of ItemCount items (N) with MistakeCount items counted against the
+// learner (F). FirstAnswerInHintColour: type 6, the first answer label shows a hinted answer.
+// HintUsed: type 8, a hint was taken.
+Grade GradeFor(int itemCount, int mistakeCount, int exerciseType, bool firstAnswerInHintColour,
+               bool hintUsed);
+
+// The item count of a synonym exercise: half the word panels, rounded halves to even.
+int SynonymItemCount(int wordPanelCount);
+
+// The mark '1'..'5' of a grade caption. A caption that holds none of the grade texts counts as
+// the default grade "VERY WELL" and gives '5'.
+char MarkFromCaption(std::string_view caption);
+
+// The block mark from the sum and the number of the exercise marks: the average rounded
+// halves to even, but 3 for an average from 3.5 to 3.75. A count below 1 gives 0 (no block
+// mark); such a block is never complete.
+int BlockMark(int sum, int count);
+
+struct RecordPlan {
+    enum class Kind { Nothing, Append, Replace };
+    Kind kind = Kind::Nothing;
+    std::string appendedLine; // Kind::Append: the new block line for the end of the file
+    UsersLines newLines;      // Kind::Replace: the whole new file
+    // The block marks of the block lines completed by this mark, in file order (one in a file
+    // kept by the program); each earns the block's riddle.
+    std::vector<int> completedBlockMarks;
+};
+
+// What recording Mark for exercise Exercise of block Block does to the users file.
+// Nothing for an empty user name or when the first line holding "*" + name + "*" does not hold
+// "**" + name + "*". Only the user's section (the header up to the next header) is searched. A
+// user without a line for the block gets a new line at the end of the section: appended when
+// the section is the last of the file. Otherwise every line of the block in the section gets
+// the new entry (an old entry of the exercise and an earlier block mark dropped); a line with an
+// entry for each exercise from 1 to BlockExerciseCount is completed (never when that count is
+// outside 1 to MaxCourseNumber). Raises ConversionError when a mark looked at in the
+// completeness test is not a digit.
+RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
+                          int exercise, char mark, int blockExerciseCount);
+
+// Records the mark in the users file at Place for UserName. Returns the block marks that earn
+// a riddle (empty when the block is not complete). Nothing is read or written for an empty
+// user name. Raises IoError or ConversionError; the users file then stays as it was.
+std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userName, int block,
+                            int exercise, char mark, int blockExerciseCount);
+
+// The lines that the results window shows for a completed block: the riddle of the block
+// (blocks 1 to 6) and its answer for a block mark of 4 or more.
+std::vector<std::string> RiddleLines(int block, int blockMark);
+
+} // namespace quental

@@ -1,0 +1,120 @@
+// The block and exercise chooser of the main window.
+#include "app/forms.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "exercise/course_buffer.h"
+#include "results/results_window.h"
+#include "exercise/course_counts.h"
+#include "exercise/exercise_state.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "window/exercise_window.h"
+
+#include <QScreen>
+
+namespace quental {
+
+void TForm1::StartChooser() {
+    ExerciseState& st = State();
+    st.CurrentBlock = 1;
+    st.CurrentExercise = 1;
+    st.ExerciseFileName = Program().ExerciseFile();
+    PlaceSpinBox(SpinEdit1, Spin1num, Spin1Label, true);
+    PlaceSpinBox(SpinEdit2, Spin2num, Spin2Label, false);
+    const int width = Round(W() / 3.0);
+    const int height = Button1->Top() - SpinEdit1->Top() - SpinEdit1->Height() - 1;
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    SetResultsWindowPlace(origin.x() + Round((W() - width) / 2.0),
+                          origin.y() + SpinEdit1->Top() + 2 * SpinEdit1->Height() + 1, width,
+                          height);
+    CountCourse();
+    WriteMarksReport(1);
+}
+
+void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
+    c->SetVisible(true);
+    n->SetVisible(true);
+    s->SetVisible(true);
+    const int base = Program().BaseFontSize;
+    s->SetFontSize(3 * base);
+    s->SetFontColour({255, 0, 128});
+    s->SetWidth(2 * s->Width());
+    n->CopyFontOf(*s);
+    n->AdjustToCaption();
+    if (first) {
+        s->SetLeft(Round(W() / 2.0 - (n->Width() + 1.5 * s->Width())));
+    } else {
+        s->SetLeft(Round(n->Width() + 0.5 * s->Width() + W() / 2.0));
+    }
+    s->SetTop(Round(H() / 10.0 * 2 + Label1->Height()));
+    n->SetTop(s->Top());
+    n->SetLeft(s->Left() - n->Width() - 3);
+    c->SetFontColour(s->FontColour());
+    c->SetTop(s->Top() - c->Height() - 1);
+    c->SetLeft(Round(s->Left() + (s->Width() - c->Width()) / 2.0));
+}
+
+void TForm1::CountCourse() {
+    const CourseBuffer course = ReadCourseBuffer(State().ExerciseFileName);
+    const CourseCounts counts = quental::CountCourse(course.Text(), State().CurrentBlock);
+    BlockCount = counts.blocks;
+    SpinEdit1->SetMaxValue(BlockCount);
+    if (BlockCount == 1) {
+        SpinEdit1->SetEnabled(false);
+    }
+    ShowExerciseCount(counts.exercises);
+}
+
+void TForm1::CountExercises() {
+    ShowExerciseCount(CountExercisesIn(ReadCourseBuffer(State().ExerciseFileName).Text(),
+                                       State().CurrentBlock));
+}
+
+void TForm1::ShowExerciseCount(int count) {
+    ExerciseCount = count;
+    SpinEdit2->SetMaxValue(ExerciseCount);
+    SpinEdit2->SetEnabled(ExerciseCount != 1);
+}
+
+void TForm1::SpinEdit1Change() {
+    State().CurrentBlock = SpinEdit1->Value();
+    SpinEdit2->SetValue(1);
+    CountExercises();
+    // Coming from a block without exercises (maximum 0), the box bounded 1 down to 0; now
+    // that the new block's maximum is set, the exercise goes back to 1 as it should.
+    if (SpinEdit2->Value() != 1 && ExerciseCount >= 1) {
+        SpinEdit2->SetValue(1);
+    }
+    CloseResultsWindow();
+    WriteMarksReport(State().CurrentBlock);
+}
+
+void TForm1::SpinEdit2Change() {
+    State().CurrentExercise = SpinEdit2->Value();
+}
+
+void TForm1::SpinEdit1DblClick() {
+    // With a required file missing there is no exercise to open: the emergency panel stays.
+    if (EmergencyPanel->Visible()) {
+        return;
+    }
+    CloseResultsWindow();
+    TForm2* form2 = &ExerciseForm();
+    // The main window steps aside while the exercise is worked and comes back when its window
+    // closes; BACK takes the height of the main window's buttons.
+    form2->OnOpening = [this] { showMinimized(); };
+    form2->OnClosed = [this] { showMaximized(); };
+    form2->BackHeight = Button1->Height();
+    // The exercise window is shown maximized; it is given the size of the screen beforehand so
+    // that its activation lays the exercise out for that size. The handler goes on when the
+    // window closes.
+    if (const QScreen* screen = this->screen()) {
+        form2->setGeometry(screen->availableGeometry());
+    }
+    form2->setWindowState(form2->windowState() | Qt::WindowMaximized);
+    form2->exec();
+    // A riddle written at the end of the block stays in front of the restored main window.
+    KeepResultsWindowInFront();
+}
+
+} // namespace quental

@@ -1,0 +1,376 @@
+#include "app/main_window.h"
+
+#include "app/data_dir.h"
+#include "app/forms.h"
+#include "app/program_state.h"
+#include "results/results_window.h"
+#include "platform/application.h"
+#include "platform/qt_text.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "users/users_dialog.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace quental {
+
+int BaseFontSizeForWidth(int width) {
+    if (width < 800) {
+        return 9;
+    }
+    if (width < 1000) {
+        return 12;
+    }
+    if (width < 1250) {
+        return 16;
+    }
+    return 20;
+}
+
+std::string MissingFiles(const std::string& dataDir, const std::string& first,
+                         const std::string& second) {
+    std::string missing;
+    if (!FileExists(dataDir + first)) {
+        missing += first + ", ";
+    }
+    if (!second.empty() && !FileExists(dataDir + second)) {
+        missing += second + ", ";
+    }
+    if (!missing.empty()) {
+        missing.resize(missing.size() - 2);
+    }
+    return missing;
+}
+
+TForm1::TForm1() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
+    setFont(ProgramFontPixels(13, true));
+    SetResultsWindowOwner(this);
+
+    // Nothing is measured before the window is on screen: that would start the font system
+    // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust
+    // when showing them, and the first activation sizes them all in the window's final font;
+    // the spin boxes, whose edit fields lay their text out at once, are made then too.
+    const auto label = [](QWidget* parent, const char* name, const char* caption) {
+        auto* l = new TLabel(parent, name);
+        l->setText(ToUnicode(caption));
+        l->resize(l->size());
+        return l;
+    };
+    Label1 = label(this, "Label1", "CHOOSE YOUR EXERCISES");
+    Label1->SetVisible(false);
+    Spin1num = label(this, "Spin1num", "#");
+    Spin1num->SetVisible(false);
+    Spin2num = label(this, "Spin2num", "#");
+    Spin2num->SetVisible(false);
+    Spin1Label = label(this, "Spin1Label", "BLOCK");
+    Spin1Label->move(80, 104);
+    Spin2Label = label(this, "Spin2Label", "EXERCISE");
+    Spin2Label->move(184, 104);
+
+    EmergencyPanel = new TPanel(this, "EmergencyPanel");
+    EmergencyPanel->SetColour({250, 183, 116});
+    EmergencyPanel->SetBevels(TPanel::Bevel::None, TPanel::Bevel::Raised, 5);
+    EmergencyPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    EmergencyPanel->SetVisible(false);
+    EmergencyLabel1 = label(EmergencyPanel, "EmergencyLabel1", "CAN'T FIND A FILE:");
+    EmergencyLabel1->SetCentred(true);
+    EmergencyLabel2 = label(EmergencyPanel, "EmergencyLabel2", "");
+    EmergencyLabel3 = label(EmergencyPanel, "EmergencyLabel3", "press EXIT");
+    EmergencyFolderLabel = label(EmergencyPanel, "EmergencyFolderLabel", "");
+
+    Button1 = new TButton(this, "Button1", "EXIT");
+    Button1->SetVisible(false);
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2 = new TButton(this, "Button2", "CHOSEN");
+    Button2->SetVisible(false);
+    Button2->setDefault(true);
+    Button2->OnClick = [this] { SpinEdit1DblClick(); };
+}
+
+void TForm1::CreateSpinBoxes() {
+    if (SpinEdit1 != nullptr) {
+        return;
+    }
+    const std::string hint = "Double Click or CHOSEN to start the Block";
+    SpinEdit1 = new TSpinEdit(this, "SpinEdit1");
+    SpinEdit2 = new TSpinEdit(this, "SpinEdit2");
+    for (TSpinEdit* s : {SpinEdit1, SpinEdit2}) {
+        s->SetVisible(false);
+        s->setToolTip(QString::fromStdString(hint));
+        QPalette p = s->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Button));
+        s->setPalette(p);
+        s->OnDblClick = [this] { SpinEdit1DblClick(); };
+    }
+    SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
+    SpinEdit2->OnChange = [this] { SpinEdit2Change(); };
+    // The chooser is worked by keys too: Tab goes in reading order over the two boxes, CHOSEN
+    // and EXIT, and round again (CHOSEN, which holds the keyboard first, leads to EXIT). A box
+    // with the focus steps with Up and Down as after a click, and Enter in it is CHOSEN.
+    SpinEdit1->setFocusPolicy(Qt::StrongFocus);
+    SpinEdit2->setFocusPolicy(Qt::StrongFocus);
+    SpinEdit1->setAccessibleName(QStringLiteral("block"));
+    SpinEdit2->setAccessibleName(QStringLiteral("exercise"));
+    setTabOrder(Button2, Button1);
+    setTabOrder(Button1, SpinEdit1);
+    setTabOrder(SpinEdit1, SpinEdit2);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!activated_) {
+        activated_ = true;
+        // A maximized window will get the screen's available area, which the window manager
+        // grants a moment after the window is shown. The font and the users dialog follow
+        // from that size; the chooser, laid out for the granted size, waits for the resize or
+        // state change that brings it, or a second without it.
+        expectedSize_ = (windowState() & Qt::WindowMaximized) && screen() != nullptr
+                            ? screen()->availableGeometry().size()
+                            : size();
+        Program().BaseFontSize = BaseFontSizeForWidth(expectedSize_.width());
+        waitingForSize_ = true;
+        StartWhenSized(false);
+        // The users dialog comes as soon as the window is on screen (its first exposure), so
+        // the learner meets the main window first and the dialog in front of it.
+        if (windowHandle() != nullptr) {
+            windowHandle()->installEventFilter(this);
+        }
+        QTimer::singleShot(1000, this, [this] {
+            StartUsersDialog();
+            StartWhenSized(true);
+        });
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        StartUsersDialog();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TForm1::StartUsersDialog() {
+    if (usersStarted_) {
+        return;
+    }
+    usersStarted_ = true;
+    if (windowHandle() != nullptr) {
+        windowHandle()->removeEventFilter(this);
+    }
+    RunHandler([this] { FormActivate(); });
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    StartWhenSized(false);
+}
+
+void TForm1::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        StartWhenSized(false);
+    }
+}
+
+QSize TForm1::LayoutSize() const {
+    return waitingForSize_ ? expectedSize_ : size();
+}
+
+void TForm1::StartWhenSized(bool anyway) {
+    if (!waitingForSize_) {
+        return;
+    }
+    const QScreen* s = screen();
+    const bool sized = !isMaximized() || s == nullptr ||
+                       width() >= s->availableGeometry().width() * 9 / 10;
+    if (!sized && !anyway) {
+        return;
+    }
+    waitingForSize_ = false;
+    // The users dialog, when it is open, takes its size from the granted size.
+    if (TForm3* dialog = AppForms().Form3) {
+        dialog->FitToMainWindow(size());
+    }
+    if (usersDone_) {
+        QTimer::singleShot(0, this, [this] { RunHandler([this] { ShowChooser(); }); });
+    }
+}
+
+void TForm1::SetFontForBase(int baseFontSize) {
+    QFont f = font();
+    f.setPixelSize(PointsToPixels(baseFontSize));
+    setFont(f);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* e) {
+    // A focused button takes Enter itself; elsewhere in the main window Enter presses
+    // CHOSEN, the default button.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+            focused->click();
+            return;
+        }
+        if (Button2->isVisible()) {
+            Button2->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    // Closing the main window ends the program: the results window goes with it.
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) {
+        CloseResultsWindow();
+    }
+}
+
+void TForm1::FormActivate() {
+    ProgramState& p = Program();
+    // The spin boxes exist whatever happens in the sequence; they are made when the chooser is
+    // laid out, since their edit fields lay text out as soon as they exist.
+    try {
+        p.DataDir = SettleDataDir(p.DataDirArgument);
+    } catch (...) {
+        CreateSpinBoxes();
+        SetFontForBase(p.BaseFontSize);
+        throw;
+    }
+
+    // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
+    Forms& forms = AppForms();
+    if (forms.Form3 == nullptr) {
+        forms.Form3 = new TForm3();
+    }
+    TForm3* dialog = forms.Form3;
+    // The dialog stands for the main window (kept in front of it) even before the window
+    // manager has made the main window active.
+    dialog->winId();
+    if (dialog->windowHandle() != nullptr && windowHandle() != nullptr) {
+        dialog->windowHandle()->setTransientParent(windowHandle());
+    }
+    // When the dialog closes, the sequence goes on from the event loop, after the dialog's
+    // own handler has ended.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        AppForms().Form3 = nullptr;
+        dialog->deleteLater();
+        usersDone_ = true;
+        if (!waitingForSize_) {
+            QTimer::singleShot(0, this, [this] { RunHandler([this] { ShowChooser(); }); });
+        }
+    });
+    // The dialog is given the main window's laid-out size and the font it is about to take.
+    QFont ownerFont = font();
+    ownerFont.setPixelSize(PointsToPixels(p.BaseFontSize));
+    dialog->SetOwnerLook(LayoutSize(), ownerFont);
+    dialog->open();
+    // The window takes its font once the dialog is on its way to the screen (setting it makes
+    // the labels measure their captions, which starts the font system), and before its own
+    // first paint, which follows this exposure: no text is shaped in the design font.
+    SetFontForBase(p.BaseFontSize);
+}
+
+void TForm1::ShowChooser() {
+    if (chooserShown_) {
+        return;
+    }
+    chooserShown_ = true;
+    ProgramState& p = Program();
+    // The granted width may call for another font than the expected one.
+    p.BaseFontSize = BaseFontSizeForWidth(W());
+    SetFontForBase(p.BaseFontSize);
+    CreateSpinBoxes();
+    for (TLabel* l : {Label1, Spin1num, Spin2num, Spin1Label, Spin2Label, EmergencyLabel1,
+                      EmergencyLabel2, EmergencyLabel3, EmergencyFolderLabel}) {
+        l->AdjustToCaption();
+    }
+    LayoutMainWindow();
+    CheckRequiredFiles("quental.txt", "bivbx11.dll");
+    if (SpinEdit1->Visible()) {
+        StartChooser();
+    }
+}
+
+void TForm1::Button1Click() { close(); }
+
+void TForm1::LayoutMainWindow() {
+    const int base = Program().BaseFontSize;
+    Label1->SetFontSize(Round(1.5 * base));
+    Label1->SetFontColour({255, 0, 128});
+    Label1->SetLeft(Round((W() - Label1->Width()) / 2.0));
+    Label1->SetTop(Round(H() / 10.0));
+    Label1->SetVisible(true);
+
+    Spin1num->SetVisible(true);
+    SpinEdit1->SetVisible(true);
+
+    Button1->SetWidth(Round(W() / 8.0));
+    Button1->SetHeight(Round(1.5 * Label1->Height()));
+    Button1->SetTop(Round(H() / 8.0 * 6.5));
+    Button1->SetLeft(Round(W() / 8.0 * 6.5));
+
+    Button2->SetWidth(Button1->Width());
+    Button2->SetHeight(Button1->Height());
+    Button2->SetTop(Button1->Top());
+    Button2->SetLeft(Round(W() / 8.0 * 0.5));
+
+    Button1->SetVisible(true);
+    Button2->SetVisible(true);
+    // CHOSEN, the default button, holds the keyboard first: Enter opens the chosen exercise,
+    // and Tab leads on to EXIT.
+    Button2->setFocus();
+}
+
+void TForm1::CheckRequiredFiles(const std::string& first, const std::string& second) {
+    const std::string missing = MissingFiles(Program().DataDir, first, second);
+    if (missing.empty()) {
+        return;
+    }
+    Label1->SetEnabled(false);
+    SpinEdit1->SetVisible(false);
+    SpinEdit2->SetVisible(false);
+    ShowEmergencyPanel(missing);
+}
+
+void TForm1::ShowEmergencyPanel(const std::string& missing) {
+    EmergencyLabel2->SetCaption(missing);
+    int width = EmergencyLabel1->Width();
+    if (EmergencyLabel2->Width() > width) {
+        width = EmergencyLabel2->Width();
+    }
+    width *= 2;
+    // The folder looked in, under the list; a long path widens the panel up to the window.
+    // The path's bytes are UTF-8 on this system; the label shows code page 1251 text.
+    const QString folder = QString::fromStdString(Program().DataDir);
+    EmergencyFolderLabel->SetCaption(FromUnicode(QStringLiteral("in ") + folder));
+    const int h = EmergencyLabel1->Height();
+    if (EmergencyFolderLabel->Width() + 2 * h > width) {
+        width = std::min(EmergencyFolderLabel->Width() + 2 * h, W());
+    }
+    EmergencyPanel->SetWidth(width);
+    for (TLabel* l : {EmergencyLabel1, EmergencyLabel2, EmergencyFolderLabel, EmergencyLabel3}) {
+        l->SetLeft(Round(width / 2.0 - l->Width() / 2.0));
+    }
+    EmergencyPanel->SetLeft(Round((W() - width) / 2.0));
+    EmergencyPanel->SetTop(Round(H() / 3.0));
+    EmergencyPanel->SetHeight(10 * h);
+    EmergencyLabel1->SetTop(h);
+    EmergencyLabel2->SetTop(3 * h);
+    EmergencyFolderLabel->SetTop(5 * h);
+    EmergencyLabel3->SetTop(8 * h);
+    EmergencyPanel->SetVisible(true);
+}
+
+} // namespace quental

@@ -1,0 +1,97 @@
+#pragma once
+// The main window: start-up sequence, the emergency panel for missing files, and the
+// block and exercise chooser.
+#include "platform/controls.h"
+
+#include <QWidget>
+
+#include <string>
+
+namespace quental {
+
+// Base font size in points for a main window of the given width.
+int BaseFontSizeForWidth(int width);
+
+// The list of missing required files as the emergency panel shows it ("" when none).
+std::string MissingFiles(const std::string& dataDir, const std::string& first,
+                         const std::string& second);
+
+class TForm1 : public QWidget {
+public:
+    TForm1();
+
+    // Start-up sequence; runs on the first showing only: the users dialog as soon as the
+    // window is on screen, then the chooser once the dialog has closed and the window has its
+    // granted size.
+    void FormActivate();
+    void ShowChooser();
+    // The size the window is laid out for: the granted size, or while the window manager has
+    // still to grant the maximized size, the screen's available size it will get.
+    QSize LayoutSize() const;
+    void Button1Click();
+    void LayoutMainWindow();
+    void CheckRequiredFiles(const std::string& first, const std::string& second);
+    void ShowEmergencyPanel(const std::string& missing);
+
+    // Chooser.
+    void StartChooser();
+    // Places a spin box with its number label N and caption C; the first stands left.
+    void PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first);
+    // Reads the course once and counts its blocks and the exercises of the current block.
+    void CountCourse();
+    void CountExercises();
+    void ShowExerciseCount(int count);
+    void SpinEdit1Change();
+    void SpinEdit2Change();
+    void SpinEdit1DblClick();
+
+    int W() const { return width(); }
+    int H() const { return height(); }
+
+    TLabel* Label1;
+    TLabel* Spin1num;
+    TLabel* Spin2num;
+    TLabel* Spin1Label;
+    TLabel* Spin2Label;
+    TPanel* EmergencyPanel;
+    TLabel* EmergencyLabel1;
+    TLabel* EmergencyLabel2;
+    TLabel* EmergencyLabel3;
+    TLabel* EmergencyFolderLabel; // "in" and the folder looked in
+    TButton* Button1;
+    TButton* Button2;
+    // Made when the chooser is first laid out (or when the sequence fails before it).
+    TSpinEdit* SpinEdit1 = nullptr;
+    TSpinEdit* SpinEdit2 = nullptr;
+
+    int BlockCount = 0;
+    int ExerciseCount = 0;
+    bool Activated() const { return activated_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    // Ends the wait for the maximized size (or Anyway): fits the users dialog to it, and
+    // lays the chooser out when the dialog has closed.
+    void StartWhenSized(bool anyway);
+    // Runs the start-up sequence's first part once: on the first exposure, or a second after
+    // the showing.
+    void StartUsersDialog();
+    void CreateSpinBoxes();
+    // The window's font at the pixel size of BaseFontSize points.
+    void SetFontForBase(int baseFontSize);
+    bool activated_ = false;
+    bool waitingForSize_ = false;
+    bool usersStarted_ = false;
+    bool usersDone_ = false; // the users dialog of the start has closed
+    bool chooserShown_ = false;
+    QSize expectedSize_;
+};
+
+} // namespace quental

@@ -1,0 +1,606 @@
+#include "platform/controls.h"
+
+#include "platform/application.h"
+#include "platform/qt_text.h"
+#include "platform/numbers.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace quental {
+
+int PointsToPixels(double points) { return Round(points * 96.0 / 72.0); }
+
+void InstallFontSubstitutes() {
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
+
+QFont ProgramFont(double points, bool bold) {
+    return ProgramFontPixels(PointsToPixels(points), bold);
+}
+
+QFont ProgramFontPixels(int pixels, bool bold) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels > 0 ? pixels : 1);
+    f.setBold(bold);
+    return f;
+}
+
+int VirtualKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VkReturn;
+    case Qt::Key_Up:
+        return VkUp;
+    case Qt::Key_Down:
+        return VkDown;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// Calls a key-down handler with the key's virtual-key code. Gives false when the handler
+// ended with an error: the key is then taken as handled and goes no further.
+bool RunKeyHandler(const std::function<void(int)>& onKeyDown, QKeyEvent* e) {
+    if (!onKeyDown) {
+        return true;
+    }
+    auto handler = onKeyDown; // a copy: the handler may replace itself while it runs
+    const int key = VirtualKey(e->key());
+    if (!RunHandler([&] { handler(key); })) {
+        e->accept();
+        return false;
+    }
+    return true;
+}
+
+// What assistive technology reads of a panel: a pressable one is a button whose press is
+// the Space key (as the learner presses it); any other is its caption, or a pane without one.
+// The name is the accessible name when one is set, else the caption.
+class PanelAccessible : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel) {}
+
+    QAccessible::Role role() const override {
+        const TPanel* p = Panel();
+        if (p->Pressable()) {
+            return QAccessible::Button;
+        }
+        return p->Caption().empty() ? QAccessible::Pane : QAccessible::StaticText;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty()) {
+            return ToUnicode(Panel()->Caption());
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Panel()->Pressable()) {
+            names.prepend(pressAction());
+        }
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (name == pressAction() && Panel()->Pressable()) {
+            const QPointer<TPanel> p = Panel();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(p, &press);
+            if (p != nullptr) {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier,
+                                  QStringLiteral(" "));
+                QApplication::sendEvent(p, &release);
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
+};
+
+// A spin box with its number as value: Qt's own reading of a spin box knows only the boxes
+// that keep their value in Qt's spin box classes.
+class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SpinEditAccessible(TSpinEdit* box) : QAccessibleWidget(box, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return QString::number(Box()->Value());
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return Box()->Value(); }
+    void setCurrentValue(const QVariant& value) override {
+        if (Box()->isEnabled()) {
+            Box()->SetValue(value.toInt());
+        }
+    }
+    QVariant maximumValue() const override { return Box()->MaxValue(); }
+    QVariant minimumValue() const override { return Box()->MinValue(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TSpinEdit* Box() const { return static_cast<TSpinEdit*>(widget()); }
+};
+
+QAccessibleInterface* ControlAccessible(const QString&, QObject* object) {
+    if (auto* panel = dynamic_cast<TPanel*>(object)) {
+        return new PanelAccessible(panel);
+    }
+    if (auto* box = dynamic_cast<TSpinEdit*>(object)) {
+        return new SpinEditAccessible(box);
+    }
+    return nullptr;
+}
+
+// Installed before the first panel or spin box exists, so that none is ever read otherwise.
+void InstallControlAccessible() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&ControlAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
+// ---- TLabel
+
+TLabel::TLabel(QWidget* parent, const std::string& name) : Control<QLabel>(parent) {
+    SetName(name);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMargin(0);
+    setIndent(0);
+}
+
+std::string TLabel::Caption() const { return FromUnicode(text()); }
+
+void TLabel::SetCaption(const std::string& caption) {
+    setText(ToUnicode(caption));
+    AdjustToCaption();
+}
+
+void TLabel::SetAutoSize(bool v) {
+    autoSize_ = v;
+    AdjustToCaption();
+}
+
+void TLabel::SetWordWrap(bool v) {
+    setWordWrap(v);
+    AdjustToCaption();
+}
+
+void TLabel::SetWidth(int v) {
+    resize(v < 0 ? 0 : v, height());
+    AdjustToCaption();
+}
+
+int TLabel::WrappedHeight(int width) const {
+    const QFontMetrics fm(font());
+    const QRect r = fm.boundingRect(QRect(0, 0, width > 0 ? width : 1, 100000),
+                                    Qt::TextWordWrap | Qt::AlignLeft, text());
+    return std::max(r.height(), fm.height());
+}
+
+int TLabel::TextWidth() const {
+    const QFontMetrics fm(font());
+    int w = 0;
+    for (const auto& l : text().split(QLatin1Char('\n'))) {
+        w = std::max(w, fm.horizontalAdvance(l));
+    }
+    return w;
+}
+
+void TLabel::AdjustToCaption() {
+    if (!autoSize_) {
+        return;
+    }
+    if (wordWrap()) {
+        resize(width(), WrappedHeight(width()));
+    } else {
+        const QFontMetrics fm(font());
+        resize(TextWidth(), fm.height() * static_cast<int>(text().count(QLatin1Char('\n')) + 1));
+    }
+}
+
+void TLabel::changeEvent(QEvent* e) {
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        AdjustToCaption();
+    }
+}
+
+// ---- TButton
+
+TButton::TButton(QWidget* parent, const std::string& name, const std::string& caption)
+    : Control<QPushButton>(parent) {
+    SetName(name);
+    SetCaption(caption);
+    QObject::connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick) {
+            // Copied first: the handler may replace OnClick while it runs.
+            auto handler = OnClick;
+            RunHandler(handler);
+        }
+    });
+}
+
+std::string TButton::Caption() const { return FromUnicode(text()); }
+
+void TButton::SetCaption(const std::string& caption) { setText(ToUnicode(caption)); }
+
+// ---- TPanel
+
+TPanel::TPanel(QWidget* parent, const std::string& name) : Control<QFrame>(parent) {
+    InstallControlAccessible();
+    SetName(name);
+    setAutoFillBackground(true);
+}
+
+void TPanel::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    update();
+}
+
+void TPanel::SetBevels(Bevel outer, Bevel inner, int width) {
+    outer_ = outer;
+    inner_ = inner;
+    bevelWidth_ = width;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Dark);
+    auto drawBevel = [&](QRect r, Bevel b) {
+        if (b == Bevel::None) {
+            return r;
+        }
+        const QColor tl = b == Bevel::Raised ? light : dark;
+        const QColor br = b == Bevel::Raised ? dark : light;
+        for (int i = 0; i < bevelWidth_; ++i) {
+            p.setPen(tl);
+            p.drawLine(r.topLeft(), r.topRight());
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(br);
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomRight());
+            r.adjust(1, 1, -1, -1);
+        }
+        return r;
+    };
+    QRect r = rect().adjusted(0, 0, -1, -1);
+    r = drawBevel(r, outer_);
+    drawBevel(r, inner_);
+    if (!caption_.empty()) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, ToUnicode(caption_));
+    }
+    if (focusFrame_ && hasFocus()) {
+        // Black outside, white inside: seen on every background, whatever the colours.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawRect(rect().adjusted(3, 3, -3, -3));
+        p.setPen(QPen(Qt::white, 1));
+        p.drawRect(rect().adjusted(5, 5, -6, -6));
+    }
+}
+
+void TPanel::SetFocusFrame(bool on) {
+    if (focusFrame_ != on) {
+        focusFrame_ = on;
+        update();
+    }
+}
+
+void TPanel::focusInEvent(QFocusEvent* e) {
+    QFrame::focusInEvent(e);
+    update();
+}
+
+void TPanel::focusOutEvent(QFocusEvent* e) {
+    QFrame::focusOutEvent(e);
+    update();
+}
+
+void TPanel::mousePressEvent(QMouseEvent* e) {
+    if (OnMouseDown) {
+        const QPoint pt = e->position().toPoint();
+        auto handler = OnMouseDown;
+        RunHandler([&] { handler(pt.x(), pt.y()); });
+        return;
+    }
+    QFrame::mousePressEvent(e);
+}
+
+// ---- TEdit
+
+TEdit::TEdit(QWidget* parent, const std::string& name) : Control<QLineEdit>(parent) {
+    SetName(name);
+    FontChanged();
+}
+
+std::string TEdit::Text() const { return FromUnicode(text()); }
+
+void TEdit::SetText(const std::string& text) { setText(ToUnicode(text)); }
+
+void TEdit::FontChanged() { resize(width(), sizeHint().height()); }
+
+void TEdit::changeEvent(QEvent* e) {
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        FontChanged();
+    }
+}
+
+void TEdit::keyPressEvent(QKeyEvent* e) {
+    if (!RunKeyHandler(OnKeyDown, e)) {
+        return;
+    }
+    // Enter is fully handled by the program; other keys edit the text as usual.
+    if (VirtualKey(e->key()) == VkReturn) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+// ---- TMemo
+
+TMemo::TMemo(QWidget* parent, const std::string& name) : Control<QPlainTextEdit>(parent) {
+    SetName(name);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+std::vector<std::string> TMemo::Lines() const {
+    std::vector<std::string> r;
+    if (document()->isEmpty()) {
+        return r;
+    }
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        r.push_back(FromUnicode(b.text()));
+    }
+    return r;
+}
+
+int TMemo::LineCount() const { return static_cast<int>(Lines().size()); }
+
+std::string TMemo::Line(int i) const {
+    const auto l = Lines();
+    return i >= 0 && i < static_cast<int>(l.size()) ? l[static_cast<std::size_t>(i)] : std::string();
+}
+
+void TMemo::AddLine(const std::string& line) {
+    auto l = Lines();
+    l.push_back(line);
+    std::string t;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        t += (i ? "\n" : "") + l[i];
+    }
+    setPlainText(ToUnicode(t));
+}
+
+void TMemo::AddLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    auto l = Lines();
+    l.insert(l.end(), lines.begin(), lines.end());
+    std::string t;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        t += (i ? "\n" : "") + l[i];
+    }
+    setPlainText(ToUnicode(t));
+}
+
+void TMemo::SetLine(int i, const std::string& line) {
+    auto l = Lines();
+    if (i < 0 || i >= static_cast<int>(l.size())) {
+        return;
+    }
+    l[static_cast<std::size_t>(i)] = line;
+    std::string t;
+    for (std::size_t k = 0; k < l.size(); ++k) {
+        t += (k ? "\n" : "") + l[k];
+    }
+    setPlainText(ToUnicode(t));
+}
+
+void TMemo::DeleteLine(int i) {
+    auto l = Lines();
+    if (i < 0 || i >= static_cast<int>(l.size())) {
+        return;
+    }
+    l.erase(l.begin() + i);
+    std::string t;
+    for (std::size_t k = 0; k < l.size(); ++k) {
+        t += (k ? "\n" : "") + l[k];
+    }
+    setPlainText(ToUnicode(t));
+}
+
+void TMemo::Clear() { clear(); }
+
+std::string TMemo::Text() const { return FromUnicode(toPlainText()); }
+
+void TMemo::SetText(const std::string& text) { setPlainText(ToUnicode(text)); }
+
+bool TMemo::WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
+
+void TMemo::SetWordWrap(bool v) {
+    setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+std::vector<std::string> TMemo::ShownLines() const {
+    std::vector<std::string> r;
+    if (document()->isEmpty()) {
+        return r;
+    }
+    // Lay the text out at the memo's own text width, as it is shown.
+    const int available = viewport()->width() - 2 * static_cast<int>(document()->documentMargin());
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        if (!WordWrap() || text.isEmpty()) {
+            r.push_back(FromUnicode(text));
+            continue;
+        }
+        QTextLayout layout(text, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) {
+                break;
+            }
+            line.setLineWidth(available > 1 ? available : 1);
+            r.push_back(FromUnicode(text.mid(line.textStart(), line.textLength())));
+        }
+        layout.endLayout();
+    }
+    return r;
+}
+
+std::string TMemo::SelectedText() const {
+    return FromUnicode(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+}
+
+void TMemo::Select(int start, int count) {
+    QTextCursor c(document());
+    const int total = document()->characterCount() - 1;
+    start = std::clamp(start, 0, std::max(total, 0));
+    c.setPosition(start);
+    c.setPosition(std::clamp(start + count, 0, std::max(total, 0)), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* e) {
+    if (!RunKeyHandler(OnKeyDown, e)) {
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+// ---- TSpinEdit
+
+TSpinEdit::TSpinEdit(QWidget* parent, const std::string& name) : Control<QAbstractSpinBox>(parent) {
+    InstallControlAccessible();
+    SetName(name);
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    lineEdit()->setReadOnly(true);
+    lineEdit()->setText(QString::number(value_));
+    lineEdit()->installEventFilter(this);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void TSpinEdit::SetValue(int v) {
+    if (min_ != max_) {
+        if (v < min_) {
+            v = min_;
+        }
+        if (v > max_) {
+            v = max_;
+        }
+    }
+    const bool changed = v != value_;
+    value_ = v;
+    lineEdit()->setText(QString::number(value_));
+    if (changed && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, value_);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (changed && OnChange) {
+        auto handler = OnChange;
+        RunHandler(handler);
+    }
+}
+
+void TSpinEdit::FontChanged() {
+    const QFontMetrics fm(font());
+    resize(fm.horizontalAdvance(QLatin1Char('0')) + 24, fm.height() + 6);
+}
+
+void TSpinEdit::stepBy(int steps) { SetValue(value_ + steps); }
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+    if (!isEnabled()) {
+        return StepNone;
+    }
+    return StepUpEnabled | StepDownEnabled;
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+        if (OnDblClick) {
+            auto handler = OnDblClick;
+            RunHandler(handler);
+        }
+        return true;
+    }
+    return Control<QAbstractSpinBox>::eventFilter(watched, event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
+        if (isEnabled()) {
+            stepBy(e->key() == Qt::Key_PageUp ? 1 : -1);
+        }
+        e->accept();
+        return;
+    }
+    Control<QAbstractSpinBox>::keyPressEvent(e);
+}
+
+void TSpinEdit::wheelEvent(QWheelEvent* e) {
+    // One notch (120 eighths of a degree) is one step, whatever key is held.
+    wheelDelta_ += e->angleDelta().y();
+    const int steps = wheelDelta_ / 120;
+    wheelDelta_ -= steps * 120;
+    if (steps != 0 && isEnabled()) {
+        stepBy(steps);
+    }
+    e->accept();
+}
+
+void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (OnDblClick) {
+        auto handler = OnDblClick;
+        RunHandler(handler);
+        return;
+    }
+    QAbstractSpinBox::mouseDoubleClickEvent(e);
+}
+
+} // namespace quental

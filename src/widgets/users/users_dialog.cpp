@@ -1,0 +1,391 @@
+#include "users/users_dialog.h"
+
+#include "app/program_state.h"
+#include "platform/application.h"
+#include "platform/qt_text.h"
+#include "platform/numbers.h"
+#include "platform/random.h"
+#include "platform/scrolled_client.h"
+#include "users/users_file.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <exception>
+
+namespace quental {
+
+// The controls run the handlers bound below inside RunHandler: an error they raise is reported
+// there and never unwinds through Qt's event and signal code, which is not made for exceptions.
+TForm3::TForm3() {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("My Users"));
+    setModal(true);
+    resize(808, 573);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(255, 176, 176));
+    setPalette(p);
+    setAutoFillBackground(true);
+    client_ = ScrolledClient::Create(this);
+    client_->Area()->viewport()->setAutoFillBackground(false);
+    // The keyboard focus goes to the name field as before, never to the scroll area.
+    client_->Area()->setFocusPolicy(Qt::NoFocus);
+
+    // Nothing is measured before the dialog is on screen: that would start the font system
+    // first. The labels get their captions unmeasured, at a fixed size Qt does not adjust
+    // when showing them; the activation sizes them in the dialog's font. The name field, whose
+    // text is laid out as soon as it exists, is made by the activation too.
+    const auto label = [this](const char* name, const char* caption) {
+        auto* l = new TLabel(client_, name);
+        l->setText(ToUnicode(caption));
+        l->resize(l->size());
+        return l;
+    };
+    helper = label("helper", "helper");
+    helper->SetVisible(false);
+    Label1 = label("Label1", "Introduce yourself please");
+    Label2 = label("Label2", "(esp. if your are not the only one using me)");
+    Label2->SetVisible(false);
+    Button1 = new TButton(client_, "Button1", "START EXERCISING");
+    Button1->setDefault(false);
+    Button1->setAutoDefault(false);
+    Button1->SetVisible(false);
+    Button1->OnClick = [this] { Button1Click(); };
+}
+
+void TForm3::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!activated_) {
+        activated_ = true;
+        QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
+    }
+}
+
+void TForm3::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    client_->Area()->setGeometry(rect());
+    client_->Fit();
+}
+
+void TForm3::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TForm3::done(int r) {
+    // Every way of closing the dialog (START EXERCISING, Enter on the prompt, the title
+    // bar, Escape) destroys the rows first.
+    FormClose();
+    QDialog::done(r);
+}
+
+void TForm3::keyPressEvent(QKeyEvent* e) {
+    // Escape would close the dialog unnoticed and start a run in which nothing is recorded;
+    // the dialog closes only by START EXERCISING, Enter on the prompt or an empty field, or
+    // the window's close command.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+int TForm3::TextWidth(const QFont& font, const std::string& caption) {
+    helper->setFont(font);
+    helper->SetCaption(caption);
+    return helper->Width();
+}
+
+int TForm3::TextHeight(const QFont& font, const std::string& caption) {
+    helper->setFont(font);
+    helper->SetCaption(caption);
+    return helper->Height();
+}
+
+void TForm3::FitToMainWindow(QSize mainSize) {
+    // Once the learner has chosen, the greeting stays as it was laid out.
+    if (Button1->Visible()) {
+        return;
+    }
+    const QSize fitted(Round(0.75 * mainSize.width()), Round(0.75 * mainSize.height()));
+    if (fitted == size()) {
+        return;
+    }
+    resize(fitted);
+    if (listed_) {
+        PlaceTitle();
+        for (int i = 1; i <= UserCount && i <= MaxUserRows; ++i) {
+            PlaceRow(i);
+        }
+        PlaceField();
+        client_->Fit();
+    }
+}
+
+void TForm3::SetOwnerLook(QSize ownerSize, const QFont& ownerFont) {
+    ownerSize_ = ownerSize;
+    ownerFont_ = ownerFont;
+}
+
+void TForm3::FormActivate() {
+    const ProgramState& program = Program();
+    if (ownerSize_) {
+        // The main window's size as it is laid out: the maximized size it is about to be
+        // granted, when the window manager has not granted it yet.
+        setFont(ownerFont_);
+        FitToMainWindow(*ownerSize_);
+    } else {
+        setFont(ProgramFont(program.BaseFontSize, true));
+    }
+    Edit1 = new TEdit(client_, "Edit1");
+    Edit1->SetText(NewUserPrompt);
+    Edit1->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
+    Edit1->show();
+    Edit1->setFocus();
+    for (TLabel* l : {helper, Label1, Label2}) {
+        l->AdjustToCaption();
+    }
+    EnsureUsersFileExists(Program().UsersPlace());
+    CreateUserRows();
+    ListUsers();
+}
+
+void TForm3::CreateUserRows() {
+    const int base = Program().BaseFontSize;
+    for (int i = 1; i <= MaxUserRows; ++i) {
+        auto* panel = new TPanel(client_);
+        panel->SetColour({255, 176, 176});
+        panel->SetBevels(TPanel::Bevel::Raised, TPanel::Bevel::Lowered, 1);
+        panel->SetVisible(false);
+        UserPanels[static_cast<std::size_t>(i)] = panel;
+
+        auto* thatsMe = new TButton(client_, "ThatsMe" + IntToStr(i), "That's me!");
+        thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
+        thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
+        thatsMe->setAutoDefault(false);
+        thatsMe->OnClick = [this, thatsMe] { ThatsMeButtonClick(thatsMe); };
+        thatsMe->SetVisible(false);
+        ThatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
+
+        auto* erase = new TButton(client_, "Delete" + IntToStr(i), "Erase this user");
+        erase->SetHeight(thatsMe->Height());
+        erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
+        erase->setAutoDefault(false);
+        erase->OnClick = [this, erase] { ButtonDeleteClick(erase); };
+        erase->SetVisible(false);
+        DeleteButtons[static_cast<std::size_t>(i)] = erase;
+    }
+    Edit1->SetText(NewUserPrompt);
+}
+
+void TForm3::PlaceTitle() {
+    Label1->SetFontSize(Program().BaseFontSize + 2);
+    Label1->SetLeft(Round(W() / 2.0 - Label1->Width() / 2.0));
+    Label1->SetTop(Round(H() / 50.0));
+}
+
+void TForm3::ListUsers() {
+    PlaceTitle();
+
+    UserCount = 0;
+    // When the file cannot be read the dialog is still laid out, with no rows, so the name
+    // field holds its prompt ready to be typed over; the error is reported afterwards.
+    std::exception_ptr failure;
+    try {
+        for (const auto& line : ReadUsersFile(Program().UsersPlace())) {
+            if (IsHeaderLine(line)) {
+                AddUserRow(line);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (UserCount > TooManyUsersLimit) {
+        Edit1->SetColour({255, 219, 219});
+        Edit1->SetText(TooManyUsersText);
+        Edit1->SetEnabled(false);
+    } else {
+        Label2->SetVisible(true);
+        Edit1->selectAll();
+    }
+    PlaceField();
+    listed_ = true;
+    client_->Fit();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void TForm3::PlaceField() {
+    const int base = Program().BaseFontSize;
+    if (UserCount > 0) {
+        const TPanel* last = UserPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
+        Edit1->SetTop(Round(last->Top() + 2.5 * last->Height()));
+    } else {
+        Edit1->SetTop(Label1->Top() + 3 * Label1->Height());
+    }
+    Edit1->SetWidth(Round(W() / 2.0));
+    Edit1->SetLeft(Round(W() / 20.0));
+
+    if (UserCount > TooManyUsersLimit) {
+        Edit1->SetWidth(TextWidth(Edit1->font(), TooManyUsersText) + 10);
+    } else {
+        Label2->SetFontSize(base - 1);
+        Label2->SetTop(Edit1->Bottom());
+        Label2->SetLeft(Round(Edit1->Left() + Edit1->Width() / 2.0 - Label2->Width() / 2.0));
+    }
+}
+
+void TForm3::AddUserRow(const std::string& line) {
+    // The dialog has ten rows; further users in a file made by hand are not listed.
+    if (UserCount >= MaxUserRows) {
+        return;
+    }
+    UserCount = UserCount + 1;
+    const int n = UserCount;
+    UserHeaders[static_cast<std::size_t>(n)] = line;
+    TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
+    panel->SetCaption(HeaderName(line));
+    panel->SetVisible(true);
+    ThatsMeButtons[static_cast<std::size_t>(n)]->SetVisible(true);
+    DeleteButtons[static_cast<std::size_t>(n)]->SetVisible(true);
+    PlaceRow(n);
+}
+
+void TForm3::PlaceRow(int n) {
+    const int base = Program().BaseFontSize;
+    TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
+    const std::string name = panel->Caption();
+    if (n == 1) {
+        panel->SetTop(Label1->Top() + 3 * Label1->Height());
+    } else {
+        const TPanel* above = UserPanels[static_cast<std::size_t>(n - 1)];
+        panel->SetTop(Round(above->Top() + 2.5 * above->Height()));
+    }
+    panel->SetWidth(2 * base + TextWidth(panel->font(), name));
+    panel->SetHeight(TextHeight(panel->font(), name));
+    panel->SetLeft(Round(W() / 20.0));
+
+    TButton* thatsMe = ThatsMeButtons[static_cast<std::size_t>(n)];
+    thatsMe->SetTop(Round(panel->Top() + panel->Height() / 2.0 - thatsMe->Height() / 2.0));
+    thatsMe->SetLeft(panel->Right() + 5);
+    TButton* erase = DeleteButtons[static_cast<std::size_t>(n)];
+    erase->SetTop(thatsMe->Top());
+    erase->SetLeft(thatsMe->Right() + 3);
+}
+
+void TForm3::HideUserRows() {
+    for (int i = 1; i <= UserCount && i <= MaxUserRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        UserPanels[k]->SetVisible(false);
+        ThatsMeButtons[k]->SetVisible(false);
+        DeleteButtons[k]->SetVisible(false);
+    }
+}
+
+void TForm3::Edit1KeyDown(int key) {
+    if (key != VkReturn) {
+        return;
+    }
+    // The name is written as one header line the program can find again: line breaks, other
+    // control characters and stars are dropped, and a long name is cut to fit the line.
+    const std::string text = Edit1->Text();
+    const std::string name = SanitisedUserName(text);
+    if (text == NewUserPrompt || name.empty()) {
+        Button1Click();
+        return;
+    }
+    AddUserToFile(Program().UsersPlace(), name);
+    Greet(name);
+}
+
+namespace {
+// The row number at the end of a row button's name ("ThatsMe3", "Delete10").
+int RowOf(const TButton* sender, std::size_t prefixLength) {
+    return StrToInt(sender->Name().substr(prefixLength));
+}
+} // namespace
+
+void TForm3::ThatsMeButtonClick(TButton* sender) {
+    const int n = RowOf(sender, std::string("ThatsMe").size());
+    const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
+    const std::string name = HeaderName(header);
+    if (const auto mark = ChooseUserInFile(Program().UsersPlace(), header)) {
+        Program().LastMark = *mark;
+    }
+    Greet(name);
+}
+
+void TForm3::ButtonDeleteClick(TButton* sender) {
+    const int n = RowOf(sender, std::string("Delete").size());
+    EraseUserInFile(Program().UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
+    HideUserRows();
+    ListUsers();
+    Edit1->SetEnabled(true);
+    Edit1->SetText(NewUserPrompt);
+    Edit1->setFocus();
+}
+
+void TForm3::Greet(const std::string& name) {
+    HideUserRows();
+    Edit1->SetVisible(false);
+    if (name == NewUserPrompt || name.empty()) {
+        return;
+    }
+    const int base = Program().BaseFontSize;
+    Label1->SetCaption("GOOD DAY, " + name + "!");
+    Label1->SetFontColour({255, 0, 0});
+    Label1->SetLeft(Round(W() / 2.0 - Label1->Width() / 2.0));
+    Label1->SetTop(Round(H() / 3.0));
+
+    Label2->SetCaption("Thank you, " + name + "...");
+    Label2->SetLeft(Round(W() / 2.0 - Label2->Width() / 2.0));
+    Label2->SetTop(Round(H() / 4.0));
+
+    Button1->SetFontBold(true);
+    Button1->SetWidth(2 * base + TextWidth(Button1->font(), Button1->Caption()));
+    Button1->SetLeft(Round((W() - Button1->Width()) / 2.0));
+    Button1->SetTop(Round(0.75 * H()));
+    Button1->SetVisible(true);
+    Button1->setDefault(true);
+
+    Program().UserName = name;
+
+    helper->SetVisible(true);
+    helper->SetCaption(" I am happy to exercise you! ");
+    Randomize();
+    const int r = Random(5);
+    const std::string& lastMark = Program().LastMark;
+    if (lastMark == "5") {
+        helper->SetCaption(r == 4 ? "You are my hero (honestly)!" : "You are my best student!");
+    }
+    if ((lastMark == "1" || lastMark == "2" || lastMark == "3") && r == 2) {
+        helper->SetCaption("Last time you weren't very smart, eh?");
+    }
+    helper->CopyFontOf(*Label1);
+    helper->AdjustToCaption();
+    helper->SetTop(Label1->Bottom() + 2);
+    helper->SetLeft(Round((W() - helper->Width()) / 2.0));
+    client_->Fit();
+}
+
+void TForm3::Button1Click() {
+    accept();
+}
+
+void TForm3::FormClose() {
+    for (int i = 1; i <= MaxUserRows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        delete ThatsMeButtons[k];
+        delete DeleteButtons[k];
+        delete UserPanels[k];
+        ThatsMeButtons[k] = nullptr;
+        DeleteButtons[k] = nullptr;
+        UserPanels[k] = nullptr;
+    }
+}
+
+} // namespace quental

@@ -1,0 +1,84 @@
+#pragma once
+// The users dialog, in which a learner introduces himself before working.
+#include "platform/controls.h"
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+
+namespace quental {
+
+class ScrolledClient;
+
+inline constexpr int MaxUserRows = 10;
+inline constexpr int TooManyUsersLimit = 6;
+inline const std::string NewUserPrompt = "For a new user: type in your name.....";
+inline const std::string TooManyUsersText = " Too many users! Please erase some users.";
+
+class TForm3 : public QDialog {
+public:
+    TForm3();
+
+    // The size and font of the window the dialog opens over: it takes three quarters of that
+    // size and the same font. Without them it keeps its own size and the program's bold font.
+    void SetOwnerLook(QSize ownerSize, const QFont& ownerFont);
+
+    int W() const { return width(); }
+    int H() const { return height(); }
+
+    void FormActivate();
+    // Takes three quarters of the main window's size; rows and field listed already are
+    // placed again for it. Nothing changes once the learner has been greeted.
+    void FitToMainWindow(QSize mainSize);
+    void FormClose();
+    void Edit1KeyDown(int key);
+    void ThatsMeButtonClick(TButton* sender);
+    void ButtonDeleteClick(TButton* sender);
+    void Button1Click();
+    void CreateUserRows();
+    void ListUsers();
+    void AddUserRow(const std::string& line);
+    void HideUserRows();
+    void Greet(const std::string& name);
+
+    TLabel* helper;
+    TLabel* Label1;
+    TLabel* Label2;
+    TEdit* Edit1 = nullptr; // made by the activation
+    TButton* Button1;
+
+    std::array<TPanel*, MaxUserRows + 1> UserPanels{};
+    std::array<TButton*, MaxUserRows + 1> ThatsMeButtons{};
+    std::array<TButton*, MaxUserRows + 1> DeleteButtons{};
+    // The header line each row stands for; choosing and erasing a row work on it.
+    std::array<std::string, MaxUserRows + 1> UserHeaders{};
+    int UserCount = 0;
+
+    // The scrolled area on which the controls stand: every row and the name field stay
+    // reachable in a dialog too small to show them all.
+    ScrolledClient* Client() const { return client_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    std::optional<QSize> ownerSize_;
+    QFont ownerFont_;
+    // Width and height of Caption in Font, measured with the hidden helper label.
+    int TextWidth(const QFont& font, const std::string& caption);
+    int TextHeight(const QFont& font, const std::string& caption);
+    // The places of the title, of row N, and of the name field with the line under it.
+    void PlaceTitle();
+    void PlaceRow(int n);
+    void PlaceField();
+    bool activated_ = false;
+    bool listed_ = false;
+    ScrolledClient* client_;
+};
+
+} // namespace quental

@@ -1,0 +1,370 @@
+// The exercise window's side of the answer checking: the answer box's keys, the hint, the
+// word-order check, the struck list lines and the record line of each finished item. The
+// rules themselves are in answer_rules.h and record_layout.h. An error a handler raises
+// ends it; the controls that call the handlers report it (RunHandler).
+#include "app/program_state.h"
+#include "checking/answer_rules.h"
+#include "checking/record_layout.h"
+#include "exercise/course_format.h"
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "session/exercise_session.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+
+#include <algorithm>
+
+namespace quental {
+
+namespace {
+
+Rgb ColourOf(PartColour c) {
+    switch (c) {
+    case PartColour::Red:
+        return Red;
+    case PartColour::Green:
+        return Green;
+    case PartColour::Hint:
+        return HintColour;
+    case PartColour::WindowText:
+        break;
+    }
+    return WindowText;
+}
+
+// A record label: in the window's font at BaseFontSize - 1, sized to its caption.
+TLabel* MakeRecordLabel(QWidget* client, const std::string& caption) {
+    auto* label = new TLabel(client);
+    label->setFont(client->font());
+    label->SetFontSize(Program().BaseFontSize - 1);
+    label->SetCaption(CutShort(caption));
+    return label;
+}
+
+// Puts a label in its place; a label whose width differs from its one-line caption wraps
+// at that width and takes the height it then needs.
+void PlaceLabel(TLabel* label, const Rect& r, TextSize oneLine) {
+    label->move(r.left, r.top);
+    if (r.width != oneLine.width) {
+        label->SetWordWrap(true);
+        label->SetWidth(r.width);
+    }
+    label->SetVisible(true);
+}
+
+void Colour(TLabel* label, PartColour c) {
+    if (label != nullptr) {
+        label->SetFontColour(ColourOf(c));
+    }
+}
+
+// The field number of an answer box of type 4: 1 for Edit2, k for the field in SubEdit[k].
+int FieldNumber(TForm2* form, TEdit* box) {
+    if (box == form->Edit2) {
+        return 1;
+    }
+    const ExerciseControls& c = Controls();
+    for (int k = MinSubField; k <= MaxSubField; ++k) {
+        if (c.SubEdit[k] == box) {
+            return k;
+        }
+    }
+    return 1;
+}
+
+// The first character of a text, or none for the empty text.
+int FirstChar(std::string_view s) {
+    return s.empty() ? -1 : static_cast<unsigned char>(s[0]);
+}
+
+// The numbers of the further fields of type 4 that exist on the window.
+std::vector<int> ExistingFields(const ExerciseState& st) {
+    std::vector<int> fields;
+    for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
+        if (Controls().SubEdit[k]) {
+            fields.push_back(k);
+        }
+    }
+    return fields;
+}
+
+// Moves on to the next item, or to the result after the last one.
+void NextItem(TForm2* form) {
+    const ExerciseState& st = State();
+    if (!ExerciseSession(State()).NextItem()) {
+        form->ShowResult();
+    } else if (st.ExerciseType == 5) {
+        form->PresentWordItem();
+    } else {
+        form->PresentItem();
+    }
+}
+
+} // namespace
+
+void TForm2::Edit2KeyDown(int key) {
+    ExerciseState& st = State();
+    if (key != VkReturn) {
+        Edit2->SetFontColour(WindowText);
+        ExerciseSession(st).Typed(1);
+        return;
+    }
+    const AnswerOutcome answer = ExerciseSession(st).AnswerItem(Edit2->Text());
+    if (answer.kind == AnswerOutcome::Kind::Ignored) {
+        return;
+    }
+    NoLabel->SetVisible(false);
+    if (answer.kind == AnswerOutcome::Kind::Right) {
+        RecordFinishedItem();
+        Edit2->SetFontColour(WindowText);
+        if (st.ExerciseType == 7 && st.SubCount == 1) {
+            StrikeUsedWords();
+        }
+        NextItem(this);
+    } else {
+        Edit2->SetFontColour(Red);
+        NoLabel->SetVisible(true);
+    }
+}
+
+void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    if (sender == nullptr) {
+        return;
+    }
+    const int subCount = std::min(st.SubCount, MaxSubField);
+    if (key == VkUp || key == VkDown) {
+        const int n = FieldNumber(this, sender) + (key == VkUp ? -1 : 1);
+        if (n >= MinSubField && n <= subCount && c.SubEdit[n]) {
+            c.SubEdit[n]->setFocus();
+        } else if (n == 1) {
+            Edit2->setFocus();
+        }
+    }
+    if (key != VkReturn) {
+        sender->SetFontColour(WindowText);
+        ExerciseSession(st).Typed(FieldNumber(this, sender));
+        return;
+    }
+    std::vector<std::pair<int, std::string>> fields;
+    for (int k = MinSubField; k <= subCount; ++k) {
+        if (TEdit* field = c.SubEdit[k]) {
+            fields.emplace_back(k, field->Text());
+        }
+    }
+    const AnswerOutcome answer = ExerciseSession(st).AnswerFields(Edit2->Text(), fields);
+    if (answer.kind == AnswerOutcome::Kind::Ignored) {
+        return;
+    }
+    for (const int k : answer.wrongFields) {
+        if (k == 1) {
+            Edit2->SetFontColour(Red);
+        } else if (TEdit* field = c.SubEdit[k]) {
+            field->SetFontColour(Red);
+        }
+    }
+    if (answer.kind == AnswerOutcome::Kind::Right) {
+        RecordFinishedItem();
+        Edit2->SetFontColour(WindowText);
+        for (int k = MinSubField; k <= subCount; ++k) {
+            if (c.SubEdit[k]) {
+                c.SubEdit[k]->SetFontColour(WindowText);
+            }
+        }
+        NextItem(this);
+    } else {
+        NoLabel->SetVisible(true);
+    }
+}
+
+void TForm2::HintButtonClick() {
+    ExerciseState& st = State();
+    NoLabel->SetVisible(false);
+    std::vector<int> fields;
+    if (st.ExerciseType == 4) {
+        fields = ExistingFields(st);
+    }
+    for (const auto& [k, text] : ExerciseSession(st).Hint(fields)) {
+        TEdit* box = k == 1 ? Edit2 : Controls().SubEdit[k].data();
+        box->SetFontColour(HintColour);
+        box->SetText(text);
+    }
+    Edit2->setFocus();
+}
+
+void TForm2::CheckButtonClick() {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    if (ExerciseSession(st).Over()) {
+        return;
+    }
+    NoLabel->SetVisible(false);
+    const int count = std::clamp(st.WordPanelCount, 0, MaxWordPanels);
+    std::vector<PanelPlace> panels;
+    bool complete = true;
+    for (int k = 1; k <= count; ++k) {
+        if (TPanel* p = c.WordPanel[k]) {
+            panels.push_back({p->Caption(), p->Left(), p->Top()});
+        } else {
+            complete = false;
+        }
+    }
+    const AnswerOutcome answer =
+        ExerciseSession(st).AnswerWordOrder(panels, complete, NestPanel->Top(), NestPanel->Height());
+    if (answer.kind != AnswerOutcome::Kind::Right) {
+        NoLabel->SetVisible(true);
+        return;
+    }
+    for (int k = 1; k <= count; ++k) {
+        FreeControl(c.WordPanel[k]);
+    }
+    st.WordPanelCount = 0;
+    RecordFinishedItem();
+    NextItem(this);
+}
+
+void TForm2::StrikeUsedWords() {
+    const ExerciseState& st = State();
+    const ShortString extra = st.CurrentExtra();
+    const int p = ReadChangeSpan(extra).a;
+    std::vector<ShortString> lines;
+    for (const auto& line : Memo1->Lines()) {
+        lines.push_back(CutShort(line));
+    }
+    std::vector<int> used =
+        LinesToStrike(lines, ModelAnswer(st.ItemAnswer[st.CurrentItem]), p, extra);
+    // From the last line up, so the indexes of the lines still to go stay as they were.
+    std::sort(used.rbegin(), used.rend());
+    for (int i : used) {
+        Memo1->DeleteLine(i);
+    }
+}
+
+void TForm2::RecordFinishedItem() {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    const int i = st.CurrentItem;
+    if (i < 1 || i > MaxItems) {
+        return;
+    }
+    ScrollHome();
+
+    // An earlier try on this item may have left a part of its line (a change span that could
+    // not be read stops the line after its number): the line is written anew.
+    FreeControl(c.NumberLabel[i]);
+    FreeControl(c.PromptLabel[i]);
+    FreeControl(c.AnswerLabel[i]);
+    FreeControl(c.TailLabel[i]);
+    if (i == 1) {
+        st.FirstAnswerHinted = false;
+    }
+
+    const int w = W();
+    const ShortString extra = st.ItemExtra[i];
+    const RecordLayout layout = LayoutForType(st.ExerciseType);
+    const bool continuation = st.ExerciseType == 6 && Contains(extra, "+");
+
+    const int number = st.ExerciseType == 6 ? st.CurrentSubExercise : i;
+    TLabel* numberLabel = MakeRecordLabel(Client(), IntToStr(number) + ". ");
+    c.NumberLabel[i] = numberLabel;
+    if (st.ExerciseType == 6 && i > 1 &&
+        FirstChar(st.ItemAnswer[i]) == FirstChar(st.ItemAnswer[i - 1]) &&
+        FirstChar(st.ItemAnswer[i]) >= 0) {
+        numberLabel->SetCaption("    ");
+    }
+    const TextSize numberSize = CaptionSize(numberLabel->font(), numberLabel->Caption());
+    const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
+    numberLabel->move(numberPlace.left, numberPlace.top);
+    numberLabel->SetVisible(!continuation);
+
+    const ShortString model = ModelAnswer(st.ItemAnswer[i]);
+    RecordLine line;
+    if (layout == RecordLayout::A) {
+        TLabel* prompt = MakeRecordLabel(Client(), st.ItemPrompt[i] + " --> ");
+        c.PromptLabel[i] = prompt;
+        ShortString answerText = model;
+        if (st.ExerciseType == 4) {
+            for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
+                answerText = CutShort(answerText + " / " + ModelAnswer(st.SubAnswer[k]));
+            }
+        }
+        TLabel* answer = MakeRecordLabel(Client(), answerText);
+        c.AnswerLabel[i] = answer;
+        PairRecordInput in;
+        in.windowWidth = w;
+        in.layoutY = st.LayoutY;
+        in.number = numberSize;
+        in.prompt = CaptionSize(prompt->font(), prompt->Caption());
+        in.answer = CaptionSize(answer->font(), answer->Caption());
+        in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
+        in.label4Width = Label4->Width();
+        line = PlacePairRecord(in);
+        PlaceLabel(prompt, line.prompt, in.prompt);
+        PlaceLabel(answer, line.answer, in.answer);
+    } else if (layout == RecordLayout::B) {
+        // Raises the conversion error for a missing or bad change span; the line then has
+        // only its number and the item stays current.
+        const ChangeSpan span = ReadChangeSpan(extra);
+        const SpanCaptions parts = SplitAtChangeSpan(model, span.a, span.b);
+        TLabel* prompt = MakeRecordLabel(Client(), parts.prompt);
+        c.PromptLabel[i] = prompt;
+        TLabel* answer = MakeRecordLabel(Client(), parts.answer);
+        c.AnswerLabel[i] = answer;
+        TLabel* tail = MakeRecordLabel(Client(), parts.tail);
+        c.TailLabel[i] = tail;
+        SpanRecordInput in;
+        in.windowWidth = w;
+        in.layoutY = st.LayoutY;
+        in.number = numberSize;
+        in.prompt = CaptionSize(prompt->font(), prompt->Caption());
+        in.answer = CaptionSize(answer->font(), answer->Caption());
+        in.tail = CaptionSize(tail->font(), tail->Caption());
+        in.tailHeight = [tail](int width) { return tail->WrappedHeight(width); };
+        if (continuation && i > 1 && c.TailLabel[i - 1]) {
+            const TLabel* before = c.TailLabel[i - 1];
+            in.previousTail =
+                Rect{before->Left(), before->Top(), before->Width(), before->Height()};
+        }
+        if (c.NumberLabel[1]) {
+            in.firstNumberRight = c.NumberLabel[1]->Right();
+        }
+        line = PlaceSpanRecord(in);
+        PlaceLabel(prompt, line.prompt, in.prompt);
+        PlaceLabel(answer, line.answer, in.answer);
+        PlaceLabel(tail, line.tail, in.tail);
+    } else {
+        TLabel* answer = MakeRecordLabel(Client(), model);
+        c.AnswerLabel[i] = answer;
+        AnswerRecordInput in;
+        in.windowWidth = w;
+        in.layoutY = st.LayoutY;
+        in.number = numberSize;
+        in.answer = CaptionSize(answer->font(), answer->Caption());
+        in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
+        line = PlaceAnswerRecord(in);
+        PlaceLabel(answer, line.answer, in.answer);
+    }
+
+    RecordFacts facts;
+    facts.layout = layout;
+    facts.exerciseType = st.ExerciseType;
+    facts.attemptCount = st.AttemptCount;
+    const ExerciseSession session(st);
+    facts.edit2Hinted = session.AnswerHinted();
+    facts.subEditHinted = st.ExerciseType == 4 && session.AnyFieldHinted(ExistingFields(st));
+    facts.hintUsed = st.HintUsed;
+    facts.continuation = continuation;
+    const RecordColours colours = ColourRecord(facts);
+    Colour(c.NumberLabel[i], colours.number);
+    Colour(c.PromptLabel[i], colours.prompt);
+    Colour(c.AnswerLabel[i], colours.answer);
+    if (i == 1 && c.AnswerLabel[i]) {
+        st.FirstAnswerHinted = ColourOf(colours.answer) == HintColour;
+    }
+    Colour(c.TailLabel[i], colours.tail);
+    st.MistakeCount = st.MistakeCount + colours.mistakes;
+    st.LayoutY = line.layoutY;
+}
+
+} // namespace quental

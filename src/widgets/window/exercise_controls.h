@@ -1,0 +1,34 @@
+#pragma once
+// The controls made at run time for the exercise on screen, each kept in its table slot.
+// A slot is emptied when its control is destroyed, so nothing touches a freed control.
+#include "exercise/exercise_state.h"
+#include "platform/controls.h"
+
+#include <QPointer>
+
+namespace quental {
+
+template <class C, int First, int Last> using ControlTable = BoundedTable<QPointer<C>, First, Last>;
+
+struct ExerciseControls {
+    ControlTable<TLabel, 1, MaxItems> NumberLabel;
+    ControlTable<TLabel, 1, MaxItems> PromptLabel;
+    ControlTable<TLabel, 1, MaxItems> AnswerLabel;
+    ControlTable<TLabel, 1, MaxItems> TailLabel;
+    ControlTable<TEdit, MinSubField, MaxSubField> SubEdit;
+    ControlTable<TPanel, 1, MaxWordPanels> WordPanel;
+    // Whether the panel made in a slot is of the second word line (type 8, "Wordo").
+    BoundedTable<bool, 1, MaxWordPanels> SecondLine;
+};
+
+// Destroys the control in a slot, if any, and empties the slot.
+template <class C> void FreeControl(QPointer<C>& slot) {
+    if (slot) {
+        delete slot.data();
+    }
+    slot = nullptr;
+}
+
+ExerciseControls& Controls();
+
+} // namespace quental

@@ -1,0 +1,204 @@
+// The life of the exercise window: activation, the message for an invalid choice, closing
+// and the forced restart of an exercise.
+#include "platform/application.h"
+#include "app/program_state.h"
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace quental {
+
+namespace {
+
+// Steps shared by activation and redo: the screen set-up, then loading and presenting by type.
+void SetUpAndLoad(TForm2& form) {
+    form.SetUpExerciseScreen();
+    switch (State().ExerciseType) {
+    case 6:
+        form.LoadSubExercises();
+        break;
+    case 8:
+        form.SetUpSynonymExercise();
+        break;
+    default:
+        form.LoadItems();
+        break;
+    }
+}
+
+// Frees every record label that exists. The slots hold only the labels of the exercise on
+// screen (each close and redo empties them all), so these are exactly the labels made so
+// far, including a record line that an error left half-written on the current item.
+void FreeRecordLabels() {
+    ExerciseControls& c = Controls();
+    State().FirstAnswerHinted = false;
+    for (int i = 1; i <= MaxItems; ++i) {
+        FreeControl(c.NumberLabel[i]);
+        FreeControl(c.PromptLabel[i]);
+        FreeControl(c.AnswerLabel[i]);
+        FreeControl(c.TailLabel[i]);
+    }
+}
+
+// Frees every word panel that exists ("Slovo" panels and, for type 8, the "Wordo" panels
+// after them).
+void FreeWordPanels() {
+    ExerciseControls& c = Controls();
+    for (int i = 1; i <= MaxWordPanels; ++i) {
+        FreeControl(c.WordPanel[i]);
+    }
+}
+
+void FreeAnswerFields() {
+    ExerciseControls& c = Controls();
+    for (int i = MinSubField; i <= MaxSubField; ++i) {
+        FreeControl(c.SubEdit[i]);
+    }
+}
+
+} // namespace
+
+void TForm2::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // A window restored by the window system is no new showing: nothing is loaded again.
+    if (!e->spontaneous() && !activationPending_) {
+        activationPending_ = true;
+        // Runs once per showing, after the window has been given its size.
+        QTimer::singleShot(0, this, [this] {
+            activationPending_ = false;
+            RunHandler([this] { FormActivate(); });
+        });
+    }
+}
+
+// Every way of closing ends in reject(): BACK and the title bar send a close event, which the
+// dialog turns into reject(), and Escape calls it directly. FormClose runs there once, before
+// the window is hidden and the modal showing ends.
+void TForm2::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+}
+
+void TForm2::reject() {
+    FormClose();
+    QDialog::reject();
+}
+
+void TForm2::FormActivate() {
+    ExerciseState& st = State();
+    if (OnOpening) {
+        OnOpening();
+    }
+    Memo1->Clear();
+    QFont f = font();
+    f.setPixelSize(PointsToPixels(Program().BaseFontSize));
+    setFont(f);
+    st.WordPanelCount = 0;
+    Label1->SetCaption("");
+    Label2->SetCaption("");
+    Label3->SetVisible(false);
+
+    Button1->SetWidth(Round(W() / 8.0));
+    Button1->SetHeight(BackHeight > 0 ? BackHeight : Button1->Height());
+    Button1->SetTop(Round(H() / 8.0 * 6.5));
+    Button1->SetLeft(Round(W() / 8.0 * 6.5));
+    // Whatever the last exercise ended with, this one can be left by BACK, and its redo
+    // button, which would restart that other exercise, is gone.
+    Button1->SetVisible(true);
+    MarkButton->SetVisible(false);
+
+    if (!ValidateExercise()) {
+        ShowInvalidExercise();
+        return;
+    }
+    if (st.ExerciseType == 4) {
+        CreateAnswerFields();
+    }
+    SetUpAndLoad(*this);
+}
+
+void TForm2::CreateAnswerFields() {
+    ExerciseControls& c = Controls();
+    FreeAnswerFields();
+    for (int i = MinSubField; i <= MaxSubField; ++i) {
+        State().FieldHinted[i] = false;
+    }
+    for (int i = MinSubField; i <= State().SubCount && i <= MaxSubField; ++i) {
+        auto* e = new TEdit(Client(), "Edits4" + IntToStr(i));
+        e->SetVisible(false);
+        e->setAccessibleName(QStringLiteral("answer %1").arg(i));
+        e->OnKeyDown = [this, e](int key) { MultiEditKeyDown(e, key); };
+        c.SubEdit[i] = e;
+    }
+}
+
+void TForm2::ShowInvalidExercise() {
+    const ExerciseState& st = State();
+    const int size = Round(Program().BaseFontSize * 1.5);
+    Label1->SetWordWrap(false);
+    Label1->SetCaption("Sorry, You have chosen an invalid block:");
+    Label1->SetFontColour({128, 0, 0});
+    Label1->SetFontSize(size);
+    Label1->SetLeft(Round((W() - Label1->Width()) / 2.0));
+    Label1->SetTop(Round(H() / 3.0));
+    Label1->SetVisible(true);
+
+    Label2->SetWordWrap(false);
+    Label2->SetCaption("exercise # " + IntToStr(st.CurrentExercise) + " in block # " +
+                       IntToStr(st.CurrentBlock));
+    Label2->SetFontSize(size);
+    Label2->SetFontColour({128, 0, 0});
+    Label2->SetColour(Label1->Colour());
+    Label2->setAutoFillBackground(false);
+    Label2->SetLeft(Round((W() - Label2->Width()) / 2.0));
+    Label2->SetTop(Label1->Top() + 2 * Label1->Height());
+    Label2->SetVisible(true);
+}
+
+void TForm2::Button1Click() {
+    close();
+}
+
+void TForm2::FormClose() {
+    ExerciseState& st = State();
+    if (st.ExerciseType == 6) {
+        st.CurrentItem = st.CurrentItem + 1;
+    }
+    FreeRecordLabels();
+    Edit1->SetVisible(false);
+    Edit2->SetVisible(false);
+    // The answer fields go whatever type the screen was set up for: a header whose first "#"
+    // is not the type tag's could have them made for type 4 and shown as another type.
+    FreeAnswerFields();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label4, NestPanel, Memo1, HintButton,
+                                                      CheckButton, ExtraInfo}) {
+        w->hide();
+    }
+    FreeWordPanels();
+    if (OnClosed) {
+        OnClosed();
+    }
+}
+
+void TForm2::MarkButtonClick() {
+    ExerciseState& st = State();
+    Memo1->Clear();
+    FreeRecordLabels();
+    Label1->SetCaption("");
+    Label2->SetCaption("");
+    Label3->SetVisible(false);
+    if (st.ExerciseType == 5 || st.ExerciseType == 8) {
+        FreeWordPanels();
+        st.WordPanelCount = 0;
+    }
+    if (st.ExerciseType == 7) {
+        ValidateExercise();
+    }
+    SetUpAndLoad(*this);
+}
+
+} // namespace quental

@@ -1,0 +1,112 @@
+#include "window/exercise_window.h"
+
+#include "platform/scrolled_client.h"
+#include "window/exercise_controls.h"
+
+#include <QCloseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace quental {
+
+ExerciseControls& Controls() {
+    static ExerciseControls controls;
+    return controls;
+}
+
+TForm2::TForm2() {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("QUENTAL"));
+    setFont(ProgramFontPixels(13, true));
+    setModal(true);
+
+    // A control placed beyond the right or bottom edge stays reachable by scrolling.
+    auto* client = ScrolledClient::Create(this);
+    client_ = client;
+    scroll_ = client->Area();
+    client_->setAcceptDrops(true);
+
+    auto label = [this](const std::string& name, const std::string& caption, bool visible) {
+        auto* l = new TLabel(client_, name);
+        l->SetCaption(caption);
+        l->SetVisible(visible);
+        return l;
+    };
+    Label1 = label("Label1", "Label1", true);
+    Label1->SetCentred(true);
+    Label2 = label("Label2", "Label2", true);
+    Label2->SetColour({0, 255, 255});
+    Label3 = label("Label3", "example:", false);
+    Label3->SetColour({0, 255, 255});
+    helper = label("helper", "helper", false);
+    Label4 = label("Label4", "--->", false);
+    NoLabel = label("NoLabel", "NO !", false);
+    MarkLabel = label("MarkLabel", "", true);
+    ExtraInfo = label("ExtraInfo", "ExtraInfo", false);
+
+    Button1 = new TButton(client_, "Button1", "BACK");
+    Button1->OnClick = [this] { Button1Click(); };
+
+    NestPanel = new TPanel(client_, "NestPanel");
+    NestPanel->SetBevels(TPanel::Bevel::Lowered, TPanel::Bevel::Lowered, 1);
+    NestPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    NestPanel->setFont(ProgramFontPixels(12, true));
+    NestPanel->setAcceptDrops(true);
+    NestPanel->resize(NestDesignWidth, NestDesignHeight);
+    NestPanel->SetVisible(false);
+
+    Edit1 = new TEdit(client_, "Edit1");
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::NoFocus);
+    Edit1->SetVisible(false);
+    Edit2 = new TEdit(client_, "Edit2");
+    Edit2->SetVisible(false);
+    // What assistive technology announces for the fields, which have no caption of their own.
+    Edit1->setAccessibleName(QStringLiteral("prompt"));
+    Edit2->setAccessibleName(QStringLiteral("answer"));
+
+    HintButton = new TButton(client_, "HintButton", "HINT");
+    HintButton->setFocusPolicy(Qt::NoFocus);
+    HintButton->SetVisible(false);
+    MarkButton = new TButton(client_, "MarkButton", "YOU MUST REDO THIS EXERCISE");
+    MarkButton->SetVisible(false);
+    MarkButton->OnClick = [this] { MarkButtonClick(); };
+    CheckButton = new TButton(client_, "CheckButton", "check");
+    CheckButton->SetVisible(false);
+
+    Memo1 = new TMemo(client_, "Memo1");
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->SetVisible(false);
+    Memo1->setAccessibleName(QStringLiteral("answer"));
+    Memo1->OnKeyDown = [this](int key) { Memo1KeyDown(key); };
+}
+
+void TForm2::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    scroll_->setGeometry(rect());
+    static_cast<ScrolledClient*>(client_)->Fit();
+}
+
+void TForm2::ScrollTo(int y) {
+    static_cast<ScrolledClient*>(client_)->Fit();
+    scroll_->verticalScrollBar()->setValue(y);
+}
+
+void TForm2::ScrollHome() {
+    ScrollTo(0);
+    scroll_->horizontalScrollBar()->setValue(0);
+}
+
+int TForm2::ScrollPosition() const { return scroll_->verticalScrollBar()->value(); }
+
+int TForm2::HorizontalScrollPosition() const { return scroll_->horizontalScrollBar()->value(); }
+
+TextSize TForm2::CaptionSize(const QFont& font, const std::string& caption) {
+    helper->setFont(font);
+    helper->SetWordWrap(false);
+    helper->SetCaption(caption);
+    return {helper->Width(), helper->Height()};
+}
+
+} // namespace quental

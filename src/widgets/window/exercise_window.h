@@ -1,0 +1,130 @@
+#pragma once
+// The exercise window, in which the learner works one exercise. Its handlers are defined in
+// this folder, one file per part: the window's life, the loader, the presentation, the word
+// panels, the checkers and the marking. It knows no other window: whoever opens it says what
+// happens when an exercise opens and when the window closes.
+#include "layout/geometry.h"
+#include "platform/controls.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QScrollArea;
+
+namespace quental {
+
+class TForm2 : public QDialog {
+public:
+    TForm2();
+
+    int W() const { return width(); }
+    int H() const { return height(); }
+    // The area the controls stand on; it grows with them and scrolls vertically.
+    QWidget* Client() const { return client_; }
+    void ScrollTo(int y);
+    // Both scroll bars to their start.
+    void ScrollHome();
+    int ScrollPosition() const;
+    int HorizontalScrollPosition() const;
+
+    // Told when an exercise is being opened (before it is laid out) and when the window has
+    // closed; the main window steps aside and comes back.
+    std::function<void()> OnOpening;
+    std::function<void()> OnClosed;
+    // The height BACK takes, the main window's button height; 0 keeps BACK's own.
+    int BackHeight = 0;
+
+    // Life of the window.
+    void FormActivate();
+    void FormClose();
+    void Button1Click();
+    void MarkButtonClick();
+    void CreateAnswerFields();
+    void ShowInvalidExercise();
+
+    // Loader.
+    bool ValidateExercise();
+    void SetUpExerciseScreen();
+    void LoadItems();
+    void LoadSubExercises();
+    void SetUpSynonymExercise();
+
+    // Presentation.
+    void PresentItem();
+    void PresentPairItem();
+    void PresentEditItem();
+    void PresentWordItem();
+    void PresentSubExercise();
+
+    // Word panels.
+    void CreateWordPanels(const std::string& text, bool secondLine);
+    void CreateWordPanel(int index, const std::string& word, const std::string& prefix);
+    // The width the panel of Word takes (BaseFontSize + its caption in the window's font).
+    int WordPanelWidth(const std::string& word);
+    void SnapToNest(TPanel* panel);
+    void SnapToPairRow(TPanel* panel);
+    bool RowTaken(TPanel* panel);
+    void SlovDragOver(TPanel* panel);
+    void FormDragDrop(QObject* source, int x, int y);
+    void NestPanelDragDrop(QObject* source, int x, int y);
+    void FormMouseDown(int x, int y);
+    void NestPanelMouseDown(int x, int y);
+    void WordPanelHintOnClick();
+
+    // Checking.
+    void Edit2KeyDown(int key);
+    void MultiEditKeyDown(TEdit* sender, int key);
+    void HintButtonClick();
+    void CheckButtonClick();
+    void RecordFinishedItem();
+    void StrikeUsedWords();
+    void MemoHintClick();
+    void MemoCheckClick();
+    void Memo1KeyDown(int key);
+    void SinonymsHintClick();
+    void SinonymsCheckClick();
+
+    // Marking.
+    void ShowResult();
+    void RecordMark(char mark);
+
+    // The size of a caption on one line in the given font, measured with the hidden label.
+    TextSize CaptionSize(const QFont& font, const std::string& caption);
+
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
+    TLabel* helper;
+    TLabel* Label4;
+    TLabel* NoLabel;
+    TLabel* MarkLabel;
+    TLabel* ExtraInfo;
+    TButton* Button1;
+    TPanel* NestPanel;
+    TEdit* Edit1;
+    TEdit* Edit2;
+    TButton* HintButton;
+    TButton* MarkButton;
+    TButton* CheckButton;
+    TMemo* Memo1;
+    // The rows of the nest laid out for the current word-order item (2 when the words fit).
+    int NestRows = 2;
+    // The nest's design size. The synonym words are scattered over a band of the nest's height
+    // (it stays hidden there): 300 pixels give 40 words room at every window width.
+    static constexpr int NestDesignWidth = 600;
+    static constexpr int NestDesignHeight = 300;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    QScrollArea* scroll_;
+    QWidget* client_;
+    bool activationPending_ = false;
+};
+
+} // namespace quental

@@ -1,0 +1,59 @@
+// The end of an exercise on the exercise window: the grade shown, the mark recorded for the
+// learner and, for a completed block, its riddle in the results window.
+#include "app/program_state.h"
+#include "results/results_window.h"
+#include "exercise/exercise_state.h"
+#include "platform/numbers.h"
+#include "session/exercise_session.h"
+#include "users/marking.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+
+namespace quental {
+
+void TForm2::ShowResult() {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+
+    Edit1->SetVisible(false);
+    Edit2->SetVisible(false);
+    if (st.ExerciseType == 4) {
+        for (int i = MinSubField; i <= st.SubCount && i <= MaxSubField; ++i) {
+            if (c.SubEdit[i]) {
+                c.SubEdit[i]->SetVisible(false);
+            }
+        }
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{Memo1, Label4, HintButton, NoLabel, ExtraInfo,
+                                                      CheckButton, NestPanel}) {
+        w->hide();
+    }
+
+    const Grade grade = ExerciseSession(st).Finish();
+    MarkLabel->SetCaption(grade.caption);
+    if (grade.redo) {
+        MarkButton->SetVisible(true);
+        Button1->SetVisible(false);
+    }
+    if (grade.caption == DoItYourselfCaption) {
+        MarkLabel->SetTop(MarkButton->Top() - MarkLabel->Height());
+    }
+
+    MarkLabel->SetVisible(true);
+    MarkLabel->SetLeft(Round((W() - MarkLabel->Width()) / 2.0));
+    MarkLabel->raise();
+
+    RecordMark(grade.mark);
+}
+
+void TForm2::RecordMark(char mark) {
+    // The users file is written before any riddle is shown: a failure raises its error here
+    // and the file keeps every mark it held.
+    const ProgramState& program = Program();
+    for (const std::string& line :
+         ExerciseSession(State()).RecordResult(program.UsersPlace(), program.UserName, mark)) {
+        WriteResultsLine(line);
+    }
+}
+
+} // namespace quental

@@ -1,0 +1,190 @@
+// The checks of the exercise window for the section memo (type 6) and the synonym pairs
+// (type 8): hints, checks and the memo's key handler. The rules themselves are in
+// checking/answer_rules.h; here they are fed from the window and their results shown.
+#include "checking/answer_rules.h"
+#include "exercise/course_format.h"
+#include "exercise/exercise_state.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+#include "session/exercise_session.h"
+#include "window/word_panels.h"
+
+#include <string>
+#include <vector>
+
+namespace quental {
+
+namespace {
+
+constexpr Rgb Lavender{200, 200, 255};
+constexpr Rgb White{255, 255, 255};
+constexpr Rgb Pink{255, 219, 219};
+
+// Where shown line Line starts in the memo's text (line breaks counted as one character):
+// the wrapped parts of a line follow each other directly, and a line break stands before
+// every shown line that begins a new line of the text.
+int ShownLineStart(const std::string& text, const std::vector<ShortString>& shown, int line) {
+    std::size_t p = 0;
+    for (int k = 0; k <= line; ++k) {
+        if (k > 0 && p < text.size() && text[p] == '\n') {
+            ++p;
+        }
+        if (k < line) {
+            p += shown[static_cast<std::size_t>(k)].size();
+        }
+    }
+    return static_cast<int>(p);
+}
+
+// Selects shown line Line in the memo. Its place is worked out from the lines before it;
+// should the memo's text not hold the line there, the selection moves forward from the
+// length of the lines before it, less one, a character at a time until it holds the line's
+// text.
+void SelectShownLine(TMemo* memo, const std::vector<ShortString>& shown, int line) {
+    if (line < 0 || line >= static_cast<int>(shown.size())) {
+        return;
+    }
+    const std::string text = memo->Text();
+    const ShortString& wanted = shown[static_cast<std::size_t>(line)];
+    const int count = static_cast<int>(wanted.size());
+    memo->Select(ShownLineStart(text, shown, line), count);
+    if (memo->SelectedText() == wanted) {
+        return;
+    }
+    int start = -1;
+    for (int k = 0; k < line; ++k) {
+        start += static_cast<int>(shown[static_cast<std::size_t>(k)].size());
+    }
+    for (const int end = static_cast<int>(text.size()); start <= end; ++start) {
+        memo->Select(start, count);
+        if (memo->SelectedText() == wanted) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// ---- Type 6 ----------------------------------------------------------------------------
+
+void TForm2::MemoHintClick() {
+    ExerciseState& st = State();
+    NoLabel->SetVisible(false);
+    Memo1->Clear();
+    Memo1->SetFontColour(HintColour);
+
+    Memo1->SetWordWrap(false);
+    std::vector<MemoPiece> pieces;
+    for (int q = 1; q <= st.SubItemTotal; ++q) {
+        if (ExerciseSession(st).InSectionOnScreen(q)) {
+            pieces.push_back(
+                {ModelAnswer(st.ItemAnswer[q]), st.ItemExtra[q].find('+') != std::string::npos});
+        }
+    }
+    Memo1->SetText(JoinMemoLines(pieces));
+    Memo1->SetWordWrap(true);
+
+    ExerciseSession(st).HintMemo();
+}
+
+void TForm2::Memo1KeyDown(int /*key*/) {
+    Memo1->SetFontColour(WindowText);
+    NoLabel->SetVisible(false);
+}
+
+void TForm2::MemoCheckClick() {
+    NoLabel->SetVisible(false);
+    Memo1->SetFontColour(WindowText);
+
+    ExerciseSession session(State());
+    const std::vector<ShortString> shown = Memo1->ShownLines();
+    const MemoOutcome result = session.AnswerMemo(shown);
+
+    if (!result.right) {
+        Memo1->setFocus();
+        Memo1->SetFontColour(Red);
+        NoLabel->SetVisible(true);
+        SelectShownLine(Memo1, shown, result.failingLine);
+        return;
+    }
+
+    Memo1->SetVisible(false);
+    CheckButton->SetVisible(false);
+    HintButton->SetVisible(false);
+    session.RecordSection([this] { RecordFinishedItem(); });
+    if (session.NextSection()) {
+        PresentSubExercise();
+    } else {
+        ShowResult();
+    }
+}
+
+// ---- Type 8 ----------------------------------------------------------------------------
+
+void TForm2::SinonymsHintClick() {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    NoLabel->SetVisible(false);
+    ExerciseSession(st).HintPairs();
+    const int n = st.WordPanelCount;
+    for (int i = 1; i <= n; ++i) {
+        TPanel* first = c.WordPanel[i];
+        TPanel* second = c.WordPanel[n + i];
+        const PairPlaces places =
+            HintPairPlaces(i, W(), H(), st.LayoutY, second != nullptr ? second->Width() : 0);
+        if (first != nullptr) {
+            first->SetColour(Lavender);
+            first->move(places.first.left, places.first.top);
+        }
+        if (second != nullptr) {
+            second->SetColour(Lavender);
+            second->move(places.second.left, places.second.top);
+        }
+    }
+}
+
+void TForm2::SinonymsCheckClick() {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    NoLabel->SetVisible(false);
+    const int n = st.WordPanelCount;
+    std::vector<bool> placed;
+    for (int i = 1; i <= n; ++i) {
+        TPanel* first = c.WordPanel[i];
+        TPanel* second = c.WordPanel[n + i];
+        for (TPanel* p : {first, second}) {
+            if (p != nullptr) {
+                p->SetColour(White);
+            }
+        }
+        // A word without its partner never makes a right pair.
+        placed.push_back(first != nullptr && second != nullptr &&
+                         IsPairPlaced(first->Left(), first->Top(), second->Left(), second->Top(),
+                                      second->Width(), W()));
+    }
+    const PairsOutcome outcome = ExerciseSession(st).AnswerPairs(placed);
+    if (outcome.markWrongPairs) {
+        for (int i = 1; i <= n; ++i) {
+            if (!placed[static_cast<std::size_t>(i - 1)]) {
+                for (TPanel* p : {c.WordPanel[i].data(), c.WordPanel[n + i].data()}) {
+                    if (p != nullptr) {
+                        p->SetColour(Pink);
+                    }
+                }
+            }
+        }
+    }
+
+    if (outcome.right) {
+        for (int k = 1; k <= 2 * n; ++k) {
+            if (TPanel* p = c.WordPanel[k]) {
+                SetAutomaticDrag(p, false);
+            }
+        }
+        ShowResult();
+    } else {
+        NoLabel->SetVisible(true);
+    }
+}
+
+} // namespace quental

@@ -1,0 +1,213 @@
+// The exercise window's side of the presentation: it lays out the item on screen from the
+// exercise state with the layout arithmetic of presentation_layout.h.
+#include "app/program_state.h"
+#include "platform/text_helpers.h"
+#include "exercise/course_format.h"
+#include "exercise/exercise_state.h"
+#include "exercise/presentation_layout.h"
+#include "exercise/words.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+
+namespace quental {
+
+namespace {
+
+template <class C> void Place(C* control, const Rect& r) {
+    control->setGeometry(r.left, r.top, r.width, r.height);
+}
+
+template <class C> void Move(C* control, const Rect& r) {
+    control->move(r.left, r.top);
+}
+
+// The note of the item ("%"), measured in ExtraInfo's font; nothing when the item has none.
+std::optional<TextSize> ItemNote(TLabel* extraInfo, std::string_view extra) {
+    if (!Contains(extra, "%")) {
+        return std::nullopt;
+    }
+    extraInfo->SetWordWrap(false);
+    extraInfo->SetCaption(MarkerText(extra, "%"));
+    return TextSize{extraInfo->Width(), extraInfo->Height()};
+}
+
+TextSize SizeOf(const QWidget* w) {
+    return {w->width(), w->height()};
+}
+
+// The end of every typed item row: "NO !" hidden under the answer box, the focus in the box,
+// the note shown where the layout put it, and the row scrolled into view.
+void FinishItemRow(TForm2& form, int noLabelLeft, int noLabelTop,
+                   const std::optional<Rect>& extraInfo, int scrollY) {
+    form.NoLabel->SetVisible(false);
+    form.NoLabel->move(noLabelLeft, noLabelTop);
+    form.Edit2->setFocus();
+    if (extraInfo) {
+        // A note given less room than its one line wraps in it.
+        if (extraInfo->width < form.ExtraInfo->Width()) {
+            form.ExtraInfo->SetWordWrap(true);
+            form.ExtraInfo->SetWidth(extraInfo->width);
+        }
+        Move(form.ExtraInfo, *extraInfo);
+        form.ExtraInfo->SetVisible(true);
+    }
+    form.ScrollTo(scrollY);
+}
+
+} // namespace
+
+void TForm2::PresentItem() {
+    ExerciseState& st = State();
+    const ShortString extra = st.ItemExtra[st.CurrentItem];
+    if (Contains(extra, "~")) {
+        Label1->SetWordWrap(false);
+        Label1->SetCaption(MarkerText(extra, "~"));
+        const Rect heading = HeadingMarkerPlace(
+            W(), st.LayoutY, [this](int width) { return Label1->WrappedHeight(width); });
+        // An auto-sized label without word wrap shrinks to its caption, so word wrap goes on
+        // before the width is given; the height then follows the wrapped caption.
+        Label1->SetTop(heading.top);
+        Label1->SetWordWrap(true);
+        Label1->SetWidth(heading.width);
+        Label1->SetLeft(heading.left);
+        st.LayoutY = Label1->Top() + Label1->Height();
+    }
+    if (st.ExerciseType == 1 || st.ExerciseType == 2 || st.ExerciseType == 4) {
+        PresentPairItem();
+    } else if (st.ExerciseType == 3 || st.ExerciseType == 7) {
+        PresentEditItem();
+    }
+    if (Contains(extra, "&")) {
+        Edit2->SetText(MarkerText(extra, "&"));
+    }
+}
+
+void TForm2::PresentPairItem() {
+    ExerciseState& st = State();
+    const int item = st.CurrentItem;
+    const ShortString extra = st.ItemExtra[item];
+    st.AttemptCount = 0;
+    ExtraInfo->SetVisible(false);
+
+    Edit1->SetText(st.ItemPrompt[item]);
+    PairItemInput in;
+    in.windowWidth = W();
+    in.layoutY = st.LayoutY;
+    in.edit1Height = Edit1->Height();
+    in.promptWidth = CaptionSize(Edit1->font(), Edit1->Text()).width;
+    in.label4 = SizeOf(Label4);
+    in.hintButton = SizeOf(HintButton);
+    in.edit2Height = Edit2->Height();
+    in.subCount = st.ExerciseType == 4 ? std::min(st.SubCount, MaxSubField) : 0;
+    in.note = ItemNote(ExtraInfo, extra);
+    in.noteHeight = [this](int width) { return ExtraInfo->WrappedHeight(width); };
+    const PairItemLayout out = PresentPairItemLayout(in);
+
+    Place(Edit1, out.edit1);
+    Edit1->SetVisible(true);
+    Move(Label4, out.label4);
+    Label4->SetVisible(true);
+    Edit2->SetFontColour(Edit1->FontColour());
+    st.AnswerHinted = false;
+    Place(Edit2, out.edit2);
+    Edit2->SetText("");
+    Edit2->SetVisible(true);
+    Move(HintButton, out.hintButton);
+    HintButton->SetVisible(true);
+
+    // Type 4: the further answer fields below the answer box, their prefills, and the expected
+    // answers taken entry by entry from the field-answer line. The entries are taken from a
+    // copy: the item table keeps the line as it was loaded, so the item shows the same answers
+    // however often it is laid out.
+    const std::vector<ShortString> answers = FieldAnswerLists(st.ItemSubAnswers[item], in.subCount);
+    for (int k = MinSubField; k <= in.subCount; ++k) {
+        TEdit* field = Controls().SubEdit[k];
+        if (field != nullptr) {
+            Place(field, out.subEdits[static_cast<std::size_t>(k - MinSubField)]);
+            field->SetText("");
+            field->SetVisible(true);
+            if (Contains(extra, "^")) {
+                const ShortString prefills = MarkerText(extra, "^");
+                const std::string digit = std::to_string(k);
+                if (Contains(prefills, digit)) {
+                    field->SetText(TextBetween(prefills, digit));
+                }
+            }
+        }
+        st.SubAnswer[k] = answers[static_cast<std::size_t>(k - MinSubField)];
+    }
+
+    FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
+}
+
+void TForm2::PresentEditItem() {
+    ExerciseState& st = State();
+    const int item = st.CurrentItem;
+    st.AttemptCount = 0;
+    ExtraInfo->SetVisible(false);
+
+    Edit2->SetText(st.ItemPrompt[item]);
+    EditItemInput in;
+    in.windowWidth = W();
+    in.layoutY = st.LayoutY;
+    in.baseFontSize = Program().BaseFontSize;
+    in.promptWidth = CaptionSize(Edit2->font(), Edit2->Text()).width;
+    in.edit2Height = Edit2->Height();
+    in.hintButton = SizeOf(HintButton);
+    if (st.ExerciseType == 7) {
+        in.memo1Left = Memo1->Left();
+    }
+    in.note = ItemNote(ExtraInfo, st.ItemExtra[item]);
+    const EditItemLayout out = PresentEditItemLayout(in);
+
+    Place(Edit2, out.edit2);
+    Edit2->SetVisible(true);
+    Move(HintButton, out.hintButton);
+    HintButton->SetVisible(true);
+    FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
+}
+
+void TForm2::PresentWordItem() {
+    ExerciseState& st = State();
+    const int item = st.CurrentItem;
+    st.AttemptCount = 0;
+    ExtraInfo->SetVisible(false);
+
+    WordItemInput in;
+    // Positions are client positions, so the window's own left edge is 0 here.
+    in.windowLeft = 0;
+    in.windowWidth = W();
+    in.layoutY = st.LayoutY;
+    in.baseFontSize = Program().BaseFontSize;
+    in.nestBevelWidth = NestPanel->BevelWidth();
+    in.hintButton = SizeOf(HintButton);
+    in.checkButton = SizeOf(CheckButton);
+    in.note = ItemNote(ExtraInfo, st.ItemExtra[item]);
+    for (const ShortString& word : SplitWords(st.ItemAnswer[item])) {
+        if (static_cast<int>(in.panelWidths.size()) == MaxWordPanels) {
+            break;
+        }
+        in.panelWidths.push_back(WordPanelWidth(word));
+    }
+    const WordItemLayout out = PresentWordItemLayout(in);
+
+    NestRows = out.nestRows;
+    Place(NestPanel, out.nestPanel);
+    NestPanel->SetVisible(true);
+    Move(HintButton, out.hintButton);
+    HintButton->SetVisible(true);
+    st.HintUsed = false;
+    Move(CheckButton, out.checkButton);
+    CheckButton->SetVisible(true);
+    NoLabel->SetVisible(false);
+    NoLabel->move(out.noLabelLeft, out.noLabelTop);
+    if (out.extraInfo) {
+        Move(ExtraInfo, *out.extraInfo);
+        ExtraInfo->SetVisible(true);
+    }
+    // The band above the nest, where the words are scattered, comes into view.
+    ScrollTo(st.LayoutY);
+    CreateWordPanels(st.ItemAnswer[item], false);
+}
+
+} // namespace quental

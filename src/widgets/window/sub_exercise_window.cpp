@@ -1,0 +1,73 @@
+// Type 6 on the exercise window: one section of text in the memo, to be rewritten.
+#include "checking/answer_rules.h"
+#include "exercise/course_format.h"
+#include "exercise/exercise_state.h"
+#include "exercise/presentation_layout.h"
+#include "window/exercise_window.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace quental {
+
+namespace {
+
+// Room kept below the memo when the window scrolls it into view.
+constexpr int MemoScrollMargin = 10;
+
+} // namespace
+
+void TForm2::PresentSubExercise() {
+    ExerciseState& st = State();
+    st.ItemCount = 0;
+
+    SubExerciseInput in;
+    in.windowWidth = W();
+    in.windowHeight = H();
+    in.layoutY = st.LayoutY;
+    in.memoLineHeight = Memo1->fontMetrics().lineSpacing();
+    in.hintButton = {HintButton->Width(), HintButton->Height()};
+    in.checkButton = {CheckButton->Width(), CheckButton->Height()};
+    const SubExerciseLayout out = PresentSubExerciseLayout(in);
+
+    Memo1->setGeometry(out.memo1.left, out.memo1.top, out.memo1.width, out.memo1.height);
+    Memo1->SetFontColour(WindowText);
+    Memo1->Clear();
+    st.AttemptCount = 0;
+    st.HintUsed = false;
+
+    // The prompts are filled in unwrapped; a continuation ("+") joins the line before it
+    // without a space. A continuation with no line before it starts a line of its own.
+    Memo1->SetWordWrap(false);
+    std::vector<MemoPiece> pieces;
+    for (int i = 1; i <= st.SubItemTotal; ++i) {
+        if (SectionPosition(st.ItemAnswer[i]) != st.CurrentSubExercise) {
+            continue;
+        }
+        st.ItemCount = st.ItemCount + 1;
+        pieces.push_back({st.ItemPrompt[i], st.ItemExtra[i].find('+') != std::string::npos});
+    }
+    Memo1->SetText(JoinMemoLines(pieces));
+    Memo1->SetWordWrap(true);
+    Memo1->SetVisible(true);
+
+    HintButton->setGeometry(out.hintButton.left, out.hintButton.top, out.hintButton.width,
+                            out.hintButton.height);
+    HintButton->SetVisible(true);
+    CheckButton->setGeometry(out.checkButton.left, out.checkButton.top, out.checkButton.width,
+                             out.checkButton.height);
+    CheckButton->SetVisible(true);
+
+    NoLabel->SetVisible(false);
+    NoLabel->SetLeft(out.noLabelLeft);
+    NoLabel->SetTop(out.noLabelTop);
+
+    // Later sections stand below the record rows; the window scrolls so that the whole memo
+    // and its buttons are in view.
+    const int bottom = std::max(Memo1->Bottom(), CheckButton->Bottom());
+    ScrollTo(std::max(0, bottom + MemoScrollMargin - H()));
+    Memo1->setFocus();
+}
+
+} // namespace quental

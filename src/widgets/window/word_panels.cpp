@@ -1,0 +1,396 @@
+// The word panels of the word-order and synonym exercises: making them from a line of text,
+// picking one up with the mouse, dropping it on the window or in the nest, placing it with a
+// second press, and the word-order hint.
+//
+// Dragging is done with plain mouse events: a press on a word panel picks the panel up at
+// once (that press is the drag-over of the panel itself), moving the mouse with the button
+// held moves a picture of the panel, and the release drops the panel on whatever lies under
+// the release point: the nest, a free spot of the window, or anything else (which moves
+// nothing).
+#include "window/word_panels.h"
+#include "app/program_state.h"
+#include "platform/text_helpers.h"
+#include "exercise/exercise_state.h"
+#include "exercise/words.h"
+#include "platform/numbers.h"
+#include "platform/random.h"
+#include "platform/text.h"
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+#include "window/word_keys.h"
+#include "layout/word_panel_layout.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace quental {
+
+namespace {
+
+const std::string SlovoPrefix = "Slovo";
+const std::string WordoPrefix = "Wordo";
+
+// The colours of the panels: pink for word order, light grey for synonyms.
+constexpr Rgb WordOrderColour{255, 121, 188};
+constexpr Rgb SynonymColour{246, 246, 246};
+
+// The dragged object as a live panel of the table, or null for anything else.
+TPanel* TablePanel(QObject* source) {
+    const int slot = WordPanelSlot(source);
+    return slot > 0 ? Controls().WordPanel[slot].data() : nullptr;
+}
+
+// The tops of the other panels of the same kind (first line or second line) as Panel.
+std::vector<int> OtherSameKindTops(const TPanel* panel) {
+    const ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    const bool wordo = IsSecondLinePanel(panel);
+    std::vector<int> tops;
+    for (int i = 1; i <= st.WordPanelCount; ++i) {
+        const TPanel* other = c.WordPanel[wordo ? st.WordPanelCount + i : i];
+        if (other != nullptr && other != panel) {
+            tops.push_back(other->Top());
+        }
+    }
+    return tops;
+}
+
+void MovePanel(TPanel* panel, int left, int top) {
+    panel->move(left, top);
+    panel->raise();
+}
+
+// The mouse side of dragging. One per exercise window, made when its first word panel is.
+// It watches the word panels (a press picks one up), the window's client area (a press on a
+// free spot places the panel picked up) and, while a button is held after picking up, every
+// mouse event of the application (the release may be delivered to any widget).
+class WordDrag : public QObject {
+  public:
+    explicit WordDrag(TForm2* form) : QObject(form), form_(form) {
+        setObjectName(QStringLiteral("WordDrag"));
+        form->Client()->installEventFilter(this);
+        form->NestPanel->OnMouseDown = [form](int x, int y) { form->NestPanelMouseDown(x, y); };
+    }
+    ~WordDrag() override { delete image_.data(); }
+
+    static WordDrag* Of(TForm2* form) {
+        auto* drag = dynamic_cast<WordDrag*>(
+            form->findChild<QObject*>(QStringLiteral("WordDrag"), Qt::FindDirectChildrenOnly));
+        return drag != nullptr ? drag : new WordDrag(form);
+    }
+
+    void Watch(TPanel* panel) { panel->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (dragging_) {
+            return WhileDragging(event);
+        }
+        const QEvent::Type t = event->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (watched == form_->Client()) {
+            const QPoint p = me->position().toPoint();
+            if (form_->Client()->childAt(p) == nullptr) {
+                form_->FormMouseDown(p.x(), p.y());
+            }
+            return false;
+        }
+        auto* panel = dynamic_cast<TPanel*>(watched);
+        if (panel == nullptr || !panel->isEnabled()) {
+            return false;
+        }
+        // A press on a word panel never reaches the window below it.
+        if (me->button() == Qt::LeftButton && AutomaticDrag(panel)) {
+            PickUp(panel);
+            form_->SlovDragOver(panel);
+        }
+        return true;
+    }
+
+  private:
+    void PickUp(TPanel* panel) {
+        dragged_ = panel;
+        dragging_ = true;
+        qApp->installEventFilter(this);
+    }
+
+    bool WhileDragging(QEvent* event) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            ShowImage(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() != Qt::LeftButton) {
+                return true;
+            }
+            Drop(me->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A press while a word is held means its release was lost (the window lost the
+            // mouse): the word is put down where it was and the press goes on as usual.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                Cancel();
+                return false;
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The picture of the dragged panel follows the mouse, its top-left corner at the
+    // pointer, where the panel will land.
+    void ShowImage(QPoint global) {
+        if (dragged_ == nullptr) {
+            return;
+        }
+        QWidget* client = form_->Client();
+        if (image_ == nullptr) {
+            image_ = new QLabel(client);
+            image_->setObjectName(QStringLiteral("WordDragImage"));
+            image_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            image_->setPixmap(dragged_->grab());
+            image_->adjustSize();
+        }
+        image_->move(client->mapFromGlobal(global));
+        image_->show();
+        image_->raise();
+    }
+
+    void Cancel() {
+        qApp->removeEventFilter(this);
+        dragging_ = false;
+        dragged_ = nullptr;
+        delete image_.data();
+    }
+
+    void Drop(QPoint global) {
+        const QPointer<TPanel> panel = dragged_;
+        Cancel();
+        if (panel == nullptr) {
+            return;
+        }
+        QWidget* client = form_->Client();
+        QWidget* viewport = client->parentWidget();
+        if (viewport == nullptr || !viewport->rect().contains(viewport->mapFromGlobal(global))) {
+            return;
+        }
+        const QPoint p = client->mapFromGlobal(global);
+        QWidget* target = client->childAt(p);
+        if (target == nullptr) {
+            if (client->rect().contains(p)) {
+                form_->FormDragDrop(panel, p.x(), p.y());
+            }
+        } else if (target == form_->NestPanel) {
+            const QPoint n = form_->NestPanel->mapFromGlobal(global);
+            form_->NestPanelDragDrop(panel, n.x(), n.y());
+        }
+    }
+
+    TForm2* form_;
+    QPointer<TPanel> dragged_;
+    bool dragging_ = false;
+    QPointer<QLabel> image_;
+};
+
+} // namespace
+
+void SetAutomaticDrag(TPanel* panel, bool on) {
+    if (panel != nullptr) {
+        panel->setProperty("AutomaticDrag", on);
+    }
+}
+
+bool AutomaticDrag(const TPanel* panel) {
+    return panel != nullptr && panel->property("AutomaticDrag").toBool();
+}
+
+int WordPanelSlot(const QObject* panel) {
+    if (panel == nullptr) {
+        return 0;
+    }
+    const ExerciseControls& c = Controls();
+    for (int i = 1; i <= MaxWordPanels; ++i) {
+        if (c.WordPanel[i] && c.WordPanel[i].data() == panel) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+bool IsSecondLinePanel(const QObject* panel) {
+    const int slot = WordPanelSlot(panel);
+    return slot > 0 && Controls().SecondLine[slot];
+}
+
+void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
+    ExerciseState& st = State();
+    int count = secondLine ? st.WordPanelCount : 0;
+    const std::string& prefix = secondLine ? WordoPrefix : SlovoPrefix;
+    for (const ShortString& word : SplitWords(text + " ")) {
+        // The table holds 40 panels; further words get none.
+        if (count >= MaxWordPanels) {
+            break;
+        }
+        count = count + 1;
+        CreateWordPanel(count, word, prefix);
+    }
+    if (!secondLine) {
+        st.WordPanelCount = count;
+    }
+    // The learner who works with the keys starts on the first word.
+    FocusFirstWordPanel(this);
+}
+
+void TForm2::CreateWordPanel(int index, const std::string& word, const std::string& prefix) {
+    if (index < 1 || index > MaxWordPanels) {
+        return;
+    }
+    const ExerciseState& st = State();
+    const int base = Program().BaseFontSize;
+    WordDrag* drag = WordDrag::Of(this);
+
+    // A panel still standing in the slot would be left on the window with nothing to reach it.
+    FreeControl(Controls().WordPanel[index]);
+    auto* panel = new TPanel(Client());
+    Controls().WordPanel[index] = panel;
+    Controls().SecondLine[index] = prefix == WordoPrefix;
+    panel->SetBevels(TPanel::Bevel::Raised, TPanel::Bevel::Lowered);
+    panel->SetCaption(ReplaceAll("_", " ", word));
+    panel->SetName(prefix + IntToStr(index));
+    panel->SetColour(st.ExerciseType == 8 ? SynonymColour : WordOrderColour);
+    SetAutomaticDrag(panel, true);
+    drag->Watch(panel);
+    panel->setFont(font());
+
+    const int width = WordPanelWidth(word);
+    const int height = PanelHeight(base, st.ExerciseType);
+
+    // The panels made before this one (of the sentence, or of both word lines) stay uncovered.
+    std::vector<Rect> taken;
+    for (int i = 1; i < index; ++i) {
+        if (const TPanel* other = Controls().WordPanel[i]) {
+            taken.push_back({other->Left(), other->Top(), other->Width(), other->Height()});
+        }
+    }
+    Randomize();
+    const Rect place =
+        FreePanelPlace(W(), st.LayoutY, NestPanel->Height(), base, width, height, taken);
+    panel->setGeometry(place.left, place.top, place.width, place.height);
+    panel->show();
+    panel->raise();
+    WatchWordPanelKeys(this, panel);
+}
+
+int TForm2::WordPanelWidth(const std::string& word) {
+    return PanelWidth(Program().BaseFontSize, CaptionSize(font(), ReplaceAll("_", " ", word)).width);
+}
+
+void TForm2::SnapToNest(TPanel* panel) {
+    if (panel == nullptr) {
+        return;
+    }
+    panel->SetTop(quental::SnapToNest(panel->Top(), panel->Height(), NestPanel->Top(),
+                                      NestPanel->Height(), NestRows));
+}
+
+void TForm2::SnapToPairRow(TPanel* panel) {
+    if (panel == nullptr) {
+        return;
+    }
+    const PanelKind kind = IsSecondLinePanel(panel) ? PanelKind::Wordo : PanelKind::Slovo;
+    const PairSnap snap = quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(),
+                                                 W(), H(), OtherSameKindTops(panel));
+    panel->move(snap.left, snap.top);
+}
+
+bool TForm2::RowTaken(TPanel* panel) {
+    return panel != nullptr && quental::RowTaken(panel->Top(), OtherSameKindTops(panel));
+}
+
+void TForm2::SlovDragOver(TPanel* panel) {
+    ExerciseState& st = State();
+    if (panel == nullptr || st.DragSource != 0) {
+        return;
+    }
+    st.DragSource = WordPanelSlot(panel);
+}
+
+void TForm2::FormDragDrop(QObject* source, int x, int y) {
+    TPanel* panel = TablePanel(source);
+    if (panel == nullptr) {
+        return;
+    }
+    MovePanel(panel, x, y);
+    if (State().ExerciseType == 8) {
+        SnapToPairRow(panel);
+    }
+}
+
+void TForm2::NestPanelDragDrop(QObject* source, int x, int y) {
+    TPanel* panel = TablePanel(source);
+    if (panel == nullptr || IsSecondLinePanel(panel)) {
+        return;
+    }
+    MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
+    SnapToNest(panel);
+}
+
+void TForm2::FormMouseDown(int x, int y) {
+    ExerciseState& st = State();
+    const int source = st.DragSource;
+    st.DragSource = 0;
+    // A panel whose dragging was switched off (the pairs of a right synonym check) stays.
+    TPanel* panel = Controls().WordPanel[source];
+    if (panel != nullptr && AutomaticDrag(panel)) {
+        MovePanel(panel, x, y);
+        if (st.ExerciseType == 8 || Controls().SecondLine[source]) {
+            SnapToPairRow(panel);
+        }
+    }
+}
+
+void TForm2::NestPanelMouseDown(int x, int y) {
+    ExerciseState& st = State();
+    const int source = st.DragSource;
+    st.DragSource = 0;
+    // Only a first-line panel goes into the nest.
+    TPanel* panel = Controls().WordPanel[source];
+    if (panel != nullptr && !Controls().SecondLine[source] && AutomaticDrag(panel)) {
+        MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
+        SnapToNest(panel);
+    }
+}
+
+void TForm2::WordPanelHintOnClick() {
+    ExerciseState& st = State();
+    ExerciseControls& c = Controls();
+    std::vector<TPanel*> panels;
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 1; i <= st.WordPanelCount && i <= MaxWordPanels; ++i) {
+        if (TPanel* p = c.WordPanel[i]) {
+            panels.push_back(p);
+            sizes.emplace_back(p->Width(), p->Height());
+        }
+    }
+    // With no panels on the window there is no sentence to show.
+    if (panels.empty()) {
+        return;
+    }
+    const Rect nest{NestPanel->Left(), NestPanel->Top(), NestPanel->Width(), NestPanel->Height()};
+    const std::vector<Rect> places = HintWordLayout(sizes, nest, NestRows);
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        MovePanel(panels[i], places[i].left, places[i].top);
+    }
+    st.HintUsed = true;
+}
+
+} // namespace quental

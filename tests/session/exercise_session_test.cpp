@@ -1,0 +1,232 @@
+// The exercise session worked without a window: answers, the way through the items, the
+// grade and the recording of the mark.
+#include "session/exercise_session.h"
+
+#include "platform/files.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quental {
+namespace {
+
+using Kind = AnswerOutcome::Kind;
+using Lines = std::vector<std::string>;
+
+// Two typed items; the second switches on "it's" = "it is" by its marker.
+ExerciseState TwoTypedItems() {
+    ExerciseState st;
+    st.ExerciseType = 1;
+    st.ItemCount = 2;
+    st.CurrentItem = 1;
+    st.ItemAnswer[1] = "*I am here.*I'm here.*";
+    st.ItemAnswer[2] = "It's late.";
+    st.ItemExtra[2] = "=IS=";
+    return st;
+}
+
+TEST(ExerciseSession, JudgesTypedAnswersAndCountsOnlyWrongOnes) {
+    ExerciseState st = TwoTypedItems();
+    ExerciseSession session(st);
+    EXPECT_EQ(session.AnswerItem("I was here").kind, Kind::Wrong);
+    EXPECT_EQ(st.AttemptCount, 1);
+    EXPECT_EQ(session.AnswerItem("i'm   here").kind, Kind::Right) << "an alternative, normalised";
+    EXPECT_EQ(st.AttemptCount, 1);
+
+    ASSERT_TRUE(session.NextItem());
+    EXPECT_EQ(session.AnswerItem("it is late").kind, Kind::Right) << "under the item's marker";
+    EXPECT_FALSE(session.NextItem()) << "the last item was answered";
+    EXPECT_TRUE(session.Over());
+
+    // Once over, nothing is judged or counted until the exercise is worked again.
+    EXPECT_EQ(session.AnswerItem("It's late.").kind, Kind::Ignored);
+    EXPECT_EQ(st.AttemptCount, 1);
+}
+
+TEST(ExerciseSession, NamesTheWrongFieldsOfAFieldItem) {
+    ExerciseState st;
+    st.ExerciseType = 4;
+    st.ItemCount = 1;
+    st.CurrentItem = 1;
+    st.SubCount = 3;
+    st.ItemAnswer[1] = "go";
+    st.SubAnswer[2] = "went";
+    st.SubAnswer[3] = "gone";
+    ExerciseSession session(st);
+
+    const AnswerOutcome wrong = session.AnswerFields("go", {{2, "goed"}, {3, "went"}});
+    EXPECT_EQ(wrong.kind, Kind::Wrong);
+    EXPECT_EQ(wrong.wrongFields, (std::vector<int>{2, 3}));
+    EXPECT_EQ(session.AnswerFields("gone", {{2, "went"}, {3, "gone"}}).wrongFields,
+              std::vector<int>{1});
+    EXPECT_EQ(st.AttemptCount, 2);
+    // A field that does not exist is not asked for.
+    const AnswerOutcome right = session.AnswerFields("GO!", {{3, "gone"}});
+    EXPECT_EQ(right.kind, Kind::Right);
+    EXPECT_TRUE(right.wrongFields.empty());
+    EXPECT_EQ(st.AttemptCount, 2);
+}
+
+TEST(ExerciseSession, AWordOrderIsRightOnlyWithEveryPanelInTheNestInOrder) {
+    ExerciseState st;
+    st.ExerciseType = 5;
+    st.ItemCount = 1;
+    st.CurrentItem = 1;
+    st.ItemAnswer[1] = "I go";
+    ExerciseSession session(st);
+    const std::vector<PanelPlace> inOrder = {{"I", 10, 105}, {"go", 60, 105}};
+    const std::vector<PanelPlace> reversed = {{"I", 60, 105}, {"go", 10, 105}};
+    EXPECT_EQ(session.AnswerWordOrder(reversed, true, 100, 40).kind, Kind::Wrong);
+    EXPECT_EQ(session.AnswerWordOrder(inOrder, false, 100, 40).kind, Kind::Wrong)
+        << "a panel of the sentence is missing";
+    EXPECT_EQ(st.AttemptCount, 2);
+    EXPECT_EQ(session.AnswerWordOrder(inOrder, true, 100, 40).kind, Kind::Right);
+}
+
+TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
+    ExerciseState st;
+    st.ExerciseType = 4;
+    st.ItemCount = 2;
+    st.CurrentItem = 1;
+    st.SubCount = 3;
+    st.ItemAnswer[1] = "*go*walk*";
+    st.SubAnswer[2] = "went";
+    st.SubAnswer[3] = "gone";
+    ExerciseSession session(st);
+    EXPECT_FALSE(session.AnswerHinted());
+
+    EXPECT_EQ(session.Hint({2, 3}), (std::vector<std::pair<int, std::string>>{
+                                        {1, "go"}, {2, "went"}, {3, "gone"}}));
+    EXPECT_TRUE(session.AnswerHinted());
+    EXPECT_TRUE(session.AnyFieldHinted({2, 3}));
+
+    session.Typed(2);
+    EXPECT_FALSE(session.AnyFieldHinted({2})) << "typed over";
+    EXPECT_TRUE(session.AnyFieldHinted({2, 3}));
+    EXPECT_TRUE(session.AnswerHinted());
+
+    // Judged wrong, field 3 and the answer box lose the hint; the right field 2 was typed.
+    session.AnswerFields("went", {{2, "went"}, {3, "went"}});
+    EXPECT_FALSE(session.AnswerHinted());
+    EXPECT_FALSE(session.AnyFieldHinted({2, 3}));
+
+    session.Hint({2, 3});
+    EXPECT_EQ(session.AnswerFields("go", {{2, "went"}, {3, "gone"}}).kind, Kind::Right);
+    EXPECT_TRUE(session.AnswerHinted()) << "a right hinted answer is recorded as hinted";
+    ASSERT_TRUE(session.NextItem());
+    EXPECT_FALSE(session.AnswerHinted());
+    EXPECT_FALSE(session.AnyFieldHinted({2, 3}));
+}
+
+TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
+    // Two sections: items 1 and 3 in the first, item 2 in the second.
+    ExerciseState st;
+    st.ExerciseType = 6;
+    st.SubExerciseCount = 2;
+    st.SubItemTotal = 3;
+    st.CurrentSubExercise = 1;
+    st.CurrentItem = 0;
+    st.ItemCount = 3;
+    st.ItemAnswer[1] = "1*I am here.*";
+    st.ItemAnswer[2] = "2*You are there.*";
+    st.ItemAnswer[3] = "1*We go.*";
+    ExerciseSession session(st);
+    EXPECT_TRUE(session.InSectionOnScreen(3));
+    EXPECT_FALSE(session.InSectionOnScreen(2));
+
+    const MemoOutcome wrong = session.AnswerMemo({"I am here.", "We went."});
+    EXPECT_FALSE(wrong.right);
+    EXPECT_EQ(wrong.failingLine, 1);
+    EXPECT_EQ(st.AttemptCount, 1);
+    EXPECT_TRUE(session.AnswerMemo({"I am", "here. We go."}).right);
+
+    std::vector<int> recorded;
+    session.RecordSection([&] { recorded.push_back(st.CurrentItem); });
+    EXPECT_EQ(recorded, (std::vector<int>{1, 3}));
+    EXPECT_EQ(st.CurrentItem, 3) << "every item after the current one was gone through";
+    EXPECT_TRUE(session.NextSection());
+    EXPECT_EQ(st.CurrentSubExercise, 2);
+    EXPECT_FALSE(session.NextSection());
+    EXPECT_EQ(st.ItemCount, 3) << "at the end the exercise counts all its items";
+}
+
+TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
+    ExerciseState st;
+    st.ExerciseType = 8;
+    ExerciseSession session(st);
+    for (int check = 1; check <= 3; ++check) {
+        const PairsOutcome outcome = session.AnswerPairs({true, false});
+        EXPECT_FALSE(outcome.right) << check;
+        EXPECT_EQ(outcome.markWrongPairs, check == 3) << check;
+        EXPECT_EQ(st.MistakeCount, check);
+    }
+    EXPECT_TRUE(session.AnswerPairs({true, true}).right);
+    EXPECT_TRUE(session.AnswerPairs({}).right) << "no word, nothing wrong";
+    EXPECT_EQ(st.MistakeCount, 3);
+}
+
+TEST(ExerciseSession, GradesTheFinishedExerciseWithItsMark) {
+    struct Case {
+        int type;
+        int items;
+        int mistakes;
+        int wordPanels;
+        bool firstAnswerHinted;
+        bool hintUsed;
+        const char* caption;
+        bool redo;
+        char mark;
+    };
+    const Case cases[] = {
+        {1, 12, 3, 0, false, false, "WELL, WELL...", false, '4'},
+        {1, 12, 6, 0, false, false, "TERRIBLE !", true, '1'},
+        {6, 12, 0, 0, true, false, "DIY! (do it yourself!)", true, '1'},
+        // Only type 6 reads the hinted first answer.
+        {1, 12, 0, 0, true, false, "VERY WELL", false, '5'},
+        // Seven pairs of panels count as four items.
+        {8, 99, 1, 7, false, false, "WELL, WELL...", false, '4'},
+        {8, 99, 0, 10, false, true, "DIY! (do it yourself!)", true, '1'},
+    };
+    for (const Case& c : cases) {
+        ExerciseState st;
+        st.ExerciseType = c.type;
+        st.ItemCount = c.items;
+        st.MistakeCount = c.mistakes;
+        st.WordPanelCount = c.wordPanels;
+        st.FirstAnswerHinted = c.firstAnswerHinted;
+        st.HintUsed = c.hintUsed;
+        const Grade g = ExerciseSession(st).Finish();
+        EXPECT_EQ(g.caption, c.caption) << c.type << " " << c.caption;
+        EXPECT_EQ(g.redo, c.redo) << c.caption;
+        EXPECT_EQ(g.mark, c.mark) << c.caption;
+    }
+}
+
+TEST(ExerciseSession, RecordsTheMarkAndGivesTheRiddleOfACompletedBlock) {
+    test::TempDir dir;
+    const UsersFilePlace place = UsersFileIn(dir.Path());
+    dir.Write("qu_users.txt", {"**Ann*", "BL1##ex1#5#"});
+    ExerciseState st;
+    st.CurrentBlock = 1;
+    st.CurrentExercise = 2;
+    st.BlockExerciseCount = 2;
+    const ExerciseSession session(st);
+
+    EXPECT_TRUE(session.RecordResult(place, "", '4').empty());
+    EXPECT_EQ(dir.ReadLines("qu_users.txt"), (Lines{"**Ann*", "BL1##ex1#5#"}))
+        << "nobody chosen: nothing is written";
+
+    // Marks 5 and 4 average 4.5, rounded to even: block mark 4, which earns the answer too.
+    EXPECT_EQ(session.RecordResult(place, "Ann", '4'), RiddleLines(1, 4));
+    EXPECT_EQ(dir.ReadLines("qu_users.txt"), (Lines{"**Ann*", "bl1##^4^"}));
+
+    st.CurrentBlock = 2;
+    EXPECT_TRUE(session.RecordResult(place, "Ann", '3').empty()) << "block 2 is not complete";
+    EXPECT_EQ(dir.ReadLines("qu_users.txt"), (Lines{"**Ann*", "bl1##^4^", "BL2##ex2#3#"}));
+}
+
+} // namespace
+} // namespace quental
