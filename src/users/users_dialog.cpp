@@ -156,10 +156,9 @@ void TForm3::ListUsers() {
     // field holds its prompt ready to be typed over; the error is reported afterwards.
     std::exception_ptr failure;
     try {
-        for (const auto& line : ReadUsersFile()) {
-            if (IsHeaderLine(line)) {
-                AddUserRow(line);
-            }
+        // Only the headers the rows show are kept, however large the file.
+        for (const auto& header : ReadUserHeaders(static_cast<std::size_t>(MaxUserRows))) {
+            AddUserRow(header);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -103,52 +103,91 @@ std::vector<std::string> ListUserNames(const UsersLines& lines) {
     return names;
 }
 
-ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header) {
-    ChosenUser result;
+std::vector<std::string> FirstHeaders(LineSource& lines, std::size_t most) {
+    std::vector<std::string> headers;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (headers.size() < most && IsHeaderLine(line)) {
+            headers.emplace_back(line);
+        }
+    }
+    return headers;
+}
+
+std::optional<std::string> ChooseUserByHeader(LineSource& lines, LineSink& out,
+                                              std::string_view header) {
     // First pass: everything outside the chosen user's sections, in order (what erasing keeps).
-    result.lines = EraseUserByHeader(lines, header);
+    EraseUserByHeader(lines, out, header);
     // Second pass: the chosen user's sections, which thereby become the last of the file.
+    lines.Rewind();
+    std::optional<std::string> lastMark;
     bool keep = false;
-    for (const auto& line : lines) {
+    std::string_view line;
+    while (lines.Next(line)) {
         if (IsHeaderLine(line)) {
             keep = line == header;
         }
         if (keep) {
-            result.lines.push_back(line);
+            out.Put(line);
             if (Contains(line, "#")) {
                 // A line of "#" alone has no character before its last one: no mark.
-                result.lastMark =
-                    line.size() >= 2 ? line.substr(line.size() - 2, 1) : std::string();
+                lastMark = line.size() >= 2 ? std::string(line.substr(line.size() - 2, 1))
+                                            : std::string();
             }
         }
     }
+    return lastMark;
+}
+
+ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header) {
+    VectorLineSource in(lines);
+    VectorLineSink out;
+    out.lines.reserve(lines.size());
+    ChosenUser result;
+    result.lastMark = ChooseUserByHeader(in, out, header);
+    result.lines = std::move(out.lines);
     return result;
 }
 
-UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header) {
-    UsersLines kept;
+void EraseUserByHeader(LineSource& lines, LineSink& out, std::string_view header) {
     bool keep = true;
-    for (const auto& line : lines) {
+    std::string_view line;
+    while (lines.Next(line)) {
         if (IsHeaderLine(line)) {
             keep = line != header;
         }
         if (keep) {
-            kept.push_back(line);
+            out.Put(line);
         }
     }
-    return kept;
+}
+
+UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header) {
+    VectorLineSource in(lines);
+    VectorLineSink out;
+    EraseUserByHeader(in, out, header);
+    return std::move(out.lines);
 }
 
 ExclusiveFileLock LockUsersFile() {
     return ExclusiveFileLock(Program().LockFile(), Program().UsersFile(), Program().UsersLockWait);
 }
 
-UsersLines ReadUsersFile() {
-    return ReadOwnFileLines(Program().UsersFile());
+OwnFileReader OpenUsersFile() {
+    return OwnFileReader(Program().UsersFile());
+}
+
+std::vector<std::string> ReadUserHeaders(std::size_t most) {
+    OwnFileReader in = OpenUsersFile();
+    return FirstHeaders(in, most);
 }
 
 void ReplaceUsersFile(const UsersLines& lines) {
     ReplaceFileSafely(Program().UsersFile(), Program().TempFile(), lines);
+}
+
+SafeReplacement ReplaceUsersFileByLines() {
+    return SafeReplacement(Program().UsersFile(), Program().TempFile());
 }
 
 void AppendToUsersFile(const std::string& line) {
@@ -168,17 +207,22 @@ void AddUserToFile(std::string_view name) {
 
 std::optional<std::string> ChooseUserInFile(std::string_view header) {
     const ExclusiveFileLock lock = LockUsersFile();
-    ChosenUser chosen = ChooseUserByHeader(ReadUsersFile(), header);
-    ReplaceUsersFile(chosen.lines);
-    if (chosen.lastMark) {
-        Program().LastMark = *chosen.lastMark;
+    OwnFileReader in = OpenUsersFile();
+    SafeReplacement out = ReplaceUsersFileByLines();
+    const std::optional<std::string> lastMark = ChooseUserByHeader(in, out, header);
+    out.Commit();
+    if (lastMark) {
+        Program().LastMark = *lastMark;
     }
-    return chosen.lastMark;
+    return lastMark;
 }
 
 void EraseUserInFile(std::string_view header) {
     const ExclusiveFileLock lock = LockUsersFile();
-    ReplaceUsersFile(EraseUserByHeader(ReadUsersFile(), header));
+    OwnFileReader in = OpenUsersFile();
+    SafeReplacement out = ReplaceUsersFileByLines();
+    EraseUserByHeader(in, out, header);
+    out.Commit();
 }
 
 } // namespace quental

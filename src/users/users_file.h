@@ -3,9 +3,12 @@
 // writer recognises them, and the operations of the users dialog (list, choose, erase, add).
 //
 // The operations work on the file's lines, kept whole: a block line of a long block may grow
-// past 255 characters and must not lose marks. The file functions at the end read
-// Program().UsersFile() and replace it safely through Program().TempFile().
+// past 255 characters and must not lose marks. Each is one or two passes over a LineSource,
+// writing into a LineSink, holding no more than a line at a time, so the real file is never held
+// whole; the forms over a vector of lines run the same passes. The file functions at the end
+// read Program().UsersFile() and replace it safely through Program().TempFile().
 #include "platform/file_lock.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <optional>
@@ -58,6 +61,9 @@ std::string NewUserHeader(std::string_view name);
 // The names of the header lines, in file order.
 std::vector<std::string> ListUserNames(const UsersLines& lines);
 
+// The first Most header lines of Lines, in file order; every line is read.
+std::vector<std::string> FirstHeaders(LineSource& lines, std::size_t most);
+
 struct ChosenUser {
     UsersLines lines; // the new file: every line outside the chosen sections, then those
     // The second-to-last character of the last line of those sections that contains "#"
@@ -72,9 +78,13 @@ struct ChosenUser {
 // Moves the sections headed by Header to the end of the file, keeping every other line in
 // its order.
 ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header);
+// The same in two passes over Lines; returns the last mark.
+std::optional<std::string> ChooseUserByHeader(LineSource& lines, LineSink& out,
+                                              std::string_view header);
 
 // Removes the sections headed by Header.
 UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header);
+void EraseUserByHeader(LineSource& lines, LineSink& out, std::string_view header);
 
 // --- The real users file, Program().UsersFile() ---
 //
@@ -85,15 +95,23 @@ UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header);
 // result lives. Raises IoError with LockBusyMessage when another copy keeps it.
 ExclusiveFileLock LockUsersFile();
 
-// All lines of the users file, whole. Raises IoError when it cannot be read, when it is not a
-// regular file (a link, a FIFO) or when a line is longer than MaxOwnLineLength.
-UsersLines ReadUsersFile();
+// The users file read line by line (see OwnFileReader). Raises IoError when it cannot be
+// read, when it is not a regular file (a link, a FIFO) or, as it is read, when a line is longer
+// than MaxOwnLineLength.
+OwnFileReader OpenUsersFile();
+
+// The first Most header lines of the users file (the rows of the users dialog).
+std::vector<std::string> ReadUserHeaders(std::size_t most);
 
 // The next three expect the caller to hold LockUsersFile().
 
 // Puts Lines in the place of the users file: written to the temporary file, flushed, renamed
 // over the users file in one step. On failure the old users file stays as it was (IoError).
 void ReplaceUsersFile(const UsersLines& lines);
+
+// A replacement of the users file through the temporary file, line by line; see
+// SafeReplacement.
+SafeReplacement ReplaceUsersFileByLines();
 
 // Appends one line at the end of the users file, on a line of its own. On failure (IoError)
 // the file is left with its old bytes.

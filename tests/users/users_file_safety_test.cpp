@@ -249,7 +249,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     std::filesystem::remove(users);
     std::filesystem::create_symlink(target, users);
     EnsureUsersFileExists();
-    expectError([] { ReadUsersFile(); }, notRegular);
+    expectError([] { ReadUserHeaders(10); }, notRegular);
     expectError([] { AddUserToFile("Carl"); }, notRegular);
     expectError([] { RecordMark("Student B", 1, 2, '5', 4); }, notRegular);
     expectError([] { ChooseUserInFile("Student A"); }, notRegular);
@@ -260,7 +260,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     std::filesystem::remove(users);
     ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
     EnsureUsersFileExists();
-    expectError([] { ReadUsersFile(); }, notRegular);
+    expectError([] { ReadUserHeaders(10); }, notRegular);
     expectError([] { AddUserToFile("Carl"); }, notRegular);
     expectError([] { RecordMark("Student B", 1, 2, '5', 4); }, notRegular);
 
@@ -277,7 +277,8 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
 TEST_F(UsersFileTest, OverLongLinesAreRefusedAndLongOnesKept) {
     const std::string longest(MaxOwnLineLength, 'x');
     WriteUsers({"**Ann*", longest});
-    EXPECT_EQ(ReadUsersFile(), (Lines{"**Ann*", longest}));
+    OwnFileReader reader = OpenUsersFile();
+    EXPECT_EQ(test::AllLines(reader), (Lines{"**Ann*", longest}));
     for (const std::string& tail : {std::string("\r\n"), std::string("\n"), std::string()}) {
         dir_.WriteRaw("qu_users.txt", "**Ann*\r\n" + longest + "y" + tail);
         const std::string before = UsersBytes();

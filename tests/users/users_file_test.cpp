@@ -1,6 +1,7 @@
 #include "users/users_file.h"
 
 #include "platform/errors.h"
+#include "users/marks_report.h"
 #include "users_fixture.h"
 
 #include <algorithm>
@@ -213,7 +214,7 @@ TEST_F(UsersFileTest, ChooseEraseAndAddWorkOnTheFile) {
     // A user without marks leaves the last mark as it was.
     EXPECT_EQ(ChooseUserInFile("**Student C*"), std::nullopt);
     EXPECT_EQ(Program().LastMark, "4");
-    EXPECT_EQ(ListUserNames(ReadUsersFile()), (Lines{"Student A", "Student C"}));
+    EXPECT_EQ(ListUserNames(ReadUserHeaders(10)), (Lines{"Student A", "Student C"}));
 }
 
 TEST_F(UsersFileTest, LongLinesAndOddBytesSurviveAReplacement) {
@@ -254,7 +255,8 @@ TEST_F(UsersFileTest, AFailedReplacementLeavesTheOldFile) {
 }
 
 TEST_F(UsersFileTest, AMissingFileIsAnErrorForReaders) {
-    EXPECT_THROW(ReadUsersFile(), IoError);
+    EXPECT_THROW(ReadUserHeaders(10), IoError);
+    EXPECT_THROW(MarksReport(1), IoError);
     EXPECT_THROW(ChooseUserInFile("**Ann*"), IoError);
     EXPECT_FALSE(FileExists(Program().UsersFile()));
 }
