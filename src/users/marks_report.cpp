@@ -2,6 +2,7 @@
 
 #include "app/program_state.h"
 #include "platform/numbers.h"
+#include "platform/text.h"
 
 namespace quental {
 
@@ -39,8 +40,9 @@ std::vector<std::string> MarksReportLines(LineSource& usersLines, std::string_vi
         return report;
     }
     report.push_back("YOUR PREVIOUS MARKS (Block " + IntToStr(block) + ")");
+    const std::string upper = UpperAscii(*blockLine);
     for (int i = 1; i <= MaxReportedExercise; ++i) {
-        if (const auto mark = EntryMark(*blockLine, i)) {
+        if (const auto mark = EntryMark(*blockLine, upper, i)) {
             report.push_back("exercise " + IntToStr(i) + ": " + *mark);
         }
     }

@@ -51,7 +51,8 @@ std::string HeaderName(std::string_view line) {
 
 bool IsBlockLineOf(std::string_view line, int block) {
     const std::string tag = "BL" + IntToStr(block) + "##";
-    return UpperAscii(line).starts_with(tag);
+    // Only the line's start is upper-cased: block lines may be long.
+    return line.size() >= tag.size() && UpperAscii(line.substr(0, tag.size())) == tag;
 }
 
 int FindEntry(std::string_view line, int exercise) {
@@ -59,7 +60,12 @@ int FindEntry(std::string_view line, int exercise) {
 }
 
 std::optional<std::string> EntryMark(std::string_view line, int exercise) {
-    const int p = FindEntry(line, exercise);
+    return EntryMark(line, UpperAscii(line), exercise);
+}
+
+std::optional<std::string> EntryMark(std::string_view line, std::string_view upperLine,
+                                     int exercise) {
+    const int p = Pos("EX" + IntToStr(exercise) + "#", upperLine);
     if (p == 0) {
         return std::nullopt;
     }

@@ -43,6 +43,9 @@ int FindEntry(std::string_view line, int exercise);
 // The mark of exercise I's entry: the character right after the "#" of "EX" + I + "#".
 // Nothing when there is no entry; an empty text when the line ends right after that "#".
 std::optional<std::string> EntryMark(std::string_view line, int exercise);
+// The same, given also the line upper-cased (UpperAscii), for many look-ups in one line.
+std::optional<std::string> EntryMark(std::string_view line, std::string_view upperLine,
+                                     int exercise);
 
 // A completed block line contains "^".
 bool IsCompletedBlockLine(std::string_view line);
