@@ -188,10 +188,6 @@ std::vector<std::string> ReadUserHeaders(std::size_t most) {
     return FirstHeaders(in, most);
 }
 
-void ReplaceUsersFile(const UsersLines& lines) {
-    ReplaceFileSafely(Program().UsersFile(), Program().TempFile(), lines);
-}
-
 SafeReplacement ReplaceUsersFileByLines() {
     return SafeReplacement(Program().UsersFile(), Program().TempFile());
 }

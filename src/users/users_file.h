@@ -108,12 +108,9 @@ std::vector<std::string> ReadUserHeaders(std::size_t most);
 
 // The next three expect the caller to hold LockUsersFile().
 
-// Puts Lines in the place of the users file: written to the temporary file, flushed, renamed
-// over the users file in one step. On failure the old users file stays as it was (IoError).
-void ReplaceUsersFile(const UsersLines& lines);
-
-// A replacement of the users file through the temporary file, line by line; see
-// SafeReplacement.
+// A replacement of the users file, line by line: written to the temporary file, flushed and
+// renamed over the users file in one step by Commit. On failure the old users file stays as it
+// was (IoError); see SafeReplacement.
 SafeReplacement ReplaceUsersFileByLines();
 
 // Appends one line at the end of the users file, on a line of its own. On failure (IoError)
