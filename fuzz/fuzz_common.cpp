@@ -139,6 +139,13 @@ UsersReference UsersByReference(const std::vector<std::string>& lines, const std
     return r;
 }
 
+std::pair<std::size_t, std::size_t> OwnSection(const std::vector<std::string>& lines,
+                                               const std::string& name) {
+    const auto at = reference::FindUser(lines, name);
+    return at ? std::make_pair(*at, reference::SectionEnd(lines, *at))
+              : std::make_pair(std::size_t{0}, std::size_t{0});
+}
+
 bool ChangedOnlyTheSection(const std::vector<std::string>& lines,
                            const std::vector<std::string>& out, std::size_t header,
                            std::size_t sectionEnd) {

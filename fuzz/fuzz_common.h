@@ -53,6 +53,10 @@ struct UsersReference {
 UsersReference UsersByReference(const std::vector<std::string>& lines, const std::string& header,
                                 int block, int exercise, char mark, int count);
 
+// Users: the index of the first line holding "*" + Name + "*" and the end of its section.
+std::pair<std::size_t, std::size_t> OwnSection(const std::vector<std::string>& lines,
+                                               const std::string& name);
+
 // Users: whether Out is Lines with at most one line added and only lines after Header and
 // before SectionEnd changed.
 bool ChangedOnlyTheSection(const std::vector<std::string>& lines,

@@ -1,6 +1,7 @@
 // The users-file operations (choose, erase, record a mark, report) on arbitrary file bytes, for
-// any block, exercise and count a header can hold: no crash; each gives exactly what the same
-// operation over the whole file gives as first written; choosing neither adds nor loses a line,
+// any block, exercise and count a header can hold: no crash; for one learner of each input,
+// each gives exactly what the same operation over the whole file gives as first written;
+// choosing neither adds nor loses a line,
 // erasing by a header takes away that header only, keeping every other, and recording a mark
 // changes nothing outside the learner's own section.
 // Input: block, exercise, two bytes of count (0xFFFF: 2^31 - 1), mark, then the file.
@@ -11,6 +12,7 @@
 #include "users/users_file.h"
 
 #include <climits>
+#include <optional>
 
 using namespace quental;
 
@@ -29,41 +31,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VectorLineSource source(lines);
     std::vector<std::string> headers = FirstHeaders(source, 4);
     headers.push_back("**");
-    for (const auto& header : headers) {
-        const fuzz::UsersReference expected =
-            fuzz::UsersByReference(lines, header, block, exercise, mark, count);
+    // One of them, chosen by the input, is also compared with the operations as first written
+    // (the comparison costs as much as the operations themselves).
+    const std::size_t compared = data[4] / 5 % headers.size();
+    for (std::size_t h = 0; h < headers.size(); ++h) {
+        const std::string& header = headers[h];
+        const std::string name = HeaderName(header);
         const ChosenUser chosen = ChooseUserByHeader(lines, header);
-        if (chosen.lines != expected.chosen || chosen.lastMark.has_value() != expected.hasLastMark ||
-            chosen.lastMark.value_or("") != expected.lastMark ||
-            fuzz::Fingerprint(chosen.lines) != fingerprint) {
+        if (fuzz::Fingerprint(chosen.lines) != fingerprint) {
             __builtin_trap();
         }
         const auto erased = EraseUserByHeader(lines, header);
-        if (erased != expected.erased || !fuzz::ErasedOnlyThatHeader(lines, erased, header)) {
+        if (!fuzz::ErasedOnlyThatHeader(lines, erased, header)) {
             __builtin_trap();
         }
-        const std::string name = HeaderName(header);
-        if (MarksReportLines(lines, name, block) != expected.report) {
-            __builtin_trap();
-        }
+        const std::vector<std::string> report = MarksReportLines(lines, name, block);
+        std::optional<RecordPlan> plan;
         try {
-            const RecordPlan plan = RecordMarkPlan(lines, name, block, exercise, mark, count);
-            if (expected.conversionError || static_cast<int>(plan.kind) != expected.planKind ||
-                plan.newLines != expected.newLines ||
-                plan.completedBlockMarks != expected.completedBlockMarks ||
-                (plan.kind == RecordPlan::Kind::Append && plan.appendedLine != expected.appendedLine)) {
-                __builtin_trap();
-            }
+            plan = RecordMarkPlan(lines, name, block, exercise, mark, count);
             // Every line outside the section stays where it was.
-            if (plan.kind == RecordPlan::Kind::Replace &&
-                !fuzz::ChangedOnlyTheSection(lines, plan.newLines, expected.header,
-                                             expected.sectionEnd)) {
+            const auto [at, end] = fuzz::OwnSection(lines, name);
+            if (plan->kind == RecordPlan::Kind::Replace &&
+                !fuzz::ChangedOnlyTheSection(lines, plan->newLines, at, end)) {
                 __builtin_trap();
             }
         } catch (const ConversionError&) {
-            if (!expected.conversionError) {
-                __builtin_trap();
-            }
+        }
+        if (h != compared) {
+            continue;
+        }
+        const fuzz::UsersReference expected =
+            fuzz::UsersByReference(lines, header, block, exercise, mark, count);
+        if (chosen.lines != expected.chosen || chosen.lastMark.has_value() != expected.hasLastMark ||
+            chosen.lastMark.value_or("") != expected.lastMark || erased != expected.erased ||
+            report != expected.report || plan.has_value() == expected.conversionError) {
+            __builtin_trap();
+        }
+        if (plan && (static_cast<int>(plan->kind) != expected.planKind ||
+                     plan->newLines != expected.newLines ||
+                     plan->completedBlockMarks != expected.completedBlockMarks ||
+                     (plan->kind == RecordPlan::Kind::Append &&
+                      plan->appendedLine != expected.appendedLine))) {
+            __builtin_trap();
         }
     }
     return 0;
