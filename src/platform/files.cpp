@@ -348,8 +348,8 @@ constexpr std::size_t PieceSize = 65536;
 } // namespace
 
 OwnFileReader::OwnFileReader(const std::string& path)
-    : path_(path), fd_(OpenRegular(path, O_RDONLY, /*followLinks=*/false).Release()),
-      buffer_(PieceSize, '\0') {}
+    : path_(path), buffer_(PieceSize, '\0'),
+      fd_(OpenRegular(path, O_RDONLY, /*followLinks=*/false).Release()) {}
 
 OwnFileReader::~OwnFileReader() {
     ::close(fd_);

@@ -113,8 +113,8 @@ public:
 private:
     bool Fill();
     std::string path_;
+    std::string buffer_; // made before the file is opened, so a failure leaves nothing open
     int fd_ = -1;
-    std::string buffer_;
     std::size_t begin_ = 0; // the unread bytes of the buffer: [begin_, end_)
     std::size_t end_ = 0;
     bool atEnd_ = false;    // the file has no more bytes
