@@ -1,6 +1,8 @@
 // The users-file work on hostile files of 50 MB: many long hand-made lines around the learners'
 // sections, and one 50 MB line, which is refused. Each case reads the file from its start, as
-// the program does; the peak memory of the process is reported beside the time.
+// the program does. Beside the time: the resident memory before the case (base_MB) and the peak
+// of the process during the case (peak_MB; the kernel's peak is reset before each case), so
+// peak_MB - base_MB is what the work on the file held at most.
 #include "app/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -12,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace quental {
@@ -20,10 +21,32 @@ namespace {
 
 constexpr std::size_t FileBytes = 50u << 20;
 
-double PeakMegabytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// A value in kB of /proc/self/status ("VmRSS:", "VmHWM:"), in MB.
+double StatusMegabytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(key)) {
+            return std::stod(line.substr(key.size())) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Starts a new peak of the resident memory from what is resident now.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Runs the case's loop between a reset of the peak and its reading.
+template <typename Work> void Measure(benchmark::State& state, Work work) {
+    ResetPeak();
+    const double base = StatusMegabytes("VmRSS:");
+    for (auto _ : state) {
+        work();
+    }
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
 }
 
 // A data directory of its own, holding a users file of about 50 MB, removed at the end.
@@ -78,53 +101,55 @@ void UseDir(const HugeUsersFile& file) {
 
 void BM_RefuseOneHugeLine(benchmark::State& state) {
     UseDir(OneLine());
-    for (auto _ : state) {
+    Measure(state, [&] {
         try {
-            ReadUsersFile(Program().UsersPlace());
+            ReadUserHeaders(Program().UsersPlace(), 10);
             state.SkipWithError("the 50 MB line was not refused");
         } catch (const IoError&) {
         }
-    }
-    state.counters["peak_MB"] = PeakMegabytes();
+    });
 }
 BENCHMARK(BM_RefuseOneHugeLine)->Unit(benchmark::kMillisecond);
 
-void BM_ReadUsersFile(benchmark::State& state) {
+void BM_ListUsers(benchmark::State& state) {
     UseDir(Many());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadUsersFile(Program().UsersPlace()));
-    }
-    state.counters["peak_MB"] = PeakMegabytes();
+    Measure(state, [] { benchmark::DoNotOptimize(ReadUserHeaders(Program().UsersPlace(), 10)); });
 }
-BENCHMARK(BM_ReadUsersFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListUsers)->Unit(benchmark::kMillisecond);
 
 void BM_MarksReport(benchmark::State& state) {
     UseDir(Many());
     Program().UserName = "User 10";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(MarksReport(Program().UsersPlace(), Program().UserName, 1));
-    }
-    state.counters["peak_MB"] = PeakMegabytes();
+    Measure(state, [] { benchmark::DoNotOptimize(MarksReport(Program().UsersPlace(), Program().UserName, 1)); });
 }
 BENCHMARK(BM_MarksReport)->Unit(benchmark::kMillisecond);
 
 void BM_RecordMark(benchmark::State& state) {
     UseDir(Many());
     int exercise = 0;
-    for (auto _ : state) {
+    Measure(state, [&] {
         benchmark::DoNotOptimize(RecordMark(Program().UsersPlace(), "User 10", 1, 1 + exercise++ % 50, '4', 127));
-    }
-    state.counters["peak_MB"] = PeakMegabytes();
+    });
 }
 BENCHMARK(BM_RecordMark)->Unit(benchmark::kMillisecond);
+
+void BM_RecordFirstMarkInMidFile(benchmark::State& state) {
+    // User 1 is not last: a first mark of a block is put in by a replacement. The same block
+    // goes on getting marks, so after the first round its line is changed in place.
+    UseDir(Many());
+    int exercise = 0;
+    Measure(state, [&] {
+        benchmark::DoNotOptimize(RecordMark("User 1", 2, 1 + exercise++ % 50, '4', 127));
+    });
+}
+BENCHMARK(BM_RecordFirstMarkInMidFile)->Unit(benchmark::kMillisecond);
 
 void BM_ChooseUser(benchmark::State& state) {
     UseDir(Many());
     int user = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ChooseUserInFile(Program().UsersPlace(), "User " + std::to_string(1 + user++ % 10)));
-    }
-    state.counters["peak_MB"] = PeakMegabytes();
+    Measure(state, [&] {
+        benchmark::DoNotOptimize(ChooseUserInFile(Program().UsersPlace(), "**User " + std::to_string(1 + user++ % 10) + "*"));
+    });
 }
 BENCHMARK(BM_ChooseUser)->Unit(benchmark::kMillisecond);
 

@@ -15,17 +15,33 @@ core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform
       src/core/exercise/words.cpp src/core/exercise/exercise_state.cpp
       src/core/users/users_file.cpp src/core/users/marks_report.cpp src/core/users/marking.cpp
       src/core/app/program_state.cpp)
-flags=(-std=c++20 -g -O2 -Isrc/core -Ifuzz -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-# The core is compiled once into objects without libFuzzer's main, then linked per target.
+base=(-std=c++20 -g -O2 -Isrc/core -Ifuzz -fno-sanitize-recover=undefined)
+# The program's code carries the coverage instrumentation that steers the fuzzer.
+cover=("${base[@]}" -fsanitize=fuzzer-no-link,address,undefined)
+# The targets' helpers and checks (fuzz_common.cpp) are watched by the sanitizers but carry no
+# coverage: the fuzzer neither spends time counting their branches nor steers inputs by them.
+plain=("${base[@]}" -fsanitize=address,undefined)
+compile() { # source object flags...
+  local src=$1 obj=$2
+  shift 2
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$0" -nt "$obj" ] ||
+     { [ "$src" = fuzz/fuzz_common.cpp ] && [ -n "$(find src tests fuzz -name '*.h' -newer "$obj")" ]; }; then
+    "$CXX" "$@" -c "$src" -o "$obj"
+  fi
+}
+# The core goes into an archive, so each target links only the objects it uses: the fuzzer
+# scans and clears the coverage counters of every linked object after each input.
 objs=()
 for src in "${core[@]}"; do
   obj="$out/$(echo "$src" | tr '/' '_').o"
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
-    "$CXX" "${flags[@]/-fsanitize=fuzzer,address,undefined/-fsanitize=fuzzer-no-link,address,undefined}" -c "$src" -o "$obj"
-  fi
+  compile "$src" "$obj" "${cover[@]}"
   objs+=("$obj")
 done
+rm -f "$out/libcore.a"
+ar rcs "$out/libcore.a" "${objs[@]}"
+compile fuzz/fuzz_common.cpp "$out/fuzz_common.o" "${plain[@]}"
 for target in course normalise memo users files; do
-  "$CXX" "${flags[@]}" "fuzz/${target}_fuzz.cpp" "${objs[@]}" -o "$out/${target}_fuzz"
+  "$CXX" "${base[@]}" -fsanitize=fuzzer,address,undefined "fuzz/${target}_fuzz.cpp" \
+    "$out/fuzz_common.o" "$out/libcore.a" -o "$out/${target}_fuzz"
 done
 echo "fuzz targets built in $out/"

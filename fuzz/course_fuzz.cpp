@@ -11,27 +11,9 @@
 #include "platform/random.h"
 #include "platform/text.h"
 
-#include <climits>
-
 using namespace quental;
 
 namespace {
-
-// The number right after Tag (any case) in Line, as far as its digits go; -1 when none.
-long long NumberAfter(const std::string& upper, const std::string& tag) {
-    const std::size_t at = upper.find(tag);
-    if (at == std::string::npos) {
-        return -1;
-    }
-    long long n = 0;
-    bool digits = false;
-    for (std::size_t i = at + tag.size(); i < upper.size() && upper[i] >= '0' && upper[i] <= '9';
-         ++i) {
-        n = std::min<long long>(n * 10 + (upper[i] - '0'), INT_MAX);
-        digits = true;
-    }
-    return digits ? n : -1;
-}
 
 void TryExercise(const std::vector<std::string>& lines, int block, int exercise) {
     ExerciseState st;
@@ -135,15 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // One exercise a header of the file names (which one depends on the input's length), or
     // exercise 1 of block 1 when no line names one.
-    std::vector<std::pair<int, int>> named;
-    for (const auto& line : lines) {
-        const std::string upper = UpperAscii(line);
-        const long long block = NumberAfter(upper, "BLOCK*");
-        const long long exercise = NumberAfter(upper, "NUMBER*");
-        if (block >= 0 && exercise >= 0) {
-            named.emplace_back(static_cast<int>(block), static_cast<int>(exercise));
-        }
-    }
+    const std::vector<std::pair<int, int>> named = fuzz::NamedExercises(lines);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     if (named.empty()) {
         TryExercise(lines, 1, 1);

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -15,16 +16,18 @@ using namespace quental;
 
 namespace {
 
-// A directory of its own for the whole run, on a memory file system when there is one.
+// A directory of its own for the whole run, on a memory file system when there is one; removed
+// when the run ends (its name is never destroyed before that).
 const std::string& Dir() {
-    static const std::string dir = [] {
+    static const std::string& dir = *new std::string([] {
         std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
         pattern += "/quental_files_fuzz_XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
+        std::atexit([] { std::filesystem::remove_all(Dir()); });
         return pattern + "/";
-    }();
+    }());
     return dir;
 }
 

@@ -1,6 +1,5 @@
 // NormaliseAnswer and the answer rules on arbitrary texts and extra texts; NormaliseAnswer
 // must give exactly what the rule-by-rule reference gives.
-#include "../tests/checking/normalise_reference.h"
 #include "checking/answer_rules.h"
 #include "checking/normalise.h"
 #include "fuzz_common.h"
@@ -13,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = f[0].substr(0, 255);
     const std::string extra = f.size() > 1 ? f[1].substr(0, 255) : std::string();
     const ShortString once = NormaliseAnswer(text, extra);
-    if (once.size() > 255 || once != reference::NormaliseAnswer(text, extra)) {
+    if (once.size() > 255 || once != fuzz::ReferenceNormalise(text, extra)) {
         __builtin_trap();
     }
     IsRightAnswer(extra, text, extra);

@@ -1,7 +1,9 @@
 // The users-file operations (choose, erase, record a mark, report) on arbitrary file bytes, for
-// any block, exercise and count a header can hold: no crash, choosing neither adds nor loses a
-// line, erasing by a header takes away that header only, keeping every other, and recording a
-// mark changes nothing outside the learner's own section.
+// any block, exercise and count a header can hold: no crash; for one learner of each input,
+// each gives exactly what the same operation over the whole file gives as first written;
+// choosing neither adds nor loses a line,
+// erasing by a header takes away that header only, keeping every other, and recording a mark
+// changes nothing outside the learner's own section.
 // Input: block, exercise, two bytes of count (0xFFFF: 2^31 - 1), mark, then the file.
 #include "fuzz_common.h"
 #include "platform/errors.h"
@@ -9,27 +11,10 @@
 #include "users/marks_report.h"
 #include "users/users_file.h"
 
-#include <algorithm>
 #include <climits>
-#include <functional>
+#include <optional>
 
 using namespace quental;
-
-namespace {
-
-// A fingerprint of the lines as a multiset: equal for the same lines in any order.
-std::pair<std::size_t, std::size_t> Fingerprint(const UsersLines& lines) {
-    std::size_t sum = 0;
-    std::size_t mixed = 0;
-    for (const auto& l : lines) {
-        const std::size_t h = std::hash<std::string>{}(l);
-        sum += h;
-        mixed += h * h + (h >> 7);
-    }
-    return {sum, mixed};
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5) {
@@ -41,65 +26,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = rawCount == 0xFFFF ? INT_MAX : rawCount;
     const char mark = static_cast<char>('1' + data[4] % 5);
     const auto lines = fuzz::Lines(data + 5, size - 5, false);
-    const auto fingerprint = Fingerprint(lines);
-    std::vector<std::string> headers;
-    for (const auto& line : lines) {
-        // The first few learners cover every path; more only repeat them.
-        if (IsHeaderLine(line) && headers.size() < 4) {
-            headers.push_back(line);
-        }
-    }
+    const auto fingerprint = fuzz::Fingerprint(lines);
+    // The first few learners cover every path; more only repeat them.
+    VectorLineSource source(lines);
+    std::vector<std::string> headers = FirstHeaders(source, 4);
     headers.push_back("**");
-    for (const auto& header : headers) {
-        const ChosenUser chosen = ChooseUserByHeader(lines, header);
-        if (chosen.lines.size() != lines.size() || Fingerprint(chosen.lines) != fingerprint) {
-            __builtin_trap();
-        }
-        // Erasing takes away that header and keeps every other header.
-        const auto erased = EraseUserByHeader(lines, header);
-        auto others = [&header](const std::vector<std::string>& ls) {
-            std::vector<std::string> r;
-            for (const auto& l : ls) {
-                if (IsHeaderLine(l)) {
-                    r.push_back(l);
-                }
-            }
-            const auto gone = std::remove(r.begin(), r.end(), header);
-            const bool had = gone != r.end();
-            r.erase(gone, r.end());
-            return std::make_pair(r, had);
-        };
-        const auto before = others(lines);
-        const auto after = others(erased);
-        if (after.first != before.first || after.second) {
-            __builtin_trap();
-        }
+    // One of them, chosen by the input, is also compared with the operations as first written
+    // (the comparison costs as much as the operations themselves).
+    const std::size_t compared = data[4] / 5 % headers.size();
+    for (std::size_t h = 0; h < headers.size(); ++h) {
+        const std::string& header = headers[h];
         const std::string name = HeaderName(header);
-        MarksReportLines(lines, name, block);
+        const ChosenUser chosen = ChooseUserByHeader(lines, header);
+        if (fuzz::Fingerprint(chosen.lines) != fingerprint) {
+            __builtin_trap();
+        }
+        const auto erased = EraseUserByHeader(lines, header);
+        if (!fuzz::ErasedOnlyThatHeader(lines, erased, header)) {
+            __builtin_trap();
+        }
+        const std::vector<std::string> report = MarksReportLines(lines, name, block);
+        std::optional<RecordPlan> plan;
         try {
-            const RecordPlan plan = RecordMarkPlan(lines, name, block, exercise, mark, count);
-            if (plan.kind != RecordPlan::Kind::Replace) {
-                continue;
-            }
+            plan = RecordMarkPlan(lines, name, block, exercise, mark, count);
             // Every line outside the section stays where it was.
-            const std::size_t header = *FindUser(lines, name);
-            const std::size_t end = SectionEnd(lines, header);
-            const std::size_t after = lines.size() - end;
-            const auto& out = plan.newLines;
-            if (out.size() < lines.size() || out.size() > lines.size() + 1) {
+            const auto [at, end] = fuzz::OwnSection(lines, name);
+            if (plan->kind == RecordPlan::Kind::Replace &&
+                !fuzz::ChangedOnlyTheSection(lines, plan->newLines, at, end)) {
                 __builtin_trap();
             }
-            for (std::size_t i = 0; i <= header; ++i) {
-                if (out[i] != lines[i]) {
-                    __builtin_trap();
-                }
-            }
-            for (std::size_t i = 0; i < after; ++i) {
-                if (out[out.size() - after + i] != lines[end + i]) {
-                    __builtin_trap();
-                }
-            }
-        } catch (const QuentalError&) {
+        } catch (const ConversionError&) {
+        }
+        if (h != compared) {
+            continue;
+        }
+        const fuzz::UsersReference expected =
+            fuzz::UsersByReference(lines, header, block, exercise, mark, count);
+        if (chosen.lines != expected.chosen || chosen.lastMark.has_value() != expected.hasLastMark ||
+            chosen.lastMark.value_or("") != expected.lastMark || erased != expected.erased ||
+            report != expected.report || plan.has_value() == expected.conversionError) {
+            __builtin_trap();
+        }
+        if (plan && (static_cast<int>(plan->kind) != expected.planKind ||
+                     plan->newLines != expected.newLines ||
+                     plan->completedBlockMarks != expected.completedBlockMarks ||
+                     (plan->kind == RecordPlan::Kind::Append &&
+                      plan->appendedLine != expected.appendedLine))) {
+            __builtin_trap();
         }
     }
     return 0;

@@ -249,7 +249,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     std::filesystem::remove(users);
     std::filesystem::create_symlink(target, users);
     EnsureUsersFileExists(place_);
-    expectError([&] { ReadUsersFile(place_); }, notRegular);
+    expectError([&] { ReadUserHeaders(place_, 10); }, notRegular);
     expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
     expectError([&] { RecordMark(place_, "Student B", 1, 2, '5', 4); }, notRegular);
     expectError([&] { ChooseUserInFile(place_, "Student A"); }, notRegular);
@@ -260,7 +260,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     std::filesystem::remove(users);
     ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
     EnsureUsersFileExists(place_);
-    expectError([&] { ReadUsersFile(place_); }, notRegular);
+    expectError([&] { ReadUserHeaders(place_, 10); }, notRegular);
     expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
     expectError([&] { RecordMark(place_, "Student B", 1, 2, '5', 4); }, notRegular);
 
@@ -277,7 +277,8 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
 TEST_F(UsersFileTest, OverLongLinesAreRefusedAndLongOnesKept) {
     const std::string longest(MaxOwnLineLength, 'x');
     WriteUsers({"**Ann*", longest});
-    EXPECT_EQ(ReadUsersFile(place_), (Lines{"**Ann*", longest}));
+    OwnFileReader reader = OpenUsersFile(place_);
+    EXPECT_EQ(test::AllLines(reader), (Lines{"**Ann*", longest}));
     for (const std::string& tail : {std::string("\r\n"), std::string("\n"), std::string()}) {
         dir_.WriteRaw("qu_users.txt", "**Ann*\r\n" + longest + "y" + tail);
         const std::string before = UsersBytes();

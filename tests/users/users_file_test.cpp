@@ -1,6 +1,7 @@
 #include "users/users_file.h"
 
 #include "platform/errors.h"
+#include "users/marks_report.h"
 #include "users_fixture.h"
 
 #include <algorithm>
@@ -211,7 +212,7 @@ TEST_F(UsersFileTest, ChooseEraseAndAddWorkOnTheFile) {
 
     // A user without marks leaves the last mark as it was.
     EXPECT_EQ(ChooseUserInFile(place_, "**Student C*"), std::nullopt);
-    EXPECT_EQ(ListUserNames(ReadUsersFile(place_)), (Lines{"Student A", "Student C"}));
+    EXPECT_EQ(ListUserNames(ReadUserHeaders(place_, 10)), (Lines{"Student A", "Student C"}));
 }
 
 TEST_F(UsersFileTest, LongLinesAndOddBytesSurviveAReplacement) {
@@ -252,7 +253,9 @@ TEST_F(UsersFileTest, AFailedReplacementLeavesTheOldFile) {
 }
 
 TEST_F(UsersFileTest, AMissingFileIsAnErrorForReaders) {
-    EXPECT_THROW(ReadUsersFile(place_), IoError);
+    EXPECT_THROW(ReadUserHeaders(place_, 10), IoError);
+    ShortString name("Ann");
+    EXPECT_THROW(MarksReport(place_, name, 1), IoError);
     EXPECT_THROW(ChooseUserInFile(place_, "**Ann*"), IoError);
     EXPECT_FALSE(FileExists(place_.users));
 }

@@ -40,6 +40,16 @@ class UsersFileTest : public ::testing::Test {
     ProgramState saved_;
 };
 
+// Every line a source gives, from where it stands.
+inline std::vector<std::string> AllLines(LineSource& source) {
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (source.Next(line)) {
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
 // The worked example: Student B was chosen in this run, so his section is the last.
 inline const std::vector<std::string> WorkedExample = {"**Student A*", "BL1##ex2#4#ex1#5#",
                                                        "bl2##^4^", "**Student B*", "BL1##ex1#3#"};

@@ -65,6 +65,8 @@ public:
         }
     }
     int Get() const { return fd_; }
+    // Gives the descriptor to the caller, who closes it.
+    int Release() { return std::exchange(fd_, -1); }
     void Close(const std::string& path) {
         // The descriptor is gone whatever close says, so it is never closed a second time.
         const int fd = std::exchange(fd_, -1);
@@ -357,48 +359,160 @@ void AppendLine(const std::string& path, const std::string& line) {
 
 void ReplaceFileSafely(const std::string& targetPath, const std::string& tempPath,
                        const std::vector<std::string>& lines) {
-    Step(FileStep::Open, tempPath);
+    SafeReplacement replacement(targetPath, tempPath);
+    for (const auto& l : lines) {
+        replacement.Put(l);
+    }
+    replacement.Commit();
+}
+
+namespace {
+// The size of the pieces a file is read and written in.
+constexpr std::size_t PieceSize = 65536;
+} // namespace
+
+OwnFileReader::OwnFileReader(const std::string& path)
+    : path_(path), buffer_(PieceSize, '\0'),
+      fd_(OpenRegular(path, O_RDONLY, /*followLinks=*/false).Release()) {}
+
+OwnFileReader::~OwnFileReader() {
+    ::close(fd_);
+}
+
+bool OwnFileReader::Fill() {
+    if (atEnd_) {
+        return false;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw IoError("Read error: " + path_);
+        }
+        begin_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        atEnd_ = n == 0;
+        return n > 0;
+    }
+}
+
+bool OwnFileReader::Next(std::string_view& line) {
+    // A line lying whole in the buffer is given in place; one that runs past the buffer's end
+    // is gathered in line_.
+    bool gathered = false;
+    line_.clear();
+    std::string_view found;
+    for (;;) {
+        if (begin_ == end_ && !Fill()) {
+            if (!gathered) {
+                return false;
+            }
+            found = line_; // the last line, without a line end
+            break;
+        }
+        const char* p = buffer_.data() + begin_;
+        const std::size_t n = end_ - begin_;
+        const auto* nl = static_cast<const char*>(std::memchr(p, '\n', n));
+        if (nl != nullptr) {
+            const auto length = static_cast<std::size_t>(nl - p);
+            begin_ += length + 1;
+            if (gathered) {
+                line_.append(p, length);
+                found = line_;
+            } else {
+                found = std::string_view(p, length);
+            }
+            break;
+        }
+        line_.append(p, n);
+        gathered = true;
+        begin_ = end_;
+        // One character more than the limit may be the CR of a CR LF line end.
+        if (line_.size() > MaxOwnLineLength + 1) {
+            throw IoError("Line too long: " + path_);
+        }
+    }
+    if (!found.empty() && found.back() == '\r') {
+        found.remove_suffix(1);
+    }
+    if (found.size() > MaxOwnLineLength) {
+        throw IoError("Line too long: " + path_);
+    }
+    line = found;
+    return true;
+}
+
+void OwnFileReader::Rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+        throw IoError("Read error: " + path_);
+    }
+    begin_ = end_ = 0;
+    atEnd_ = false;
+}
+
+SafeReplacement::SafeReplacement(std::string targetPath, std::string tempPath)
+    : targetPath_(std::move(targetPath)), tempPath_(std::move(tempPath)) {
+    Step(FileStep::Open, tempPath_);
     // A temporary file left by a copy of the program that was killed, or a link put in its
     // place, is removed; the new one is created here and now, never opened through a link.
-    if (::unlink(tempPath.c_str()) != 0 && errno != ENOENT) {
-        RaiseFromErrno(errno, tempPath);
+    if (::unlink(tempPath_.c_str()) != 0 && errno != ENOENT) {
+        RaiseFromErrno(errno, tempPath_);
     }
-    const int fd =
-        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        RaiseFromErrno(errno, tempPath);
+    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        RaiseFromErrno(errno, tempPath_);
     }
-    Descriptor d(fd);
     try {
-        Step(FileStep::Write, tempPath);
-        // Written in pieces of about a megabyte, so no second copy of a large file is held.
-        static constexpr std::size_t Piece = 1u << 20;
-        std::string data;
-        for (const auto& l : lines) {
-            data += l;
-            data += "\r\n";
-            if (data.size() >= Piece) {
-                WriteAll(fd, data, tempPath);
-                data.clear();
-            }
-        }
-        WriteAll(fd, data, tempPath);
-        Step(FileStep::Flush, tempPath);
-        Sync(fd, tempPath);
-        Step(FileStep::Close, tempPath);
-        d.Close(tempPath);
-        Step(FileStep::Rename, targetPath);
-        if (::rename(tempPath.c_str(), targetPath.c_str()) != 0) {
-            RaiseFromErrno(errno, targetPath);
-        }
+        Step(FileStep::Write, tempPath_);
     } catch (...) {
-        // A partial copy would only keep a full disk full.
-        ::unlink(tempPath.c_str());
+        ::close(std::exchange(fd_, -1));
+        ::unlink(tempPath_.c_str());
         throw;
     }
+}
+
+SafeReplacement::~SafeReplacement() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!committed_) {
+        // A partial copy would only keep a full disk full.
+        ::unlink(tempPath_.c_str());
+    }
+}
+
+void SafeReplacement::WritePending() {
+    WriteAll(fd_, pending_, tempPath_);
+    pending_.clear();
+}
+
+void SafeReplacement::Put(std::string_view line) {
+    pending_ += line;
+    pending_ += "\r\n";
+    if (pending_.size() >= PieceSize) {
+        WritePending();
+    }
+}
+
+void SafeReplacement::Commit() {
+    WritePending();
+    Step(FileStep::Flush, tempPath_);
+    Sync(fd_, tempPath_);
+    Step(FileStep::Close, tempPath_);
+    // The descriptor is gone whatever close says, so it is never closed a second time.
+    if (::close(std::exchange(fd_, -1)) != 0) {
+        RaiseFromErrno(errno, tempPath_);
+    }
+    Step(FileStep::Rename, targetPath_);
+    if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) {
+        RaiseFromErrno(errno, targetPath_);
+    }
+    committed_ = true;
     // Make the new directory entry durable too; a failure here loses nothing.
-    const auto slash = targetPath.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : targetPath.substr(0, slash + 1);
+    const auto slash = targetPath_.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : targetPath_.substr(0, slash + 1);
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

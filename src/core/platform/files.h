@@ -60,6 +60,97 @@ std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines = t
 // and not a symbolic link; a line longer than MaxOwnLineLength is refused.
 std::vector<std::string> ReadOwnFileLines(const std::string& path);
 
+// A sequence of lines that can be read again from its start.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // Sets Line to the next line (valid until the next call) and says whether there was one.
+    virtual bool Next(std::string_view& line) = 0;
+    // Starts again at the first line.
+    virtual void Rewind() = 0;
+};
+
+// Where lines are written one after the other.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    virtual void Put(std::string_view line) = 0;
+};
+
+// The lines of a vector, read in place.
+class VectorLineSource : public LineSource {
+public:
+    explicit VectorLineSource(const std::vector<std::string>& lines) : lines_(lines) {}
+    bool Next(std::string_view& line) override {
+        if (next_ >= lines_.size()) {
+            return false;
+        }
+        line = lines_[next_++];
+        return true;
+    }
+    void Rewind() override { next_ = 0; }
+
+private:
+    const std::vector<std::string>& lines_;
+    std::size_t next_ = 0;
+};
+
+// Collects the lines put into it.
+class VectorLineSink : public LineSink {
+public:
+    void Put(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+// Reads a file the program writes itself line by line through a buffer of fixed size, so that
+// no more than the line being read and the buffer are held, whatever the file's size. Lines are
+// split as ReadOwnFileLines splits them; the file must be a regular file and not a symbolic
+// link, and a line longer than MaxOwnLineLength is refused with "Line too long". Rewind reads
+// the same file again, even when its name has meanwhile been given to another.
+class OwnFileReader : public LineSource {
+public:
+    explicit OwnFileReader(const std::string& path);
+    ~OwnFileReader() override;
+    OwnFileReader(const OwnFileReader&) = delete;
+    OwnFileReader& operator=(const OwnFileReader&) = delete;
+    bool Next(std::string_view& line) override;
+    void Rewind() override;
+
+private:
+    bool Fill();
+    std::string path_;
+    std::string buffer_; // made before the file is opened, so a failure leaves nothing open
+    int fd_ = -1;
+    std::size_t begin_ = 0; // the unread bytes of the buffer: [begin_, end_)
+    std::size_t end_ = 0;
+    bool atEnd_ = false;    // the file has no more bytes
+    std::string line_;      // a line that did not lie whole in the buffer
+};
+
+// Replaces TargetPath safely with the lines put into it, as ReplaceFileSafely does, while they
+// are made: the lines go to TempPath (created anew, never through a link) through a buffer of
+// fixed size; Commit flushes them to disk and renames TempPath over TargetPath in one step.
+// Until Commit has succeeded TargetPath stays as it was; a replacement given up (an error while
+// the lines are made or written, or no Commit) removes TempPath. The fault hook is called at
+// the same steps as for ReplaceFileSafely.
+class SafeReplacement : public LineSink {
+public:
+    SafeReplacement(std::string targetPath, std::string tempPath);
+    ~SafeReplacement() override;
+    SafeReplacement(const SafeReplacement&) = delete;
+    SafeReplacement& operator=(const SafeReplacement&) = delete;
+    void Put(std::string_view line) override;
+    void Commit();
+
+private:
+    void WritePending();
+    std::string targetPath_;
+    std::string tempPath_;
+    int fd_ = -1;
+    bool committed_ = false;
+    std::string pending_;
+};
+
 // Creates an empty file when nothing of that name exists; an existing file is left alone.
 void CreateEmptyFile(const std::string& path);
 

@@ -1,10 +1,12 @@
 #include "users/marking.h"
 
 #include "exercise/exercise_state.h"
+#include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
 #include <array>
+#include <exception>
 
 namespace quental {
 namespace {
@@ -150,49 +152,108 @@ int BlockMark(int sum, int count) {
     return Round(average);
 }
 
-RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
-                          int exercise, char mark, int blockExerciseCount) {
+RecordPlan PlanMark(LineSource& lines, std::string_view userName, int block, int exercise,
+                    char mark, int blockExerciseCount) {
     RecordPlan plan;
     if (userName.empty()) {
         return plan;
     }
-    const auto header = FindUser(lines, userName);
-    if (!header || !Contains(lines[*header], NewUserHeader(userName))) {
-        return plan;
-    }
+    std::string key = "*";
+    key += userName;
+    key += '*';
+    const std::string ownHeader = NewUserHeader(userName);
     // Only the user's own section is searched and changed: with two copies of the program at
     // work, another user's section may follow it.
-    const std::size_t end = SectionEnd(lines, *header);
+    enum class Where { BeforeUser, InSection, Past } where = Where::BeforeUser;
+    bool found = false;
+    bool own = false;
     bool hasBlockLine = false;
-    for (std::size_t i = *header + 1; i < end && !hasBlockLine; ++i) {
-        hasBlockLine = IsBlockLineOf(lines[i], block);
+    // A mark that is not a digit is reported once every line has been read, so that a line
+    // too long is reported first, as when the file is read before the plan is made.
+    std::exception_ptr conversionError;
+    std::size_t i = 0;
+    std::string_view line;
+    for (; lines.Next(line); ++i) {
+        switch (where) {
+        case Where::BeforeUser:
+            if (Contains(line, key)) {
+                found = true;
+                plan.header = i;
+                own = Contains(line, ownHeader);
+                where = own ? Where::InSection : Where::Past;
+            }
+            break;
+        case Where::InSection:
+            if (IsHeaderLine(line)) {
+                plan.sectionEnd = i;
+                where = Where::Past;
+            } else if (IsBlockLineOf(line, block)) {
+                hasBlockLine = true;
+                if (!conversionError) {
+                    try {
+                        ChangeBlockLine(std::string(line), block, exercise, mark,
+                                        blockExerciseCount, plan.completedBlockMarks);
+                    } catch (const ConversionError&) {
+                        conversionError = std::current_exception();
+                    }
+                }
+            }
+            break;
+        case Where::Past:
+            break;
+        }
+    }
+    if (!found || !own) {
+        plan.completedBlockMarks.clear();
+        return plan;
+    }
+    if (conversionError) {
+        std::rethrow_exception(conversionError);
+    }
+    if (where == Where::InSection) {
+        plan.sectionEnd = i;
     }
     if (!hasBlockLine) {
-        const std::string newLine =
+        plan.appendedLine =
             "BL" + IntToStr(block) + "##ex" + IntToStr(exercise) + "#" + mark + "#";
-        if (end == lines.size()) {
-            plan.kind = RecordPlan::Kind::Append;
-            plan.appendedLine = newLine;
-            return plan;
-        }
         // The section is not the last one: the line goes to its end, not into the next one.
-        plan.kind = RecordPlan::Kind::Replace;
-        plan.newLines.reserve(lines.size() + 1);
-        plan.newLines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(end));
-        plan.newLines.push_back(newLine);
-        plan.newLines.insert(plan.newLines.end(), lines.begin() + static_cast<std::ptrdiff_t>(end),
-                             lines.end());
+        plan.newLineInSection = plan.sectionEnd < i;
+        plan.kind = plan.newLineInSection ? RecordPlan::Kind::Replace : RecordPlan::Kind::Append;
         return plan;
     }
     plan.kind = RecordPlan::Kind::Replace;
-    plan.newLines.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > *header && i < end && IsBlockLineOf(lines[i], block)) {
-            plan.newLines.push_back(ChangeBlockLine(lines[i], block, exercise, mark,
-                                                    blockExerciseCount, plan.completedBlockMarks));
-        } else {
-            plan.newLines.push_back(lines[i]);
+    return plan;
+}
+
+void WriteMarkedLines(LineSource& lines, LineSink& out, const RecordPlan& plan, int block,
+                      int exercise, char mark, int blockExerciseCount) {
+    lines.Rewind();
+    std::vector<int> completedAgain;
+    std::size_t i = 0;
+    std::string_view line;
+    for (; lines.Next(line); ++i) {
+        if (plan.newLineInSection && i == plan.sectionEnd) {
+            out.Put(plan.appendedLine);
         }
+        if (!plan.newLineInSection && i > plan.header && i < plan.sectionEnd &&
+            IsBlockLineOf(line, block)) {
+            out.Put(ChangeBlockLine(std::string(line), block, exercise, mark, blockExerciseCount,
+                                    completedAgain));
+        } else {
+            out.Put(line);
+        }
+    }
+}
+
+RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
+                          int exercise, char mark, int blockExerciseCount) {
+    VectorLineSource in(lines);
+    RecordPlan plan = PlanMark(in, userName, block, exercise, mark, blockExerciseCount);
+    if (plan.kind == RecordPlan::Kind::Replace) {
+        VectorLineSink out;
+        out.lines.reserve(lines.size() + 1);
+        WriteMarkedLines(in, out, plan, block, exercise, mark, blockExerciseCount);
+        plan.newLines = std::move(out.lines);
     }
     return plan;
 }
@@ -204,17 +265,20 @@ std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userNa
     }
     // The file is read afresh under the lock: another copy may have changed it meanwhile.
     const ExclusiveFileLock lock = LockUsersFile(place);
-    RecordPlan plan =
-        RecordMarkPlan(ReadUsersFile(place), userName, block, exercise, mark, blockExerciseCount);
+    OwnFileReader in = OpenUsersFile(place);
+    const RecordPlan plan = PlanMark(in, userName, block, exercise, mark, blockExerciseCount);
     switch (plan.kind) {
     case RecordPlan::Kind::Nothing:
         break;
     case RecordPlan::Kind::Append:
         AppendToUsersFile(place, plan.appendedLine);
         break;
-    case RecordPlan::Kind::Replace:
-        ReplaceUsersFile(place, plan.newLines);
+    case RecordPlan::Kind::Replace: {
+        SafeReplacement out = ReplaceUsersFileByLines(place);
+        WriteMarkedLines(in, out, plan, block, exercise, mark, blockExerciseCount);
+        out.Commit();
         break;
+    }
     }
     return plan.completedBlockMarks;
 }

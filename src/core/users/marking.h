@@ -39,11 +39,18 @@ int BlockMark(int sum, int count);
 struct RecordPlan {
     enum class Kind { Nothing, Append, Replace };
     Kind kind = Kind::Nothing;
-    std::string appendedLine; // Kind::Append: the new block line for the end of the file
-    UsersLines newLines;      // Kind::Replace: the whole new file
+    // The new block line of a user without one: for the end of the file (Kind::Append), or for
+    // the end of the user's section (Kind::Replace with newLineInSection).
+    std::string appendedLine;
+    UsersLines newLines; // Kind::Replace, from RecordMarkPlan over a vector: the whole new file
     // The block marks of the block lines completed by this mark, in file order (one in a file
     // kept by the program); each earns the block's riddle.
     std::vector<int> completedBlockMarks;
+    // Where the change goes, as indexes of lines (from 0): the user's header and the line after
+    // the user's section (the next header, or the number of lines).
+    std::size_t header = 0;
+    std::size_t sectionEnd = 0;
+    bool newLineInSection = false;
 };
 
 // What recording Mark for exercise Exercise of block Block does to the users file.
@@ -57,6 +64,15 @@ struct RecordPlan {
 // completeness test is not a digit.
 RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
                           int exercise, char mark, int blockExerciseCount);
+
+// The same in two passes, holding one line at a time. PlanMark reads every line once and says
+// what is to be done (without newLines); its errors come before anything is written, as above.
+// WriteMarkedLines reads the lines again from the start and puts them into Out with the change of
+// a Kind::Replace plan.
+RecordPlan PlanMark(LineSource& lines, std::string_view userName, int block, int exercise,
+                    char mark, int blockExerciseCount);
+void WriteMarkedLines(LineSource& lines, LineSink& out, const RecordPlan& plan, int block,
+                      int exercise, char mark, int blockExerciseCount);
 
 // Records the mark in the users file at Place for UserName. Returns the block marks that earn
 // a riddle (empty when the block is not complete). Nothing is read or written for an empty

@@ -22,7 +22,11 @@ inline constexpr int MaxReportedExercise = 50;
 // The report for UserName (an empty name searches for DefaultUserName) in Block: the heading
 // "YOUR PREVIOUS MARKS (Block n)" and "exercise i: m" for every exercise from 1 to 50 that has an
 // entry, in number order. Nothing when the user or the block line is not found or the block is
-// completed. The block line is searched from the line after the header to the end of the file.
+// completed. The header is the first line that holds "*" + name + "*"; the block line is searched
+// in its section, from the line after it to the next header. Every line is read; only the block
+// line found is kept.
+std::vector<std::string> MarksReportLines(LineSource& usersLines, std::string_view userName,
+                                          int block);
 std::vector<std::string> MarksReportLines(const UsersLines& usersLines, std::string_view userName,
                                           int block);
 

@@ -50,7 +50,8 @@ std::string HeaderName(std::string_view line) {
 
 bool IsBlockLineOf(std::string_view line, int block) {
     const std::string tag = "BL" + IntToStr(block) + "##";
-    return UpperAscii(line).starts_with(tag);
+    // Only the line's start is upper-cased: block lines may be long.
+    return line.size() >= tag.size() && UpperAscii(line.substr(0, tag.size())) == tag;
 }
 
 int FindEntry(std::string_view line, int exercise) {
@@ -58,7 +59,12 @@ int FindEntry(std::string_view line, int exercise) {
 }
 
 std::optional<std::string> EntryMark(std::string_view line, int exercise) {
-    const int p = FindEntry(line, exercise);
+    return EntryMark(line, UpperAscii(line), exercise);
+}
+
+std::optional<std::string> EntryMark(std::string_view line, std::string_view upperLine,
+                                     int exercise) {
+    const int p = Pos("EX" + IntToStr(exercise) + "#", upperLine);
     if (p == 0) {
         return std::nullopt;
     }
@@ -102,40 +108,70 @@ std::vector<std::string> ListUserNames(const UsersLines& lines) {
     return names;
 }
 
-ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header) {
-    ChosenUser result;
+std::vector<std::string> FirstHeaders(LineSource& lines, std::size_t most) {
+    std::vector<std::string> headers;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (headers.size() < most && IsHeaderLine(line)) {
+            headers.emplace_back(line);
+        }
+    }
+    return headers;
+}
+
+std::optional<std::string> ChooseUserByHeader(LineSource& lines, LineSink& out,
+                                              std::string_view header) {
     // First pass: everything outside the chosen user's sections, in order (what erasing keeps).
-    result.lines = EraseUserByHeader(lines, header);
+    EraseUserByHeader(lines, out, header);
     // Second pass: the chosen user's sections, which thereby become the last of the file.
+    lines.Rewind();
+    std::optional<std::string> lastMark;
     bool keep = false;
-    for (const auto& line : lines) {
+    std::string_view line;
+    while (lines.Next(line)) {
         if (IsHeaderLine(line)) {
             keep = line == header;
         }
         if (keep) {
-            result.lines.push_back(line);
+            out.Put(line);
             if (Contains(line, "#")) {
                 // A line of "#" alone has no character before its last one: no mark.
-                result.lastMark =
-                    line.size() >= 2 ? line.substr(line.size() - 2, 1) : std::string();
+                lastMark = line.size() >= 2 ? std::string(line.substr(line.size() - 2, 1))
+                                            : std::string();
             }
         }
     }
+    return lastMark;
+}
+
+ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header) {
+    VectorLineSource in(lines);
+    VectorLineSink out;
+    out.lines.reserve(lines.size());
+    ChosenUser result;
+    result.lastMark = ChooseUserByHeader(in, out, header);
+    result.lines = std::move(out.lines);
     return result;
 }
 
-UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header) {
-    UsersLines kept;
+void EraseUserByHeader(LineSource& lines, LineSink& out, std::string_view header) {
     bool keep = true;
-    for (const auto& line : lines) {
+    std::string_view line;
+    while (lines.Next(line)) {
         if (IsHeaderLine(line)) {
             keep = line != header;
         }
         if (keep) {
-            kept.push_back(line);
+            out.Put(line);
         }
     }
-    return kept;
+}
+
+UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header) {
+    VectorLineSource in(lines);
+    VectorLineSink out;
+    EraseUserByHeader(in, out, header);
+    return std::move(out.lines);
 }
 
 UsersFilePlace UsersFileIn(const std::string& dataDir, std::chrono::milliseconds lockWait) {
@@ -147,12 +183,17 @@ ExclusiveFileLock LockUsersFile(const UsersFilePlace& place) {
     return ExclusiveFileLock(place.lock, place.users, place.lockWait);
 }
 
-UsersLines ReadUsersFile(const UsersFilePlace& place) {
-    return ReadOwnFileLines(place.users);
+OwnFileReader OpenUsersFile(const UsersFilePlace& place) {
+    return OwnFileReader(place.users);
 }
 
-void ReplaceUsersFile(const UsersFilePlace& place, const UsersLines& lines) {
-    ReplaceFileSafely(place.users, place.temp, lines);
+std::vector<std::string> ReadUserHeaders(const UsersFilePlace& place, std::size_t most) {
+    OwnFileReader in = OpenUsersFile(place);
+    return FirstHeaders(in, most);
+}
+
+SafeReplacement ReplaceUsersFileByLines(const UsersFilePlace& place) {
+    return SafeReplacement(place.users, place.temp);
 }
 
 void AppendToUsersFile(const UsersFilePlace& place, const std::string& line) {
@@ -172,14 +213,19 @@ void AddUserToFile(const UsersFilePlace& place, std::string_view name) {
 
 std::optional<std::string> ChooseUserInFile(const UsersFilePlace& place, std::string_view header) {
     const ExclusiveFileLock lock = LockUsersFile(place);
-    ChosenUser chosen = ChooseUserByHeader(ReadUsersFile(place), header);
-    ReplaceUsersFile(place, chosen.lines);
-    return chosen.lastMark;
+    OwnFileReader in = OpenUsersFile(place);
+    SafeReplacement out = ReplaceUsersFileByLines(place);
+    const std::optional<std::string> lastMark = ChooseUserByHeader(in, out, header);
+    out.Commit();
+    return lastMark;
 }
 
 void EraseUserInFile(const UsersFilePlace& place, std::string_view header) {
     const ExclusiveFileLock lock = LockUsersFile(place);
-    ReplaceUsersFile(place, EraseUserByHeader(ReadUsersFile(place), header));
+    OwnFileReader in = OpenUsersFile(place);
+    SafeReplacement out = ReplaceUsersFileByLines(place);
+    EraseUserByHeader(in, out, header);
+    out.Commit();
 }
 
 } // namespace quental

@@ -3,9 +3,13 @@
 // writer recognises them, and the operations of the users dialog (list, choose, erase, add).
 //
 // The operations work on the file's lines, kept whole: a block line of a long block may grow
-// past 255 characters and must not lose marks. The file functions at the end take the place
-// of the users file: they read it and replace it safely through its temporary file.
+// past 255 characters and must not lose marks. Each is one or two passes over a LineSource,
+// writing into a LineSink, holding no more than a line at a time, so the real file is never held
+// whole; the forms over a vector of lines run the same passes. The file functions at the end
+// take the place of the users file: they read it and replace it safely through its temporary
+// file.
 #include "platform/file_lock.h"
+#include "platform/files.h"
 
 #include <chrono>
 #include <cstddef>
@@ -41,6 +45,9 @@ int FindEntry(std::string_view line, int exercise);
 // The mark of exercise I's entry: the character right after the "#" of "EX" + I + "#".
 // Nothing when there is no entry; an empty text when the line ends right after that "#".
 std::optional<std::string> EntryMark(std::string_view line, int exercise);
+// The same, given also the line upper-cased (UpperAscii), for many look-ups in one line.
+std::optional<std::string> EntryMark(std::string_view line, std::string_view upperLine,
+                                     int exercise);
 
 // A completed block line contains "^".
 bool IsCompletedBlockLine(std::string_view line);
@@ -59,6 +66,9 @@ std::string NewUserHeader(std::string_view name);
 // The names of the header lines, in file order.
 std::vector<std::string> ListUserNames(const UsersLines& lines);
 
+// The first Most header lines of Lines, in file order; every line is read.
+std::vector<std::string> FirstHeaders(LineSource& lines, std::size_t most);
+
 struct ChosenUser {
     UsersLines lines; // the new file: every line outside the chosen sections, then those
     // The second-to-last character of the last line of those sections that contains "#"
@@ -73,9 +83,13 @@ struct ChosenUser {
 // Moves the sections headed by Header to the end of the file, keeping every other line in
 // its order.
 ChosenUser ChooseUserByHeader(const UsersLines& lines, std::string_view header);
+// The same in two passes over Lines; returns the last mark.
+std::optional<std::string> ChooseUserByHeader(LineSource& lines, LineSink& out,
+                                              std::string_view header);
 
 // Removes the sections headed by Header.
 UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header);
+void EraseUserByHeader(LineSource& lines, LineSink& out, std::string_view header);
 
 // --- The real users file ---
 //
@@ -98,15 +112,20 @@ UsersFilePlace UsersFileIn(const std::string& dataDir,
 // Raises IoError with LockBusyMessage when another copy keeps it.
 ExclusiveFileLock LockUsersFile(const UsersFilePlace& place);
 
-// All lines of the users file, whole. Raises IoError when it cannot be read, when it is not a
-// regular file (a link, a FIFO) or when a line is longer than MaxOwnLineLength.
-UsersLines ReadUsersFile(const UsersFilePlace& place);
+// The users file read line by line (see OwnFileReader). Raises IoError when it cannot be
+// read, when it is not a regular file (a link, a FIFO) or, as it is read, when a line is longer
+// than MaxOwnLineLength.
+OwnFileReader OpenUsersFile(const UsersFilePlace& place);
+
+// The first Most header lines of the users file (the rows of the users dialog).
+std::vector<std::string> ReadUserHeaders(const UsersFilePlace& place, std::size_t most);
 
 // The next three expect the caller to hold LockUsersFile().
 
-// Puts Lines in the place of the users file: written to the temporary file, flushed, renamed
-// over the users file in one step. On failure the old users file stays as it was (IoError).
-void ReplaceUsersFile(const UsersFilePlace& place, const UsersLines& lines);
+// A replacement of the users file, line by line: written to the temporary file, flushed and
+// renamed over the users file in one step by Commit. On failure the old users file stays as it
+// was (IoError); see SafeReplacement.
+SafeReplacement ReplaceUsersFileByLines(const UsersFilePlace& place);
 
 // Appends one line at the end of the users file, on a line of its own. On failure (IoError)
 // the file is left with its old bytes.

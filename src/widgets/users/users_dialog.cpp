@@ -194,10 +194,9 @@ void TForm3::ListUsers() {
     // field holds its prompt ready to be typed over; the error is reported afterwards.
     std::exception_ptr failure;
     try {
-        for (const auto& line : ReadUsersFile(Program().UsersPlace())) {
-            if (IsHeaderLine(line)) {
-                AddUserRow(line);
-            }
+        // Only the headers the rows show are kept, however large the file.
+        for (const auto& header : ReadUserHeaders(Program().UsersPlace(), static_cast<std::size_t>(MaxUserRows))) {
+            AddUserRow(header);
         }
     } catch (...) {
         failure = std::current_exception();
