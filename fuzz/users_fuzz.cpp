@@ -1,6 +1,6 @@
 // The users-file operations (choose, erase, record a mark, report) on arbitrary file bytes, for
-// any block, exercise and count a header can hold: no crash; for one learner of each input,
-// each gives exactly what the same operation over the whole file gives as first written;
+// any block, exercise and count a header can hold: no crash; for the learner the input
+// chooses, each gives exactly what the same operation over the whole file gives as first written;
 // choosing neither adds nor loses a line,
 // erasing by a header takes away that header only, keeping every other, and recording a mark
 // changes nothing outside the learner's own section.
@@ -27,15 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char mark = static_cast<char>('1' + data[4] % 5);
     const auto lines = fuzz::Lines(data + 5, size - 5, false);
     const auto fingerprint = fuzz::Fingerprint(lines);
-    // The first few learners cover every path; more only repeat them.
+    // The first few learners cover every path; more only repeat them. The input chooses one
+    // of them (or a header of stars alone), so each run does one learner's work and the fuzzer
+    // reaches every learner by changing that byte.
     VectorLineSource source(lines);
     std::vector<std::string> headers = FirstHeaders(source, 4);
     headers.push_back("**");
-    // One of them, chosen by the input, is also compared with the operations as first written
-    // (the comparison costs as much as the operations themselves).
-    const std::size_t compared = data[4] / 5 % headers.size();
-    for (std::size_t h = 0; h < headers.size(); ++h) {
-        const std::string& header = headers[h];
+    const std::size_t chosenHeader = data[4] / 5 % headers.size();
+    {
+        const std::string& header = headers[chosenHeader];
         const std::string name = HeaderName(header);
         const ChosenUser chosen = ChooseUserByHeader(lines, header);
         if (fuzz::Fingerprint(chosen.lines) != fingerprint) {
@@ -57,9 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         } catch (const ConversionError&) {
         }
-        if (h != compared) {
-            continue;
-        }
+        // ... and gives exactly what the operations as first written give.
         const fuzz::UsersReference expected =
             fuzz::UsersByReference(lines, header, block, exercise, mark, count);
         if (chosen.lines != expected.chosen || chosen.lastMark.has_value() != expected.hasLastMark ||
