@@ -1,12 +1,14 @@
-// The exercise session worked without a window: answers, the way through the items, the
-// grade and the recording of the mark.
+// The exercise session worked without a window: the opening of an exercise, answers, the way
+// through the items, the grade and the recording of the mark.
 #include "session/exercise_session.h"
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,168 @@ ExerciseState TwoTypedItems() {
     st.ItemAnswer[2] = "It's late.";
     st.ItemExtra[2] = "=IS=";
     return st;
+}
+
+// One exercise of every type, the first with an example.
+const char* const EveryType = "BLOCK*1* NUMBER*1* type#1# (8)\r\n"
+                              "1*Put in the missing word.\r\n"
+                              "example*I ___ here. / I am here.\r\n"
+                              "I ___ a student.-->*am*\r\n"
+                              "You ___ my friend.-->*are*\r\n"
+                              "BLOCK*1* NUMBER*2* type#2# (8)\r\n"
+                              "2*Past tense.\r\n"
+                              "go-->*went*\r\n"
+                              "see-->*saw*\r\n"
+                              "take-->*took*\r\n"
+                              "BLOCK*1* NUMBER*3* type#3# (8)\r\n"
+                              "3*Make pairs.\r\n"
+                              "big-->*small*\r\n"
+                              "BLOCK*1* NUMBER*4* type#4# sub#3# (8)\r\n"
+                              "4*Answer in three ways.\r\n"
+                              "How old is Tom?-->*Tom is ten.*$^2Tom is2^\r\n"
+                              "^*Tom is ten years old.*^*Ten.*^\r\n"
+                              "BLOCK*1* NUMBER*5* type#5# (8)\r\n"
+                              "5*Put the words in order.\r\n"
+                              "-->*Go home now.*\r\n"
+                              "BLOCK*1* NUMBER*6* type#6# (8)\r\n"
+                              "6*Rewrite in the present tense.\r\n"
+                              "SUBNUMBER*1* Where they are\r\n"
+                              "She was here.-->*She is here.*$#5#7#\r\n"
+                              "SUBNUMBER*2* Who they are\r\n"
+                              "He was a boy.-->*He is a boy.*$#4#6#\r\n"
+                              "*BLOCK*\r\n"
+                              "BLOCK*1* NUMBER*7* type#7# #SUB#1# (8)\r\n"
+                              "7*Use a phrase from the list.\r\n"
+                              "a lot of\r\n"
+                              "at home\r\n"
+                              "She stays in the house.-->*She stays at home.*$#11#18#\r\n"
+                              "BLOCK*1* NUMBER*8* type#8# (8)\r\n"
+                              "8*Pair the words.\r\n"
+                              "big small\r\n"
+                              "large little\r\n";
+
+std::vector<std::string> Answers(const ExerciseState& st) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= st.ItemCount; ++i) {
+        out.emplace_back(st.ItemAnswer[i]);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(ExerciseSession, OpensEachTypeAndGivesItsScreenAndItems) {
+    const test::PinnedRandom random(std::vector<int>{});
+    struct Case {
+        int exercise;
+        std::string title;
+        std::string example; // "" for none
+        Lines answers;       // sorted; type 6: over its sections; type 8: the word lines
+    };
+    const std::vector<Case> cases = {
+        {1, "Put in the missing word.", "I ___ here. / I am here.", {"*am*", "*are*"}},
+        {2, "Past tense.", "", {"*saw*", "*took*", "*went*"}},
+        {3, "Make pairs.", "", {"*small*"}},
+        {4, "Answer in three ways.", "", {"*Tom is ten.*"}},
+        {5, "Put the words in order.", "", {"*Go home now.*"}},
+        {6, "Rewrite in the present tense.", "", {"1*She is here.*", "2*He is a boy.*"}},
+        {7, "Use a phrase from the list.", "", {"*She stays at home.*"}},
+        {8, "Pair the words.", "", {"big small", "large little"}},
+    };
+    for (const Case& c : cases) {
+        ExerciseState st;
+        st.CurrentBlock = 1;
+        st.CurrentExercise = c.exercise;
+        ExerciseSession session(st);
+        const OpenOutcome opened = session.Open(CourseBufferOf(EveryType));
+        ASSERT_TRUE(opened.valid) << c.exercise << ": " << opened.reason;
+        EXPECT_EQ(opened.reason, "");
+        EXPECT_EQ(st.BlockExerciseCount, 8);
+        EXPECT_EQ(opened.listLines, c.exercise == 7 ? (Lines{"a lot of", "at home"}) : Lines{});
+
+        const ScreenFacts screen = session.Screen();
+        ASSERT_TRUE(screen.hasHeader);
+        EXPECT_EQ(screen.exerciseType, c.exercise);
+        EXPECT_EQ(st.ExerciseType, c.exercise);
+        EXPECT_EQ(std::string(screen.title), c.title);
+        EXPECT_EQ(screen.hasExample, !c.example.empty()) << c.exercise;
+        EXPECT_EQ(std::string(screen.example), c.example);
+
+        if (c.exercise == 8) {
+            EXPECT_EQ(session.SynonymWordLines(), c.answers);
+            continue;
+        }
+        if (c.exercise == 6) {
+            session.LoadSections();
+            EXPECT_EQ(st.SubExerciseCount, 2);
+            std::vector<std::string> answers;
+            for (int i = 1; i <= st.SubItemTotal; ++i) {
+                answers.emplace_back(st.ItemAnswer[i]);
+            }
+            std::sort(answers.begin(), answers.end());
+            EXPECT_EQ(answers, c.answers);
+            continue;
+        }
+        session.LoadItems();
+        EXPECT_EQ(Answers(st), c.answers) << c.exercise;
+        EXPECT_EQ(st.CurrentItem, 1);
+        if (c.exercise == 2) {
+            EXPECT_EQ(std::string(st.ItemAnswer[1]), "*went*") << "type 2 keeps its order";
+        }
+        if (c.exercise == 4) {
+            EXPECT_EQ(st.SubCount, 3);
+            EXPECT_EQ(std::string(st.ItemSubAnswers[1]), "^*Tom is ten years old.*^*Ten.*^");
+        }
+    }
+}
+
+TEST(ExerciseSession, ARefusedExerciseSaysWhyAndWhere) {
+    struct Case {
+        std::string course;
+        int exercise;
+        Refusal refusal;
+        std::size_t line; // of the file, from 0
+        Lines listLines;
+    };
+    const std::vector<Case> cases = {
+        {"x\nBLOCK*1* NUMBER*1* type#1# (1)\n1*T\na-->*b*\nlast\n", 2, Refusal::NoHeader, 4, {}},
+        {"x\nBLOCK*1* NUMBER*1* (1)\n1*T\na-->*b*\n", 1, Refusal::NoTypeTag, 1, {}},
+        {"x\ny\nBLOCK*1* NUMBER*1* type#1# (1)\n1*T\nno item\n", 1, Refusal::NoItemLine, 4, {}},
+        {"BLOCK*1* NUMBER*1* type#7# #SUB#1# (1)\n1*T\nat home\nBLOCK*1* NUMBER*2*\n", 1,
+         Refusal::ListEndsWithoutItem, 3, {"at home"}},
+    };
+    for (const Case& c : cases) {
+        ExerciseState st;
+        st.CurrentBlock = 1;
+        st.CurrentExercise = c.exercise;
+        ExerciseSession session(st);
+        const OpenOutcome opened = session.Open(CourseBufferOf(c.course));
+        EXPECT_FALSE(opened.valid) << c.course;
+        EXPECT_EQ(opened.refusal, c.refusal) << c.course;
+        EXPECT_EQ(opened.reason, RefusalReason(c.refusal));
+        EXPECT_FALSE(opened.reason.empty());
+        EXPECT_EQ(opened.line, c.line) << c.course;
+        EXPECT_EQ(opened.listLines, c.listLines) << c.course;
+    }
+}
+
+TEST(ExerciseSession, OpensTheNamedFileOnceAndReadsItAgainForALaterScreen) {
+    test::TempDir dir;
+    ExerciseState st;
+    st.CurrentBlock = 1;
+    st.CurrentExercise = 1;
+    st.ExerciseFileName = dir.Path() + "quental.txt";
+    ExerciseSession session(st);
+    EXPECT_THROW(session.Open(), IoError) << "no course file";
+
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*First", "go-->*went*"});
+    ASSERT_TRUE(session.Open().valid);
+    // The check's reading is the one the screen uses, even when the file changes after it.
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*Second", "go-->*went*"});
+    EXPECT_EQ(std::string(session.Screen().title), "First");
+    // A set-up without a check (a redo) reads the file as it is now.
+    EXPECT_EQ(std::string(session.Screen().title), "Second");
+    dir.Write("quental.txt", {"nothing"});
+    EXPECT_FALSE(session.Screen().hasHeader) << "the header is gone";
 }
 
 TEST(ExerciseSession, JudgesTypedAnswersAndCountsOnlyWrongOnes) {

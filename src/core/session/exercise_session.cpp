@@ -3,8 +3,62 @@
 #include "exercise/course_format.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quental {
+
+OpenOutcome ExerciseSession::Open() {
+    return Open(ReadCourseBuffer(st_.ExerciseFileName));
+}
+
+OpenOutcome ExerciseSession::Open(CourseBuffer course) {
+    opening_ = ExerciseOpening(std::move(course), st_.CurrentBlock, st_.CurrentExercise);
+    fresh_ = true;
+    nextLine_ = 0;
+    Validation v = opening_.Validate(st_);
+    OpenOutcome out;
+    out.valid = v.valid;
+    out.refusal = v.refusal;
+    out.reason = v.valid ? "" : RefusalReason(v.refusal);
+    // Without a header the line is already the file's (its last line).
+    out.line = opening_.HasHeader() ? opening_.LineNumber(v.line) : v.line;
+    out.listLines = std::move(v.listLines);
+    return out;
+}
+
+ScreenFacts ExerciseSession::Screen() {
+    if (!fresh_) {
+        opening_ = ExerciseOpening(ReadCourseBuffer(st_.ExerciseFileName), st_.CurrentBlock,
+                                   st_.CurrentExercise);
+    }
+    fresh_ = false;
+    nextLine_ = 0;
+    ScreenFacts facts;
+    if (!opening_.HasHeader()) {
+        return facts;
+    }
+    st_.ExerciseType = ExerciseTypeForScreen(opening_.HeaderLine());
+    const ScreenText text = opening_.Screen(st_.HasExample);
+    nextLine_ = text.nextLine;
+    facts.hasHeader = true;
+    facts.exerciseType = st_.ExerciseType;
+    facts.title = text.title;
+    facts.hasExample = text.hasExample;
+    facts.example = text.example;
+    return facts;
+}
+
+void ExerciseSession::LoadItems() {
+    opening_.LoadItems(nextLine_, st_);
+}
+
+void ExerciseSession::LoadSections() {
+    opening_.LoadSubExercises(st_);
+}
+
+std::vector<std::string> ExerciseSession::SynonymWordLines() {
+    return opening_.SynonymWordLines(nextLine_);
+}
 
 AnswerOutcome ExerciseSession::Judged(bool right) {
     AnswerOutcome outcome;

@@ -1,12 +1,16 @@
 #pragma once
-// One exercise as the learner works it, over its exercise state: the answers to the current
-// item judged, the hints given, the items and sections gone through, the finished exercise
+// One exercise as the learner works it, over its exercise state: the exercise opened from the
+// course (read once into one buffer, checked, its screen text and items taken from there), the
+// answers to the current item judged, the hints given, the items and sections gone through, the finished exercise
 // graded and its mark recorded. The exercise window asks it and draws what it returns.
 #include "checking/answer_rules.h"
+#include "exercise/course_buffer.h"
+#include "exercise/exercise_loader.h"
 #include "exercise/exercise_state.h"
 #include "users/marking.h"
 #include "users/users_file.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,9 +45,50 @@ struct PairsOutcome {
     bool markWrongPairs = false;
 };
 
+// What opening the chosen exercise came to.
+struct OpenOutcome {
+    bool valid = false;
+    Refusal refusal = Refusal::None; // the first rule a refused exercise breaks
+    std::string reason;              // that rule in words (RefusalReason); empty when valid
+    std::size_t line = 0;            // the 0-based line of the file at which it was refused
+    // Type 7: the list lines met while checking, in file order (also when it is refused).
+    std::vector<std::string> listLines;
+};
+
+// What the screen of the opened exercise is set up with.
+struct ScreenFacts {
+    // False only when the course lost the exercise's header after it was checked: the screen
+    // is then left as it is and nothing is loaded.
+    bool hasHeader = false;
+    int exerciseType = 0; // the type the screen is laid out for (the header's first "#k#")
+    ShortString title;    // the heading
+    bool hasExample = false;
+    ShortString example;
+};
+
 class ExerciseSession {
 public:
     explicit ExerciseSession(ExerciseState& state) : st_(state) {}
+
+    // Reads the course file the state names (ExerciseFileName) once and checks the exercise
+    // st.CurrentBlock / st.CurrentExercise in it, setting the header facts of the state
+    // (ValidateExercise). Raises IoError when the file cannot be read and ConversionError on a
+    // count that is not a number.
+    OpenOutcome Open();
+    // The same on a course already read.
+    OpenOutcome Open(CourseBuffer course);
+
+    // The screen of the opened exercise: its type (set in the state) and its heading and
+    // example. The course read by the last Open is used once; a later set-up (a redo that is
+    // not checked again) reads the file anew. Raises ConversionError on a header whose first
+    // "#" holds no number.
+    ScreenFacts Screen();
+    // After Screen: reads the items into the state and shuffles them (types other than 6, 8).
+    void LoadItems();
+    // After Screen, type 6: reads the sections into the state.
+    void LoadSections();
+    // After Screen, type 8: the two word lines (fewer when the file ends first).
+    std::vector<std::string> SynonymWordLines();
 
     // After the last item no item is current: answers are ignored until the exercise is
     // worked again.
@@ -115,6 +160,9 @@ private:
     AnswerOutcome Judged(bool right);
 
     ExerciseState& st_;
+    ExerciseOpening opening_;
+    bool fresh_ = false;        // opened by Open, not yet taken by a screen set-up
+    std::size_t nextLine_ = 0;  // the line after the title (or example), from the header
 };
 
 } // namespace quental

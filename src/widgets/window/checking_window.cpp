@@ -91,7 +91,7 @@ std::vector<int> ExistingFields(const ExerciseState& st) {
 // Moves on to the next item, or to the result after the last one.
 void NextItem(TForm2* form) {
     const ExerciseState& st = State();
-    if (!ExerciseSession(State()).NextItem()) {
+    if (!form->Session().NextItem()) {
         form->ShowResult();
     } else if (st.ExerciseType == 5) {
         form->PresentWordItem();
@@ -106,10 +106,10 @@ void TForm2::Edit2KeyDown(int key) {
     ExerciseState& st = State();
     if (key != VkReturn) {
         Edit2->SetFontColour(WindowText);
-        ExerciseSession(st).Typed(1);
+        session_->Typed(1);
         return;
     }
-    const AnswerOutcome answer = ExerciseSession(st).AnswerItem(Edit2->Text());
+    const AnswerOutcome answer = session_->AnswerItem(Edit2->Text());
     if (answer.kind == AnswerOutcome::Kind::Ignored) {
         return;
     }
@@ -144,7 +144,7 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
     }
     if (key != VkReturn) {
         sender->SetFontColour(WindowText);
-        ExerciseSession(st).Typed(FieldNumber(this, sender));
+        session_->Typed(FieldNumber(this, sender));
         return;
     }
     std::vector<std::pair<int, std::string>> fields;
@@ -153,7 +153,7 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
             fields.emplace_back(k, field->Text());
         }
     }
-    const AnswerOutcome answer = ExerciseSession(st).AnswerFields(Edit2->Text(), fields);
+    const AnswerOutcome answer = session_->AnswerFields(Edit2->Text(), fields);
     if (answer.kind == AnswerOutcome::Kind::Ignored) {
         return;
     }
@@ -185,7 +185,7 @@ void TForm2::HintButtonClick() {
     if (st.ExerciseType == 4) {
         fields = ExistingFields(st);
     }
-    for (const auto& [k, text] : ExerciseSession(st).Hint(fields)) {
+    for (const auto& [k, text] : session_->Hint(fields)) {
         TEdit* box = k == 1 ? Edit2 : Controls().SubEdit[k].data();
         box->SetFontColour(HintColour);
         box->SetText(text);
@@ -196,7 +196,7 @@ void TForm2::HintButtonClick() {
 void TForm2::CheckButtonClick() {
     ExerciseState& st = State();
     ExerciseControls& c = Controls();
-    if (ExerciseSession(st).Over()) {
+    if (session_->Over()) {
         return;
     }
     NoLabel->SetVisible(false);
@@ -211,7 +211,7 @@ void TForm2::CheckButtonClick() {
         }
     }
     const AnswerOutcome answer =
-        ExerciseSession(st).AnswerWordOrder(panels, complete, NestPanel->Top(), NestPanel->Height());
+        session_->AnswerWordOrder(panels, complete, NestPanel->Top(), NestPanel->Height());
     if (answer.kind != AnswerOutcome::Kind::Right) {
         NoLabel->SetVisible(true);
         return;
@@ -350,7 +350,7 @@ void TForm2::RecordFinishedItem() {
     facts.layout = layout;
     facts.exerciseType = st.ExerciseType;
     facts.attemptCount = st.AttemptCount;
-    const ExerciseSession session(st);
+    const ExerciseSession& session = *session_;
     facts.edit2Hinted = session.AnswerHinted();
     facts.subEditHinted = st.ExerciseType == 4 && session.AnyFieldHinted(ExistingFields(st));
     facts.hintUsed = st.HintUsed;

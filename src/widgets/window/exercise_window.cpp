@@ -1,6 +1,8 @@
 #include "window/exercise_window.h"
 
+#include "exercise/exercise_state.h"
 #include "platform/scrolled_client.h"
+#include "session/exercise_session.h"
 #include "window/exercise_controls.h"
 
 #include <QCloseEvent>
@@ -15,7 +17,9 @@ ExerciseControls& Controls() {
     return controls;
 }
 
-TForm2::TForm2() {
+TForm2::~TForm2() = default;
+
+TForm2::TForm2() : session_(std::make_unique<ExerciseSession>(State())) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("QUENTAL"));
     setFont(ProgramFontPixels(13, true));

@@ -9,14 +9,18 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QScrollArea;
 
 namespace quental {
 
+class ExerciseSession;
+
 class TForm2 : public QDialog {
 public:
     TForm2();
+    ~TForm2() override;
 
     int W() const { return width(); }
     int H() const { return height(); }
@@ -34,6 +38,9 @@ public:
     std::function<void()> OnClosed;
     // The height BACK takes, the main window's button height; 0 keeps BACK's own.
     int BackHeight = 0;
+
+    // The exercise being worked: the window asks it and draws what it returns.
+    ExerciseSession& Session() { return *session_; }
 
     // Life of the window.
     void FormActivate();
@@ -125,6 +132,7 @@ private:
     QScrollArea* scroll_;
     QWidget* client_;
     bool activationPending_ = false;
+    std::unique_ptr<ExerciseSession> session_;
 };
 
 } // namespace quental
