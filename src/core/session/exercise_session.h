@@ -70,6 +70,10 @@ class ExerciseSession {
 public:
     explicit ExerciseSession(ExerciseState& state) : st_(state) {}
 
+    // The state of the exercise being worked.
+    ExerciseState& State() { return st_; }
+    const ExerciseState& State() const { return st_; }
+
     // Reads the course file the state names (ExerciseFileName) once and checks the exercise
     // st.CurrentBlock / st.CurrentExercise in it, setting the header facts of the state
     // (ValidateExercise). Raises IoError when the file cannot be read and ConversionError on a

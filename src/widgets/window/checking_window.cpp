@@ -90,7 +90,7 @@ std::vector<int> ExistingFields(const ExerciseState& st) {
 
 // Moves on to the next item, or to the result after the last one.
 void NextItem(TForm2* form) {
-    const ExerciseState& st = State();
+    const ExerciseState& st = form->St();
     if (!form->Session().NextItem()) {
         form->ShowResult();
     } else if (st.ExerciseType == 5) {
@@ -103,7 +103,7 @@ void NextItem(TForm2* form) {
 } // namespace
 
 void TForm2::Edit2KeyDown(int key) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     if (key != VkReturn) {
         Edit2->SetFontColour(WindowText);
         session_->Typed(1);
@@ -128,7 +128,7 @@ void TForm2::Edit2KeyDown(int key) {
 }
 
 void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     if (sender == nullptr) {
         return;
@@ -179,7 +179,7 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
 }
 
 void TForm2::HintButtonClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     NoLabel->SetVisible(false);
     std::vector<int> fields;
     if (st.ExerciseType == 4) {
@@ -194,7 +194,7 @@ void TForm2::HintButtonClick() {
 }
 
 void TForm2::CheckButtonClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     if (session_->Over()) {
         return;
@@ -225,7 +225,7 @@ void TForm2::CheckButtonClick() {
 }
 
 void TForm2::StrikeUsedWords() {
-    const ExerciseState& st = State();
+    const ExerciseState& st = St();
     const ShortString extra = st.CurrentExtra();
     const int p = ReadChangeSpan(extra).a;
     std::vector<ShortString> lines;
@@ -242,7 +242,7 @@ void TForm2::StrikeUsedWords() {
 }
 
 void TForm2::RecordFinishedItem() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     const int i = st.CurrentItem;
     if (i < 1 || i > MaxItems) {

@@ -19,6 +19,10 @@ ExerciseControls& Controls() {
 
 TForm2::~TForm2() = default;
 
+ExerciseState& TForm2::St() {
+    return session_->State();
+}
+
 TForm2::TForm2() : session_(std::make_unique<ExerciseSession>(State())) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("QUENTAL"));

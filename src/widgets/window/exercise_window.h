@@ -16,6 +16,7 @@ class QScrollArea;
 namespace quental {
 
 class ExerciseSession;
+struct ExerciseState;
 
 class TForm2 : public QDialog {
 public:
@@ -41,6 +42,8 @@ public:
 
     // The exercise being worked: the window asks it and draws what it returns.
     ExerciseSession& Session() { return *session_; }
+    // The session's exercise state.
+    ExerciseState& St();
 
     // Life of the window.
     void FormActivate();

@@ -18,7 +18,7 @@ bool TForm2::ValidateExercise() {
 }
 
 void TForm2::SetUpExerciseScreen() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int base = Program().BaseFontSize;
     const ScreenFacts text = session_->Screen();
     if (!text.hasHeader) {
@@ -142,7 +142,7 @@ void TForm2::SetUpExerciseScreen() {
 }
 
 void TForm2::LoadItems() {
-    const ExerciseState& st = State();
+    const ExerciseState& st = St();
     // Reads the items and shuffles them (all types but 2).
     session_->LoadItems();
     if (st.ExerciseType >= 1 && st.ExerciseType <= 4) {
@@ -155,7 +155,7 @@ void TForm2::LoadItems() {
 }
 
 void TForm2::LoadSubExercises() {
-    const ExerciseState& st = State();
+    const ExerciseState& st = St();
     session_->LoadSections();
     // Sections numbered with a gap can leave nothing loaded: the heading and BACK stay alone.
     if (st.SubExerciseCount > 0) {
@@ -164,7 +164,7 @@ void TForm2::LoadSubExercises() {
 }
 
 void TForm2::SetUpSynonymExercise() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     st.ItemCount = 0;
     st.CurrentItem = 1;
     st.MistakeCount = 0;

@@ -12,7 +12,7 @@
 namespace quental {
 
 void TForm2::ShowResult() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
 
     Edit1->SetVisible(false);

@@ -68,7 +68,7 @@ void SelectShownLine(TMemo* memo, const std::vector<ShortString>& shown, int lin
 // ---- Type 6 ----------------------------------------------------------------------------
 
 void TForm2::MemoHintClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     NoLabel->SetVisible(false);
     Memo1->Clear();
     Memo1->SetFontColour(HintColour);
@@ -122,7 +122,7 @@ void TForm2::MemoCheckClick() {
 // ---- Type 8 ----------------------------------------------------------------------------
 
 void TForm2::SinonymsHintClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     NoLabel->SetVisible(false);
     session_->HintPairs();
@@ -144,7 +144,7 @@ void TForm2::SinonymsHintClick() {
 }
 
 void TForm2::SinonymsCheckClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     NoLabel->SetVisible(false);
     const int n = st.WordPanelCount;

@@ -36,8 +36,8 @@ Rect PlaceOf(const QWidget* w) {
     return {w->x(), w->y(), w->width(), w->height()};
 }
 
-bool WordExercise() {
-    const int type = State().ExerciseType;
+bool WordExercise(TForm2* form) {
+    const int type = form->St().ExerciseType;
     return type == 5 || type == 8;
 }
 
@@ -147,7 +147,7 @@ class WordKeys : public QObject {
             }
             return false;
         case QEvent::KeyPress:
-            if (!WordExercise() || watched == form_->Client()) {
+            if (!WordExercise(form_) || watched == form_->Client()) {
                 return false;
             }
             return Key(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
@@ -275,7 +275,7 @@ class WordKeys : public QObject {
     // True when the word still waits to be placed: outside the nest (word order), away from
     // the centre line (synonyms).
     bool Free(const TPanel* p) const {
-        if (State().ExerciseType == 5) {
+        if (form_->St().ExerciseType == 5) {
             return !InNest(PlaceOf(p), PlaceOf(form_->NestPanel));
         }
         const int centreLeft =
@@ -318,7 +318,7 @@ class WordKeys : public QObject {
         if (!AutomaticDrag(panel) || !panel->isEnabled()) {
             return;
         }
-        ExerciseState& st = State();
+        ExerciseState& st = form_->St();
         const int before = st.DragSource;
         form_->SlovDragOver(panel);
         ownsDragSource_ = before == 0 && st.DragSource == DragCode(panel);
@@ -335,7 +335,7 @@ class WordKeys : public QObject {
         if (held == nullptr) {
             return;
         }
-        const ExerciseState& st = State();
+        const ExerciseState& st = form_->St();
         std::vector<Rect> others;
         std::vector<Rect> otherLine;
         for (TPanel* p : LivePanels()) {
@@ -361,7 +361,7 @@ class WordKeys : public QObject {
     // Where the pair rows begin for the keys: below the words still lying where they were
     // scattered, when the window has room for all pairs there.
     int PairRowsTop(const TPanel* panel) const {
-        const ExerciseState& st = State();
+        const ExerciseState& st = form_->St();
         return PairRowsStart(st.LayoutY, form_->NestPanel->Height(), st.WordPanelCount,
                              panel->Height(), form_->H());
     }
@@ -396,7 +396,7 @@ class WordKeys : public QObject {
             EndHold();
             return;
         }
-        ExerciseState& st = State();
+        ExerciseState& st = form_->St();
         if (ownsDragSource_ && st.DragSource == DragCode(panel)) {
             st.DragSource = 0;
         }
@@ -411,10 +411,10 @@ class WordKeys : public QObject {
         }
         const QPointer<QObject> alive = held_;
         const KeyPlace place = places_[static_cast<std::size_t>(mark_)];
-        const bool picked = State().DragSource == DragCode(panel);
+        const bool picked = form_->St().DragSource == DragCode(panel);
         EndHold();
         const Rect nest = PlaceOf(form_->NestPanel);
-        if (State().ExerciseType == 5) {
+        if (form_->St().ExerciseType == 5) {
             const int x = place.dropLeft - nest.left;
             const int y = place.dropTop - nest.top;
             if (picked) {
@@ -436,7 +436,7 @@ class WordKeys : public QObject {
     // The name a screen reader announces: the word, and where it stands.
     void Name(TPanel* panel) {
         QString name = ToUnicode(panel->Caption());
-        const ExerciseState& st = State();
+        const ExerciseState& st = form_->St();
         if (panel == Held()) {
             name += QStringLiteral(", held");
         } else if (st.ExerciseType == 5 && InNest(PlaceOf(panel), PlaceOf(form_->NestPanel))) {

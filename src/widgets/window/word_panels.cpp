@@ -43,8 +43,7 @@ TPanel* TablePanel(QObject* source) {
 }
 
 // The tops of the other panels of the same kind (first line or second line) as Panel.
-std::vector<int> OtherSameKindTops(const TPanel* panel) {
-    const ExerciseState& st = State();
+std::vector<int> OtherSameKindTops(const ExerciseState& st, const TPanel* panel) {
     ExerciseControls& c = Controls();
     const bool wordo = IsSecondLinePanel(panel);
     std::vector<int> tops;
@@ -232,7 +231,7 @@ bool IsSecondLinePanel(const QObject* panel) {
 }
 
 void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     int count = secondLine ? st.WordPanelCount : 0;
     const std::string& prefix = secondLine ? WordoPrefix : SlovoPrefix;
     for (const ShortString& word : SplitWords(text + " ")) {
@@ -254,7 +253,7 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
     if (index < 1 || index > MaxWordPanels) {
         return;
     }
-    const ExerciseState& st = State();
+    const ExerciseState& st = St();
     const int base = Program().BaseFontSize;
     WordDrag* drag = WordDrag::Of(this);
 
@@ -308,16 +307,16 @@ void TForm2::SnapToPairRow(TPanel* panel) {
     }
     const PanelKind kind = IsSecondLinePanel(panel) ? PanelKind::Wordo : PanelKind::Slovo;
     const PairSnap snap = quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(),
-                                                 W(), H(), OtherSameKindTops(panel));
+                                                 W(), H(), OtherSameKindTops(St(), panel));
     panel->move(snap.left, snap.top);
 }
 
 bool TForm2::RowTaken(TPanel* panel) {
-    return panel != nullptr && quental::RowTaken(panel->Top(), OtherSameKindTops(panel));
+    return panel != nullptr && quental::RowTaken(panel->Top(), OtherSameKindTops(St(), panel));
 }
 
 void TForm2::SlovDragOver(TPanel* panel) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     if (panel == nullptr || st.DragSource != 0) {
         return;
     }
@@ -330,7 +329,7 @@ void TForm2::FormDragDrop(QObject* source, int x, int y) {
         return;
     }
     MovePanel(panel, x, y);
-    if (State().ExerciseType == 8) {
+    if (St().ExerciseType == 8) {
         SnapToPairRow(panel);
     }
 }
@@ -345,7 +344,7 @@ void TForm2::NestPanelDragDrop(QObject* source, int x, int y) {
 }
 
 void TForm2::FormMouseDown(int x, int y) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int source = st.DragSource;
     st.DragSource = 0;
     // A panel whose dragging was switched off (the pairs of a right synonym check) stays.
@@ -359,7 +358,7 @@ void TForm2::FormMouseDown(int x, int y) {
 }
 
 void TForm2::NestPanelMouseDown(int x, int y) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int source = st.DragSource;
     st.DragSource = 0;
     // Only a first-line panel goes into the nest.
@@ -371,7 +370,7 @@ void TForm2::NestPanelMouseDown(int x, int y) {
 }
 
 void TForm2::WordPanelHintOnClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     std::vector<TPanel*> panels;
     std::vector<std::pair<int, int>> sizes;
