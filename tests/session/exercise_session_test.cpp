@@ -332,6 +332,56 @@ TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
     EXPECT_EQ(st.MistakeCount, 3);
 }
 
+TEST(ExerciseSession, GivesTheRecordLineOfTheCurrentItemAndCountsItsMistakes) {
+    ExerciseState st;
+    st.ExerciseType = 4;
+    st.SubCount = 3;
+    st.ItemCount = 1;
+    st.CurrentItem = 1;
+    st.ItemPrompt[1] = "How old is Tom?";
+    st.ItemAnswer[1] = "*Tom is ten.*Ten.*";
+    st.SubAnswer[2] = "*Tom is ten years old.*";
+    st.SubAnswer[3] = "*Ten.*";
+    ExerciseSession fields(st);
+    const ItemRecord a = fields.RecordLine();
+    EXPECT_EQ(a.layout, RecordLayout::A);
+    EXPECT_EQ(a.number, "1. ");
+    EXPECT_EQ(a.prompt, "How old is Tom? --> ");
+    EXPECT_EQ(a.answer, "Tom is ten. / Tom is ten years old. / Ten.") << "every field's model";
+    // A hint in a further field colours the answer and counts one mistake.
+    fields.Hint({3});
+    fields.Typed(1);
+    const RecordColours hinted = fields.RecordColoursOf({2, 3});
+    EXPECT_EQ(hinted.answer, PartColour::Hint);
+    EXPECT_EQ(st.MistakeCount, 1);
+    EXPECT_EQ(fields.RecordColoursOf({2}).answer, PartColour::WindowText)
+        << "a hinted field that does not exist counts for nothing";
+    EXPECT_EQ(st.MistakeCount, 1);
+
+    // Type 6: the second item of a section shows no number; a "+" item goes on the line before.
+    ExerciseState memo;
+    memo.ExerciseType = 6;
+    memo.CurrentSubExercise = 2;
+    memo.ItemCount = 2;
+    memo.ItemAnswer[1] = "2*She is here.*";
+    memo.ItemAnswer[2] = "2*He is there.*";
+    memo.ItemExtra[2] = "#4#6#+";
+    memo.CurrentItem = 1;
+    ExerciseSession sections(memo);
+    EXPECT_EQ(sections.RecordLine().number, "2. ");
+    EXPECT_FALSE(sections.RecordLine().continuation);
+    memo.CurrentItem = 2;
+    const ItemRecord b = sections.RecordLine();
+    EXPECT_EQ(b.layout, RecordLayout::B);
+    EXPECT_EQ(b.number, "    ");
+    EXPECT_TRUE(b.continuation);
+    const SpanCaptions parts = sections.RecordSpanParts();
+    EXPECT_EQ(parts.prompt + parts.answer + parts.tail, "He is there.");
+    EXPECT_EQ(parts.answer, "is") << "the change span #4#6#";
+    memo.ItemExtra[2] = "#4";
+    EXPECT_THROW(sections.RecordSpanParts(), ConversionError) << "a span that cannot be read";
+}
+
 TEST(ExerciseSession, GradesTheFinishedExerciseWithItsMark) {
     struct Case {
         int type;

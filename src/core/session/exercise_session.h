@@ -4,6 +4,7 @@
 // answers to the current item judged, the hints given, the items and sections gone through, the finished exercise
 // graded and its mark recorded. The exercise window asks it and draws what it returns.
 #include "checking/answer_rules.h"
+#include "checking/record_layout.h"
 #include "exercise/course_buffer.h"
 #include "exercise/exercise_loader.h"
 #include "exercise/exercise_state.h"
@@ -64,6 +65,18 @@ struct ScreenFacts {
     ShortString title;    // the heading
     bool hasExample = false;
     ShortString example;
+};
+
+// The record line of the current item: its parts as the session knows them. The window makes
+// a label of each part and places it with the record layouts.
+struct ItemRecord {
+    RecordLayout layout = RecordLayout::A;
+    // A type-6 item that goes on the line of the item before it: its number is not shown.
+    bool continuation = false;
+    std::string number;   // "n. ", or four blanks for a type-6 item of the section before it
+    ShortString model;    // the model answer
+    ShortString prompt;   // layout A: the prompt with its arrow
+    ShortString answer;   // layout A: the model answer (type 4: with the fields' answers)
 };
 
 class ExerciseSession {
@@ -145,6 +158,15 @@ public:
 
     // The hint for the synonym pairs: every pair is shown in place.
     void HintPairs() { st_.HintUsed = true; }
+
+    // The record line of the current item (an item from 1 to MaxItems is current).
+    ItemRecord RecordLine() const;
+    // Layout B: the line's prompt, answer and tail split at the item's change span. Raises
+    // ConversionError when the span cannot be read.
+    SpanCaptions RecordSpanParts() const;
+    // The colours of the current item's record line; the mistakes they show are counted.
+    // Fields: the further type-4 fields that exist.
+    RecordColours RecordColoursOf(const std::vector<int>& fields);
 
     // Moves on to the next item: true when one is current, false when the exercise is done.
     // The new item shows no hint.

@@ -72,11 +72,6 @@ int FieldNumber(TForm2* form, TEdit* box) {
     return 1;
 }
 
-// The first character of a text, or none for the empty text.
-int FirstChar(std::string_view s) {
-    return s.empty() ? -1 : static_cast<unsigned char>(s[0]);
-}
-
 // The numbers of the further fields of type 4 that exist on the window.
 std::vector<int> ExistingFields(const ExerciseState& st) {
     std::vector<int> fields;
@@ -261,35 +256,22 @@ void TForm2::RecordFinishedItem() {
     }
 
     const int w = W();
-    const ShortString extra = st.ItemExtra[i];
-    const RecordLayout layout = LayoutForType(st.ExerciseType);
-    const bool continuation = st.ExerciseType == 6 && Contains(extra, "+");
+    const ItemRecord record = session_->RecordLine();
+    const RecordLayout layout = record.layout;
+    const bool continuation = record.continuation;
 
-    const int number = st.ExerciseType == 6 ? st.CurrentSubExercise : i;
-    TLabel* numberLabel = MakeRecordLabel(Client(), IntToStr(number) + ". ");
+    TLabel* numberLabel = MakeRecordLabel(Client(), record.number);
     c.NumberLabel[i] = numberLabel;
-    if (st.ExerciseType == 6 && i > 1 &&
-        FirstChar(st.ItemAnswer[i]) == FirstChar(st.ItemAnswer[i - 1]) &&
-        FirstChar(st.ItemAnswer[i]) >= 0) {
-        numberLabel->SetCaption("    ");
-    }
     const TextSize numberSize = CaptionSize(numberLabel->font(), numberLabel->Caption());
     const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
     numberLabel->move(numberPlace.left, numberPlace.top);
     numberLabel->SetVisible(!continuation);
 
-    const ShortString model = ModelAnswer(st.ItemAnswer[i]);
     RecordLine line;
     if (layout == RecordLayout::A) {
-        TLabel* prompt = MakeRecordLabel(Client(), st.ItemPrompt[i] + " --> ");
+        TLabel* prompt = MakeRecordLabel(Client(), record.prompt);
         c.PromptLabel[i] = prompt;
-        ShortString answerText = model;
-        if (st.ExerciseType == 4) {
-            for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
-                answerText = CutShort(answerText + " / " + ModelAnswer(st.SubAnswer[k]));
-            }
-        }
-        TLabel* answer = MakeRecordLabel(Client(), answerText);
+        TLabel* answer = MakeRecordLabel(Client(), record.answer);
         c.AnswerLabel[i] = answer;
         PairRecordInput in;
         in.windowWidth = w;
@@ -305,8 +287,7 @@ void TForm2::RecordFinishedItem() {
     } else if (layout == RecordLayout::B) {
         // Raises the conversion error for a missing or bad change span; the line then has
         // only its number and the item stays current.
-        const ChangeSpan span = ReadChangeSpan(extra);
-        const SpanCaptions parts = SplitAtChangeSpan(model, span.a, span.b);
+        const SpanCaptions parts = session_->RecordSpanParts();
         TLabel* prompt = MakeRecordLabel(Client(), parts.prompt);
         c.PromptLabel[i] = prompt;
         TLabel* answer = MakeRecordLabel(Client(), parts.answer);
@@ -334,7 +315,7 @@ void TForm2::RecordFinishedItem() {
         PlaceLabel(answer, line.answer, in.answer);
         PlaceLabel(tail, line.tail, in.tail);
     } else {
-        TLabel* answer = MakeRecordLabel(Client(), model);
+        TLabel* answer = MakeRecordLabel(Client(), record.model);
         c.AnswerLabel[i] = answer;
         AnswerRecordInput in;
         in.windowWidth = w;
@@ -346,16 +327,8 @@ void TForm2::RecordFinishedItem() {
         PlaceLabel(answer, line.answer, in.answer);
     }
 
-    RecordFacts facts;
-    facts.layout = layout;
-    facts.exerciseType = st.ExerciseType;
-    facts.attemptCount = st.AttemptCount;
-    const ExerciseSession& session = *session_;
-    facts.edit2Hinted = session.AnswerHinted();
-    facts.subEditHinted = st.ExerciseType == 4 && session.AnyFieldHinted(ExistingFields(st));
-    facts.hintUsed = st.HintUsed;
-    facts.continuation = continuation;
-    const RecordColours colours = ColourRecord(facts);
+    // The session counts the mistakes the colours show.
+    const RecordColours colours = session_->RecordColoursOf(ExistingFields(st));
     Colour(c.NumberLabel[i], colours.number);
     Colour(c.PromptLabel[i], colours.prompt);
     Colour(c.AnswerLabel[i], colours.answer);
@@ -363,7 +336,6 @@ void TForm2::RecordFinishedItem() {
         st.FirstAnswerHinted = ColourOf(colours.answer) == HintColour;
     }
     Colour(c.TailLabel[i], colours.tail);
-    st.MistakeCount = st.MistakeCount + colours.mistakes;
     st.LayoutY = line.layoutY;
 }
 
