@@ -56,7 +56,7 @@ void PlaceByKeys(TForm2& f, TPanel* panel) {
 
 std::vector<TPanel*> SentencePanels() {
     std::vector<TPanel*> panels;
-    for (int k = 1; k <= State().WordPanelCount; ++k) {
+    for (int k = 1; k <= ExerciseForm().St().WordPanelCount; ++k) {
         panels.push_back(Controls().WordPanel[k]);
     }
     return panels;
@@ -64,7 +64,7 @@ std::vector<TPanel*> SentencePanels() {
 
 // Every item of a word-order exercise, a check before the first word is placed included.
 void WorkWordOrder(TForm2& f, Way way) {
-    ASSERT_EQ(State().ExerciseType, 5);
+    ASSERT_EQ(f.St().ExerciseType, 5);
     bool first = true;
     for (int guard = 0; guard < 10 && !f.MarkLabel->Visible(); ++guard) {
         if (way == Way::Keys) {
@@ -95,8 +95,8 @@ void WorkWordOrder(TForm2& f, Way way) {
 
 // All pairs of a synonym exercise.
 void WorkSynonyms(TForm2& f, Way way) {
-    ASSERT_EQ(State().ExerciseType, 8);
-    const int n = State().WordPanelCount;
+    ASSERT_EQ(f.St().ExerciseType, 8);
+    const int n = f.St().WordPanelCount;
     ASSERT_EQ(n, 5);
     if (way == Way::Keys) {
         for (int i = 1; i <= n; ++i) {
@@ -107,7 +107,7 @@ void WorkSynonyms(TForm2& f, Way way) {
     } else {
         // Rows below the words lying where they were scattered.
         const int band = (f.H() + 11) / 23;
-        const int pile = State().LayoutY + Controls().WordPanel[1]->Height();
+        const int pile = f.St().LayoutY + Controls().WordPanel[1]->Height();
         const int k0 = pile / band + 1;
         const int centre = f.W() / 2;
         for (int i = 1; i <= n; ++i) {

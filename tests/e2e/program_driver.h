@@ -106,7 +106,6 @@ class ProgramRun {
             FreeControl(Controls().WordPanel[i]);
         }
         Program() = ProgramState{};
-        State() = ExerciseState{};
         std::filesystem::current_path(oldDir_);
     }
     ProgramRun(const ProgramRun&) = delete;

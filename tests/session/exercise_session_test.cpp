@@ -96,10 +96,10 @@ TEST(ExerciseSession, OpensEachTypeAndGivesItsScreenAndItems) {
         {8, "Pair the words.", "", {"big small", "large little"}},
     };
     for (const Case& c : cases) {
-        ExerciseState st;
+        ExerciseSession session;
+        ExerciseState& st = session.State();
         st.CurrentBlock = 1;
         st.CurrentExercise = c.exercise;
-        ExerciseSession session(st);
         const OpenOutcome opened = session.Open(CourseBufferOf(EveryType));
         ASSERT_TRUE(opened.valid) << c.exercise << ": " << opened.reason;
         EXPECT_EQ(opened.reason, "");
@@ -158,10 +158,10 @@ TEST(ExerciseSession, ARefusedExerciseSaysWhyAndWhere) {
          Refusal::ListEndsWithoutItem, 3, {"at home"}},
     };
     for (const Case& c : cases) {
-        ExerciseState st;
+        ExerciseSession session;
+        ExerciseState& st = session.State();
         st.CurrentBlock = 1;
         st.CurrentExercise = c.exercise;
-        ExerciseSession session(st);
         const OpenOutcome opened = session.Open(CourseBufferOf(c.course));
         EXPECT_FALSE(opened.valid) << c.course;
         EXPECT_EQ(opened.refusal, c.refusal) << c.course;
@@ -174,11 +174,11 @@ TEST(ExerciseSession, ARefusedExerciseSaysWhyAndWhere) {
 
 TEST(ExerciseSession, OpensTheNamedFileOnceAndReadsItAgainForALaterScreen) {
     test::TempDir dir;
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.CurrentBlock = 1;
     st.CurrentExercise = 1;
     st.ExerciseFileName = dir.Path() + "quental.txt";
-    ExerciseSession session(st);
     EXPECT_THROW(session.Open(), IoError) << "no course file";
 
     dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*First", "go-->*went*"});
@@ -193,8 +193,8 @@ TEST(ExerciseSession, OpensTheNamedFileOnceAndReadsItAgainForALaterScreen) {
 }
 
 TEST(ExerciseSession, JudgesTypedAnswersAndCountsOnlyWrongOnes) {
-    ExerciseState st = TwoTypedItems();
-    ExerciseSession session(st);
+    ExerciseSession session(TwoTypedItems());
+    ExerciseState& st = session.State();
     EXPECT_EQ(session.AnswerItem("I was here").kind, Kind::Wrong);
     EXPECT_EQ(st.AttemptCount, 1);
     EXPECT_EQ(session.AnswerItem("i'm   here").kind, Kind::Right) << "an alternative, normalised";
@@ -211,7 +211,8 @@ TEST(ExerciseSession, JudgesTypedAnswersAndCountsOnlyWrongOnes) {
 }
 
 TEST(ExerciseSession, NamesTheWrongFieldsOfAFieldItem) {
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 4;
     st.ItemCount = 1;
     st.CurrentItem = 1;
@@ -219,7 +220,6 @@ TEST(ExerciseSession, NamesTheWrongFieldsOfAFieldItem) {
     st.ItemAnswer[1] = "go";
     st.SubAnswer[2] = "went";
     st.SubAnswer[3] = "gone";
-    ExerciseSession session(st);
 
     const AnswerOutcome wrong = session.AnswerFields("go", {{2, "goed"}, {3, "went"}});
     EXPECT_EQ(wrong.kind, Kind::Wrong);
@@ -235,12 +235,12 @@ TEST(ExerciseSession, NamesTheWrongFieldsOfAFieldItem) {
 }
 
 TEST(ExerciseSession, AWordOrderIsRightOnlyWithEveryPanelInTheNestInOrder) {
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 5;
     st.ItemCount = 1;
     st.CurrentItem = 1;
     st.ItemAnswer[1] = "I go";
-    ExerciseSession session(st);
     const std::vector<PanelPlace> inOrder = {{"I", 10, 105}, {"go", 60, 105}};
     const std::vector<PanelPlace> reversed = {{"I", 60, 105}, {"go", 10, 105}};
     EXPECT_EQ(session.AnswerWordOrder(reversed, true, 100, 40).kind, Kind::Wrong);
@@ -251,7 +251,8 @@ TEST(ExerciseSession, AWordOrderIsRightOnlyWithEveryPanelInTheNestInOrder) {
 }
 
 TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 4;
     st.ItemCount = 2;
     st.CurrentItem = 1;
@@ -259,7 +260,6 @@ TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
     st.ItemAnswer[1] = "*go*walk*";
     st.SubAnswer[2] = "went";
     st.SubAnswer[3] = "gone";
-    ExerciseSession session(st);
     EXPECT_FALSE(session.AnswerHinted());
 
     EXPECT_EQ(session.Hint({2, 3}), (std::vector<std::pair<int, std::string>>{
@@ -287,7 +287,8 @@ TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
 
 TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
     // Two sections: items 1 and 3 in the first, item 2 in the second.
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 6;
     st.SubExerciseCount = 2;
     st.SubItemTotal = 3;
@@ -297,7 +298,6 @@ TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
     st.ItemAnswer[1] = "1*I am here.*";
     st.ItemAnswer[2] = "2*You are there.*";
     st.ItemAnswer[3] = "1*We go.*";
-    ExerciseSession session(st);
     EXPECT_TRUE(session.InSectionOnScreen(3));
     EXPECT_FALSE(session.InSectionOnScreen(2));
 
@@ -318,9 +318,9 @@ TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
 }
 
 TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 8;
-    ExerciseSession session(st);
     for (int check = 1; check <= 3; ++check) {
         const PairsOutcome outcome = session.AnswerPairs({true, false});
         EXPECT_FALSE(outcome.right) << check;
@@ -333,7 +333,8 @@ TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
 }
 
 TEST(ExerciseSession, GivesTheRecordLineOfTheCurrentItemAndCountsItsMistakes) {
-    ExerciseState st;
+    ExerciseSession fields;
+    ExerciseState& st = fields.State();
     st.ExerciseType = 4;
     st.SubCount = 3;
     st.ItemCount = 1;
@@ -342,7 +343,6 @@ TEST(ExerciseSession, GivesTheRecordLineOfTheCurrentItemAndCountsItsMistakes) {
     st.ItemAnswer[1] = "*Tom is ten.*Ten.*";
     st.SubAnswer[2] = "*Tom is ten years old.*";
     st.SubAnswer[3] = "*Ten.*";
-    ExerciseSession fields(st);
     const ItemRecord a = fields.RecordLine();
     EXPECT_EQ(a.layout, RecordLayout::A);
     EXPECT_EQ(a.number, "1. ");
@@ -359,7 +359,8 @@ TEST(ExerciseSession, GivesTheRecordLineOfTheCurrentItemAndCountsItsMistakes) {
     EXPECT_EQ(st.MistakeCount, 1);
 
     // Type 6: the second item of a section shows no number; a "+" item goes on the line before.
-    ExerciseState memo;
+    ExerciseSession sections;
+    ExerciseState& memo = sections.State();
     memo.ExerciseType = 6;
     memo.CurrentSubExercise = 2;
     memo.ItemCount = 2;
@@ -367,7 +368,6 @@ TEST(ExerciseSession, GivesTheRecordLineOfTheCurrentItemAndCountsItsMistakes) {
     memo.ItemAnswer[2] = "2*He is there.*";
     memo.ItemExtra[2] = "#4#6#+";
     memo.CurrentItem = 1;
-    ExerciseSession sections(memo);
     EXPECT_EQ(sections.RecordLine().number, "2. ");
     EXPECT_FALSE(sections.RecordLine().continuation);
     memo.CurrentItem = 2;
@@ -423,11 +423,11 @@ TEST(ExerciseSession, RecordsTheMarkAndGivesTheRiddleOfACompletedBlock) {
     test::TempDir dir;
     const UsersFilePlace place = UsersFileIn(dir.Path());
     dir.Write("qu_users.txt", {"**Ann*", "BL1##ex1#5#"});
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.CurrentBlock = 1;
     st.CurrentExercise = 2;
     st.BlockExerciseCount = 2;
-    const ExerciseSession session(st);
 
     EXPECT_TRUE(session.RecordResult(place, "", '4').empty());
     EXPECT_EQ(dir.ReadLines("qu_users.txt"), (Lines{"**Ann*", "BL1##ex1#5#"}))

@@ -66,22 +66,20 @@ class MarkingWindowTest : public test::UsersFileTest {
         form_.reset();
         AppForms().Form2 = nullptr;
         CloseResultsWindow();
-        State() = ExerciseState{};
         UsersFileTest::TearDown();
     }
 
     // Shows the exercise window on exercise Exercise of block 1 and waits for its activation.
     TForm2& Open(int exercise) {
         form_.reset();
-        State() = ExerciseState{};
+        form_ = std::make_unique<TForm2>();
+        AppForms().Form2 = form_.get();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = exercise;
-        form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         form_->resize(1024, 700);
         form_->show();
-        EXPECT_TRUE(test::WaitFor([] { return State().ItemCount == 2; }));
+        EXPECT_TRUE(test::WaitFor([this] { return State().ItemCount == 2; }));
         EXPECT_TRUE(form_->Button1->Visible());
         return *form_;
     }
@@ -93,6 +91,9 @@ class MarkingWindowTest : public test::UsersFileTest {
         State().MistakeCount = mistakeCount;
         RunHandler([this] { form_->ShowResult(); });
     }
+
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
 
     std::unique_ptr<TForm2> form_;
 };

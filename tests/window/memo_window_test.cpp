@@ -44,7 +44,6 @@ class MemoWindow : public ::testing::Test {
         dir_.WriteRaw("quental.txt", ReadFixture("memo_course.txt"));
         Program().DataDir = dir_.Path();
         Program().BaseFontSize = 10;
-        State().ExerciseFileName = dir_.Path() + "quental.txt";
         test::RecordedErrors().clear();
     }
 
@@ -60,10 +59,11 @@ class MemoWindow : public ::testing::Test {
 
     // Opens exercise Number of block 1 with the sections in file order.
     void Open(int number, int height = 700) {
-        State().CurrentBlock = 1;
-        State().CurrentExercise = number;
         form_ = std::make_unique<TForm2>();
         AppForms().Form2 = form_.get();
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
+        State().CurrentBlock = 1;
+        State().CurrentExercise = number;
         form_->resize(1024, height);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
@@ -89,6 +89,9 @@ class MemoWindow : public ::testing::Test {
 
     // The line of the memo's text cursor.
     int CursorLine() const { return Memo()->textCursor().blockNumber(); }
+
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
 
     test::TempDir dir_;
     std::unique_ptr<TForm2> form_;

@@ -31,11 +31,11 @@ class TypedWindow : public ::testing::Test {
         dir_.WriteRaw("quental.txt", ReadFixture());
         Program().DataDir = dir_.Path();
         Program().BaseFontSize = 12;
+        form_ = std::make_unique<TForm2>();
+        AppForms().Form2 = form_.get();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
-        form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         form_->resize(Width, Height);
         form_->show();
         form_->activateWindow();
@@ -52,6 +52,8 @@ class TypedWindow : public ::testing::Test {
     }
 
     TForm2& F() { return *form_; }
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
 
     // Replaces the text of a box as the learner does: select all, delete, type.
     static void Retype(QWidget* box, const std::string& text) {

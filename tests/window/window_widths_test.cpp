@@ -49,7 +49,6 @@ class WindowWidths : public ::testing::TestWithParam<int> {
         dir_.WriteRaw("quental.txt", ReadFixture("wide_course.txt"));
         Program().DataDir = dir_.Path();
         Program().BaseFontSize = BaseFontSizeForWidth(W());
-        State().ExerciseFileName = dir_.Path() + "quental.txt";
     }
 
     void TearDown() override {
@@ -66,10 +65,11 @@ class WindowWidths : public ::testing::TestWithParam<int> {
 
     // Opens an exercise of block 1 with its items in file order.
     void Open(int number) {
-        State().CurrentBlock = 1;
-        State().CurrentExercise = number;
         form_ = std::make_unique<TForm2>();
         AppForms().Form2 = form_.get();
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
+        State().CurrentBlock = 1;
+        State().CurrentExercise = number;
         form_->resize(W(), W() * 9 / 16);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
@@ -77,6 +77,8 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     }
 
     TForm2& F() { return *form_; }
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
 
     void Answer(const std::string& text) {
         QTest::keyClick(F().Edit2, Qt::Key_A, Qt::ControlModifier);

@@ -41,22 +41,20 @@ class WordPanelWindow : public ::testing::Test {
         }
         form_.reset();
         AppForms().Form2 = nullptr;
-        State() = ExerciseState{};
     }
 
     // Opens exercise Number of block 1 of the course in a window of Size; Ready tells when the
     // window has finished its activation.
     void Open(const std::vector<std::string>& course, int number,
               const std::function<bool()>& ready, QSize size = {FormWidth, FormHeight}) {
-        State() = ExerciseState{};
         Program().BaseFontSize = BaseFont;
         Program().DataDir = dir_.Path();
         dir_.Write("quental.txt", course);
+        form_ = std::make_unique<TForm2>();
+        AppForms().Form2 = form_.get();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
-        form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         form_->resize(size);
         form_->show();
         ASSERT_TRUE(WaitFor(ready));
@@ -85,6 +83,8 @@ class WordPanelWindow : public ::testing::Test {
     }
 
     TForm2& Form() { return *form_; }
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
     QWidget* Client() { return form_->Client(); }
 
     // A press of the left button on Point of Target, and its release at the same place.

@@ -1,5 +1,5 @@
 #pragma once
-// One exercise as the learner works it, over its exercise state: the exercise opened from the
+// One exercise as the learner works it, with the exercise state it owns: the exercise opened from the
 // course (read once into one buffer, checked, its screen text and items taken from there), the
 // answers to the current item judged, the hints given, the items and sections gone through, the finished exercise
 // graded and its mark recorded. The exercise window asks it and draws what it returns.
@@ -81,7 +81,16 @@ struct ItemRecord {
 
 class ExerciseSession {
 public:
-    explicit ExerciseSession(ExerciseState& state) : st_(state) {}
+    ExerciseSession() = default;
+    // A session that goes on from the given state.
+    explicit ExerciseSession(ExerciseState state) : st_(std::move(state)) {}
+
+    // The exercise to open next: its block, number and course file.
+    void Choose(const ExerciseChoice& choice) {
+        st_.CurrentBlock = choice.CurrentBlock;
+        st_.CurrentExercise = choice.CurrentExercise;
+        st_.ExerciseFileName = choice.ExerciseFileName;
+    }
 
     // The state of the exercise being worked.
     ExerciseState& State() { return st_; }
@@ -185,7 +194,7 @@ public:
 private:
     AnswerOutcome Judged(bool right);
 
-    ExerciseState& st_;
+    ExerciseState st_;
     ExerciseOpening opening_;
     bool fresh_ = false;        // opened by Open, not yet taken by a screen set-up
     std::size_t nextLine_ = 0;  // the line after the title (or example), from the header

@@ -8,6 +8,7 @@
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "session/exercise_session.h"
 #include "window/exercise_window.h"
 
 #include <QScreen>
@@ -15,7 +16,7 @@
 namespace quental {
 
 void TForm1::StartChooser() {
-    ExerciseState& st = State();
+    ExerciseChoice& st = Chosen;
     st.CurrentBlock = 1;
     st.CurrentExercise = 1;
     st.ExerciseFileName = Program().ExerciseFile();
@@ -55,8 +56,8 @@ void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
 }
 
 void TForm1::CountCourse() {
-    const CourseBuffer course = ReadCourseBuffer(State().ExerciseFileName);
-    const CourseCounts counts = quental::CountCourse(course.Text(), State().CurrentBlock);
+    const CourseBuffer course = ReadCourseBuffer(Chosen.ExerciseFileName);
+    const CourseCounts counts = quental::CountCourse(course.Text(), Chosen.CurrentBlock);
     BlockCount = counts.blocks;
     SpinEdit1->SetMaxValue(BlockCount);
     if (BlockCount == 1) {
@@ -66,8 +67,8 @@ void TForm1::CountCourse() {
 }
 
 void TForm1::CountExercises() {
-    ShowExerciseCount(CountExercisesIn(ReadCourseBuffer(State().ExerciseFileName).Text(),
-                                       State().CurrentBlock));
+    ShowExerciseCount(CountExercisesIn(ReadCourseBuffer(Chosen.ExerciseFileName).Text(),
+                                       Chosen.CurrentBlock));
 }
 
 void TForm1::ShowExerciseCount(int count) {
@@ -77,7 +78,7 @@ void TForm1::ShowExerciseCount(int count) {
 }
 
 void TForm1::SpinEdit1Change() {
-    State().CurrentBlock = SpinEdit1->Value();
+    Chosen.CurrentBlock = SpinEdit1->Value();
     SpinEdit2->SetValue(1);
     CountExercises();
     // Coming from a block without exercises (maximum 0), the box bounded 1 down to 0; now
@@ -86,11 +87,11 @@ void TForm1::SpinEdit1Change() {
         SpinEdit2->SetValue(1);
     }
     CloseResultsWindow();
-    WriteMarksReport(State().CurrentBlock);
+    WriteMarksReport(Chosen.CurrentBlock);
 }
 
 void TForm1::SpinEdit2Change() {
-    State().CurrentExercise = SpinEdit2->Value();
+    Chosen.CurrentExercise = SpinEdit2->Value();
 }
 
 void TForm1::SpinEdit1DblClick() {
@@ -100,6 +101,7 @@ void TForm1::SpinEdit1DblClick() {
     }
     CloseResultsWindow();
     TForm2* form2 = &ExerciseForm();
+    form2->Session().Choose(Chosen);
     // The main window steps aside while the exercise is worked and comes back when its window
     // closes; BACK takes the height of the main window's buttons.
     form2->OnOpening = [this] { showMinimized(); };

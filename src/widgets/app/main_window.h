@@ -1,6 +1,7 @@
 #pragma once
 // The main window: start-up sequence, the emergency panel for missing files, and the
 // block and exercise chooser.
+#include "exercise/exercise_state.h"
 #include "platform/controls.h"
 
 #include <QWidget>
@@ -66,6 +67,8 @@ public:
 
     int BlockCount = 0;
     int ExerciseCount = 0;
+    // The exercise chosen, handed to the exercise window when it opens.
+    ExerciseChoice Chosen;
     bool Activated() const { return activated_; }
 
 protected:

@@ -23,7 +23,7 @@ ExerciseState& TForm2::St() {
     return session_->State();
 }
 
-TForm2::TForm2() : session_(std::make_unique<ExerciseSession>(State())) {
+TForm2::TForm2() : session_(std::make_unique<ExerciseSession>()) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("QUENTAL"));
     setFont(ProgramFontPixels(13, true));
