@@ -44,7 +44,7 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     EXPECT_EQ(ProgramRun::ResultsText(), "");
 
     run.Choose([](TForm2& f) {
-        ExerciseControls& c = Controls();
+        ExerciseControls& c = test::Controls();
         EXPECT_EQ(f.St().ExerciseType, 2);
         EXPECT_TRUE(f.Edit2->Visible());
         // Item 1: wrong twice, then right; the record shows the answer in red.
@@ -180,9 +180,9 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
         Click(f.CheckButton);
         EXPECT_FALSE(f.NoLabel->Visible());
         EXPECT_EQ(test::PanelCaptioned("Go"), nullptr); // the panels are gone
-        ASSERT_TRUE(Controls().AnswerLabel[1]);
-        EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "Go home now.");
-        EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), WindowText);
+        ASSERT_TRUE(test::Controls().AnswerLabel[1]);
+        EXPECT_EQ(test::Controls().AnswerLabel[1]->Caption(), "Go home now.");
+        EXPECT_EQ(test::Controls().AnswerLabel[1]->FontColour(), WindowText);
         EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
         Click(f.Button1);
     });
@@ -225,8 +225,8 @@ TEST(Journey, ARewritingExerciseTakesALineBrokenMidSentence) {
         EXPECT_FALSE(f.NoLabel->Visible());
         EXPECT_FALSE(f.Memo1->Visible());
         EXPECT_EQ(test::RecordLines(), 2);
-        ASSERT_TRUE(Controls().AnswerLabel[1]);
-        EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), Green);
+        ASSERT_TRUE(test::Controls().AnswerLabel[1]);
+        EXPECT_EQ(test::Controls().AnswerLabel[1]->FontColour(), Green);
         EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
         ASSERT_TRUE(f.Button1->Visible());
         Click(f.Button1);

@@ -67,6 +67,11 @@ inline void DragPanel(TPanel* panel, QWidget* target, QPoint point) {
     QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(global));
 }
 
+// The controls made at run time on the program's exercise window.
+inline ExerciseControls& Controls() {
+    return ExerciseForm().Controls();
+}
+
 // The word panel showing Caption, or null.
 inline TPanel* PanelCaptioned(const std::string& caption) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
@@ -102,9 +107,6 @@ class ProgramRun {
         delete f.Form2;
         delete f.Form1;
         f = Forms{};
-        for (int i = 1; i <= MaxWordPanels; ++i) {
-            FreeControl(Controls().WordPanel[i]);
-        }
         Program() = ProgramState{};
         std::filesystem::current_path(oldDir_);
     }

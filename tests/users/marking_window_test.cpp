@@ -94,6 +94,8 @@ class MarkingWindowTest : public test::UsersFileTest {
 
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
 
     std::unique_ptr<TForm2> form_;
 };

@@ -228,8 +228,8 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     EXPECT_EQ(f2->parentWidget(), w.form->Client());
     EXPECT_TRUE(f2->Visible());
     EXPECT_TRUE(f3->Visible());
-    EXPECT_EQ(Controls().SubEdit[2], f2.data());
-    EXPECT_EQ(Controls().SubEdit[3], f3.data());
+    EXPECT_EQ(w.form->Controls().SubEdit[2], f2.data());
+    EXPECT_EQ(w.form->Controls().SubEdit[3], f3.data());
 
     // The redo button, as the marking shows it after a failed attempt.
     w.form->MarkButton->SetVisible(true);
@@ -243,7 +243,7 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     EXPECT_TRUE(f2.isNull());
     EXPECT_TRUE(f3.isNull());
     for (int i = MinSubField; i <= MaxSubField; ++i) {
-        EXPECT_TRUE(Controls().SubEdit[i].isNull()) << i;
+        EXPECT_TRUE(w.form->Controls().SubEdit[i].isNull()) << i;
     }
     // Opening it again makes them anew.
     ASSERT_TRUE(w.Open(1, 2));
@@ -270,7 +270,7 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
     ASSERT_TRUE(w.Open(1, 7));
     const int designed = w.LabelCount();
     std::vector<QPointer<TLabel>> made;
-    ExerciseControls& c = Controls();
+    ExerciseControls& c = w.form->Controls();
     for (int i = 1; i <= 1; ++i) { // the first of two items answered
         for (auto* table : {&c.NumberLabel, &c.PromptLabel, &c.AnswerLabel}) {
             auto* l = new TLabel(w.form->Client(), "Record" + IntToStr(i));
@@ -318,7 +318,7 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
     EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 0);
     EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 0);
     for (int i = 1; i <= MaxWordPanels; ++i) {
-        EXPECT_TRUE(Controls().WordPanel[i].isNull()) << i;
+        EXPECT_TRUE(w.form->Controls().WordPanel[i].isNull()) << i;
     }
     EXPECT_TRUE(w.form->NestPanel->isHidden());
 }
@@ -355,7 +355,7 @@ TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
     w.form->St().CurrentItem = 3;
     w.form->St().MistakeCount = 2;
     auto* l = new TLabel(w.form->Client(), "Record1");
-    Controls().NumberLabel[1] = l;
+    w.form->Controls().NumberLabel[1] = l;
     QPointer<TLabel> record(l);
     w.form->MarkButton->SetVisible(true);
     w.form->Button1->SetVisible(false);

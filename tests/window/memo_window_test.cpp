@@ -92,6 +92,8 @@ class MemoWindow : public ::testing::Test {
 
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
 
     test::TempDir dir_;
     std::unique_ptr<TForm2> form_;

@@ -54,6 +54,8 @@ class TypedWindow : public ::testing::Test {
     TForm2& F() { return *form_; }
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
 
     // Replaces the text of a box as the learner does: select all, delete, type.
     static void Retype(QWidget* box, const std::string& text) {

@@ -79,6 +79,8 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     TForm2& F() { return *form_; }
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
 
     void Answer(const std::string& text) {
         QTest::keyClick(F().Edit2, Qt::Key_A, Qt::ControlModifier);
@@ -89,7 +91,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
     // The places of the word panels 1..count.
-    static std::vector<Rect> Panels(int count) {
+    std::vector<Rect> Panels(int count) {
         std::vector<Rect> r;
         for (int i = 1; i <= count; ++i) {
             const TPanel* p = Controls().WordPanel[i];

@@ -19,6 +19,11 @@
 
 namespace quental::test {
 
+// The controls made at run time on the exercise window the test opened.
+inline ExerciseControls& Controls() {
+    return AppForms().Form2->Controls();
+}
+
 // The word panel of that name in the panel table, or null.
 inline TPanel* Panel(const std::string& name) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
@@ -36,9 +41,7 @@ class WordPanelWindow : public ::testing::Test {
     static constexpr int FormHeight = 700;
 
     void TearDown() override {
-        for (int i = 1; i <= MaxWordPanels; ++i) {
-            FreeControl(Controls().WordPanel[i]);
-        }
+        // The panels go with the window.
         form_.reset();
         AppForms().Form2 = nullptr;
     }
@@ -79,12 +82,14 @@ class WordPanelWindow : public ::testing::Test {
                       QSize size = {FormWidth, FormHeight}) {
         const PinnedRandom atTheBandsStart([](int) { return 0; });
         Open({"BLOCK*1* NUMBER*1* type#8# (1)", "Pair the words.", first, second}, 1,
-             [] { return Controls().WordPanel[1] != nullptr; }, size);
+             [this] { return Controls().WordPanel[1] != nullptr; }, size);
     }
 
     TForm2& Form() { return *form_; }
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
     QWidget* Client() { return form_->Client(); }
 
     // A press of the left button on Point of Target, and its release at the same place.

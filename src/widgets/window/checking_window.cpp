@@ -63,7 +63,7 @@ int FieldNumber(TForm2* form, TEdit* box) {
     if (box == form->Edit2) {
         return 1;
     }
-    const ExerciseControls& c = Controls();
+    const ExerciseControls& c = form->Controls();
     for (int k = MinSubField; k <= MaxSubField; ++k) {
         if (c.SubEdit[k] == box) {
             return k;
@@ -73,10 +73,10 @@ int FieldNumber(TForm2* form, TEdit* box) {
 }
 
 // The numbers of the further fields of type 4 that exist on the window.
-std::vector<int> ExistingFields(const ExerciseState& st) {
+std::vector<int> ExistingFields(const ExerciseState& st, const ExerciseControls& c) {
     std::vector<int> fields;
     for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
-        if (Controls().SubEdit[k]) {
+        if (c.SubEdit[k]) {
             fields.push_back(k);
         }
     }
@@ -178,7 +178,7 @@ void TForm2::HintButtonClick() {
     NoLabel->SetVisible(false);
     std::vector<int> fields;
     if (st.ExerciseType == 4) {
-        fields = ExistingFields(st);
+        fields = ExistingFields(st, Controls());
     }
     for (const auto& [k, text] : session_->Hint(fields)) {
         TEdit* box = k == 1 ? Edit2 : Controls().SubEdit[k].data();
@@ -328,7 +328,7 @@ void TForm2::RecordFinishedItem() {
     }
 
     // The session counts the mistakes the colours show.
-    const RecordColours colours = session_->RecordColoursOf(ExistingFields(st));
+    const RecordColours colours = session_->RecordColoursOf(ExistingFields(st, Controls()));
     Colour(c.NumberLabel[i], colours.number);
     Colour(c.PromptLabel[i], colours.prompt);
     Colour(c.AnswerLabel[i], colours.answer);

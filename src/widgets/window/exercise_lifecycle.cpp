@@ -34,8 +34,7 @@ void SetUpAndLoad(TForm2& form) {
 // Frees every record label that exists. The slots hold only the labels of the exercise on
 // screen (each close and redo empties them all), so these are exactly the labels made so
 // far, including a record line that an error left half-written on the current item.
-void FreeRecordLabels(ExerciseState& st) {
-    ExerciseControls& c = Controls();
+void FreeRecordLabels(ExerciseState& st, ExerciseControls& c) {
     st.FirstAnswerHinted = false;
     for (int i = 1; i <= MaxItems; ++i) {
         FreeControl(c.NumberLabel[i]);
@@ -47,15 +46,13 @@ void FreeRecordLabels(ExerciseState& st) {
 
 // Frees every word panel that exists ("Slovo" panels and, for type 8, the "Wordo" panels
 // after them).
-void FreeWordPanels() {
-    ExerciseControls& c = Controls();
+void FreeWordPanels(ExerciseControls& c) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
         FreeControl(c.WordPanel[i]);
     }
 }
 
-void FreeAnswerFields() {
-    ExerciseControls& c = Controls();
+void FreeAnswerFields(ExerciseControls& c) {
     for (int i = MinSubField; i <= MaxSubField; ++i) {
         FreeControl(c.SubEdit[i]);
     }
@@ -123,7 +120,7 @@ void TForm2::FormActivate() {
 
 void TForm2::CreateAnswerFields() {
     ExerciseControls& c = Controls();
-    FreeAnswerFields();
+    FreeAnswerFields(Controls());
     for (int i = MinSubField; i <= MaxSubField; ++i) {
         St().FieldHinted[i] = false;
     }
@@ -168,17 +165,17 @@ void TForm2::FormClose() {
     if (st.ExerciseType == 6) {
         st.CurrentItem = st.CurrentItem + 1;
     }
-    FreeRecordLabels(St());
+    FreeRecordLabels(St(), Controls());
     Edit1->SetVisible(false);
     Edit2->SetVisible(false);
     // The answer fields go whatever type the screen was set up for: a header whose first "#"
     // is not the type tag's could have them made for type 4 and shown as another type.
-    FreeAnswerFields();
+    FreeAnswerFields(Controls());
     for (QWidget* w : std::initializer_list<QWidget*>{Label4, NestPanel, Memo1, HintButton,
                                                       CheckButton, ExtraInfo}) {
         w->hide();
     }
-    FreeWordPanels();
+    FreeWordPanels(Controls());
     if (OnClosed) {
         OnClosed();
     }
@@ -187,12 +184,12 @@ void TForm2::FormClose() {
 void TForm2::MarkButtonClick() {
     ExerciseState& st = St();
     Memo1->Clear();
-    FreeRecordLabels(St());
+    FreeRecordLabels(St(), Controls());
     Label1->SetCaption("");
     Label2->SetCaption("");
     Label3->SetVisible(false);
     if (st.ExerciseType == 5 || st.ExerciseType == 8) {
-        FreeWordPanels();
+        FreeWordPanels(Controls());
         st.WordPanelCount = 0;
     }
     if (st.ExerciseType == 7) {

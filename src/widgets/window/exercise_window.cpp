@@ -12,11 +12,6 @@
 
 namespace quental {
 
-ExerciseControls& Controls() {
-    static ExerciseControls controls;
-    return controls;
-}
-
 TForm2::~TForm2() = default;
 
 ExerciseState& TForm2::St() {

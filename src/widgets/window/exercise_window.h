@@ -5,6 +5,7 @@
 // happens when an exercise opens and when the window closes.
 #include "layout/geometry.h"
 #include "platform/controls.h"
+#include "window/exercise_controls.h"
 
 #include <QDialog>
 
@@ -44,6 +45,8 @@ public:
     ExerciseSession& Session() { return *session_; }
     // The session's exercise state.
     ExerciseState& St();
+    // The controls made at run time for the exercise on screen.
+    ExerciseControls& Controls() { return controls_; }
 
     // Life of the window.
     void FormActivate();
@@ -136,6 +139,7 @@ private:
     QWidget* client_;
     bool activationPending_ = false;
     std::unique_ptr<ExerciseSession> session_;
+    ExerciseControls controls_;
 };
 
 } // namespace quental

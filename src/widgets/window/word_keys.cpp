@@ -41,13 +41,13 @@ bool WordExercise(TForm2* form) {
     return type == 5 || type == 8;
 }
 
-bool IsWordo(const TPanel* panel) {
-    return IsSecondLinePanel(panel);
+bool IsWordo(TForm2* form, const TPanel* panel) {
+    return IsSecondLinePanel(form->Controls(), panel);
 }
 
 // The DragSource value that names the panel: its slot in the panel table.
-int DragCode(const TPanel* panel) {
-    return WordPanelSlot(panel);
+int DragCode(TForm2* form, const TPanel* panel) {
+    return WordPanelSlot(form->Controls(), panel);
 }
 
 std::vector<TPanel*> InReadingOrder(const std::vector<TPanel*>& panels) {
@@ -279,7 +279,7 @@ class WordKeys : public QObject {
             return !InNest(PlaceOf(p), PlaceOf(form_->NestPanel));
         }
         const int centreLeft =
-            IsWordo(p) ? WordoPairLeft(form_->W(), p->Width()) : SlovoPairLeft(form_->W());
+            IsWordo(form_, p) ? WordoPairLeft(form_->W(), p->Width()) : SlovoPairLeft(form_->W());
         return p->Left() != centreLeft;
     }
 
@@ -321,7 +321,7 @@ class WordKeys : public QObject {
         ExerciseState& st = form_->St();
         const int before = st.DragSource;
         form_->SlovDragOver(panel);
-        ownsDragSource_ = before == 0 && st.DragSource == DragCode(panel);
+        ownsDragSource_ = before == 0 && st.DragSource == DragCode(form_, panel);
         held_ = panel;
         FindPlaces();
         Mark(first_);
@@ -339,19 +339,19 @@ class WordKeys : public QObject {
         std::vector<Rect> others;
         std::vector<Rect> otherLine;
         for (TPanel* p : LivePanels()) {
-            if (p != held && IsWordo(p) == IsWordo(held)) {
+            if (p != held && IsWordo(form_, p) == IsWordo(form_, held)) {
                 others.push_back(PlaceOf(p));
             } else if (p != held) {
                 otherLine.push_back(PlaceOf(p));
             }
         }
-        if (st.ExerciseType == 5 && !IsWordo(held) && form_->NestPanel->Visible()) {
+        if (st.ExerciseType == 5 && !IsWordo(form_, held) && form_->NestPanel->Visible()) {
             const NestPlaces inNest = NestSlots(PlaceOf(held), others, PlaceOf(form_->NestPanel));
             places_ = inNest.places;
             first_ = inNest.first;
         } else if (st.ExerciseType == 8) {
             const PairPlaces rows =
-                PairRowSlots(IsWordo(held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held),
+                PairRowSlots(IsWordo(form_, held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held),
                              others, otherLine, form_->W(), form_->H(), PairRowsTop(held));
             places_ = rows.places;
             first_ = rows.first;
@@ -397,7 +397,7 @@ class WordKeys : public QObject {
             return;
         }
         ExerciseState& st = form_->St();
-        if (ownsDragSource_ && st.DragSource == DragCode(panel)) {
+        if (ownsDragSource_ && st.DragSource == DragCode(form_, panel)) {
             st.DragSource = 0;
         }
         EndHold();
@@ -411,7 +411,7 @@ class WordKeys : public QObject {
         }
         const QPointer<QObject> alive = held_;
         const KeyPlace place = places_[static_cast<std::size_t>(mark_)];
-        const bool picked = form_->St().DragSource == DragCode(panel);
+        const bool picked = form_->St().DragSource == DragCode(form_, panel);
         EndHold();
         const Rect nest = PlaceOf(form_->NestPanel);
         if (form_->St().ExerciseType == 5) {
@@ -450,7 +450,7 @@ class WordKeys : public QObject {
             name += row > 0 ? QStringLiteral(", in the nest, row %1").arg(row)
                             : QStringLiteral(", in the nest");
         } else if (st.ExerciseType == 8) {
-            const int row = PairRowOf(IsWordo(panel) ? PanelKind::Wordo : PanelKind::Slovo,
+            const int row = PairRowOf(IsWordo(form_, panel) ? PanelKind::Wordo : PanelKind::Slovo,
                                       PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
             if (row > 0) {
                 name += QStringLiteral(", in pair row %1").arg(row);

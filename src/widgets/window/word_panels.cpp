@@ -37,15 +37,15 @@ constexpr Rgb WordOrderColour{255, 121, 188};
 constexpr Rgb SynonymColour{246, 246, 246};
 
 // The dragged object as a live panel of the table, or null for anything else.
-TPanel* TablePanel(QObject* source) {
-    const int slot = WordPanelSlot(source);
-    return slot > 0 ? Controls().WordPanel[slot].data() : nullptr;
+TPanel* TablePanel(const ExerciseControls& c, QObject* source) {
+    const int slot = WordPanelSlot(c, source);
+    return slot > 0 ? c.WordPanel[slot].data() : nullptr;
 }
 
 // The tops of the other panels of the same kind (first line or second line) as Panel.
-std::vector<int> OtherSameKindTops(const ExerciseState& st, const TPanel* panel) {
-    ExerciseControls& c = Controls();
-    const bool wordo = IsSecondLinePanel(panel);
+std::vector<int> OtherSameKindTops(const ExerciseState& st, const ExerciseControls& c,
+                                   const TPanel* panel) {
+    const bool wordo = IsSecondLinePanel(c, panel);
     std::vector<int> tops;
     for (int i = 1; i <= st.WordPanelCount; ++i) {
         const TPanel* other = c.WordPanel[wordo ? st.WordPanelCount + i : i];
@@ -212,11 +212,10 @@ bool AutomaticDrag(const TPanel* panel) {
     return panel != nullptr && panel->property("AutomaticDrag").toBool();
 }
 
-int WordPanelSlot(const QObject* panel) {
+int WordPanelSlot(const ExerciseControls& c, const QObject* panel) {
     if (panel == nullptr) {
         return 0;
     }
-    const ExerciseControls& c = Controls();
     for (int i = 1; i <= MaxWordPanels; ++i) {
         if (c.WordPanel[i] && c.WordPanel[i].data() == panel) {
             return i;
@@ -225,9 +224,9 @@ int WordPanelSlot(const QObject* panel) {
     return 0;
 }
 
-bool IsSecondLinePanel(const QObject* panel) {
-    const int slot = WordPanelSlot(panel);
-    return slot > 0 && Controls().SecondLine[slot];
+bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel) {
+    const int slot = WordPanelSlot(c, panel);
+    return slot > 0 && c.SecondLine[slot];
 }
 
 void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
@@ -305,14 +304,14 @@ void TForm2::SnapToPairRow(TPanel* panel) {
     if (panel == nullptr) {
         return;
     }
-    const PanelKind kind = IsSecondLinePanel(panel) ? PanelKind::Wordo : PanelKind::Slovo;
+    const PanelKind kind = IsSecondLinePanel(Controls(), panel) ? PanelKind::Wordo : PanelKind::Slovo;
     const PairSnap snap = quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(),
-                                                 W(), H(), OtherSameKindTops(St(), panel));
+                                                 W(), H(), OtherSameKindTops(St(), Controls(), panel));
     panel->move(snap.left, snap.top);
 }
 
 bool TForm2::RowTaken(TPanel* panel) {
-    return panel != nullptr && quental::RowTaken(panel->Top(), OtherSameKindTops(St(), panel));
+    return panel != nullptr && quental::RowTaken(panel->Top(), OtherSameKindTops(St(), Controls(), panel));
 }
 
 void TForm2::SlovDragOver(TPanel* panel) {
@@ -320,11 +319,11 @@ void TForm2::SlovDragOver(TPanel* panel) {
     if (panel == nullptr || st.DragSource != 0) {
         return;
     }
-    st.DragSource = WordPanelSlot(panel);
+    st.DragSource = WordPanelSlot(Controls(), panel);
 }
 
 void TForm2::FormDragDrop(QObject* source, int x, int y) {
-    TPanel* panel = TablePanel(source);
+    TPanel* panel = TablePanel(Controls(), source);
     if (panel == nullptr) {
         return;
     }
@@ -335,8 +334,8 @@ void TForm2::FormDragDrop(QObject* source, int x, int y) {
 }
 
 void TForm2::NestPanelDragDrop(QObject* source, int x, int y) {
-    TPanel* panel = TablePanel(source);
-    if (panel == nullptr || IsSecondLinePanel(panel)) {
+    TPanel* panel = TablePanel(Controls(), source);
+    if (panel == nullptr || IsSecondLinePanel(Controls(), panel)) {
         return;
     }
     MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
