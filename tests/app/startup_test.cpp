@@ -186,7 +186,7 @@ TEST(StartUp, TheUsersDialogComesOverTheShownMainWindowWithTheNameFieldFocused) 
         EXPECT_EQ(form->font().pixelSize(), PointsToPixels(Program().BaseFontSize));
         EXPECT_TRUE(form->SpinEdit1->Visible());
         EXPECT_EQ(form->focusWidget(), form->Button2);
-        EXPECT_EQ(AppForms().Form3, nullptr);
+        EXPECT_EQ(form->UsersDialog(), nullptr);
     }
 }
 

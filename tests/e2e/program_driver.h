@@ -103,7 +103,6 @@ class ProgramRun {
         SetFileFaultHook({});
         CloseResultsWindow();
         Forms& f = AppForms();
-        delete f.Form3;
         delete f.Form2;
         delete f.Form1;
         f = Forms{};

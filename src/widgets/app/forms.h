@@ -1,17 +1,16 @@
 #pragma once
-// The program's three windows. The main window Form1 is created at start; the exercise window
-// Form2 when it is first needed; the users dialog Form3 for its one showing at start-up, so
-// the learner still meets them in the order main window, users dialog, exercise window.
+// The program's windows. The main window Form1 is created at start; the exercise window Form2
+// when it is first needed. The main window makes the users dialog (Form3) for its one showing
+// at start-up, so the learner still meets them in the order main window, users dialog,
+// exercise window.
 namespace quental {
 
 class TForm1;
 class TForm2;
-class TForm3;
 
 struct Forms {
     TForm1* Form1 = nullptr;
     TForm2* Form2 = nullptr; // null until first needed; then lives until the program ends
-    TForm3* Form3 = nullptr; // destroyed after its one showing at start-up
 };
 
 Forms& AppForms();

@@ -50,6 +50,10 @@ std::string MissingFiles(const std::string& dataDir, const std::string& first,
     return missing;
 }
 
+TForm1::~TForm1() {
+    delete usersDialog_.data();
+}
+
 TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
@@ -198,7 +202,7 @@ void TForm1::StartWhenSized(bool anyway) {
     }
     waitingForSize_ = false;
     // The users dialog, when it is open, takes its size from the granted size.
-    if (TForm3* dialog = AppForms().Form3) {
+    if (TForm3* dialog = usersDialog_.data()) {
         dialog->FitToMainWindow(size());
     }
     if (usersDone_) {
@@ -250,11 +254,10 @@ void TForm1::FormActivate() {
     }
 
     // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
-    Forms& forms = AppForms();
-    if (forms.Form3 == nullptr) {
-        forms.Form3 = new TForm3();
+    if (!usersDialog_) {
+        usersDialog_ = new TForm3();
     }
-    TForm3* dialog = forms.Form3;
+    TForm3* dialog = usersDialog_.data();
     // The dialog stands for the main window (kept in front of it) even before the window
     // manager has made the main window active.
     dialog->winId();
@@ -264,7 +267,7 @@ void TForm1::FormActivate() {
     // When the dialog closes, the sequence goes on from the event loop, after the dialog's
     // own handler has ended.
     connect(dialog, &QDialog::finished, this, [this, dialog] {
-        AppForms().Form3 = nullptr;
+        usersDialog_ = nullptr;
         dialog->deleteLater();
         usersDone_ = true;
         if (!waitingForSize_) {

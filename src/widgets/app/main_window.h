@@ -3,7 +3,9 @@
 // block and exercise chooser.
 #include "exercise/exercise_state.h"
 #include "platform/controls.h"
+#include "users/users_dialog.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -20,6 +22,10 @@ std::string MissingFiles(const std::string& dataDir, const std::string& first,
 class TForm1 : public QWidget {
 public:
     TForm1();
+    ~TForm1() override;
+
+    // The users dialog of the start while it is open; null before and after.
+    TForm3* UsersDialog() const { return usersDialog_.data(); }
 
     // Start-up sequence; runs on the first showing only: the users dialog as soon as the
     // window is on screen, then the chooser once the dialog has closed and the window has its
@@ -95,6 +101,7 @@ private:
     bool usersDone_ = false; // the users dialog of the start has closed
     bool chooserShown_ = false;
     QSize expectedSize_;
+    QPointer<TForm3> usersDialog_; // made for its one showing at start-up
 };
 
 } // namespace quental
