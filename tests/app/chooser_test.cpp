@@ -1,5 +1,4 @@
 // The block and exercise chooser on a started main window, driven with real clicks and keys.
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "results/results_window.h"
@@ -52,8 +51,7 @@ class Chooser {
         CloseResultsWindow();
         form1 = new TForm1();
         form2 = new TForm2();
-        AppForms().Form1 = form1;
-        AppForms().Form2 = form2;
+        form1->UseExerciseWindow(form2);
         form1->resize(1024, 700);
         test::WhenModalShown([user](QWidget* w) {
             Program().UserName = user;
@@ -66,8 +64,6 @@ class Chooser {
     }
     ~Chooser() {
         CloseResultsWindow();
-        AppForms().Form1 = nullptr;
-        AppForms().Form2 = nullptr;
         delete form2;
         delete form1;
         Program().UserName.clear();

@@ -56,7 +56,7 @@ void PlaceByKeys(TForm2& f, TPanel* panel) {
 
 std::vector<TPanel*> SentencePanels() {
     std::vector<TPanel*> panels;
-    for (int k = 1; k <= ExerciseForm().St().WordPanelCount; ++k) {
+    for (int k = 1; k <= test::TheExerciseWindow().St().WordPanelCount; ++k) {
         panels.push_back(test::Controls().WordPanel[k]);
     }
     return panels;

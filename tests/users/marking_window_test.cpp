@@ -1,6 +1,5 @@
 // The end of an exercise on the real exercise window: the grade the learner sees, the mark
 // in qu_users.txt and the riddle of a completed block in the results window.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "results/results_window.h"
 #include "exercise/exercise_state.h"
@@ -64,7 +63,6 @@ class MarkingWindowTest : public test::UsersFileTest {
             form_->close();
         }
         form_.reset();
-        AppForms().Form2 = nullptr;
         CloseResultsWindow();
         UsersFileTest::TearDown();
     }
@@ -73,7 +71,6 @@ class MarkingWindowTest : public test::UsersFileTest {
     TForm2& Open(int exercise) {
         form_.reset();
         form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = exercise;

@@ -1,6 +1,5 @@
 // The exercise window's life: activation, the message for an invalid choice, BACK and every
 // other way of closing, what closing frees, and the forced restart.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
@@ -36,7 +35,6 @@ class ExerciseWindow {
   public:
     explicit ExerciseWindow(const std::string& course, int baseFontSize = 16) {
         form = new TForm2();
-        AppForms().Form2 = form;
         UseCourse(course);
         Program().BaseFontSize = baseFontSize;
         test::RecordedErrors().clear();
@@ -46,7 +44,6 @@ class ExerciseWindow {
         if (form->isVisible()) {
             form->close();
         }
-        AppForms().Form2 = nullptr;
         delete form;
     }
     void UseCourse(const std::string& course) {

@@ -1,6 +1,5 @@
 // The exercise window's side of the loader: the heading and example on the screen, the shared
 // controls, the per-type set-up, and the items read from where the screen set-up stopped.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
@@ -33,7 +32,6 @@ class OpenedExercise {
         Program().BaseFontSize = baseFontSize;
         test::RecordedErrors().clear();
         form = new TForm2();
-        AppForms().Form2 = form;
         form->St().ExerciseFileName = dir_.Path() + "quental.txt";
         form->St().CurrentBlock = 1;
         form->St().CurrentExercise = exercise;
@@ -46,7 +44,6 @@ class OpenedExercise {
         if (form->isVisible()) {
             form->close();
         }
-        AppForms().Form2 = nullptr;
         delete form;
     }
     TForm2* operator->() const { return form; }

@@ -1,6 +1,5 @@
 // The sectioned rewriting exercise worked through the exercise window: text typed into the
 // memo, HINT and "check" clicked, and what the learner sees afterwards.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/text.h"
@@ -52,7 +51,6 @@ class MemoWindow : public ::testing::Test {
             form_->close();
         }
         form_.reset();
-        AppForms().Form2 = nullptr;
         EXPECT_TRUE(test::RecordedErrors().empty())
             << (test::RecordedErrors().empty() ? "" : test::RecordedErrors().front());
     }
@@ -60,7 +58,6 @@ class MemoWindow : public ::testing::Test {
     // Opens exercise Number of block 1 with the sections in file order.
     void Open(int number, int height = 700) {
         form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;

@@ -1,7 +1,6 @@
 #pragma once
 // Opens one exercise of the fixture course typed_course.txt in a real exercise window, shown
 // offscreen, and types into it with real key presses.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
@@ -32,7 +31,6 @@ class TypedWindow : public ::testing::Test {
         Program().DataDir = dir_.Path();
         Program().BaseFontSize = 12;
         form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -45,7 +43,6 @@ class TypedWindow : public ::testing::Test {
     void TearDown() override {
         if (form_) {
             form_->close();
-            AppForms().Form2 = nullptr;
             form_.reset();
         }
         pin_.reset();

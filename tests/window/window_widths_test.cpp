@@ -1,7 +1,6 @@
 // The exercise window at the widths of today's screens (800, 1366 and 1920 pixels, with the
 // base font size the program picks for each): nothing pushed off the window or hidden under
 // another word, and right answers accepted whatever the width.
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/text_helpers.h"
@@ -56,7 +55,6 @@ class WindowWidths : public ::testing::TestWithParam<int> {
             form_->close();
         }
         form_.reset();
-        AppForms().Form2 = nullptr;
         EXPECT_TRUE(test::RecordedErrors().empty())
             << (test::RecordedErrors().empty() ? "" : test::RecordedErrors().front());
     }
@@ -66,7 +64,6 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     // Opens an exercise of block 1 with its items in file order.
     void Open(int number) {
         form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;

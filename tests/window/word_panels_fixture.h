@@ -1,7 +1,6 @@
 #pragma once
 // An exercise window on the offscreen screen for the word-panel tests, and real mouse
 // gestures on it: presses, drags and drops.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/application.h"
@@ -13,15 +12,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <stdexcept>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace quental::test {
 
+// The exercise window the test has open (there is one at a time).
+inline TForm2& TheExerciseWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* form = dynamic_cast<TForm2*>(w)) {
+            return *form;
+        }
+    }
+    throw std::logic_error("no exercise window");
+}
+
 // The controls made at run time on the exercise window the test opened.
 inline ExerciseControls& Controls() {
-    return AppForms().Form2->Controls();
+    return TheExerciseWindow().Controls();
 }
 
 // The word panel of that name in the panel table, or null.
@@ -43,7 +56,6 @@ class WordPanelWindow : public ::testing::Test {
     void TearDown() override {
         // The panels go with the window.
         form_.reset();
-        AppForms().Form2 = nullptr;
     }
 
     // Opens exercise Number of block 1 of the course in a window of Size; Ready tells when the
@@ -54,7 +66,6 @@ class WordPanelWindow : public ::testing::Test {
         Program().DataDir = dir_.Path();
         dir_.Write("quental.txt", course);
         form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;

@@ -1,5 +1,4 @@
 // The block and exercise chooser of the main window.
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "exercise/course_buffer.h"
@@ -100,7 +99,7 @@ void TForm1::SpinEdit1DblClick() {
         return;
     }
     CloseResultsWindow();
-    TForm2* form2 = &ExerciseForm();
+    TForm2* form2 = &ExerciseWindow();
     form2->Session().Choose(Chosen);
     // The main window steps aside while the exercise is worked and comes back when its window
     // closes; BACK takes the height of the main window's buttons.

@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/data_dir.h"
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "results/results_window.h"
 #include "platform/application.h"
@@ -52,6 +51,14 @@ std::string MissingFiles(const std::string& dataDir, const std::string& first,
 
 TForm1::~TForm1() {
     delete usersDialog_.data();
+}
+
+TForm2& TForm1::ExerciseWindow() {
+    if (exerciseWindow_ == nullptr) {
+        ownExerciseWindow_ = std::make_unique<TForm2>();
+        exerciseWindow_ = ownExerciseWindow_.get();
+    }
+    return *exerciseWindow_;
 }
 
 TForm1::TForm1() {

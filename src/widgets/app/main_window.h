@@ -4,10 +4,12 @@
 #include "exercise/exercise_state.h"
 #include "platform/controls.h"
 #include "users/users_dialog.h"
+#include "window/exercise_window.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 namespace quental {
@@ -23,6 +25,13 @@ class TForm1 : public QWidget {
 public:
     TForm1();
     ~TForm1() override;
+
+    // The exercise window, made when the first exercise opens; it lives as long as this window.
+    TForm2& ExerciseWindow();
+    // The exercise window made so far, or null.
+    TForm2* ExistingExerciseWindow() const { return exerciseWindow_; }
+    // Opens exercises in Window instead (not owned; tests).
+    void UseExerciseWindow(TForm2* window) { exerciseWindow_ = window; }
 
     // The users dialog of the start while it is open; null before and after.
     TForm3* UsersDialog() const { return usersDialog_.data(); }
@@ -102,6 +111,8 @@ private:
     bool chooserShown_ = false;
     QSize expectedSize_;
     QPointer<TForm3> usersDialog_; // made for its one showing at start-up
+    std::unique_ptr<TForm2> ownExerciseWindow_;
+    TForm2* exerciseWindow_ = nullptr;
 };
 
 } // namespace quental
