@@ -185,8 +185,7 @@ RecordColours ExerciseSession::RecordColoursOf(const std::vector<int>& fields) {
     facts.edit2Hinted = AnswerHinted();
     facts.subEditHinted = st_.ExerciseType == 4 && AnyFieldHinted(fields);
     facts.hintUsed = st_.HintUsed;
-    facts.continuation =
-        st_.ExerciseType == 6 && Contains(st_.ItemExtra[st_.CurrentItem], "+");
+    facts.continuation = st_.ExerciseType == 6 && Contains(st_.ItemExtra[st_.CurrentItem], "+");
     const RecordColours colours = ColourRecord(facts);
     st_.MistakeCount = st_.MistakeCount + colours.mistakes;
     return colours;

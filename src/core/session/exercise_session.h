@@ -1,8 +1,9 @@
 #pragma once
-// One exercise as the learner works it, with the exercise state it owns: the exercise opened from the
-// course (read once into one buffer, checked, its screen text and items taken from there), the
-// answers to the current item judged, the hints given, the items and sections gone through, the finished exercise
-// graded and its mark recorded. The exercise window asks it and draws what it returns.
+// One exercise as the learner works it, with the exercise state it owns: the exercise opened from
+// the course (read once into one buffer, checked, its screen text and items taken from there), the
+// answers to the current item judged, the hints given, the items and sections gone through, the
+// finished exercise graded and its mark recorded. The exercise window asks it and draws what it
+// returns.
 #include "checking/answer_rules.h"
 #include "checking/record_layout.h"
 #include "exercise/course_buffer.h"
@@ -73,10 +74,10 @@ struct ItemRecord {
     RecordLayout layout = RecordLayout::A;
     // A type-6 item that goes on the line of the item before it: its number is not shown.
     bool continuation = false;
-    std::string number;   // "n. ", or four blanks for a type-6 item of the section before it
-    ShortString model;    // the model answer
-    ShortString prompt;   // layout A: the prompt with its arrow
-    ShortString answer;   // layout A: the model answer (type 4: with the fields' answers)
+    std::string number; // "n. ", or four blanks for a type-6 item of the section before it
+    ShortString model;  // the model answer
+    ShortString prompt; // layout A: the prompt with its arrow
+    ShortString answer; // layout A: the model answer (type 4: with the fields' answers)
 };
 
 class ExerciseSession {
@@ -196,8 +197,8 @@ private:
 
     ExerciseState st_;
     ExerciseOpening opening_;
-    bool fresh_ = false;        // opened by Open, not yet taken by a screen set-up
-    std::size_t nextLine_ = 0;  // the line after the title (or example), from the header
+    bool fresh_ = false;       // opened by Open, not yet taken by a screen set-up
+    std::size_t nextLine_ = 0; // the line after the title (or example), from the header
 };
 
 } // namespace quental

@@ -15,10 +15,9 @@
 namespace quental {
 
 void TForm1::StartChooser() {
-    ExerciseChoice& st = Chosen;
-    st.CurrentBlock = 1;
-    st.CurrentExercise = 1;
-    st.ExerciseFileName = Program().ExerciseFile();
+    Chosen.CurrentBlock = 1;
+    Chosen.CurrentExercise = 1;
+    Chosen.ExerciseFileName = Program().ExerciseFile();
     PlaceSpinBox(SpinEdit1, Spin1num, Spin1Label, true);
     PlaceSpinBox(SpinEdit2, Spin2num, Spin2Label, false);
     const int width = Round(W() / 3.0);

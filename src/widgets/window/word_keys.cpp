@@ -350,9 +350,9 @@ class WordKeys : public QObject {
             places_ = inNest.places;
             first_ = inNest.first;
         } else if (st.ExerciseType == 8) {
-            const PairPlaces rows =
-                PairRowSlots(IsWordo(form_, held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held),
-                             others, otherLine, form_->W(), form_->H(), PairRowsTop(held));
+            const PairPlaces rows = PairRowSlots(
+                IsWordo(form_, held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held), others,
+                otherLine, form_->W(), form_->H(), PairRowsTop(held));
             places_ = rows.places;
             first_ = rows.first;
         }

@@ -304,14 +304,17 @@ void TForm2::SnapToPairRow(TPanel* panel) {
     if (panel == nullptr) {
         return;
     }
-    const PanelKind kind = IsSecondLinePanel(Controls(), panel) ? PanelKind::Wordo : PanelKind::Slovo;
-    const PairSnap snap = quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(),
-                                                 W(), H(), OtherSameKindTops(St(), Controls(), panel));
+    const PanelKind kind =
+        IsSecondLinePanel(Controls(), panel) ? PanelKind::Wordo : PanelKind::Slovo;
+    const PairSnap snap =
+        quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(), W(), H(),
+                               OtherSameKindTops(St(), Controls(), panel));
     panel->move(snap.left, snap.top);
 }
 
 bool TForm2::RowTaken(TPanel* panel) {
-    return panel != nullptr && quental::RowTaken(panel->Top(), OtherSameKindTops(St(), Controls(), panel));
+    return panel != nullptr &&
+           quental::RowTaken(panel->Top(), OtherSameKindTops(St(), Controls(), panel));
 }
 
 void TForm2::SlovDragOver(TPanel* panel) {
