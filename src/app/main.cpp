@@ -1,5 +1,4 @@
 #include "app/command_line.h"
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/application.h"
@@ -17,8 +16,9 @@ int main(int argc, char** argv) {
     quental::Program().DataDirArgument = command.path;
     quental::QuentalApplication app(argc, argv);
     quental::InstallFontSubstitutes();
-    quental::CreateForms();
-    quental::AppForms().Form1->showMaximized();
+    // The main window owns the other windows; it goes before the application object.
+    quental::TForm1 mainWindow;
+    mainWindow.showMaximized();
     const int code = app.exec();
     return code;
 }

@@ -1,5 +1,4 @@
 // The block and exercise chooser on a started main window, driven with real clicks and keys.
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "results/results_window.h"
@@ -52,8 +51,7 @@ class Chooser {
         CloseResultsWindow();
         form1 = new TForm1();
         form2 = new TForm2();
-        AppForms().Form1 = form1;
-        AppForms().Form2 = form2;
+        form1->UseExerciseWindow(form2);
         form1->resize(1024, 700);
         test::WhenModalShown([user](QWidget* w) {
             Program().UserName = user;
@@ -66,8 +64,6 @@ class Chooser {
     }
     ~Chooser() {
         CloseResultsWindow();
-        AppForms().Form1 = nullptr;
-        AppForms().Form2 = nullptr;
         delete form2;
         delete form1;
         Program().UserName.clear();
@@ -114,9 +110,9 @@ TEST(Chooser, StartsOnBlockOneWithTheRangesOfTheCourse) {
     // Block 1 has one exercise.
     EXPECT_EQ(c->SpinEdit2->MaxValue(), 1);
     EXPECT_FALSE(c->SpinEdit2->Enabled());
-    EXPECT_EQ(State().CurrentBlock, 1);
-    EXPECT_EQ(State().CurrentExercise, 1);
-    EXPECT_EQ(State().ExerciseFileName, Program().DataDir + "quental.txt");
+    EXPECT_EQ(c->Chosen.CurrentBlock, 1);
+    EXPECT_EQ(c->Chosen.CurrentExercise, 1);
+    EXPECT_EQ(c->Chosen.ExerciseFileName, Program().DataDir + "quental.txt");
 }
 
 TEST(Chooser, OneBlockDisablesTheBlockBoxWhichWouldOtherwiseStepPastIt) {
@@ -128,7 +124,7 @@ TEST(Chooser, OneBlockDisablesTheBlockBoxWhichWouldOtherwiseStepPastIt) {
     ClickArrow(c->SpinEdit1, true);
     PressKey(c->SpinEdit1, Qt::Key_Up);
     EXPECT_EQ(c->SpinEdit1->Value(), 1);
-    EXPECT_EQ(State().CurrentBlock, 1);
+    EXPECT_EQ(c->Chosen.CurrentBlock, 1);
     // With minimum = maximum nothing bounds the value: that is why the box is disabled.
     c->SpinEdit1->SetEnabled(true);
     ClickArrow(c->SpinEdit1, true);
@@ -139,20 +135,20 @@ TEST(Chooser, SpinBoxesStepByOneWithinTheirRangeAndCannotBeTyped) {
     Chooser c("chooser_course.txt");
     ClickArrow(c->SpinEdit1, true);
     EXPECT_EQ(c->SpinEdit1->Value(), 2);
-    EXPECT_EQ(State().CurrentBlock, 2);
+    EXPECT_EQ(c->Chosen.CurrentBlock, 2);
     // Block 2 has three exercises: the exercise box is enabled again with maximum 3.
     EXPECT_TRUE(c->SpinEdit2->Enabled());
     EXPECT_EQ(c->SpinEdit2->MaxValue(), 3);
 
     PressKey(c->SpinEdit2, Qt::Key_Up);
     EXPECT_EQ(c->SpinEdit2->Value(), 2);
-    EXPECT_EQ(State().CurrentExercise, 2);
+    EXPECT_EQ(c->Chosen.CurrentExercise, 2);
     ClickArrow(c->SpinEdit2, true);
     ClickArrow(c->SpinEdit2, true);
     EXPECT_EQ(c->SpinEdit2->Value(), 3); // bounded by the maximum
-    EXPECT_EQ(State().CurrentExercise, 3);
+    EXPECT_EQ(c->Chosen.CurrentExercise, 3);
     PressKey(c->SpinEdit2, Qt::Key_Down);
-    EXPECT_EQ(State().CurrentExercise, 2);
+    EXPECT_EQ(c->Chosen.CurrentExercise, 2);
     ClickArrow(c->SpinEdit2, false);
     ClickArrow(c->SpinEdit2, false);
     EXPECT_EQ(c->SpinEdit2->Value(), 1); // bounded by the minimum
@@ -163,7 +159,7 @@ TEST(Chooser, SpinBoxesStepByOneWithinTheirRangeAndCannotBeTyped) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     EXPECT_EQ(c->SpinEdit2->Value(), 1);
     EXPECT_EQ(NumberField(c->SpinEdit2)->text().toStdString(), "1");
-    EXPECT_EQ(State().CurrentExercise, 1);
+    EXPECT_EQ(c->Chosen.CurrentExercise, 1);
 }
 
 TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
@@ -171,19 +167,19 @@ TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
     ClickArrow(c->SpinEdit1, true);
     PressKey(c->SpinEdit2, Qt::Key_Up);
     PressKey(c->SpinEdit2, Qt::Key_Up);
-    ASSERT_EQ(State().CurrentExercise, 3);
+    ASSERT_EQ(c->Chosen.CurrentExercise, 3);
 
     PressKey(c->SpinEdit1, Qt::Key_Up); // block 3: one exercise
-    EXPECT_EQ(State().CurrentBlock, 3);
+    EXPECT_EQ(c->Chosen.CurrentBlock, 3);
     EXPECT_EQ(c->SpinEdit2->Value(), 1);
-    EXPECT_EQ(State().CurrentExercise, 1);
+    EXPECT_EQ(c->Chosen.CurrentExercise, 1);
     EXPECT_FALSE(c->SpinEdit2->Enabled());
 
     // The block named by "*BLOCK*" has no exercise: maximum 0.
     PressKey(c->SpinEdit1, Qt::Key_Up);
-    EXPECT_EQ(State().CurrentBlock, 4);
+    EXPECT_EQ(c->Chosen.CurrentBlock, 4);
     EXPECT_EQ(c->SpinEdit2->MaxValue(), 0);
-    EXPECT_EQ(State().CurrentExercise, 1);
+    EXPECT_EQ(c->Chosen.CurrentExercise, 1);
     PressKey(c->SpinEdit1, Qt::Key_Up); // no fifth block
     EXPECT_EQ(c->SpinEdit1->Value(), 4);
 
@@ -191,9 +187,9 @@ TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
     // maximum of 0 bounds 1 to.
     for (int block : {3, 2}) {
         ClickArrow(c->SpinEdit1, false);
-        EXPECT_EQ(State().CurrentBlock, block);
+        EXPECT_EQ(c->Chosen.CurrentBlock, block);
         EXPECT_EQ(c->SpinEdit2->Value(), 1) << block;
-        EXPECT_EQ(State().CurrentExercise, 1) << block;
+        EXPECT_EQ(c->Chosen.CurrentExercise, 1) << block;
     }
 }
 
@@ -335,8 +331,10 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         EXPECT_TRUE(c->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(c->SpinEdit1->Value(), 2);
         EXPECT_EQ(c->SpinEdit2->Value(), 3);
-        EXPECT_EQ(State().CurrentBlock, 2);
-        EXPECT_EQ(State().CurrentExercise, 3);
+        EXPECT_EQ(c->Chosen.CurrentBlock, 2);
+        EXPECT_EQ(c->Chosen.CurrentExercise, 3);
+        EXPECT_EQ(c.form2->St().CurrentBlock, 2) << "the exercise window worked that choice";
+        EXPECT_EQ(c.form2->St().CurrentExercise, 3);
         QTest::qWait(50);
         EXPECT_EQ(ResultsWindow(), nullptr);
     }

@@ -1,4 +1,3 @@
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/numbers.h"
@@ -58,7 +57,6 @@ public:
         : oldDir_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir.Path());
         form_ = new TForm1();
-        AppForms().Form1 = form_;
         test::WhenModalShown([this](QWidget* w) {
             usersDialogShown_ = w->objectName() == "Form3";
             if (auto* dialog = dynamic_cast<TForm3*>(w)) {
@@ -85,7 +83,6 @@ public:
         test::WaitFor([this] { return form_->Button1->Visible(); });
     }
     ~StartedMainWindow() {
-        AppForms().Form1 = nullptr;
         delete form_;
         std::filesystem::current_path(oldDir_);
     }
@@ -186,7 +183,7 @@ TEST(StartUp, TheUsersDialogComesOverTheShownMainWindowWithTheNameFieldFocused) 
         EXPECT_EQ(form->font().pixelSize(), PointsToPixels(Program().BaseFontSize));
         EXPECT_TRUE(form->SpinEdit1->Visible());
         EXPECT_EQ(form->focusWidget(), form->Button2);
-        EXPECT_EQ(AppForms().Form3, nullptr);
+        EXPECT_EQ(form->UsersDialog(), nullptr);
     }
 }
 

@@ -44,8 +44,8 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     EXPECT_EQ(ProgramRun::ResultsText(), "");
 
     run.Choose([](TForm2& f) {
-        ExerciseControls& c = Controls();
-        EXPECT_EQ(State().ExerciseType, 2);
+        ExerciseControls& c = test::Controls();
+        EXPECT_EQ(f.St().ExerciseType, 2);
         EXPECT_TRUE(f.Edit2->Visible());
         // Item 1: wrong twice, then right; the record shows the answer in red.
         Answer(f, "goed");
@@ -90,7 +90,7 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     // Block 2 holds no marks of hers: no report; back in block 1 the report shows the mark.
     ClickArrow(run.Main().SpinEdit1, true);
     EXPECT_EQ(run.Main().SpinEdit1->Value(), 2);
-    EXPECT_EQ(State().CurrentBlock, 2);
+    EXPECT_EQ(run.Main().Chosen.CurrentBlock, 2);
     EXPECT_EQ(run.Main().SpinEdit2->MaxValue(), 2);
     EXPECT_EQ(ProgramRun::ResultsText(), "");
     ClickArrow(run.Main().SpinEdit1, false);
@@ -125,7 +125,7 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
     run.Choose([](TForm2& f) {
         // CHOSEN closed the report.
         EXPECT_EQ(ResultsWindow(), nullptr);
-        EXPECT_EQ(State().CurrentExercise, 3);
+        EXPECT_EQ(f.St().CurrentExercise, 3);
         Answer(f, "am");
         Answer(f, "are");
         EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
@@ -158,7 +158,7 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
     run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Tom"); });
     ClickArrow(run.Main().SpinEdit2, true);
     run.Choose([](TForm2& f) {
-        ASSERT_EQ(State().ExerciseType, 5);
+        ASSERT_EQ(f.St().ExerciseType, 5);
         TPanel* go = test::PanelCaptioned("Go");
         TPanel* home = test::PanelCaptioned("home");
         TPanel* now = test::PanelCaptioned("now");
@@ -180,9 +180,9 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
         Click(f.CheckButton);
         EXPECT_FALSE(f.NoLabel->Visible());
         EXPECT_EQ(test::PanelCaptioned("Go"), nullptr); // the panels are gone
-        ASSERT_TRUE(Controls().AnswerLabel[1]);
-        EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "Go home now.");
-        EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), WindowText);
+        ASSERT_TRUE(test::Controls().AnswerLabel[1]);
+        EXPECT_EQ(test::Controls().AnswerLabel[1]->Caption(), "Go home now.");
+        EXPECT_EQ(test::Controls().AnswerLabel[1]->FontColour(), WindowText);
         EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
         Click(f.Button1);
     });
@@ -210,7 +210,7 @@ TEST(Journey, ARewritingExerciseTakesALineBrokenMidSentence) {
     ClickArrow(run.Main().SpinEdit1, true);
     EXPECT_EQ(run.Main().SpinEdit1->Value(), 3);
     run.Choose([](TForm2& f) {
-        ASSERT_EQ(State().ExerciseType, 6);
+        ASSERT_EQ(f.St().ExerciseType, 6);
         ASSERT_TRUE(test::WaitFor([&f] { return f.Memo1->Visible(); }));
         // A word too many: wrong, the memo turns red.
         TypeMemo(f, {"She is here.", "He is there too."});
@@ -225,8 +225,8 @@ TEST(Journey, ARewritingExerciseTakesALineBrokenMidSentence) {
         EXPECT_FALSE(f.NoLabel->Visible());
         EXPECT_FALSE(f.Memo1->Visible());
         EXPECT_EQ(test::RecordLines(), 2);
-        ASSERT_TRUE(Controls().AnswerLabel[1]);
-        EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), Green);
+        ASSERT_TRUE(test::Controls().AnswerLabel[1]);
+        EXPECT_EQ(test::Controls().AnswerLabel[1]->FontColour(), Green);
         EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
         ASSERT_TRUE(f.Button1->Visible());
         Click(f.Button1);
@@ -244,14 +244,14 @@ TEST(Journey, SynonymsArePairedByDraggingTheWordsOntoRows) {
     ClickArrow(run.Main().SpinEdit1, true);
     ClickArrow(run.Main().SpinEdit2, true);
     run.Choose([](TForm2& f) {
-        ASSERT_EQ(State().ExerciseType, 8);
+        ASSERT_EQ(f.St().ExerciseType, 8);
         TPanel* big = test::PanelCaptioned("big");
         TPanel* small = test::PanelCaptioned("small");
         TPanel* large = test::PanelCaptioned("large");
         TPanel* little = test::PanelCaptioned("little");
         ASSERT_TRUE(big && small && large && little);
         const int centre = f.W() / 2;
-        const int row1 = State().LayoutY + 100;
+        const int row1 = f.St().LayoutY + 100;
         const int row2 = row1 + 90;
         // Crossed pairs first (a check now would count a mistake).
         test::DragPanel(big, f.Client(), {centre + 100, row1 + 3});
@@ -299,7 +299,7 @@ TEST(Journey, TerribleForcesARedoFromTheFirstItem) {
         afterTerrible = ReadAllLines(Program().UsersFile(), false);
         Click(f.MarkButton);
         // Item 1 again, on a clean screen.
-        EXPECT_EQ(State().CurrentItem, 1);
+        EXPECT_EQ(f.St().CurrentItem, 1);
         EXPECT_EQ(test::RecordLines(), 0);
         EXPECT_TRUE(f.Edit2->Visible());
         EXPECT_EQ(f.Edit1->Text(), "I ___ a student.");
@@ -336,7 +336,7 @@ TEST(Journey, AnInvalidExerciseChosenFromTheSpinBoxesShowsTheMessageAndBackLeave
     // Nothing was recorded, and the chooser goes on.
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Ida*"}));
     ClickArrow(run.Main().SpinEdit2, false);
-    EXPECT_EQ(State().CurrentExercise, 1);
+    EXPECT_EQ(run.Main().Chosen.CurrentExercise, 1);
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 

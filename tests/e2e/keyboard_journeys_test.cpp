@@ -56,15 +56,15 @@ void PlaceByKeys(TForm2& f, TPanel* panel) {
 
 std::vector<TPanel*> SentencePanels() {
     std::vector<TPanel*> panels;
-    for (int k = 1; k <= State().WordPanelCount; ++k) {
-        panels.push_back(Controls().WordPanel[k]);
+    for (int k = 1; k <= test::TheExerciseWindow().St().WordPanelCount; ++k) {
+        panels.push_back(test::Controls().WordPanel[k]);
     }
     return panels;
 }
 
 // Every item of a word-order exercise, a check before the first word is placed included.
 void WorkWordOrder(TForm2& f, Way way) {
-    ASSERT_EQ(State().ExerciseType, 5);
+    ASSERT_EQ(f.St().ExerciseType, 5);
     bool first = true;
     for (int guard = 0; guard < 10 && !f.MarkLabel->Visible(); ++guard) {
         if (way == Way::Keys) {
@@ -95,25 +95,25 @@ void WorkWordOrder(TForm2& f, Way way) {
 
 // All pairs of a synonym exercise.
 void WorkSynonyms(TForm2& f, Way way) {
-    ASSERT_EQ(State().ExerciseType, 8);
-    const int n = State().WordPanelCount;
+    ASSERT_EQ(f.St().ExerciseType, 8);
+    const int n = f.St().WordPanelCount;
     ASSERT_EQ(n, 5);
     if (way == Way::Keys) {
         for (int i = 1; i <= n; ++i) {
-            PlaceByKeys(f, Controls().WordPanel[i]);
-            PlaceByKeys(f, Controls().WordPanel[n + i]);
+            PlaceByKeys(f, test::Controls().WordPanel[i]);
+            PlaceByKeys(f, test::Controls().WordPanel[n + i]);
         }
         PressByKeys(f, f.CheckButton);
     } else {
         // Rows below the words lying where they were scattered.
         const int band = (f.H() + 11) / 23;
-        const int pile = State().LayoutY + Controls().WordPanel[1]->Height();
+        const int pile = f.St().LayoutY + test::Controls().WordPanel[1]->Height();
         const int k0 = pile / band + 1;
         const int centre = f.W() / 2;
         for (int i = 1; i <= n; ++i) {
             const int y = (k0 + i) * band + 3;
-            test::DragPanel(Controls().WordPanel[i], f.Client(), {centre + 100, y});
-            test::DragPanel(Controls().WordPanel[n + i], f.Client(), {centre - 200, y});
+            test::DragPanel(test::Controls().WordPanel[i], f.Client(), {centre + 100, y});
+            test::DragPanel(test::Controls().WordPanel[n + i], f.Client(), {centre - 200, y});
         }
         Click(f.CheckButton);
     }

@@ -138,7 +138,7 @@ TEST(MainWindow, EnterPressesTheFocusedButtonAndElsewhereChosen) {
         ClickArrow(m.SpinEdit2, true);
         ASSERT_EQ(m.focusWidget(), m.SpinEdit2);
         run.Choose(back, [&press] { press(Qt::Key_Enter); });
-        EXPECT_EQ(State().CurrentExercise, 2);
+        EXPECT_EQ(m.Chosen.CurrentExercise, 2);
         m.setFocus();
         run.Choose(back, [&m] { QTest::keyClick(&m, Qt::Key_Return); });
 
@@ -187,7 +187,7 @@ TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
         for (const Step& s : steps) {
             s.act();
             EXPECT_EQ(block->Value(), s.expected) << s.what;
-            EXPECT_EQ(State().CurrentBlock, s.expected) << s.what;
+            EXPECT_EQ(run.Main().Chosen.CurrentBlock, s.expected) << s.what;
         }
     }
 }
@@ -267,9 +267,9 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         press(Qt::Key_Up);
         EXPECT_EQ(block->Value(), 3);
         press(Qt::Key_Down);
-        EXPECT_EQ(State().CurrentBlock, 2);
+        EXPECT_EQ(m.Chosen.CurrentBlock, 2);
         press(Qt::Key_3);
-        EXPECT_EQ(State().CurrentBlock, 2);
+        EXPECT_EQ(m.Chosen.CurrentBlock, 2);
         EXPECT_EQ(ReadSpinBox(block).value, "2");
         EXPECT_EQ(ReadSpinBox(block).current, 2);
         press(Qt::Key_Down);
@@ -278,7 +278,7 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         press(Qt::Key_Tab);
         ASSERT_EQ(FocusedControl(m), exercise);
         press(Qt::Key_Up);
-        EXPECT_EQ(State().CurrentExercise, 2);
+        EXPECT_EQ(m.Chosen.CurrentExercise, 2);
         const SpinBoxReading read = ReadSpinBox(exercise);
         EXPECT_EQ(read.role, QAccessible::SpinBox);
         EXPECT_EQ(read.name, "exercise");
@@ -287,13 +287,13 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         int type = 0;
         run.Choose(
             [&type](TForm2& f) {
-                type = State().ExerciseType;
+                type = f.St().ExerciseType;
                 QTest::keyClick(f.focusWidget() != nullptr ? f.focusWidget() : &f, Qt::Key_Escape);
             },
             [&press] { press(Qt::Key_Return); });
         EXPECT_EQ(type, 5);
-        EXPECT_EQ(State().CurrentBlock, 1);
-        EXPECT_EQ(State().CurrentExercise, 2);
+        EXPECT_EQ(m.Chosen.CurrentBlock, 1);
+        EXPECT_EQ(m.Chosen.CurrentExercise, 2);
         EXPECT_TRUE(test::RecordedErrors().empty());
     }
 }

@@ -2,7 +2,6 @@
 // Runs the whole program in the test process: a data directory with a fixture course made the
 // current directory, the three windows created as at start, the main window shown, and the
 // modal windows (users dialog, exercise window) answered with real keys, clicks and drags.
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "results/results_window.h"
@@ -16,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,21 @@ inline void DragPanel(TPanel* panel, QWidget* target, QPoint point) {
     QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(global));
 }
 
+// The exercise window the test has open (there is one at a time).
+inline TForm2& TheExerciseWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* form = dynamic_cast<TForm2*>(w)) {
+            return *form;
+        }
+    }
+    throw std::logic_error("no exercise window");
+}
+
+// The controls made at run time on the program's exercise window.
+inline ExerciseControls& Controls() {
+    return TheExerciseWindow().Controls();
+}
+
 // The word panel showing Caption, or null.
 inline TPanel* PanelCaptioned(const std::string& caption) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
@@ -97,16 +113,8 @@ class ProgramRun {
     ~ProgramRun() {
         SetFileFaultHook({});
         CloseResultsWindow();
-        Forms& f = AppForms();
-        delete f.Form3;
-        delete f.Form2;
-        delete f.Form1;
-        f = Forms{};
-        for (int i = 1; i <= MaxWordPanels; ++i) {
-            FreeControl(Controls().WordPanel[i]);
-        }
+        delete main_; // and the windows it made
         Program() = ProgramState{};
-        State() = ExerciseState{};
         std::filesystem::current_path(oldDir_);
     }
     ProgramRun(const ProgramRun&) = delete;
@@ -136,7 +144,7 @@ class ProgramRun {
     // users. Gives when the start-up sequence has ended (EXIT shown).
     void Start(const std::function<void(TForm3&)>& answer, QSize size = {1024, 700}) {
         std::filesystem::current_path(dir_.Path());
-        CreateForms();
+        main_ = new TForm1();
         WhenModalShown([answer](QWidget* w) {
             auto* dialog = dynamic_cast<TForm3*>(w);
             ASSERT_NE(dialog, nullptr) << w->objectName().toStdString();
@@ -153,8 +161,8 @@ class ProgramRun {
         ASSERT_TRUE(WaitFor([this] { return Main().Button1->Visible(); }));
     }
 
-    TForm1& Main() const { return *AppForms().Form1; }
-    TForm2& Exercise() const { return ExerciseForm(); }
+    TForm1& Main() const { return *main_; }
+    TForm2& Exercise() const { return main_->ExerciseWindow(); }
 
     // Presses CHOSEN (or does Press); Work runs on the exercise window once it has laid its
     // exercise out (or its message for an invalid choice) and must close it. Gives when the
@@ -164,7 +172,7 @@ class ProgramRun {
         bool ran = false;
         WhenModalShown([this, work, &ran](QWidget* w) {
             ran = true;
-            ASSERT_EQ(w, AppForms().Form2);
+            ASSERT_EQ(w, Main().ExistingExerciseWindow());
             TForm2& f = Exercise();
             ASSERT_TRUE(WaitFor([&f] { return f.HintButton->Visible() || f.Label2->Visible(); }));
             // Mouse gestures map points through the screen: let the window settle at its
@@ -220,6 +228,7 @@ class ProgramRun {
   private:
     TempDir dir_;
     std::filesystem::path oldDir_;
+    TForm1* main_ = nullptr; // the program's main window, made by Start
 };
 
 } // namespace quental::test

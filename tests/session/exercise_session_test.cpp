@@ -1,12 +1,14 @@
-// The exercise session worked without a window: answers, the way through the items, the
-// grade and the recording of the mark.
+// The exercise session worked without a window: the opening of an exercise, answers, the way
+// through the items, the grade and the recording of the mark.
 #include "session/exercise_session.h"
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,171 @@ ExerciseState TwoTypedItems() {
     return st;
 }
 
+// One exercise of every type, the first with an example.
+const char* const EveryType = "BLOCK*1* NUMBER*1* type#1# (8)\r\n"
+                              "1*Put in the missing word.\r\n"
+                              "example*I ___ here. / I am here.\r\n"
+                              "I ___ a student.-->*am*\r\n"
+                              "You ___ my friend.-->*are*\r\n"
+                              "BLOCK*1* NUMBER*2* type#2# (8)\r\n"
+                              "2*Past tense.\r\n"
+                              "go-->*went*\r\n"
+                              "see-->*saw*\r\n"
+                              "take-->*took*\r\n"
+                              "BLOCK*1* NUMBER*3* type#3# (8)\r\n"
+                              "3*Make pairs.\r\n"
+                              "big-->*small*\r\n"
+                              "BLOCK*1* NUMBER*4* type#4# sub#3# (8)\r\n"
+                              "4*Answer in three ways.\r\n"
+                              "How old is Tom?-->*Tom is ten.*$^2Tom is2^\r\n"
+                              "^*Tom is ten years old.*^*Ten.*^\r\n"
+                              "BLOCK*1* NUMBER*5* type#5# (8)\r\n"
+                              "5*Put the words in order.\r\n"
+                              "-->*Go home now.*\r\n"
+                              "BLOCK*1* NUMBER*6* type#6# (8)\r\n"
+                              "6*Rewrite in the present tense.\r\n"
+                              "SUBNUMBER*1* Where they are\r\n"
+                              "She was here.-->*She is here.*$#5#7#\r\n"
+                              "SUBNUMBER*2* Who they are\r\n"
+                              "He was a boy.-->*He is a boy.*$#4#6#\r\n"
+                              "*BLOCK*\r\n"
+                              "BLOCK*1* NUMBER*7* type#7# #SUB#1# (8)\r\n"
+                              "7*Use a phrase from the list.\r\n"
+                              "a lot of\r\n"
+                              "at home\r\n"
+                              "She stays in the house.-->*She stays at home.*$#11#18#\r\n"
+                              "BLOCK*1* NUMBER*8* type#8# (8)\r\n"
+                              "8*Pair the words.\r\n"
+                              "big small\r\n"
+                              "large little\r\n";
+
+std::vector<std::string> Answers(const ExerciseState& st) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= st.ItemCount; ++i) {
+        out.emplace_back(st.ItemAnswer[i]);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(ExerciseSession, OpensEachTypeAndGivesItsScreenAndItems) {
+    const test::PinnedRandom random(std::vector<int>{});
+    struct Case {
+        int exercise;
+        std::string title;
+        std::string example; // "" for none
+        Lines answers;       // sorted; type 6: over its sections; type 8: the word lines
+    };
+    const std::vector<Case> cases = {
+        {1, "Put in the missing word.", "I ___ here. / I am here.", {"*am*", "*are*"}},
+        {2, "Past tense.", "", {"*saw*", "*took*", "*went*"}},
+        {3, "Make pairs.", "", {"*small*"}},
+        {4, "Answer in three ways.", "", {"*Tom is ten.*"}},
+        {5, "Put the words in order.", "", {"*Go home now.*"}},
+        {6, "Rewrite in the present tense.", "", {"1*She is here.*", "2*He is a boy.*"}},
+        {7, "Use a phrase from the list.", "", {"*She stays at home.*"}},
+        {8, "Pair the words.", "", {"big small", "large little"}},
+    };
+    for (const Case& c : cases) {
+        ExerciseSession session;
+        ExerciseState& st = session.State();
+        st.CurrentBlock = 1;
+        st.CurrentExercise = c.exercise;
+        const OpenOutcome opened = session.Open(CourseBufferOf(EveryType));
+        ASSERT_TRUE(opened.valid) << c.exercise << ": " << opened.reason;
+        EXPECT_EQ(opened.reason, "");
+        EXPECT_EQ(st.BlockExerciseCount, 8);
+        EXPECT_EQ(opened.listLines, c.exercise == 7 ? (Lines{"a lot of", "at home"}) : Lines{});
+
+        const ScreenFacts screen = session.Screen();
+        ASSERT_TRUE(screen.hasHeader);
+        EXPECT_EQ(screen.exerciseType, c.exercise);
+        EXPECT_EQ(st.ExerciseType, c.exercise);
+        EXPECT_EQ(std::string(screen.title), c.title);
+        EXPECT_EQ(screen.hasExample, !c.example.empty()) << c.exercise;
+        EXPECT_EQ(std::string(screen.example), c.example);
+
+        if (c.exercise == 8) {
+            EXPECT_EQ(session.SynonymWordLines(), c.answers);
+            continue;
+        }
+        if (c.exercise == 6) {
+            session.LoadSections();
+            EXPECT_EQ(st.SubExerciseCount, 2);
+            std::vector<std::string> answers;
+            for (int i = 1; i <= st.SubItemTotal; ++i) {
+                answers.emplace_back(st.ItemAnswer[i]);
+            }
+            std::sort(answers.begin(), answers.end());
+            EXPECT_EQ(answers, c.answers);
+            continue;
+        }
+        session.LoadItems();
+        EXPECT_EQ(Answers(st), c.answers) << c.exercise;
+        EXPECT_EQ(st.CurrentItem, 1);
+        if (c.exercise == 2) {
+            EXPECT_EQ(std::string(st.ItemAnswer[1]), "*went*") << "type 2 keeps its order";
+        }
+        if (c.exercise == 4) {
+            EXPECT_EQ(st.SubCount, 3);
+            EXPECT_EQ(std::string(st.ItemSubAnswers[1]), "^*Tom is ten years old.*^*Ten.*^");
+        }
+    }
+}
+
+TEST(ExerciseSession, ARefusedExerciseSaysWhyAndWhere) {
+    struct Case {
+        std::string course;
+        int exercise;
+        Refusal refusal;
+        std::size_t line; // of the file, from 0
+        Lines listLines;
+    };
+    const std::vector<Case> cases = {
+        {"x\nBLOCK*1* NUMBER*1* type#1# (1)\n1*T\na-->*b*\nlast\n", 2, Refusal::NoHeader, 4, {}},
+        {"x\nBLOCK*1* NUMBER*1* (1)\n1*T\na-->*b*\n", 1, Refusal::NoTypeTag, 1, {}},
+        {"x\ny\nBLOCK*1* NUMBER*1* type#1# (1)\n1*T\nno item\n", 1, Refusal::NoItemLine, 4, {}},
+        {"BLOCK*1* NUMBER*1* type#7# #SUB#1# (1)\n1*T\nat home\nBLOCK*1* NUMBER*2*\n", 1,
+         Refusal::ListEndsWithoutItem, 3, {"at home"}},
+    };
+    for (const Case& c : cases) {
+        ExerciseSession session;
+        ExerciseState& st = session.State();
+        st.CurrentBlock = 1;
+        st.CurrentExercise = c.exercise;
+        const OpenOutcome opened = session.Open(CourseBufferOf(c.course));
+        EXPECT_FALSE(opened.valid) << c.course;
+        EXPECT_EQ(opened.refusal, c.refusal) << c.course;
+        EXPECT_EQ(opened.reason, RefusalReason(c.refusal));
+        EXPECT_FALSE(opened.reason.empty());
+        EXPECT_EQ(opened.line, c.line) << c.course;
+        EXPECT_EQ(opened.listLines, c.listLines) << c.course;
+    }
+}
+
+TEST(ExerciseSession, OpensTheNamedFileOnceAndReadsItAgainForALaterScreen) {
+    test::TempDir dir;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
+    st.CurrentBlock = 1;
+    st.CurrentExercise = 1;
+    st.ExerciseFileName = dir.Path() + "quental.txt";
+    EXPECT_THROW(session.Open(), IoError) << "no course file";
+
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*First", "go-->*went*"});
+    ASSERT_TRUE(session.Open().valid);
+    // The check's reading is the one the screen uses, even when the file changes after it.
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*Second", "go-->*went*"});
+    EXPECT_EQ(std::string(session.Screen().title), "First");
+    // A set-up without a check (a redo) reads the file as it is now.
+    EXPECT_EQ(std::string(session.Screen().title), "Second");
+    dir.Write("quental.txt", {"nothing"});
+    EXPECT_FALSE(session.Screen().hasHeader) << "the header is gone";
+}
+
 TEST(ExerciseSession, JudgesTypedAnswersAndCountsOnlyWrongOnes) {
-    ExerciseState st = TwoTypedItems();
-    ExerciseSession session(st);
+    ExerciseSession session(TwoTypedItems());
+    ExerciseState& st = session.State();
     EXPECT_EQ(session.AnswerItem("I was here").kind, Kind::Wrong);
     EXPECT_EQ(st.AttemptCount, 1);
     EXPECT_EQ(session.AnswerItem("i'm   here").kind, Kind::Right) << "an alternative, normalised";
@@ -47,7 +211,8 @@ TEST(ExerciseSession, JudgesTypedAnswersAndCountsOnlyWrongOnes) {
 }
 
 TEST(ExerciseSession, NamesTheWrongFieldsOfAFieldItem) {
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 4;
     st.ItemCount = 1;
     st.CurrentItem = 1;
@@ -55,7 +220,6 @@ TEST(ExerciseSession, NamesTheWrongFieldsOfAFieldItem) {
     st.ItemAnswer[1] = "go";
     st.SubAnswer[2] = "went";
     st.SubAnswer[3] = "gone";
-    ExerciseSession session(st);
 
     const AnswerOutcome wrong = session.AnswerFields("go", {{2, "goed"}, {3, "went"}});
     EXPECT_EQ(wrong.kind, Kind::Wrong);
@@ -71,12 +235,12 @@ TEST(ExerciseSession, NamesTheWrongFieldsOfAFieldItem) {
 }
 
 TEST(ExerciseSession, AWordOrderIsRightOnlyWithEveryPanelInTheNestInOrder) {
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 5;
     st.ItemCount = 1;
     st.CurrentItem = 1;
     st.ItemAnswer[1] = "I go";
-    ExerciseSession session(st);
     const std::vector<PanelPlace> inOrder = {{"I", 10, 105}, {"go", 60, 105}};
     const std::vector<PanelPlace> reversed = {{"I", 60, 105}, {"go", 10, 105}};
     EXPECT_EQ(session.AnswerWordOrder(reversed, true, 100, 40).kind, Kind::Wrong);
@@ -87,7 +251,8 @@ TEST(ExerciseSession, AWordOrderIsRightOnlyWithEveryPanelInTheNestInOrder) {
 }
 
 TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 4;
     st.ItemCount = 2;
     st.CurrentItem = 1;
@@ -95,7 +260,6 @@ TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
     st.ItemAnswer[1] = "*go*walk*";
     st.SubAnswer[2] = "went";
     st.SubAnswer[3] = "gone";
-    ExerciseSession session(st);
     EXPECT_FALSE(session.AnswerHinted());
 
     EXPECT_EQ(session.Hint({2, 3}), (std::vector<std::pair<int, std::string>>{
@@ -123,7 +287,8 @@ TEST(ExerciseSession, AHintStaysUntilItIsTypedOverJudgedWrongOrTheItemChanges) {
 
 TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
     // Two sections: items 1 and 3 in the first, item 2 in the second.
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 6;
     st.SubExerciseCount = 2;
     st.SubItemTotal = 3;
@@ -133,7 +298,6 @@ TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
     st.ItemAnswer[1] = "1*I am here.*";
     st.ItemAnswer[2] = "2*You are there.*";
     st.ItemAnswer[3] = "1*We go.*";
-    ExerciseSession session(st);
     EXPECT_TRUE(session.InSectionOnScreen(3));
     EXPECT_FALSE(session.InSectionOnScreen(2));
 
@@ -154,9 +318,9 @@ TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
 }
 
 TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.ExerciseType = 8;
-    ExerciseSession session(st);
     for (int check = 1; check <= 3; ++check) {
         const PairsOutcome outcome = session.AnswerPairs({true, false});
         EXPECT_FALSE(outcome.right) << check;
@@ -166,6 +330,56 @@ TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
     EXPECT_TRUE(session.AnswerPairs({true, true}).right);
     EXPECT_TRUE(session.AnswerPairs({}).right) << "no word, nothing wrong";
     EXPECT_EQ(st.MistakeCount, 3);
+}
+
+TEST(ExerciseSession, GivesTheRecordLineOfTheCurrentItemAndCountsItsMistakes) {
+    ExerciseSession fields;
+    ExerciseState& st = fields.State();
+    st.ExerciseType = 4;
+    st.SubCount = 3;
+    st.ItemCount = 1;
+    st.CurrentItem = 1;
+    st.ItemPrompt[1] = "How old is Tom?";
+    st.ItemAnswer[1] = "*Tom is ten.*Ten.*";
+    st.SubAnswer[2] = "*Tom is ten years old.*";
+    st.SubAnswer[3] = "*Ten.*";
+    const ItemRecord a = fields.RecordLine();
+    EXPECT_EQ(a.layout, RecordLayout::A);
+    EXPECT_EQ(a.number, "1. ");
+    EXPECT_EQ(a.prompt, "How old is Tom? --> ");
+    EXPECT_EQ(a.answer, "Tom is ten. / Tom is ten years old. / Ten.") << "every field's model";
+    // A hint in a further field colours the answer and counts one mistake.
+    fields.Hint({3});
+    fields.Typed(1);
+    const RecordColours hinted = fields.RecordColoursOf({2, 3});
+    EXPECT_EQ(hinted.answer, PartColour::Hint);
+    EXPECT_EQ(st.MistakeCount, 1);
+    EXPECT_EQ(fields.RecordColoursOf({2}).answer, PartColour::WindowText)
+        << "a hinted field that does not exist counts for nothing";
+    EXPECT_EQ(st.MistakeCount, 1);
+
+    // Type 6: the second item of a section shows no number; a "+" item goes on the line before.
+    ExerciseSession sections;
+    ExerciseState& memo = sections.State();
+    memo.ExerciseType = 6;
+    memo.CurrentSubExercise = 2;
+    memo.ItemCount = 2;
+    memo.ItemAnswer[1] = "2*She is here.*";
+    memo.ItemAnswer[2] = "2*He is there.*";
+    memo.ItemExtra[2] = "#4#6#+";
+    memo.CurrentItem = 1;
+    EXPECT_EQ(sections.RecordLine().number, "2. ");
+    EXPECT_FALSE(sections.RecordLine().continuation);
+    memo.CurrentItem = 2;
+    const ItemRecord b = sections.RecordLine();
+    EXPECT_EQ(b.layout, RecordLayout::B);
+    EXPECT_EQ(b.number, "    ");
+    EXPECT_TRUE(b.continuation);
+    const SpanCaptions parts = sections.RecordSpanParts();
+    EXPECT_EQ(parts.prompt + parts.answer + parts.tail, "He is there.");
+    EXPECT_EQ(parts.answer, "is") << "the change span #4#6#";
+    memo.ItemExtra[2] = "#4";
+    EXPECT_THROW(sections.RecordSpanParts(), ConversionError) << "a span that cannot be read";
 }
 
 TEST(ExerciseSession, GradesTheFinishedExerciseWithItsMark) {
@@ -209,11 +423,11 @@ TEST(ExerciseSession, RecordsTheMarkAndGivesTheRiddleOfACompletedBlock) {
     test::TempDir dir;
     const UsersFilePlace place = UsersFileIn(dir.Path());
     dir.Write("qu_users.txt", {"**Ann*", "BL1##ex1#5#"});
-    ExerciseState st;
+    ExerciseSession session;
+    ExerciseState& st = session.State();
     st.CurrentBlock = 1;
     st.CurrentExercise = 2;
     st.BlockExerciseCount = 2;
-    const ExerciseSession session(st);
 
     EXPECT_TRUE(session.RecordResult(place, "", '4').empty());
     EXPECT_EQ(dir.ReadLines("qu_users.txt"), (Lines{"**Ann*", "BL1##ex1#5#"}))

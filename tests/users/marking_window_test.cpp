@@ -1,6 +1,5 @@
 // The end of an exercise on the real exercise window: the grade the learner sees, the mark
 // in qu_users.txt and the riddle of a completed block in the results window.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "results/results_window.h"
 #include "exercise/exercise_state.h"
@@ -64,24 +63,20 @@ class MarkingWindowTest : public test::UsersFileTest {
             form_->close();
         }
         form_.reset();
-        AppForms().Form2 = nullptr;
         CloseResultsWindow();
-        State() = ExerciseState{};
         UsersFileTest::TearDown();
     }
 
     // Shows the exercise window on exercise Exercise of block 1 and waits for its activation.
     TForm2& Open(int exercise) {
         form_.reset();
-        State() = ExerciseState{};
+        form_ = std::make_unique<TForm2>();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = exercise;
-        form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         form_->resize(1024, 700);
         form_->show();
-        EXPECT_TRUE(test::WaitFor([] { return State().ItemCount == 2; }));
+        EXPECT_TRUE(test::WaitFor([this] { return State().ItemCount == 2; }));
         EXPECT_TRUE(form_->Button1->Visible());
         return *form_;
     }
@@ -93,6 +88,11 @@ class MarkingWindowTest : public test::UsersFileTest {
         State().MistakeCount = mistakeCount;
         RunHandler([this] { form_->ShowResult(); });
     }
+
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
 
     std::unique_ptr<TForm2> form_;
 };

@@ -1,6 +1,5 @@
 // The exercise window's life: activation, the message for an invalid choice, BACK and every
 // other way of closing, what closing frees, and the forced restart.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
@@ -35,29 +34,27 @@ std::string Fixture(const std::string& name) {
 class ExerciseWindow {
   public:
     explicit ExerciseWindow(const std::string& course, int baseFontSize = 16) {
+        form = new TForm2();
         UseCourse(course);
         Program().BaseFontSize = baseFontSize;
         test::RecordedErrors().clear();
-        form = new TForm2();
-        AppForms().Form2 = form;
         form->resize(W, H);
     }
     ~ExerciseWindow() {
         if (form->isVisible()) {
             form->close();
         }
-        AppForms().Form2 = nullptr;
         delete form;
     }
     void UseCourse(const std::string& course) {
         dir_.WriteRaw("quental.txt", Fixture(course));
         Program().DataDir = dir_.Path();
-        State().ExerciseFileName = dir_.Path() + "quental.txt";
+        form->St().ExerciseFileName = dir_.Path() + "quental.txt";
     }
     // Shows the window for the exercise and waits until its activation has run.
     bool Open(int block, int exercise) {
-        State().CurrentBlock = block;
-        State().CurrentExercise = exercise;
+        form->St().CurrentBlock = block;
+        form->St().CurrentExercise = exercise;
         form->Label1->SetCaption(NotActivated);
         form->show();
         return test::WaitFor([this] { return form->Label1->Caption() != NotActivated; });
@@ -192,7 +189,7 @@ TEST(ExerciseWindow, ActivationEmptiesTheMemoAndPlacesBack) {
     EXPECT_EQ(w.form->Button1->Width(), 128);
     EXPECT_EQ(w.form->Button1->Top(), 569);  // 700 / 8 x 6.5 = 568.75
     EXPECT_EQ(w.form->Button1->Left(), 832); // 1024 / 8 x 6.5
-    EXPECT_EQ(State().WordPanelCount, 0);
+    EXPECT_EQ(w.form->St().WordPanelCount, 0);
 }
 
 // After an exercise that ended in a forced redo and was closed from the title bar (BACK
@@ -228,8 +225,8 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     EXPECT_EQ(f2->parentWidget(), w.form->Client());
     EXPECT_TRUE(f2->Visible());
     EXPECT_TRUE(f3->Visible());
-    EXPECT_EQ(Controls().SubEdit[2], f2.data());
-    EXPECT_EQ(Controls().SubEdit[3], f3.data());
+    EXPECT_EQ(w.form->Controls().SubEdit[2], f2.data());
+    EXPECT_EQ(w.form->Controls().SubEdit[3], f3.data());
 
     // The redo button, as the marking shows it after a failed attempt.
     w.form->MarkButton->SetVisible(true);
@@ -237,13 +234,13 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     EXPECT_EQ(test::Child<TEdit>(w.form, "Edits42"), f2.data());
     EXPECT_EQ(test::Child<TEdit>(w.form, "Edits43"), f3.data());
     EXPECT_TRUE(f2->Visible());
-    EXPECT_EQ(State().ItemCount, 2);
+    EXPECT_EQ(w.form->St().ItemCount, 2);
 
     w.Back();
     EXPECT_TRUE(f2.isNull());
     EXPECT_TRUE(f3.isNull());
     for (int i = MinSubField; i <= MaxSubField; ++i) {
-        EXPECT_TRUE(Controls().SubEdit[i].isNull()) << i;
+        EXPECT_TRUE(w.form->Controls().SubEdit[i].isNull()) << i;
     }
     // Opening it again makes them anew.
     ASSERT_TRUE(w.Open(1, 2));
@@ -253,7 +250,7 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
 TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
     ExerciseWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 7));
-    ASSERT_EQ(State().CurrentItem, 1);
+    ASSERT_EQ(w.form->St().CurrentItem, 1);
     const int before = w.LabelCount();
     w.Back();
     EXPECT_EQ(w.LabelCount(), before);
@@ -270,7 +267,7 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
     ASSERT_TRUE(w.Open(1, 7));
     const int designed = w.LabelCount();
     std::vector<QPointer<TLabel>> made;
-    ExerciseControls& c = Controls();
+    ExerciseControls& c = w.form->Controls();
     for (int i = 1; i <= 1; ++i) { // the first of two items answered
         for (auto* table : {&c.NumberLabel, &c.PromptLabel, &c.AnswerLabel}) {
             auto* l = new TLabel(w.form->Client(), "Record" + IntToStr(i));
@@ -278,7 +275,7 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
             made.emplace_back(l);
         }
     }
-    State().CurrentItem = 2;
+    w.form->St().CurrentItem = 2;
     w.Back();
     for (const auto& l : made) {
         EXPECT_TRUE(l.isNull());
@@ -303,14 +300,14 @@ int PanelsNamed(TForm2* form, const std::string& prefix) {
 TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
     ExerciseWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 5));
-    ASSERT_EQ(State().WordPanelCount, 3);
+    ASSERT_EQ(w.form->St().WordPanelCount, 3);
     EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
     EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
 
     // A redo builds them again, the old ones gone.
     w.form->MarkButton->SetVisible(true);
     QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
-    EXPECT_EQ(State().WordPanelCount, 3);
+    EXPECT_EQ(w.form->St().WordPanelCount, 3);
     EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
     EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
 
@@ -318,7 +315,7 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
     EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 0);
     EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 0);
     for (int i = 1; i <= MaxWordPanels; ++i) {
-        EXPECT_TRUE(Controls().WordPanel[i].isNull()) << i;
+        EXPECT_TRUE(w.form->Controls().WordPanel[i].isNull()) << i;
     }
     EXPECT_TRUE(w.form->NestPanel->isHidden());
 }
@@ -346,24 +343,24 @@ TEST(ExerciseWindow, TypeSevenRedoFillsTheListAgain) {
     EXPECT_EQ(w.form->Memo1->Lines(), list);
     EXPECT_EQ(w.form->Label1->Caption(), "Use a phrase from the list.");
     EXPECT_FALSE(w.form->MarkButton->Visible());
-    EXPECT_EQ(State().ItemCount, 2);
+    EXPECT_EQ(w.form->St().ItemCount, 2);
 }
 
 TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
     ExerciseWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 1));
-    State().CurrentItem = 3;
-    State().MistakeCount = 2;
+    w.form->St().CurrentItem = 3;
+    w.form->St().MistakeCount = 2;
     auto* l = new TLabel(w.form->Client(), "Record1");
-    Controls().NumberLabel[1] = l;
+    w.form->Controls().NumberLabel[1] = l;
     QPointer<TLabel> record(l);
     w.form->MarkButton->SetVisible(true);
     w.form->Button1->SetVisible(false);
     QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
     EXPECT_TRUE(record.isNull());
-    EXPECT_EQ(State().CurrentItem, 1);
-    EXPECT_EQ(State().MistakeCount, 0);
-    EXPECT_EQ(State().ItemCount, 2);
+    EXPECT_EQ(w.form->St().CurrentItem, 1);
+    EXPECT_EQ(w.form->St().MistakeCount, 0);
+    EXPECT_EQ(w.form->St().ItemCount, 2);
     EXPECT_EQ(w.form->Label1->Caption(), "Put the sentences into the past tense.");
     EXPECT_TRUE(w.form->Label3->Visible());
     EXPECT_TRUE(w.form->Button1->Visible());

@@ -1,6 +1,5 @@
 // The exercise window's side of the loader: the heading and example on the screen, the shared
 // controls, the per-type set-up, and the items read from where the screen set-up stopped.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
@@ -31,12 +30,11 @@ class OpenedExercise {
         dir_.WriteRaw("quental.txt", s.str());
         Program().DataDir = dir_.Path();
         Program().BaseFontSize = baseFontSize;
-        State().ExerciseFileName = dir_.Path() + "quental.txt";
-        State().CurrentBlock = 1;
-        State().CurrentExercise = exercise;
         test::RecordedErrors().clear();
         form = new TForm2();
-        AppForms().Form2 = form;
+        form->St().ExerciseFileName = dir_.Path() + "quental.txt";
+        form->St().CurrentBlock = 1;
+        form->St().CurrentExercise = exercise;
         form->resize(W, H);
         form->Label1->SetCaption(NotActivated);
         form->show();
@@ -46,7 +44,6 @@ class OpenedExercise {
         if (form->isVisible()) {
             form->close();
         }
-        AppForms().Form2 = nullptr;
         delete form;
     }
     TForm2* operator->() const { return form; }
@@ -96,8 +93,8 @@ TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
     EXPECT_EQ(l2->Top(), l3->Top());
     EXPECT_EQ(l2->Width(), W - l2->Left() - 30);
     EXPECT_TRUE(l2->WordWrap());
-    EXPECT_EQ(State().LayoutY, l2->Bottom() + Round(H / 30.0));
-    EXPECT_TRUE(State().HasExample);
+    EXPECT_EQ(f->St().LayoutY, l2->Bottom() + Round(H / 30.0));
+    EXPECT_TRUE(f->St().HasExample);
     EXPECT_TRUE(f->Button1->Visible());
 }
 
@@ -107,7 +104,7 @@ TEST(LoaderWindow, WithoutAnExampleTheItemsStartUnderTheHeading) {
     EXPECT_EQ(f->Label1->Caption(), "Without an example");
     EXPECT_FALSE(f->Label2->Visible());
     EXPECT_FALSE(f->Label3->Visible());
-    EXPECT_EQ(State().LayoutY, f->Label1->Bottom() + Round(H / 30.0));
+    EXPECT_EQ(f->St().LayoutY, f->Label1->Bottom() + Round(H / 30.0));
 }
 
 TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
@@ -149,31 +146,31 @@ TEST(LoaderWindow, TypeSevenListStandsOnTheRightWithTheListLines) {
     EXPECT_EQ(memo->Height(), Round(H / 3.0));
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"a lot of", "at home"}));
-    EXPECT_EQ(State().SubCount, 1); // the strike number
-    EXPECT_EQ(State().ItemCount, 2);
+    EXPECT_EQ(f->St().SubCount, 1); // the strike number
+    EXPECT_EQ(f->St().ItemCount, 2);
 }
 
 // The items are read from the line after the example, the one the screen set-up stopped at.
 TEST(LoaderWindow, ItemsAreReadFromWhereTheScreenSetUpStopped) {
     OpenedExercise f(4);
     ASSERT_TRUE(f.opened);
-    ASSERT_EQ(State().ItemCount, 3);
-    EXPECT_EQ(State().ItemPrompt[1], "Ann plays the piano.");
-    EXPECT_EQ(State().ItemPrompt[2], "They live in Rome.");
-    EXPECT_EQ(State().ItemAnswer[3], "*How old is she?*");
-    EXPECT_EQ(State().CurrentItem, 1);
-    EXPECT_EQ(State().MistakeCount, 0);
-    EXPECT_EQ(State().BlockExerciseCount, 8);
+    ASSERT_EQ(f->St().ItemCount, 3);
+    EXPECT_EQ(f->St().ItemPrompt[1], "Ann plays the piano.");
+    EXPECT_EQ(f->St().ItemPrompt[2], "They live in Rome.");
+    EXPECT_EQ(f->St().ItemAnswer[3], "*How old is she?*");
+    EXPECT_EQ(f->St().CurrentItem, 1);
+    EXPECT_EQ(f->St().MistakeCount, 0);
+    EXPECT_EQ(f->St().BlockExerciseCount, 8);
 }
 
 TEST(LoaderWindow, TypeFourReadsEachFieldAnswerLine) {
     OpenedExercise f(2);
     ASSERT_TRUE(f.opened);
-    EXPECT_EQ(State().SubCount, 3);
-    ASSERT_EQ(State().ItemCount, 2);
-    EXPECT_EQ(State().ItemPrompt[1], "How old is Tom?");
-    EXPECT_EQ(State().ItemSubAnswers[1], "^*Tom is ten years old.*^*Ten.*^");
-    EXPECT_EQ(State().ItemSubAnswers[2], "^*She is at home.*^*At home.*^");
+    EXPECT_EQ(f->St().SubCount, 3);
+    ASSERT_EQ(f->St().ItemCount, 2);
+    EXPECT_EQ(f->St().ItemPrompt[1], "How old is Tom?");
+    EXPECT_EQ(f->St().ItemSubAnswers[1], "^*Tom is ten years old.*^*Ten.*^");
+    EXPECT_EQ(f->St().ItemSubAnswers[2], "^*She is at home.*^*At home.*^");
 }
 
 TEST(LoaderWindow, SynonymButtonsStackAboveBack) {
@@ -193,9 +190,9 @@ TEST(LoaderWindow, SynonymButtonsStackAboveBack) {
     EXPECT_EQ(f->NoLabel->Left(), f->Button1->Left());
     EXPECT_EQ(f->NoLabel->Top(), hint->Top() - f->NoLabel->Height() - 3);
     EXPECT_FALSE(f->ExtraInfo->Visible());
-    EXPECT_EQ(State().ItemCount, 0);
-    EXPECT_EQ(State().CurrentItem, 1);
-    EXPECT_FALSE(State().HintUsed);
+    EXPECT_EQ(f->St().ItemCount, 0);
+    EXPECT_EQ(f->St().CurrentItem, 1);
+    EXPECT_FALSE(f->St().HintUsed);
 }
 
 // Sections numbered from 2: the section numbered 1 is missing, so nothing is loaded; the
@@ -204,8 +201,8 @@ TEST(LoaderWindow, SectionsNumberedWithAGapLoadNothingAndBackLeaves) {
     OpenedExercise f(8);
     ASSERT_TRUE(f.opened);
     EXPECT_EQ(f->Label1->Caption(), "Sections numbered from two");
-    EXPECT_EQ(State().SubExerciseCount, 0);
-    EXPECT_EQ(State().SubItemTotal, 0);
+    EXPECT_EQ(f->St().SubExerciseCount, 0);
+    EXPECT_EQ(f->St().SubItemTotal, 0);
     EXPECT_TRUE(test::RecordedErrors().empty());
     QTest::mouseClick(f->Button1, Qt::LeftButton);
     EXPECT_FALSE(f->isVisible());

@@ -1,6 +1,5 @@
 // The sectioned rewriting exercise worked through the exercise window: text typed into the
 // memo, HINT and "check" clicked, and what the learner sees afterwards.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/text.h"
@@ -44,7 +43,6 @@ class MemoWindow : public ::testing::Test {
         dir_.WriteRaw("quental.txt", ReadFixture("memo_course.txt"));
         Program().DataDir = dir_.Path();
         Program().BaseFontSize = 10;
-        State().ExerciseFileName = dir_.Path() + "quental.txt";
         test::RecordedErrors().clear();
     }
 
@@ -53,17 +51,16 @@ class MemoWindow : public ::testing::Test {
             form_->close();
         }
         form_.reset();
-        AppForms().Form2 = nullptr;
         EXPECT_TRUE(test::RecordedErrors().empty())
             << (test::RecordedErrors().empty() ? "" : test::RecordedErrors().front());
     }
 
     // Opens exercise Number of block 1 with the sections in file order.
     void Open(int number, int height = 700) {
+        form_ = std::make_unique<TForm2>();
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
-        form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         form_->resize(1024, height);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
@@ -89,6 +86,11 @@ class MemoWindow : public ::testing::Test {
 
     // The line of the memo's text cursor.
     int CursorLine() const { return Memo()->textCursor().blockNumber(); }
+
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
 
     test::TempDir dir_;
     std::unique_ptr<TForm2> form_;

@@ -36,7 +36,7 @@ class SynonymsWindow : public test::WordPanelWindow {
         test::WordPanelWindow::TearDown();
     }
 
-    static TPanel* Panel(int k) { return Controls().WordPanel[k]; }
+    TPanel* Panel(int k) { return Controls().WordPanel[k]; }
     void ClickCheck() { QTest::mouseClick(Form().CheckButton, Qt::LeftButton); }
     void ClickHint() { QTest::mouseClick(Form().HintButton, Qt::LeftButton); }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Opens one exercise of the fixture course typed_course.txt in a real exercise window, shown
 // offscreen, and types into it with real key presses.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
@@ -31,11 +30,10 @@ class TypedWindow : public ::testing::Test {
         dir_.WriteRaw("quental.txt", ReadFixture());
         Program().DataDir = dir_.Path();
         Program().BaseFontSize = 12;
+        form_ = std::make_unique<TForm2>();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
-        form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         form_->resize(Width, Height);
         form_->show();
         form_->activateWindow();
@@ -45,13 +43,16 @@ class TypedWindow : public ::testing::Test {
     void TearDown() override {
         if (form_) {
             form_->close();
-            AppForms().Form2 = nullptr;
             form_.reset();
         }
         pin_.reset();
     }
 
     TForm2& F() { return *form_; }
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
 
     // Replaces the text of a box as the learner does: select all, delete, type.
     static void Retype(QWidget* box, const std::string& text) {

@@ -1,7 +1,6 @@
 // The exercise window at the widths of today's screens (800, 1366 and 1920 pixels, with the
 // base font size the program picks for each): nothing pushed off the window or hidden under
 // another word, and right answers accepted whatever the width.
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "platform/text_helpers.h"
@@ -49,7 +48,6 @@ class WindowWidths : public ::testing::TestWithParam<int> {
         dir_.WriteRaw("quental.txt", ReadFixture("wide_course.txt"));
         Program().DataDir = dir_.Path();
         Program().BaseFontSize = BaseFontSizeForWidth(W());
-        State().ExerciseFileName = dir_.Path() + "quental.txt";
     }
 
     void TearDown() override {
@@ -57,7 +55,6 @@ class WindowWidths : public ::testing::TestWithParam<int> {
             form_->close();
         }
         form_.reset();
-        AppForms().Form2 = nullptr;
         EXPECT_TRUE(test::RecordedErrors().empty())
             << (test::RecordedErrors().empty() ? "" : test::RecordedErrors().front());
     }
@@ -66,10 +63,10 @@ class WindowWidths : public ::testing::TestWithParam<int> {
 
     // Opens an exercise of block 1 with its items in file order.
     void Open(int number) {
+        form_ = std::make_unique<TForm2>();
+        State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
-        form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         form_->resize(W(), W() * 9 / 16);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
@@ -77,6 +74,10 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     }
 
     TForm2& F() { return *form_; }
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
 
     void Answer(const std::string& text) {
         QTest::keyClick(F().Edit2, Qt::Key_A, Qt::ControlModifier);
@@ -87,7 +88,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
     // The places of the word panels 1..count.
-    static std::vector<Rect> Panels(int count) {
+    std::vector<Rect> Panels(int count) {
         std::vector<Rect> r;
         for (int i = 1; i <= count; ++i) {
             const TPanel* p = Controls().WordPanel[i];

@@ -1,7 +1,6 @@
 #pragma once
 // An exercise window on the offscreen screen for the word-panel tests, and real mouse
 // gestures on it: presses, drags and drops.
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/application.h"
@@ -13,11 +12,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <stdexcept>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace quental::test {
+
+// The exercise window the test has open (there is one at a time).
+inline TForm2& TheExerciseWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* form = dynamic_cast<TForm2*>(w)) {
+            return *form;
+        }
+    }
+    throw std::logic_error("no exercise window");
+}
+
+// The controls made at run time on the exercise window the test opened.
+inline ExerciseControls& Controls() {
+    return TheExerciseWindow().Controls();
+}
 
 // The word panel of that name in the panel table, or null.
 inline TPanel* Panel(const std::string& name) {
@@ -36,27 +54,21 @@ class WordPanelWindow : public ::testing::Test {
     static constexpr int FormHeight = 700;
 
     void TearDown() override {
-        for (int i = 1; i <= MaxWordPanels; ++i) {
-            FreeControl(Controls().WordPanel[i]);
-        }
+        // The panels go with the window.
         form_.reset();
-        AppForms().Form2 = nullptr;
-        State() = ExerciseState{};
     }
 
     // Opens exercise Number of block 1 of the course in a window of Size; Ready tells when the
     // window has finished its activation.
     void Open(const std::vector<std::string>& course, int number,
               const std::function<bool()>& ready, QSize size = {FormWidth, FormHeight}) {
-        State() = ExerciseState{};
         Program().BaseFontSize = BaseFont;
         Program().DataDir = dir_.Path();
         dir_.Write("quental.txt", course);
+        form_ = std::make_unique<TForm2>();
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
-        form_ = std::make_unique<TForm2>();
-        AppForms().Form2 = form_.get();
         form_->resize(size);
         form_->show();
         ASSERT_TRUE(WaitFor(ready));
@@ -81,10 +93,14 @@ class WordPanelWindow : public ::testing::Test {
                       QSize size = {FormWidth, FormHeight}) {
         const PinnedRandom atTheBandsStart([](int) { return 0; });
         Open({"BLOCK*1* NUMBER*1* type#8# (1)", "Pair the words.", first, second}, 1,
-             [] { return Controls().WordPanel[1] != nullptr; }, size);
+             [this] { return Controls().WordPanel[1] != nullptr; }, size);
     }
 
     TForm2& Form() { return *form_; }
+    // The exercise state of the window's session.
+    ExerciseState& State() { return form_->St(); }
+    // The controls the window made at run time.
+    ExerciseControls& Controls() { return form_->Controls(); }
     QWidget* Client() { return form_->Client(); }
 
     // A press of the left button on Point of Target, and its release at the same place.

@@ -2,9 +2,10 @@
 
 namespace quental {
 
-ExerciseState& State() {
-    static ExerciseState state;
-    return state;
+// The state is plain data; each exercise session owns its own. Only the current item's extra
+// text is worked out here.
+const ShortString& ExerciseState::CurrentExtra() const {
+    return ItemExtra[CurrentItem];
 }
 
 } // namespace quental

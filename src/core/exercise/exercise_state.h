@@ -1,6 +1,6 @@
 #pragma once
 // What the exercise window and every routine it calls share about the exercise being worked.
-// One instance (State()) for the whole run; plain data only. The controls made at run time
+// Its exercise session owns it; plain data only. The controls made at run time
 // for an exercise live beside it in window/exercise_controls.h.
 #include "platform/text.h"
 
@@ -49,6 +49,13 @@ private:
 
 using ItemTable = BoundedTable<ShortString, 1, MaxItems>;
 
+// The exercise the chooser names: block, exercise and the course file.
+struct ExerciseChoice {
+    int CurrentBlock = 0;
+    int CurrentExercise = 0;
+    std::string ExerciseFileName;
+};
+
 struct ExerciseState {
     // The choice and the file.
     int CurrentBlock = 0;
@@ -95,10 +102,7 @@ struct ExerciseState {
     int DragSource = 0;
 
     // The extra text of the current item, which the normalisation reads for its markers.
-    const ShortString& CurrentExtra() const { return ItemExtra[CurrentItem]; }
+    const ShortString& CurrentExtra() const;
 };
-
-// The one exercise state of the program.
-ExerciseState& State();
 
 } // namespace quental

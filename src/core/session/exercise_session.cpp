@@ -1,10 +1,66 @@
 #include "session/exercise_session.h"
 
 #include "exercise/course_format.h"
+#include "platform/numbers.h"
+#include "platform/text_helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quental {
+
+OpenOutcome ExerciseSession::Open() {
+    return Open(ReadCourseBuffer(st_.ExerciseFileName));
+}
+
+OpenOutcome ExerciseSession::Open(CourseBuffer course) {
+    opening_ = ExerciseOpening(std::move(course), st_.CurrentBlock, st_.CurrentExercise);
+    fresh_ = true;
+    nextLine_ = 0;
+    Validation v = opening_.Validate(st_);
+    OpenOutcome out;
+    out.valid = v.valid;
+    out.refusal = v.refusal;
+    out.reason = v.valid ? "" : RefusalReason(v.refusal);
+    // Without a header the line is already the file's (its last line).
+    out.line = opening_.HasHeader() ? opening_.LineNumber(v.line) : v.line;
+    out.listLines = std::move(v.listLines);
+    return out;
+}
+
+ScreenFacts ExerciseSession::Screen() {
+    if (!fresh_) {
+        opening_ = ExerciseOpening(ReadCourseBuffer(st_.ExerciseFileName), st_.CurrentBlock,
+                                   st_.CurrentExercise);
+    }
+    fresh_ = false;
+    nextLine_ = 0;
+    ScreenFacts facts;
+    if (!opening_.HasHeader()) {
+        return facts;
+    }
+    st_.ExerciseType = ExerciseTypeForScreen(opening_.HeaderLine());
+    const ScreenText text = opening_.Screen(st_.HasExample);
+    nextLine_ = text.nextLine;
+    facts.hasHeader = true;
+    facts.exerciseType = st_.ExerciseType;
+    facts.title = text.title;
+    facts.hasExample = text.hasExample;
+    facts.example = text.example;
+    return facts;
+}
+
+void ExerciseSession::LoadItems() {
+    opening_.LoadItems(nextLine_, st_);
+}
+
+void ExerciseSession::LoadSections() {
+    opening_.LoadSubExercises(st_);
+}
+
+std::vector<std::string> ExerciseSession::SynonymWordLines() {
+    return opening_.SynonymWordLines(nextLine_);
+}
 
 AnswerOutcome ExerciseSession::Judged(bool right) {
     AnswerOutcome outcome;
@@ -83,6 +139,56 @@ bool ExerciseSession::AnyFieldHinted(const std::vector<int>& fields) const {
         }
     }
     return false;
+}
+
+namespace {
+int FirstChar(std::string_view s) {
+    return s.empty() ? -1 : static_cast<unsigned char>(s[0]);
+}
+} // namespace
+
+ItemRecord ExerciseSession::RecordLine() const {
+    const int i = st_.CurrentItem;
+    ItemRecord r;
+    r.layout = LayoutForType(st_.ExerciseType);
+    r.continuation = st_.ExerciseType == 6 && Contains(st_.ItemExtra[i], "+");
+    r.number = IntToStr(st_.ExerciseType == 6 ? st_.CurrentSubExercise : i) + ". ";
+    if (st_.ExerciseType == 6 && i > 1 &&
+        FirstChar(st_.ItemAnswer[i]) == FirstChar(st_.ItemAnswer[i - 1]) &&
+        FirstChar(st_.ItemAnswer[i]) >= 0) {
+        r.number = "    ";
+    }
+    r.model = ModelAnswer(st_.ItemAnswer[i]);
+    if (r.layout == RecordLayout::A) {
+        r.prompt = st_.ItemPrompt[i] + " --> ";
+        r.answer = r.model;
+        if (st_.ExerciseType == 4) {
+            for (int k = MinSubField; k <= std::min(st_.SubCount, MaxSubField); ++k) {
+                r.answer = CutShort(r.answer + " / " + ModelAnswer(st_.SubAnswer[k]));
+            }
+        }
+    }
+    return r;
+}
+
+SpanCaptions ExerciseSession::RecordSpanParts() const {
+    const int i = st_.CurrentItem;
+    const ChangeSpan span = ReadChangeSpan(st_.ItemExtra[i]);
+    return SplitAtChangeSpan(ModelAnswer(st_.ItemAnswer[i]), span.a, span.b);
+}
+
+RecordColours ExerciseSession::RecordColoursOf(const std::vector<int>& fields) {
+    RecordFacts facts;
+    facts.layout = LayoutForType(st_.ExerciseType);
+    facts.exerciseType = st_.ExerciseType;
+    facts.attemptCount = st_.AttemptCount;
+    facts.edit2Hinted = AnswerHinted();
+    facts.subEditHinted = st_.ExerciseType == 4 && AnyFieldHinted(fields);
+    facts.hintUsed = st_.HintUsed;
+    facts.continuation = st_.ExerciseType == 6 && Contains(st_.ItemExtra[st_.CurrentItem], "+");
+    const RecordColours colours = ColourRecord(facts);
+    st_.MistakeCount = st_.MistakeCount + colours.mistakes;
+    return colours;
 }
 
 bool ExerciseSession::NextItem() {

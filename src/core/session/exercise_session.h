@@ -1,12 +1,18 @@
 #pragma once
-// One exercise as the learner works it, over its exercise state: the answers to the current
-// item judged, the hints given, the items and sections gone through, the finished exercise
-// graded and its mark recorded. The exercise window asks it and draws what it returns.
+// One exercise as the learner works it, with the exercise state it owns: the exercise opened from
+// the course (read once into one buffer, checked, its screen text and items taken from there), the
+// answers to the current item judged, the hints given, the items and sections gone through, the
+// finished exercise graded and its mark recorded. The exercise window asks it and draws what it
+// returns.
 #include "checking/answer_rules.h"
+#include "checking/record_layout.h"
+#include "exercise/course_buffer.h"
+#include "exercise/exercise_loader.h"
 #include "exercise/exercise_state.h"
 #include "users/marking.h"
 #include "users/users_file.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,9 +47,75 @@ struct PairsOutcome {
     bool markWrongPairs = false;
 };
 
+// What opening the chosen exercise came to.
+struct OpenOutcome {
+    bool valid = false;
+    Refusal refusal = Refusal::None; // the first rule a refused exercise breaks
+    std::string reason;              // that rule in words (RefusalReason); empty when valid
+    std::size_t line = 0;            // the 0-based line of the file at which it was refused
+    // Type 7: the list lines met while checking, in file order (also when it is refused).
+    std::vector<std::string> listLines;
+};
+
+// What the screen of the opened exercise is set up with.
+struct ScreenFacts {
+    // False only when the course lost the exercise's header after it was checked: the screen
+    // is then left as it is and nothing is loaded.
+    bool hasHeader = false;
+    int exerciseType = 0; // the type the screen is laid out for (the header's first "#k#")
+    ShortString title;    // the heading
+    bool hasExample = false;
+    ShortString example;
+};
+
+// The record line of the current item: its parts as the session knows them. The window makes
+// a label of each part and places it with the record layouts.
+struct ItemRecord {
+    RecordLayout layout = RecordLayout::A;
+    // A type-6 item that goes on the line of the item before it: its number is not shown.
+    bool continuation = false;
+    std::string number; // "n. ", or four blanks for a type-6 item of the section before it
+    ShortString model;  // the model answer
+    ShortString prompt; // layout A: the prompt with its arrow
+    ShortString answer; // layout A: the model answer (type 4: with the fields' answers)
+};
+
 class ExerciseSession {
 public:
-    explicit ExerciseSession(ExerciseState& state) : st_(state) {}
+    ExerciseSession() = default;
+    // A session that goes on from the given state.
+    explicit ExerciseSession(ExerciseState state) : st_(std::move(state)) {}
+
+    // The exercise to open next: its block, number and course file.
+    void Choose(const ExerciseChoice& choice) {
+        st_.CurrentBlock = choice.CurrentBlock;
+        st_.CurrentExercise = choice.CurrentExercise;
+        st_.ExerciseFileName = choice.ExerciseFileName;
+    }
+
+    // The state of the exercise being worked.
+    ExerciseState& State() { return st_; }
+    const ExerciseState& State() const { return st_; }
+
+    // Reads the course file the state names (ExerciseFileName) once and checks the exercise
+    // st.CurrentBlock / st.CurrentExercise in it, setting the header facts of the state
+    // (ValidateExercise). Raises IoError when the file cannot be read and ConversionError on a
+    // count that is not a number.
+    OpenOutcome Open();
+    // The same on a course already read.
+    OpenOutcome Open(CourseBuffer course);
+
+    // The screen of the opened exercise: its type (set in the state) and its heading and
+    // example. The course read by the last Open is used once; a later set-up (a redo that is
+    // not checked again) reads the file anew. Raises ConversionError on a header whose first
+    // "#" holds no number.
+    ScreenFacts Screen();
+    // After Screen: reads the items into the state and shuffles them (types other than 6, 8).
+    void LoadItems();
+    // After Screen, type 6: reads the sections into the state.
+    void LoadSections();
+    // After Screen, type 8: the two word lines (fewer when the file ends first).
+    std::vector<std::string> SynonymWordLines();
 
     // After the last item no item is current: answers are ignored until the exercise is
     // worked again.
@@ -97,6 +169,15 @@ public:
     // The hint for the synonym pairs: every pair is shown in place.
     void HintPairs() { st_.HintUsed = true; }
 
+    // The record line of the current item (an item from 1 to MaxItems is current).
+    ItemRecord RecordLine() const;
+    // Layout B: the line's prompt, answer and tail split at the item's change span. Raises
+    // ConversionError when the span cannot be read.
+    SpanCaptions RecordSpanParts() const;
+    // The colours of the current item's record line; the mistakes they show are counted.
+    // Fields: the further type-4 fields that exist.
+    RecordColours RecordColoursOf(const std::vector<int>& fields);
+
     // Moves on to the next item: true when one is current, false when the exercise is done.
     // The new item shows no hint.
     bool NextItem();
@@ -114,7 +195,10 @@ public:
 private:
     AnswerOutcome Judged(bool right);
 
-    ExerciseState& st_;
+    ExerciseState st_;
+    ExerciseOpening opening_;
+    bool fresh_ = false;       // opened by Open, not yet taken by a screen set-up
+    std::size_t nextLine_ = 0; // the line after the title (or example), from the header
 };
 
 } // namespace quental

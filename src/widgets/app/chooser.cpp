@@ -1,5 +1,4 @@
 // The block and exercise chooser of the main window.
-#include "app/forms.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "exercise/course_buffer.h"
@@ -8,6 +7,7 @@
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "session/exercise_session.h"
 #include "window/exercise_window.h"
 
 #include <QScreen>
@@ -15,10 +15,9 @@
 namespace quental {
 
 void TForm1::StartChooser() {
-    ExerciseState& st = State();
-    st.CurrentBlock = 1;
-    st.CurrentExercise = 1;
-    st.ExerciseFileName = Program().ExerciseFile();
+    Chosen.CurrentBlock = 1;
+    Chosen.CurrentExercise = 1;
+    Chosen.ExerciseFileName = Program().ExerciseFile();
     PlaceSpinBox(SpinEdit1, Spin1num, Spin1Label, true);
     PlaceSpinBox(SpinEdit2, Spin2num, Spin2Label, false);
     const int width = Round(W() / 3.0);
@@ -55,8 +54,8 @@ void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
 }
 
 void TForm1::CountCourse() {
-    const CourseBuffer course = ReadCourseBuffer(State().ExerciseFileName);
-    const CourseCounts counts = quental::CountCourse(course.Text(), State().CurrentBlock);
+    const CourseBuffer course = ReadCourseBuffer(Chosen.ExerciseFileName);
+    const CourseCounts counts = quental::CountCourse(course.Text(), Chosen.CurrentBlock);
     BlockCount = counts.blocks;
     SpinEdit1->SetMaxValue(BlockCount);
     if (BlockCount == 1) {
@@ -66,8 +65,8 @@ void TForm1::CountCourse() {
 }
 
 void TForm1::CountExercises() {
-    ShowExerciseCount(CountExercisesIn(ReadCourseBuffer(State().ExerciseFileName).Text(),
-                                       State().CurrentBlock));
+    ShowExerciseCount(CountExercisesIn(ReadCourseBuffer(Chosen.ExerciseFileName).Text(),
+                                       Chosen.CurrentBlock));
 }
 
 void TForm1::ShowExerciseCount(int count) {
@@ -77,7 +76,7 @@ void TForm1::ShowExerciseCount(int count) {
 }
 
 void TForm1::SpinEdit1Change() {
-    State().CurrentBlock = SpinEdit1->Value();
+    Chosen.CurrentBlock = SpinEdit1->Value();
     SpinEdit2->SetValue(1);
     CountExercises();
     // Coming from a block without exercises (maximum 0), the box bounded 1 down to 0; now
@@ -86,11 +85,11 @@ void TForm1::SpinEdit1Change() {
         SpinEdit2->SetValue(1);
     }
     CloseResultsWindow();
-    WriteMarksReport(State().CurrentBlock);
+    WriteMarksReport(Chosen.CurrentBlock);
 }
 
 void TForm1::SpinEdit2Change() {
-    State().CurrentExercise = SpinEdit2->Value();
+    Chosen.CurrentExercise = SpinEdit2->Value();
 }
 
 void TForm1::SpinEdit1DblClick() {
@@ -99,7 +98,8 @@ void TForm1::SpinEdit1DblClick() {
         return;
     }
     CloseResultsWindow();
-    TForm2* form2 = &ExerciseForm();
+    TForm2* form2 = &ExerciseWindow();
+    form2->Session().Choose(Chosen);
     // The main window steps aside while the exercise is worked and comes back when its window
     // closes; BACK takes the height of the main window's buttons.
     form2->OnOpening = [this] { showMinimized(); };

@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/data_dir.h"
-#include "app/forms.h"
 #include "app/program_state.h"
 #include "results/results_window.h"
 #include "platform/application.h"
@@ -48,6 +47,18 @@ std::string MissingFiles(const std::string& dataDir, const std::string& first,
         missing.resize(missing.size() - 2);
     }
     return missing;
+}
+
+TForm1::~TForm1() {
+    delete usersDialog_.data();
+}
+
+TForm2& TForm1::ExerciseWindow() {
+    if (exerciseWindow_ == nullptr) {
+        ownExerciseWindow_ = std::make_unique<TForm2>();
+        exerciseWindow_ = ownExerciseWindow_.get();
+    }
+    return *exerciseWindow_;
 }
 
 TForm1::TForm1() {
@@ -198,7 +209,7 @@ void TForm1::StartWhenSized(bool anyway) {
     }
     waitingForSize_ = false;
     // The users dialog, when it is open, takes its size from the granted size.
-    if (TForm3* dialog = AppForms().Form3) {
+    if (TForm3* dialog = usersDialog_.data()) {
         dialog->FitToMainWindow(size());
     }
     if (usersDone_) {
@@ -250,11 +261,10 @@ void TForm1::FormActivate() {
     }
 
     // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
-    Forms& forms = AppForms();
-    if (forms.Form3 == nullptr) {
-        forms.Form3 = new TForm3();
+    if (!usersDialog_) {
+        usersDialog_ = new TForm3();
     }
-    TForm3* dialog = forms.Form3;
+    TForm3* dialog = usersDialog_.data();
     // The dialog stands for the main window (kept in front of it) even before the window
     // manager has made the main window active.
     dialog->winId();
@@ -264,7 +274,7 @@ void TForm1::FormActivate() {
     // When the dialog closes, the sequence goes on from the event loop, after the dialog's
     // own handler has ended.
     connect(dialog, &QDialog::finished, this, [this, dialog] {
-        AppForms().Form3 = nullptr;
+        usersDialog_ = nullptr;
         dialog->deleteLater();
         usersDone_ = true;
         if (!waitingForSize_) {

@@ -1,10 +1,15 @@
 #pragma once
 // The main window: start-up sequence, the emergency panel for missing files, and the
 // block and exercise chooser.
+#include "exercise/exercise_state.h"
 #include "platform/controls.h"
+#include "users/users_dialog.h"
+#include "window/exercise_window.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 namespace quental {
@@ -19,6 +24,17 @@ std::string MissingFiles(const std::string& dataDir, const std::string& first,
 class TForm1 : public QWidget {
 public:
     TForm1();
+    ~TForm1() override;
+
+    // The exercise window, made when the first exercise opens; it lives as long as this window.
+    TForm2& ExerciseWindow();
+    // The exercise window made so far, or null.
+    TForm2* ExistingExerciseWindow() const { return exerciseWindow_; }
+    // Opens exercises in Window instead (not owned; tests).
+    void UseExerciseWindow(TForm2* window) { exerciseWindow_ = window; }
+
+    // The users dialog of the start while it is open; null before and after.
+    TForm3* UsersDialog() const { return usersDialog_.data(); }
 
     // Start-up sequence; runs on the first showing only: the users dialog as soon as the
     // window is on screen, then the chooser once the dialog has closed and the window has its
@@ -66,6 +82,8 @@ public:
 
     int BlockCount = 0;
     int ExerciseCount = 0;
+    // The exercise chosen, handed to the exercise window when it opens.
+    ExerciseChoice Chosen;
     bool Activated() const { return activated_; }
 
 protected:
@@ -92,6 +110,9 @@ private:
     bool usersDone_ = false; // the users dialog of the start has closed
     bool chooserShown_ = false;
     QSize expectedSize_;
+    QPointer<TForm3> usersDialog_; // made for its one showing at start-up
+    std::unique_ptr<TForm2> ownExerciseWindow_;
+    TForm2* exerciseWindow_ = nullptr;
 };
 
 } // namespace quental

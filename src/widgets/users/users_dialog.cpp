@@ -165,7 +165,7 @@ void TForm3::CreateUserRows() {
         thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
         thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
         thatsMe->setAutoDefault(false);
-        thatsMe->OnClick = [this, thatsMe] { ThatsMeButtonClick(thatsMe); };
+        thatsMe->OnClick = [this, i] { ThatsMeButtonClick(i); };
         thatsMe->SetVisible(false);
         ThatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
 
@@ -173,7 +173,7 @@ void TForm3::CreateUserRows() {
         erase->SetHeight(thatsMe->Height());
         erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
         erase->setAutoDefault(false);
-        erase->OnClick = [this, erase] { ButtonDeleteClick(erase); };
+        erase->OnClick = [this, i] { ButtonDeleteClick(i); };
         erase->SetVisible(false);
         DeleteButtons[static_cast<std::size_t>(i)] = erase;
     }
@@ -301,15 +301,7 @@ void TForm3::Edit1KeyDown(int key) {
     Greet(name);
 }
 
-namespace {
-// The row number at the end of a row button's name ("ThatsMe3", "Delete10").
-int RowOf(const TButton* sender, std::size_t prefixLength) {
-    return StrToInt(sender->Name().substr(prefixLength));
-}
-} // namespace
-
-void TForm3::ThatsMeButtonClick(TButton* sender) {
-    const int n = RowOf(sender, std::string("ThatsMe").size());
+void TForm3::ThatsMeButtonClick(int n) {
     const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
     const std::string name = HeaderName(header);
     if (const auto mark = ChooseUserInFile(Program().UsersPlace(), header)) {
@@ -318,8 +310,7 @@ void TForm3::ThatsMeButtonClick(TButton* sender) {
     Greet(name);
 }
 
-void TForm3::ButtonDeleteClick(TButton* sender) {
-    const int n = RowOf(sender, std::string("Delete").size());
+void TForm3::ButtonDeleteClick(int n) {
     EraseUserInFile(Program().UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
     HideUserRows();
     ListUsers();

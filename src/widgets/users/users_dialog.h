@@ -33,8 +33,9 @@ public:
     void FitToMainWindow(QSize mainSize);
     void FormClose();
     void Edit1KeyDown(int key);
-    void ThatsMeButtonClick(TButton* sender);
-    void ButtonDeleteClick(TButton* sender);
+    // The row buttons know their row (1 to MaxUserRows) by the index they were made with.
+    void ThatsMeButtonClick(int row);
+    void ButtonDeleteClick(int row);
     void Button1Click();
     void CreateUserRows();
     void ListUsers();

@@ -63,7 +63,7 @@ int FieldNumber(TForm2* form, TEdit* box) {
     if (box == form->Edit2) {
         return 1;
     }
-    const ExerciseControls& c = Controls();
+    const ExerciseControls& c = form->Controls();
     for (int k = MinSubField; k <= MaxSubField; ++k) {
         if (c.SubEdit[k] == box) {
             return k;
@@ -72,16 +72,11 @@ int FieldNumber(TForm2* form, TEdit* box) {
     return 1;
 }
 
-// The first character of a text, or none for the empty text.
-int FirstChar(std::string_view s) {
-    return s.empty() ? -1 : static_cast<unsigned char>(s[0]);
-}
-
 // The numbers of the further fields of type 4 that exist on the window.
-std::vector<int> ExistingFields(const ExerciseState& st) {
+std::vector<int> ExistingFields(const ExerciseState& st, const ExerciseControls& c) {
     std::vector<int> fields;
     for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
-        if (Controls().SubEdit[k]) {
+        if (c.SubEdit[k]) {
             fields.push_back(k);
         }
     }
@@ -90,8 +85,8 @@ std::vector<int> ExistingFields(const ExerciseState& st) {
 
 // Moves on to the next item, or to the result after the last one.
 void NextItem(TForm2* form) {
-    const ExerciseState& st = State();
-    if (!ExerciseSession(State()).NextItem()) {
+    const ExerciseState& st = form->St();
+    if (!form->Session().NextItem()) {
         form->ShowResult();
     } else if (st.ExerciseType == 5) {
         form->PresentWordItem();
@@ -103,13 +98,13 @@ void NextItem(TForm2* form) {
 } // namespace
 
 void TForm2::Edit2KeyDown(int key) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     if (key != VkReturn) {
         Edit2->SetFontColour(WindowText);
-        ExerciseSession(st).Typed(1);
+        session_->Typed(1);
         return;
     }
-    const AnswerOutcome answer = ExerciseSession(st).AnswerItem(Edit2->Text());
+    const AnswerOutcome answer = session_->AnswerItem(Edit2->Text());
     if (answer.kind == AnswerOutcome::Kind::Ignored) {
         return;
     }
@@ -128,7 +123,7 @@ void TForm2::Edit2KeyDown(int key) {
 }
 
 void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     if (sender == nullptr) {
         return;
@@ -144,7 +139,7 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
     }
     if (key != VkReturn) {
         sender->SetFontColour(WindowText);
-        ExerciseSession(st).Typed(FieldNumber(this, sender));
+        session_->Typed(FieldNumber(this, sender));
         return;
     }
     std::vector<std::pair<int, std::string>> fields;
@@ -153,7 +148,7 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
             fields.emplace_back(k, field->Text());
         }
     }
-    const AnswerOutcome answer = ExerciseSession(st).AnswerFields(Edit2->Text(), fields);
+    const AnswerOutcome answer = session_->AnswerFields(Edit2->Text(), fields);
     if (answer.kind == AnswerOutcome::Kind::Ignored) {
         return;
     }
@@ -179,13 +174,13 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
 }
 
 void TForm2::HintButtonClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     NoLabel->SetVisible(false);
     std::vector<int> fields;
     if (st.ExerciseType == 4) {
-        fields = ExistingFields(st);
+        fields = ExistingFields(st, Controls());
     }
-    for (const auto& [k, text] : ExerciseSession(st).Hint(fields)) {
+    for (const auto& [k, text] : session_->Hint(fields)) {
         TEdit* box = k == 1 ? Edit2 : Controls().SubEdit[k].data();
         box->SetFontColour(HintColour);
         box->SetText(text);
@@ -194,9 +189,9 @@ void TForm2::HintButtonClick() {
 }
 
 void TForm2::CheckButtonClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
-    if (ExerciseSession(st).Over()) {
+    if (session_->Over()) {
         return;
     }
     NoLabel->SetVisible(false);
@@ -211,7 +206,7 @@ void TForm2::CheckButtonClick() {
         }
     }
     const AnswerOutcome answer =
-        ExerciseSession(st).AnswerWordOrder(panels, complete, NestPanel->Top(), NestPanel->Height());
+        session_->AnswerWordOrder(panels, complete, NestPanel->Top(), NestPanel->Height());
     if (answer.kind != AnswerOutcome::Kind::Right) {
         NoLabel->SetVisible(true);
         return;
@@ -225,7 +220,7 @@ void TForm2::CheckButtonClick() {
 }
 
 void TForm2::StrikeUsedWords() {
-    const ExerciseState& st = State();
+    const ExerciseState& st = St();
     const ShortString extra = st.CurrentExtra();
     const int p = ReadChangeSpan(extra).a;
     std::vector<ShortString> lines;
@@ -242,7 +237,7 @@ void TForm2::StrikeUsedWords() {
 }
 
 void TForm2::RecordFinishedItem() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     const int i = st.CurrentItem;
     if (i < 1 || i > MaxItems) {
@@ -261,35 +256,22 @@ void TForm2::RecordFinishedItem() {
     }
 
     const int w = W();
-    const ShortString extra = st.ItemExtra[i];
-    const RecordLayout layout = LayoutForType(st.ExerciseType);
-    const bool continuation = st.ExerciseType == 6 && Contains(extra, "+");
+    const ItemRecord record = session_->RecordLine();
+    const RecordLayout layout = record.layout;
+    const bool continuation = record.continuation;
 
-    const int number = st.ExerciseType == 6 ? st.CurrentSubExercise : i;
-    TLabel* numberLabel = MakeRecordLabel(Client(), IntToStr(number) + ". ");
+    TLabel* numberLabel = MakeRecordLabel(Client(), record.number);
     c.NumberLabel[i] = numberLabel;
-    if (st.ExerciseType == 6 && i > 1 &&
-        FirstChar(st.ItemAnswer[i]) == FirstChar(st.ItemAnswer[i - 1]) &&
-        FirstChar(st.ItemAnswer[i]) >= 0) {
-        numberLabel->SetCaption("    ");
-    }
     const TextSize numberSize = CaptionSize(numberLabel->font(), numberLabel->Caption());
     const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
     numberLabel->move(numberPlace.left, numberPlace.top);
     numberLabel->SetVisible(!continuation);
 
-    const ShortString model = ModelAnswer(st.ItemAnswer[i]);
     RecordLine line;
     if (layout == RecordLayout::A) {
-        TLabel* prompt = MakeRecordLabel(Client(), st.ItemPrompt[i] + " --> ");
+        TLabel* prompt = MakeRecordLabel(Client(), record.prompt);
         c.PromptLabel[i] = prompt;
-        ShortString answerText = model;
-        if (st.ExerciseType == 4) {
-            for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
-                answerText = CutShort(answerText + " / " + ModelAnswer(st.SubAnswer[k]));
-            }
-        }
-        TLabel* answer = MakeRecordLabel(Client(), answerText);
+        TLabel* answer = MakeRecordLabel(Client(), record.answer);
         c.AnswerLabel[i] = answer;
         PairRecordInput in;
         in.windowWidth = w;
@@ -305,8 +287,7 @@ void TForm2::RecordFinishedItem() {
     } else if (layout == RecordLayout::B) {
         // Raises the conversion error for a missing or bad change span; the line then has
         // only its number and the item stays current.
-        const ChangeSpan span = ReadChangeSpan(extra);
-        const SpanCaptions parts = SplitAtChangeSpan(model, span.a, span.b);
+        const SpanCaptions parts = session_->RecordSpanParts();
         TLabel* prompt = MakeRecordLabel(Client(), parts.prompt);
         c.PromptLabel[i] = prompt;
         TLabel* answer = MakeRecordLabel(Client(), parts.answer);
@@ -334,7 +315,7 @@ void TForm2::RecordFinishedItem() {
         PlaceLabel(answer, line.answer, in.answer);
         PlaceLabel(tail, line.tail, in.tail);
     } else {
-        TLabel* answer = MakeRecordLabel(Client(), model);
+        TLabel* answer = MakeRecordLabel(Client(), record.model);
         c.AnswerLabel[i] = answer;
         AnswerRecordInput in;
         in.windowWidth = w;
@@ -346,16 +327,8 @@ void TForm2::RecordFinishedItem() {
         PlaceLabel(answer, line.answer, in.answer);
     }
 
-    RecordFacts facts;
-    facts.layout = layout;
-    facts.exerciseType = st.ExerciseType;
-    facts.attemptCount = st.AttemptCount;
-    const ExerciseSession session(st);
-    facts.edit2Hinted = session.AnswerHinted();
-    facts.subEditHinted = st.ExerciseType == 4 && session.AnyFieldHinted(ExistingFields(st));
-    facts.hintUsed = st.HintUsed;
-    facts.continuation = continuation;
-    const RecordColours colours = ColourRecord(facts);
+    // The session counts the mistakes the colours show.
+    const RecordColours colours = session_->RecordColoursOf(ExistingFields(st, Controls()));
     Colour(c.NumberLabel[i], colours.number);
     Colour(c.PromptLabel[i], colours.prompt);
     Colour(c.AnswerLabel[i], colours.answer);
@@ -363,7 +336,6 @@ void TForm2::RecordFinishedItem() {
         st.FirstAnswerHinted = ColourOf(colours.answer) == HintColour;
     }
     Colour(c.TailLabel[i], colours.tail);
-    st.MistakeCount = st.MistakeCount + colours.mistakes;
     st.LayoutY = line.layoutY;
 }
 

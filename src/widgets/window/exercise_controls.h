@@ -29,6 +29,4 @@ template <class C> void FreeControl(QPointer<C>& slot) {
     slot = nullptr;
 }
 
-ExerciseControls& Controls();
-
 } // namespace quental

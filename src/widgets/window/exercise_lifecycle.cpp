@@ -18,7 +18,7 @@ namespace {
 // Steps shared by activation and redo: the screen set-up, then loading and presenting by type.
 void SetUpAndLoad(TForm2& form) {
     form.SetUpExerciseScreen();
-    switch (State().ExerciseType) {
+    switch (form.St().ExerciseType) {
     case 6:
         form.LoadSubExercises();
         break;
@@ -34,9 +34,8 @@ void SetUpAndLoad(TForm2& form) {
 // Frees every record label that exists. The slots hold only the labels of the exercise on
 // screen (each close and redo empties them all), so these are exactly the labels made so
 // far, including a record line that an error left half-written on the current item.
-void FreeRecordLabels() {
-    ExerciseControls& c = Controls();
-    State().FirstAnswerHinted = false;
+void FreeRecordLabels(ExerciseState& st, ExerciseControls& c) {
+    st.FirstAnswerHinted = false;
     for (int i = 1; i <= MaxItems; ++i) {
         FreeControl(c.NumberLabel[i]);
         FreeControl(c.PromptLabel[i]);
@@ -47,15 +46,13 @@ void FreeRecordLabels() {
 
 // Frees every word panel that exists ("Slovo" panels and, for type 8, the "Wordo" panels
 // after them).
-void FreeWordPanels() {
-    ExerciseControls& c = Controls();
+void FreeWordPanels(ExerciseControls& c) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
         FreeControl(c.WordPanel[i]);
     }
 }
 
-void FreeAnswerFields() {
-    ExerciseControls& c = Controls();
+void FreeAnswerFields(ExerciseControls& c) {
     for (int i = MinSubField; i <= MaxSubField; ++i) {
         FreeControl(c.SubEdit[i]);
     }
@@ -89,7 +86,7 @@ void TForm2::reject() {
 }
 
 void TForm2::FormActivate() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     if (OnOpening) {
         OnOpening();
     }
@@ -123,11 +120,11 @@ void TForm2::FormActivate() {
 
 void TForm2::CreateAnswerFields() {
     ExerciseControls& c = Controls();
-    FreeAnswerFields();
+    FreeAnswerFields(Controls());
     for (int i = MinSubField; i <= MaxSubField; ++i) {
-        State().FieldHinted[i] = false;
+        St().FieldHinted[i] = false;
     }
-    for (int i = MinSubField; i <= State().SubCount && i <= MaxSubField; ++i) {
+    for (int i = MinSubField; i <= St().SubCount && i <= MaxSubField; ++i) {
         auto* e = new TEdit(Client(), "Edits4" + IntToStr(i));
         e->SetVisible(false);
         e->setAccessibleName(QStringLiteral("answer %1").arg(i));
@@ -137,7 +134,7 @@ void TForm2::CreateAnswerFields() {
 }
 
 void TForm2::ShowInvalidExercise() {
-    const ExerciseState& st = State();
+    const ExerciseState& st = St();
     const int size = Round(Program().BaseFontSize * 1.5);
     Label1->SetWordWrap(false);
     Label1->SetCaption("Sorry, You have chosen an invalid block:");
@@ -164,35 +161,35 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::FormClose() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     if (st.ExerciseType == 6) {
         st.CurrentItem = st.CurrentItem + 1;
     }
-    FreeRecordLabels();
+    FreeRecordLabels(St(), Controls());
     Edit1->SetVisible(false);
     Edit2->SetVisible(false);
     // The answer fields go whatever type the screen was set up for: a header whose first "#"
     // is not the type tag's could have them made for type 4 and shown as another type.
-    FreeAnswerFields();
+    FreeAnswerFields(Controls());
     for (QWidget* w : std::initializer_list<QWidget*>{Label4, NestPanel, Memo1, HintButton,
                                                       CheckButton, ExtraInfo}) {
         w->hide();
     }
-    FreeWordPanels();
+    FreeWordPanels(Controls());
     if (OnClosed) {
         OnClosed();
     }
 }
 
 void TForm2::MarkButtonClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     Memo1->Clear();
-    FreeRecordLabels();
+    FreeRecordLabels(St(), Controls());
     Label1->SetCaption("");
     Label2->SetCaption("");
     Label3->SetVisible(false);
     if (st.ExerciseType == 5 || st.ExerciseType == 8) {
-        FreeWordPanels();
+        FreeWordPanels(Controls());
         st.WordPanelCount = 0;
     }
     if (st.ExerciseType == 7) {

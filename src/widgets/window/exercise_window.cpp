@@ -1,6 +1,8 @@
 #include "window/exercise_window.h"
 
+#include "exercise/exercise_state.h"
 #include "platform/scrolled_client.h"
+#include "session/exercise_session.h"
 #include "window/exercise_controls.h"
 
 #include <QCloseEvent>
@@ -10,12 +12,13 @@
 
 namespace quental {
 
-ExerciseControls& Controls() {
-    static ExerciseControls controls;
-    return controls;
+TForm2::~TForm2() = default;
+
+ExerciseState& TForm2::St() {
+    return session_->State();
 }
 
-TForm2::TForm2() {
+TForm2::TForm2() : session_(std::make_unique<ExerciseSession>()) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("QUENTAL"));
     setFont(ProgramFontPixels(13, true));

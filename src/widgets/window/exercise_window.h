@@ -5,18 +5,24 @@
 // happens when an exercise opens and when the window closes.
 #include "layout/geometry.h"
 #include "platform/controls.h"
+#include "window/exercise_controls.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QScrollArea;
 
 namespace quental {
 
+class ExerciseSession;
+struct ExerciseState;
+
 class TForm2 : public QDialog {
 public:
     TForm2();
+    ~TForm2() override;
 
     int W() const { return width(); }
     int H() const { return height(); }
@@ -34,6 +40,13 @@ public:
     std::function<void()> OnClosed;
     // The height BACK takes, the main window's button height; 0 keeps BACK's own.
     int BackHeight = 0;
+
+    // The exercise being worked: the window asks it and draws what it returns.
+    ExerciseSession& Session() { return *session_; }
+    // The session's exercise state.
+    ExerciseState& St();
+    // The controls made at run time for the exercise on screen.
+    ExerciseControls& Controls() { return controls_; }
 
     // Life of the window.
     void FormActivate();
@@ -125,6 +138,8 @@ private:
     QScrollArea* scroll_;
     QWidget* client_;
     bool activationPending_ = false;
+    std::unique_ptr<ExerciseSession> session_;
+    ExerciseControls controls_;
 };
 
 } // namespace quental

@@ -1,69 +1,31 @@
-// The exercise window's side of the loader: it reads the course file once per activation,
-// applies the loader's decisions to the exercise state, and sets up the screen with the layout
-// arithmetic.
+// The exercise window's side of the loader: it asks the session to open the exercise (the course
+// read once per activation), shows the heading and example it gives, and sets up the screen with
+// the layout arithmetic.
 #include "app/program_state.h"
 #include "exercise/course_format.h"
-#include "exercise/exercise_loader.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
-#include "platform/files.h"
+#include "session/exercise_session.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 
 namespace quental {
 
-namespace {
-
-// The course as this activation read it, once: the check reads it and finds the header, and the
-// screen set-up and the loaders go on from there. Reading goes on after the title (or example)
-// where the screen set-up stopped. A redo that is not checked again reads the file anew.
-struct OpenCourse {
-    ExerciseOpening opening;
-    bool unused = false; // read by the check, not yet taken by a screen set-up
-    std::size_t nextLine = 0;
-};
-
-OpenCourse& Course() {
-    static OpenCourse course;
-    return course;
-}
-
-ExerciseOpening OpenChosenExercise() {
-    const ExerciseState& st = State();
-    return ExerciseOpening(ReadCourseBuffer(st.ExerciseFileName), st.CurrentBlock,
-                           st.CurrentExercise);
-}
-
-} // namespace
-
 bool TForm2::ValidateExercise() {
-    ExerciseState& st = State();
-    OpenCourse& course = Course();
-    course.opening = OpenChosenExercise();
-    course.unused = true;
-    const Validation v = course.opening.Validate(st);
-    Memo1->AddLines(v.listLines);
-    return v.valid;
+    const OpenOutcome opened = session_->Open();
+    Memo1->AddLines(opened.listLines);
+    return opened.valid;
 }
 
 void TForm2::SetUpExerciseScreen() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int base = Program().BaseFontSize;
-    OpenCourse& course = Course();
-    if (!course.unused) {
-        course.opening = OpenChosenExercise();
-    }
-    course.unused = false;
-    course.nextLine = 0;
-    if (!course.opening.HasHeader()) {
+    const ScreenFacts text = session_->Screen();
+    if (!text.hasHeader) {
         // Only a course file changed since the check gets here: the loaders then read nothing.
         return;
     }
-    st.ExerciseType = ExerciseTypeForScreen(course.opening.HeaderLine());
     Button1->SetVisible(true);
-
-    const ScreenText text = course.opening.Screen(st.HasExample);
-    course.nextLine = text.nextLine;
 
     Label1->SetWordWrap(false);
     Label1->SetCaption(text.title);
@@ -180,10 +142,9 @@ void TForm2::SetUpExerciseScreen() {
 }
 
 void TForm2::LoadItems() {
-    ExerciseState& st = State();
-    OpenCourse& course = Course();
+    const ExerciseState& st = St();
     // Reads the items and shuffles them (all types but 2).
-    course.opening.LoadItems(course.nextLine, st);
+    session_->LoadItems();
     if (st.ExerciseType >= 1 && st.ExerciseType <= 4) {
         PresentItem();
     } else if (st.ExerciseType == 7) {
@@ -194,8 +155,8 @@ void TForm2::LoadItems() {
 }
 
 void TForm2::LoadSubExercises() {
-    ExerciseState& st = State();
-    Course().opening.LoadSubExercises(st);
+    const ExerciseState& st = St();
+    session_->LoadSections();
     // Sections numbered with a gap can leave nothing loaded: the heading and BACK stay alone.
     if (st.SubExerciseCount > 0) {
         PresentSubExercise();
@@ -203,7 +164,7 @@ void TForm2::LoadSubExercises() {
 }
 
 void TForm2::SetUpSynonymExercise() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     st.ItemCount = 0;
     st.CurrentItem = 1;
     st.MistakeCount = 0;
@@ -224,7 +185,7 @@ void TForm2::SetUpSynonymExercise() {
     NoLabel->SetTop(out.noLabelTop);
     // A word-order exercise before this one may have resized the (hidden) nest.
     NestPanel->resize(NestDesignWidth, NestDesignHeight);
-    const auto wordLines = Course().opening.SynonymWordLines(Course().nextLine);
+    const auto wordLines = session_->SynonymWordLines();
     for (std::size_t i = 0; i < wordLines.size() && i < 2; ++i) {
         CreateWordPanels(wordLines[i], i == 1);
     }

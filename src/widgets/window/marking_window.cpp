@@ -12,7 +12,7 @@
 namespace quental {
 
 void TForm2::ShowResult() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
 
     Edit1->SetVisible(false);
@@ -29,7 +29,7 @@ void TForm2::ShowResult() {
         w->hide();
     }
 
-    const Grade grade = ExerciseSession(st).Finish();
+    const Grade grade = session_->Finish();
     MarkLabel->SetCaption(grade.caption);
     if (grade.redo) {
         MarkButton->SetVisible(true);
@@ -51,7 +51,7 @@ void TForm2::RecordMark(char mark) {
     // and the file keeps every mark it held.
     const ProgramState& program = Program();
     for (const std::string& line :
-         ExerciseSession(State()).RecordResult(program.UsersPlace(), program.UserName, mark)) {
+         session_->RecordResult(program.UsersPlace(), program.UserName, mark)) {
         WriteResultsLine(line);
     }
 }

@@ -68,7 +68,7 @@ void SelectShownLine(TMemo* memo, const std::vector<ShortString>& shown, int lin
 // ---- Type 6 ----------------------------------------------------------------------------
 
 void TForm2::MemoHintClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     NoLabel->SetVisible(false);
     Memo1->Clear();
     Memo1->SetFontColour(HintColour);
@@ -76,7 +76,7 @@ void TForm2::MemoHintClick() {
     Memo1->SetWordWrap(false);
     std::vector<MemoPiece> pieces;
     for (int q = 1; q <= st.SubItemTotal; ++q) {
-        if (ExerciseSession(st).InSectionOnScreen(q)) {
+        if (session_->InSectionOnScreen(q)) {
             pieces.push_back(
                 {ModelAnswer(st.ItemAnswer[q]), st.ItemExtra[q].find('+') != std::string::npos});
         }
@@ -84,7 +84,7 @@ void TForm2::MemoHintClick() {
     Memo1->SetText(JoinMemoLines(pieces));
     Memo1->SetWordWrap(true);
 
-    ExerciseSession(st).HintMemo();
+    session_->HintMemo();
 }
 
 void TForm2::Memo1KeyDown(int /*key*/) {
@@ -96,7 +96,7 @@ void TForm2::MemoCheckClick() {
     NoLabel->SetVisible(false);
     Memo1->SetFontColour(WindowText);
 
-    ExerciseSession session(State());
+    ExerciseSession& session = *session_;
     const std::vector<ShortString> shown = Memo1->ShownLines();
     const MemoOutcome result = session.AnswerMemo(shown);
 
@@ -122,10 +122,10 @@ void TForm2::MemoCheckClick() {
 // ---- Type 8 ----------------------------------------------------------------------------
 
 void TForm2::SinonymsHintClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     NoLabel->SetVisible(false);
-    ExerciseSession(st).HintPairs();
+    session_->HintPairs();
     const int n = st.WordPanelCount;
     for (int i = 1; i <= n; ++i) {
         TPanel* first = c.WordPanel[i];
@@ -144,7 +144,7 @@ void TForm2::SinonymsHintClick() {
 }
 
 void TForm2::SinonymsCheckClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     NoLabel->SetVisible(false);
     const int n = st.WordPanelCount;
@@ -162,7 +162,7 @@ void TForm2::SinonymsCheckClick() {
                          IsPairPlaced(first->Left(), first->Top(), second->Left(), second->Top(),
                                       second->Width(), W()));
     }
-    const PairsOutcome outcome = ExerciseSession(st).AnswerPairs(placed);
+    const PairsOutcome outcome = session_->AnswerPairs(placed);
     if (outcome.markWrongPairs) {
         for (int i = 1; i <= n; ++i) {
             if (!placed[static_cast<std::size_t>(i - 1)]) {

@@ -57,7 +57,7 @@ void FinishItemRow(TForm2& form, int noLabelLeft, int noLabelTop,
 } // namespace
 
 void TForm2::PresentItem() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const ShortString extra = st.ItemExtra[st.CurrentItem];
     if (Contains(extra, "~")) {
         Label1->SetWordWrap(false);
@@ -83,7 +83,7 @@ void TForm2::PresentItem() {
 }
 
 void TForm2::PresentPairItem() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int item = st.CurrentItem;
     const ShortString extra = st.ItemExtra[item];
     st.AttemptCount = 0;
@@ -141,7 +141,7 @@ void TForm2::PresentPairItem() {
 }
 
 void TForm2::PresentEditItem() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int item = st.CurrentItem;
     st.AttemptCount = 0;
     ExtraInfo->SetVisible(false);
@@ -168,7 +168,7 @@ void TForm2::PresentEditItem() {
 }
 
 void TForm2::PresentWordItem() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int item = st.CurrentItem;
     st.AttemptCount = 0;
     ExtraInfo->SetVisible(false);

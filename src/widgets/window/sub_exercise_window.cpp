@@ -19,7 +19,7 @@ constexpr int MemoScrollMargin = 10;
 } // namespace
 
 void TForm2::PresentSubExercise() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     st.ItemCount = 0;
 
     SubExerciseInput in;

@@ -36,18 +36,18 @@ Rect PlaceOf(const QWidget* w) {
     return {w->x(), w->y(), w->width(), w->height()};
 }
 
-bool WordExercise() {
-    const int type = State().ExerciseType;
+bool WordExercise(TForm2* form) {
+    const int type = form->St().ExerciseType;
     return type == 5 || type == 8;
 }
 
-bool IsWordo(const TPanel* panel) {
-    return IsSecondLinePanel(panel);
+bool IsWordo(TForm2* form, const TPanel* panel) {
+    return IsSecondLinePanel(form->Controls(), panel);
 }
 
 // The DragSource value that names the panel: its slot in the panel table.
-int DragCode(const TPanel* panel) {
-    return WordPanelSlot(panel);
+int DragCode(TForm2* form, const TPanel* panel) {
+    return WordPanelSlot(form->Controls(), panel);
 }
 
 std::vector<TPanel*> InReadingOrder(const std::vector<TPanel*>& panels) {
@@ -147,7 +147,7 @@ class WordKeys : public QObject {
             }
             return false;
         case QEvent::KeyPress:
-            if (!WordExercise() || watched == form_->Client()) {
+            if (!WordExercise(form_) || watched == form_->Client()) {
                 return false;
             }
             return Key(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
@@ -275,11 +275,11 @@ class WordKeys : public QObject {
     // True when the word still waits to be placed: outside the nest (word order), away from
     // the centre line (synonyms).
     bool Free(const TPanel* p) const {
-        if (State().ExerciseType == 5) {
+        if (form_->St().ExerciseType == 5) {
             return !InNest(PlaceOf(p), PlaceOf(form_->NestPanel));
         }
         const int centreLeft =
-            IsWordo(p) ? WordoPairLeft(form_->W(), p->Width()) : SlovoPairLeft(form_->W());
+            IsWordo(form_, p) ? WordoPairLeft(form_->W(), p->Width()) : SlovoPairLeft(form_->W());
         return p->Left() != centreLeft;
     }
 
@@ -318,10 +318,10 @@ class WordKeys : public QObject {
         if (!AutomaticDrag(panel) || !panel->isEnabled()) {
             return;
         }
-        ExerciseState& st = State();
+        ExerciseState& st = form_->St();
         const int before = st.DragSource;
         form_->SlovDragOver(panel);
-        ownsDragSource_ = before == 0 && st.DragSource == DragCode(panel);
+        ownsDragSource_ = before == 0 && st.DragSource == DragCode(form_, panel);
         held_ = panel;
         FindPlaces();
         Mark(first_);
@@ -335,24 +335,24 @@ class WordKeys : public QObject {
         if (held == nullptr) {
             return;
         }
-        const ExerciseState& st = State();
+        const ExerciseState& st = form_->St();
         std::vector<Rect> others;
         std::vector<Rect> otherLine;
         for (TPanel* p : LivePanels()) {
-            if (p != held && IsWordo(p) == IsWordo(held)) {
+            if (p != held && IsWordo(form_, p) == IsWordo(form_, held)) {
                 others.push_back(PlaceOf(p));
             } else if (p != held) {
                 otherLine.push_back(PlaceOf(p));
             }
         }
-        if (st.ExerciseType == 5 && !IsWordo(held) && form_->NestPanel->Visible()) {
+        if (st.ExerciseType == 5 && !IsWordo(form_, held) && form_->NestPanel->Visible()) {
             const NestPlaces inNest = NestSlots(PlaceOf(held), others, PlaceOf(form_->NestPanel));
             places_ = inNest.places;
             first_ = inNest.first;
         } else if (st.ExerciseType == 8) {
-            const PairPlaces rows =
-                PairRowSlots(IsWordo(held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held),
-                             others, otherLine, form_->W(), form_->H(), PairRowsTop(held));
+            const PairPlaces rows = PairRowSlots(
+                IsWordo(form_, held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held), others,
+                otherLine, form_->W(), form_->H(), PairRowsTop(held));
             places_ = rows.places;
             first_ = rows.first;
         }
@@ -361,7 +361,7 @@ class WordKeys : public QObject {
     // Where the pair rows begin for the keys: below the words still lying where they were
     // scattered, when the window has room for all pairs there.
     int PairRowsTop(const TPanel* panel) const {
-        const ExerciseState& st = State();
+        const ExerciseState& st = form_->St();
         return PairRowsStart(st.LayoutY, form_->NestPanel->Height(), st.WordPanelCount,
                              panel->Height(), form_->H());
     }
@@ -396,8 +396,8 @@ class WordKeys : public QObject {
             EndHold();
             return;
         }
-        ExerciseState& st = State();
-        if (ownsDragSource_ && st.DragSource == DragCode(panel)) {
+        ExerciseState& st = form_->St();
+        if (ownsDragSource_ && st.DragSource == DragCode(form_, panel)) {
             st.DragSource = 0;
         }
         EndHold();
@@ -411,10 +411,10 @@ class WordKeys : public QObject {
         }
         const QPointer<QObject> alive = held_;
         const KeyPlace place = places_[static_cast<std::size_t>(mark_)];
-        const bool picked = State().DragSource == DragCode(panel);
+        const bool picked = form_->St().DragSource == DragCode(form_, panel);
         EndHold();
         const Rect nest = PlaceOf(form_->NestPanel);
-        if (State().ExerciseType == 5) {
+        if (form_->St().ExerciseType == 5) {
             const int x = place.dropLeft - nest.left;
             const int y = place.dropTop - nest.top;
             if (picked) {
@@ -436,7 +436,7 @@ class WordKeys : public QObject {
     // The name a screen reader announces: the word, and where it stands.
     void Name(TPanel* panel) {
         QString name = ToUnicode(panel->Caption());
-        const ExerciseState& st = State();
+        const ExerciseState& st = form_->St();
         if (panel == Held()) {
             name += QStringLiteral(", held");
         } else if (st.ExerciseType == 5 && InNest(PlaceOf(panel), PlaceOf(form_->NestPanel))) {
@@ -450,7 +450,7 @@ class WordKeys : public QObject {
             name += row > 0 ? QStringLiteral(", in the nest, row %1").arg(row)
                             : QStringLiteral(", in the nest");
         } else if (st.ExerciseType == 8) {
-            const int row = PairRowOf(IsWordo(panel) ? PanelKind::Wordo : PanelKind::Slovo,
+            const int row = PairRowOf(IsWordo(form_, panel) ? PanelKind::Wordo : PanelKind::Slovo,
                                       PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
             if (row > 0) {
                 name += QStringLiteral(", in pair row %1").arg(row);

@@ -37,16 +37,15 @@ constexpr Rgb WordOrderColour{255, 121, 188};
 constexpr Rgb SynonymColour{246, 246, 246};
 
 // The dragged object as a live panel of the table, or null for anything else.
-TPanel* TablePanel(QObject* source) {
-    const int slot = WordPanelSlot(source);
-    return slot > 0 ? Controls().WordPanel[slot].data() : nullptr;
+TPanel* TablePanel(const ExerciseControls& c, QObject* source) {
+    const int slot = WordPanelSlot(c, source);
+    return slot > 0 ? c.WordPanel[slot].data() : nullptr;
 }
 
 // The tops of the other panels of the same kind (first line or second line) as Panel.
-std::vector<int> OtherSameKindTops(const TPanel* panel) {
-    const ExerciseState& st = State();
-    ExerciseControls& c = Controls();
-    const bool wordo = IsSecondLinePanel(panel);
+std::vector<int> OtherSameKindTops(const ExerciseState& st, const ExerciseControls& c,
+                                   const TPanel* panel) {
+    const bool wordo = IsSecondLinePanel(c, panel);
     std::vector<int> tops;
     for (int i = 1; i <= st.WordPanelCount; ++i) {
         const TPanel* other = c.WordPanel[wordo ? st.WordPanelCount + i : i];
@@ -213,11 +212,10 @@ bool AutomaticDrag(const TPanel* panel) {
     return panel != nullptr && panel->property("AutomaticDrag").toBool();
 }
 
-int WordPanelSlot(const QObject* panel) {
+int WordPanelSlot(const ExerciseControls& c, const QObject* panel) {
     if (panel == nullptr) {
         return 0;
     }
-    const ExerciseControls& c = Controls();
     for (int i = 1; i <= MaxWordPanels; ++i) {
         if (c.WordPanel[i] && c.WordPanel[i].data() == panel) {
             return i;
@@ -226,13 +224,13 @@ int WordPanelSlot(const QObject* panel) {
     return 0;
 }
 
-bool IsSecondLinePanel(const QObject* panel) {
-    const int slot = WordPanelSlot(panel);
-    return slot > 0 && Controls().SecondLine[slot];
+bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel) {
+    const int slot = WordPanelSlot(c, panel);
+    return slot > 0 && c.SecondLine[slot];
 }
 
 void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     int count = secondLine ? st.WordPanelCount : 0;
     const std::string& prefix = secondLine ? WordoPrefix : SlovoPrefix;
     for (const ShortString& word : SplitWords(text + " ")) {
@@ -254,7 +252,7 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
     if (index < 1 || index > MaxWordPanels) {
         return;
     }
-    const ExerciseState& st = State();
+    const ExerciseState& st = St();
     const int base = Program().BaseFontSize;
     WordDrag* drag = WordDrag::Of(this);
 
@@ -306,38 +304,41 @@ void TForm2::SnapToPairRow(TPanel* panel) {
     if (panel == nullptr) {
         return;
     }
-    const PanelKind kind = IsSecondLinePanel(panel) ? PanelKind::Wordo : PanelKind::Slovo;
-    const PairSnap snap = quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(),
-                                                 W(), H(), OtherSameKindTops(panel));
+    const PanelKind kind =
+        IsSecondLinePanel(Controls(), panel) ? PanelKind::Wordo : PanelKind::Slovo;
+    const PairSnap snap =
+        quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(), W(), H(),
+                               OtherSameKindTops(St(), Controls(), panel));
     panel->move(snap.left, snap.top);
 }
 
 bool TForm2::RowTaken(TPanel* panel) {
-    return panel != nullptr && quental::RowTaken(panel->Top(), OtherSameKindTops(panel));
+    return panel != nullptr &&
+           quental::RowTaken(panel->Top(), OtherSameKindTops(St(), Controls(), panel));
 }
 
 void TForm2::SlovDragOver(TPanel* panel) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     if (panel == nullptr || st.DragSource != 0) {
         return;
     }
-    st.DragSource = WordPanelSlot(panel);
+    st.DragSource = WordPanelSlot(Controls(), panel);
 }
 
 void TForm2::FormDragDrop(QObject* source, int x, int y) {
-    TPanel* panel = TablePanel(source);
+    TPanel* panel = TablePanel(Controls(), source);
     if (panel == nullptr) {
         return;
     }
     MovePanel(panel, x, y);
-    if (State().ExerciseType == 8) {
+    if (St().ExerciseType == 8) {
         SnapToPairRow(panel);
     }
 }
 
 void TForm2::NestPanelDragDrop(QObject* source, int x, int y) {
-    TPanel* panel = TablePanel(source);
-    if (panel == nullptr || IsSecondLinePanel(panel)) {
+    TPanel* panel = TablePanel(Controls(), source);
+    if (panel == nullptr || IsSecondLinePanel(Controls(), panel)) {
         return;
     }
     MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
@@ -345,7 +346,7 @@ void TForm2::NestPanelDragDrop(QObject* source, int x, int y) {
 }
 
 void TForm2::FormMouseDown(int x, int y) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int source = st.DragSource;
     st.DragSource = 0;
     // A panel whose dragging was switched off (the pairs of a right synonym check) stays.
@@ -359,7 +360,7 @@ void TForm2::FormMouseDown(int x, int y) {
 }
 
 void TForm2::NestPanelMouseDown(int x, int y) {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     const int source = st.DragSource;
     st.DragSource = 0;
     // Only a first-line panel goes into the nest.
@@ -371,7 +372,7 @@ void TForm2::NestPanelMouseDown(int x, int y) {
 }
 
 void TForm2::WordPanelHintOnClick() {
-    ExerciseState& st = State();
+    ExerciseState& st = St();
     ExerciseControls& c = Controls();
     std::vector<TPanel*> panels;
     std::vector<std::pair<int, int>> sizes;

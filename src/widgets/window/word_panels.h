@@ -1,6 +1,7 @@
 #pragma once
 // Word panels beyond the exercise window's own members.
 #include "platform/controls.h"
+#include "window/exercise_controls.h"
 
 namespace quental {
 
@@ -10,8 +11,8 @@ void SetAutomaticDrag(TPanel* panel, bool on);
 bool AutomaticDrag(const TPanel* panel);
 
 // The slot of a live word panel in the panel table; 0 for anything else.
-int WordPanelSlot(const QObject* panel);
+int WordPanelSlot(const ExerciseControls& c, const QObject* panel);
 // A live word panel of the second word line (type 8).
-bool IsSecondLinePanel(const QObject* panel);
+bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel);
 
 } // namespace quental
