@@ -120,7 +120,9 @@ BENCHMARK(BM_ListUsers)->Unit(benchmark::kMillisecond);
 void BM_MarksReport(benchmark::State& state) {
     UseDir(Many());
     Program().UserName = "User 10";
-    Measure(state, [] { benchmark::DoNotOptimize(MarksReport(Program().UsersPlace(), Program().UserName, 1)); });
+    Measure(state, [] {
+        benchmark::DoNotOptimize(MarksReport(Program().UsersPlace(), Program().UserName, 1));
+    });
 }
 BENCHMARK(BM_MarksReport)->Unit(benchmark::kMillisecond);
 
@@ -128,7 +130,8 @@ void BM_RecordMark(benchmark::State& state) {
     UseDir(Many());
     int exercise = 0;
     Measure(state, [&] {
-        benchmark::DoNotOptimize(RecordMark(Program().UsersPlace(), "User 10", 1, 1 + exercise++ % 50, '4', 127));
+        benchmark::DoNotOptimize(
+            RecordMark(Program().UsersPlace(), "User 10", 1, 1 + exercise++ % 50, '4', 127));
     });
 }
 BENCHMARK(BM_RecordMark)->Unit(benchmark::kMillisecond);
@@ -139,7 +142,8 @@ void BM_RecordFirstMarkInMidFile(benchmark::State& state) {
     UseDir(Many());
     int exercise = 0;
     Measure(state, [&] {
-        benchmark::DoNotOptimize(RecordMark("User 1", 2, 1 + exercise++ % 50, '4', 127));
+        benchmark::DoNotOptimize(
+            RecordMark(Program().UsersPlace(), "User 1", 2, 1 + exercise++ % 50, '4', 127));
     });
 }
 BENCHMARK(BM_RecordFirstMarkInMidFile)->Unit(benchmark::kMillisecond);
@@ -148,7 +152,8 @@ void BM_ChooseUser(benchmark::State& state) {
     UseDir(Many());
     int user = 0;
     Measure(state, [&] {
-        benchmark::DoNotOptimize(ChooseUserInFile(Program().UsersPlace(), "**User " + std::to_string(1 + user++ % 10) + "*"));
+        benchmark::DoNotOptimize(ChooseUserInFile(
+            Program().UsersPlace(), "**User " + std::to_string(1 + user++ % 10) + "*"));
     });
 }
 BENCHMARK(BM_ChooseUser)->Unit(benchmark::kMillisecond);
