@@ -78,51 +78,6 @@ std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_
     return std::string_view::npos;
 }
 
-// The next character of well-formed UTF-8 at I, with its length, as DecodeUtf8 reads it;
-// a length of 0 when the bytes there are not well-formed.
-struct Utf8Char {
-    char32_t c;
-    std::size_t length;
-};
-
-Utf8Char NextUtf8(std::string_view bytes, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    int more = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (b0 < 0x80) {
-        return {b0, 1};
-    } else if ((b0 & 0xE0) == 0xC0) {
-        more = 1;
-        c = b0 & 0x1F;
-        least = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        more = 2;
-        c = b0 & 0x0F;
-        least = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        more = 3;
-        c = b0 & 0x07;
-        least = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (bytes.size() - i <= static_cast<std::size_t>(more)) {
-        return {0, 0};
-    }
-    for (int k = 1; k <= more; ++k) {
-        const auto b = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-        if ((b & 0xC0) != 0x80) {
-            return {0, 0};
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return {0, 0};
-    }
-    return {c, static_cast<std::size_t>(more) + 1};
-}
-
 // Whether the sixteen bytes at P are all ASCII.
 bool Ascii16(const char* p) { return !AnySet(Load16(p) & Splat16(static_cast<char>(0x80))); }
 

@@ -55,46 +55,13 @@ std::optional<char> To1251(char32_t c) {
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
     std::u32string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        int more = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            more = 1;
-            c = b0 & 0x1F;
-            least = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            more = 2;
-            c = b0 & 0x0F;
-            least = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            more = 3;
-            c = b0 & 0x07;
-            least = 0x10000;
-        } else {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Char ch = NextUtf8(bytes, i);
+        if (ch.length == 0) {
             return std::nullopt;
         }
-        if (bytes.size() - i <= static_cast<std::size_t>(more)) {
-            return std::nullopt;
-        }
-        for (int k = 1; k <= more; ++k) {
-            const auto b = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((b & 0xC0) != 0x80) {
-                return std::nullopt;
-            }
-            c = (c << 6) | (b & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        out.push_back(c);
-        i += static_cast<std::size_t>(more) + 1;
+        out.push_back(ch.c);
+        i += ch.length;
     }
     return out;
 }
