@@ -1,6 +1,9 @@
 #pragma once
 // Drives the program's windows in tests: modal windows answered from a timer, real key
 // presses and clicks through QtTest.
+#include "window/exercise_controls.h"
+#include "window/exercise_window.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QStyle>
@@ -10,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace quental::test {
@@ -56,6 +60,21 @@ inline void ClickArrow(QAbstractSpinBox* s, bool up) {
 // Finds a child by its name (its objectName).
 template <class T> T* Child(QWidget* parent, const std::string& name) {
     return parent->findChild<T*>(QString::fromStdString(name));
+}
+
+// The exercise window the test has open (there is one at a time).
+inline TForm2& TheExerciseWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* form = dynamic_cast<TForm2*>(w)) {
+            return *form;
+        }
+    }
+    throw std::logic_error("no exercise window");
+}
+
+// The controls made at run time on that window.
+inline ExerciseControls& Controls() {
+    return TheExerciseWindow().Controls();
 }
 
 } // namespace quental::test

@@ -68,21 +68,6 @@ inline void DragPanel(TPanel* panel, QWidget* target, QPoint point) {
     QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(global));
 }
 
-// The exercise window the test has open (there is one at a time).
-inline TForm2& TheExerciseWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* form = dynamic_cast<TForm2*>(w)) {
-            return *form;
-        }
-    }
-    throw std::logic_error("no exercise window");
-}
-
-// The controls made at run time on the program's exercise window.
-inline ExerciseControls& Controls() {
-    return TheExerciseWindow().Controls();
-}
-
 // The word panel showing Caption, or null.
 inline TPanel* PanelCaptioned(const std::string& caption) {
     for (int i = 1; i <= MaxWordPanels; ++i) {

@@ -22,21 +22,6 @@
 
 namespace quental::test {
 
-// The exercise window the test has open (there is one at a time).
-inline TForm2& TheExerciseWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* form = dynamic_cast<TForm2*>(w)) {
-            return *form;
-        }
-    }
-    throw std::logic_error("no exercise window");
-}
-
-// The controls made at run time on the exercise window the test opened.
-inline ExerciseControls& Controls() {
-    return TheExerciseWindow().Controls();
-}
-
 // The word panel of that name in the panel table, or null.
 inline TPanel* Panel(const std::string& name) {
     for (int i = 1; i <= MaxWordPanels; ++i) {

@@ -81,6 +81,19 @@ private:
 
 // Opens Path with Flags and makes sure it is a regular file. O_NONBLOCK keeps the open of a
 // FIFO from waiting for its other end; the FIFO is then refused like any other non-file.
+// Reads up to Size bytes into Buffer, again when a signal interrupts; 0 at the end of the file.
+std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& path) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
+            throw IoError("Read error: " + path);
+        }
+    }
+}
+
 Descriptor OpenRegular(const std::string& path, int flags, bool followLinks) {
     flags |= O_CLOEXEC | O_NONBLOCK;
     if (!followLinks) {
@@ -167,13 +180,7 @@ std::vector<std::string> ReadLines(const std::string& path, bool followLinks, st
     static constexpr std::size_t BufferSize = 65536;
     std::string buffer(BufferSize, '\0');
     for (;;) {
-        const ssize_t n = ::read(d.Get(), buffer.data(), BufferSize);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw IoError("Read error: " + path);
-        }
+        const std::size_t n = ReadSome(d.Get(), buffer.data(), BufferSize, path);
         if (n == 0) {
             break;
         }
@@ -204,27 +211,6 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/true);
-    std::string data;
-    static constexpr std::size_t BufferSize = 65536;
-    std::string buffer(BufferSize, '\0');
-    for (;;) {
-        const ssize_t n = ::read(d.Get(), buffer.data(), BufferSize);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw IoError("Read error: " + path);
-        }
-        if (n == 0) {
-            break;
-        }
-        data.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    return data;
-}
-
 FileContent ReadWholeFile(const std::string& path) {
     Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/true);
     struct stat st {};
@@ -244,19 +230,18 @@ FileContent ReadWholeFile(const std::string& path) {
             data = std::move(grown);
             capacity = larger;
         }
-        const ssize_t n = ::read(d.Get(), data.get() + size, capacity - size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw IoError("Read error: " + path);
-        }
+        const std::size_t n = ReadSome(d.Get(), data.get() + size, capacity - size, path);
         if (n == 0) {
             break;
         }
-        size += static_cast<std::size_t>(n);
+        size += n;
     }
     return FileContent(std::move(data), size);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    const FileContent content = ReadWholeFile(path);
+    return std::string(content.View());
 }
 
 std::vector<std::string> SplitLines(const std::string& data) {
@@ -383,19 +368,10 @@ bool OwnFileReader::Fill() {
     if (atEnd_) {
         return false;
     }
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw IoError("Read error: " + path_);
-        }
-        begin_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        atEnd_ = n == 0;
-        return n > 0;
-    }
+    begin_ = 0;
+    end_ = ReadSome(fd_, buffer_.data(), buffer_.size(), path_);
+    atEnd_ = end_ == 0;
+    return !atEnd_;
 }
 
 bool OwnFileReader::Next(std::string_view& line) {
