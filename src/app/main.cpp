@@ -13,11 +13,13 @@ int main(int argc, char** argv) {
     if (command.action != quental::CommandLine::Action::Run) {
         return quental::RunCommand(command, std::cout, std::cerr);
     }
-    quental::Program().DataDirArgument = command.path;
+    quental::ProgramState program;
+    program.DataDirArgument = command.path;
     quental::QuentalApplication app(argc, argv);
     quental::InstallFontSubstitutes();
-    // The main window owns the other windows; it goes before the application object.
-    quental::TForm1 mainWindow;
+    // The main window owns the other windows and lends them the program state; it goes before
+    // the application object.
+    quental::TForm1 mainWindow(program);
     mainWindow.showMaximized();
     const int code = app.exec();
     return code;

@@ -47,14 +47,12 @@ class Chooser {
         }
         std::filesystem::current_path(dir_.Path());
         test::RecordedErrors().clear();
-        Program().UserName.clear();
-        CloseResultsWindow();
-        form1 = new TForm1();
-        form2 = new TForm2();
+        form1 = new TForm1(program_);
+        form2 = new TForm2(program_);
         form1->UseExerciseWindow(form2);
         form1->resize(1024, 700);
-        test::WhenModalShown([user](QWidget* w) {
-            Program().UserName = user;
+        test::WhenModalShown([this, user](QWidget* w) {
+            program_.UserName = user;
             static_cast<QDialog*>(w)->reject();
         });
         form1->show();
@@ -63,18 +61,19 @@ class Chooser {
         test::WaitFor([this] { return QApplication::activeWindow() == form1; });
     }
     ~Chooser() {
-        CloseResultsWindow();
         delete form2;
         delete form1;
-        Program().UserName.clear();
         std::filesystem::current_path(oldDir_);
     }
     TForm1* operator->() const { return form1; }
+    // The main window's results window, or null.
+    ResultsWindowT* Results() const { return form1->Results().Window(); }
 
     TForm1* form1;
     TForm2* form2;
 
   private:
+    ProgramState program_;
     test::TempDir dir_;
     std::filesystem::path oldDir_;
 };
@@ -97,8 +96,8 @@ void PressKey(TSpinEdit* s, Qt::Key key) {
     QTest::keyClick(focus, key);
 }
 
-std::string ShownReport() {
-    return ResultsWindow() != nullptr ? ResultsWindow()->ShownText() : std::string("<none>");
+std::string ShownReport(const Chooser& c) {
+    return c.Results() != nullptr ? c.Results()->ShownText() : std::string("<none>");
 }
 
 TEST(Chooser, StartsOnBlockOneWithTheRangesOfTheCourse) {
@@ -112,7 +111,7 @@ TEST(Chooser, StartsOnBlockOneWithTheRangesOfTheCourse) {
     EXPECT_FALSE(c->SpinEdit2->Enabled());
     EXPECT_EQ(c->Chosen.CurrentBlock, 1);
     EXPECT_EQ(c->Chosen.CurrentExercise, 1);
-    EXPECT_EQ(c->Chosen.ExerciseFileName, Program().DataDir + "quental.txt");
+    EXPECT_EQ(c->Chosen.ExerciseFileName, c->Program().DataDir + "quental.txt");
 }
 
 TEST(Chooser, OneBlockDisablesTheBlockBoxWhichWouldOtherwiseStepPastIt) {
@@ -195,9 +194,9 @@ TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
 
 TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     Chooser c("chooser_course.txt", "chooser_users.txt", "Ann");
-    ASSERT_NE(ResultsWindow(), nullptr);
-    EXPECT_EQ(ResultsWindow()->windowTitle().toStdString(), "BLOCK RESULTS");
-    EXPECT_EQ(ShownReport(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
+    ASSERT_NE(c.Results(), nullptr);
+    EXPECT_EQ(c.Results()->windowTitle().toStdString(), "BLOCK RESULTS");
+    EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
 
     // The window stands centred under the spin boxes, down to one box height above EXIT.
     const QPoint origin = c->mapToGlobal(QPoint(0, 0));
@@ -205,32 +204,32 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     const QRect expected(origin.x() + Round((1024 - width) / 2.0),
                          origin.y() + c->SpinEdit1->Top() + 2 * c->SpinEdit1->Height() + 1, width,
                          c->Button1->Top() - c->SpinEdit1->Top() - c->SpinEdit1->Height() - 1);
-    EXPECT_EQ(ResultsWindow()->geometry(), expected);
+    EXPECT_EQ(c.Results()->geometry(), expected);
 
-    const QPointer<ResultsWindowT> first = ResultsWindow();
+    const QPointer<ResultsWindowT> first = c.Results();
     ClickArrow(c->SpinEdit1, true);
     EXPECT_TRUE(first.isNull()); // closed, and a new one opened for block 2
-    EXPECT_EQ(ShownReport(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 2");
-    EXPECT_EQ(ResultsWindow()->geometry(), expected);
+    EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 2");
+    EXPECT_EQ(c.Results()->geometry(), expected);
 
     // Ann has no line for block 3: no report, no window.
     ClickArrow(c->SpinEdit1, true);
-    EXPECT_EQ(ResultsWindow(), nullptr);
+    EXPECT_EQ(c.Results(), nullptr);
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 
 TEST(Chooser, NoReportWithoutAChosenLearner) {
     Chooser c("chooser_course.txt", "chooser_users.txt");
-    EXPECT_EQ(ResultsWindow(), nullptr);
+    EXPECT_EQ(c.Results(), nullptr);
     ClickArrow(c->SpinEdit1, true);
-    EXPECT_EQ(ResultsWindow(), nullptr);
+    EXPECT_EQ(c.Results(), nullptr);
 }
 
 TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
     Chooser c("chooser_course.txt");
     const int w = 1024;
     const int h = 700;
-    ASSERT_EQ(Program().BaseFontSize, 16);
+    ASSERT_EQ(c->Program().BaseFontSize, 16);
     struct Case {
         TSpinEdit* box;
         TLabel* number;
@@ -278,7 +277,7 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
     ClickArrow(c->SpinEdit1, true); // block 2
     ClickArrow(c->SpinEdit2, true);
     ClickArrow(c->SpinEdit2, true); // exercise 3
-    ASSERT_NE(ResultsWindow(), nullptr);
+    ASSERT_NE(c.Results(), nullptr);
 
     struct Way {
         std::string name;
@@ -313,7 +312,7 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
             exerciseWindowWidth = c.form2->W();
             backRight = c.form2->Button1->Right();
             minimized = c->isMinimized();
-            resultsClosed = ResultsWindow() == nullptr;
+            resultsClosed = c.Results() == nullptr;
             QTest::mouseClick(c.form2->Button1, Qt::LeftButton);
         });
         way.start();
@@ -336,11 +335,11 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         EXPECT_EQ(c.form2->St().CurrentBlock, 2) << "the exercise window worked that choice";
         EXPECT_EQ(c.form2->St().CurrentExercise, 3);
         QTest::qWait(50);
-        EXPECT_EQ(ResultsWindow(), nullptr);
+        EXPECT_EQ(c.Results(), nullptr);
     }
     // The report comes back when the block changes.
     ClickArrow(c->SpinEdit1, false);
-    EXPECT_EQ(ShownReport(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
+    EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 

@@ -58,29 +58,24 @@ TEST(TextGrid, WrapsALongLineAtEightyColumns) {
 class ResultsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = Program();
-        Program().DataDir = dir_.Path();
-        Program().UserName = "Ann";
-        CloseResultsWindow();
-    }
-    void TearDown() override {
-        CloseResultsWindow();
-        Program() = saved_;
+        program_.DataDir = dir_.Path();
+        program_.UserName = "Ann";
     }
     void Users(const std::vector<std::string>& lines) const { dir_.Write("qu_users.txt", lines); }
-    static std::string Shown() {
-        return ResultsWindow() != nullptr ? ResultsWindow()->ShownText() : "(no window)";
+    std::string Shown() const {
+        return results_.Window() != nullptr ? results_.Window()->ShownText() : "(no window)";
     }
 
     test::TempDir dir_;
-    ProgramState saved_;
+    ProgramState program_;
+    BlockResults results_;
 };
 
 TEST_F(ResultsWindowTest, TheReportListsTheMarksInExerciseOrder) {
-    SetResultsWindowPlace(100, 120, 500, 300);
+    results_.SetPlace(100, 120, 500, 300);
     Users({"**Bob*", "BL2##ex2#1#", "**Ann*", "BL1##ex1#1#", "BL2##ex3#4#ex1#5#"});
-    WriteMarksReport(2);
-    ResultsWindowT* w = ResultsWindow();
+    results_.WriteMarksReport(program_, 2);
+    ResultsWindowT* w = results_.Window();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isWindow());
@@ -89,9 +84,9 @@ TEST_F(ResultsWindowTest, TheReportListsTheMarksInExerciseOrder) {
     EXPECT_EQ(Shown(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 4");
 
     // Closed, the window is gone; the next line opens it anew, empty.
-    CloseResultsWindow();
-    EXPECT_EQ(ResultsWindow(), nullptr);
-    WriteResultsLine("fresh");
+    results_.Close();
+    EXPECT_EQ(results_.Window(), nullptr);
+    results_.WriteLine("fresh");
     EXPECT_EQ(Shown(), "fresh");
 }
 
@@ -109,17 +104,17 @@ TEST_F(ResultsWindowTest, NothingIsShownWithoutAReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Program().UserName = c.userName;
+        program_.UserName = c.userName;
         Users(c.users);
-        WriteMarksReport(2);
-        EXPECT_EQ(ResultsWindow(), nullptr);
-        EXPECT_EQ(Program().UserName, c.userName);
+        results_.WriteMarksReport(program_, 2);
+        EXPECT_EQ(results_.Window(), nullptr);
+        EXPECT_EQ(program_.UserName, c.userName);
     }
 }
 
 TEST_F(ResultsWindowTest, ExercisesAboveFiftyAreNotReported) {
     Users({"**Ann*", "BL2##ex51#3#ex50#2#ex127#1#"});
-    WriteMarksReport(2);
+    results_.WriteMarksReport(program_, 2);
     EXPECT_EQ(Shown(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 50: 2");
 }
 
@@ -129,9 +124,9 @@ TEST_F(ResultsWindowTest, TwentyFiveMarksScrollTheHeadingOut) {
         line += "ex" + IntToStr(i) + "#" + IntToStr(i % 5 + 1) + "#";
     }
     Users({"**Ann*", line});
-    WriteMarksReport(3);
-    ASSERT_NE(ResultsWindow(), nullptr);
-    const std::vector<std::string> grid = GridText(ResultsWindow()->Grid());
+    results_.WriteMarksReport(program_, 3);
+    ASSERT_NE(results_.Window(), nullptr);
+    const std::vector<std::string> grid = GridText(results_.Window()->Grid());
     // 26 lines written: the heading and the line of exercise 1 are gone.
     EXPECT_EQ(grid.front(), "exercise 2: 3");
     EXPECT_EQ(grid[23], "exercise 25: 1");

@@ -56,7 +56,7 @@ public:
     explicit StartedMainWindow(const test::TempDir& dir, int width = 1024, int height = 700)
         : oldDir_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir.Path());
-        form_ = new TForm1();
+        form_ = new TForm1(program_);
         test::WhenModalShown([this](QWidget* w) {
             usersDialogShown_ = w->objectName() == "Form3";
             if (auto* dialog = dynamic_cast<TForm3*>(w)) {
@@ -96,6 +96,7 @@ public:
     QSize mainSizeThen_;
 
 private:
+    ProgramState program_;
     std::filesystem::path oldDir_;
 };
 
@@ -104,8 +105,8 @@ TEST(StartUp, ShowsTheEmergencyPanelWhenTheLibraryFileIsMissing) {
     dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (1)", "1*Title", "a-->*b*"});
     StartedMainWindow form(dir);
     EXPECT_TRUE(form.usersDialogShown_);
-    EXPECT_EQ(Program().BaseFontSize, 16);
-    EXPECT_EQ(Program().DataDir, dir.Path());
+    EXPECT_EQ(form->Program().BaseFontSize, 16);
+    EXPECT_EQ(form->Program().DataDir, dir.Path());
     EXPECT_TRUE(form->EmergencyPanel->Visible());
     EXPECT_EQ(form->EmergencyLabel1->Caption(), "CAN'T FIND A FILE:");
     EXPECT_EQ(form->EmergencyLabel2->Caption(), "bivbx11.dll");
@@ -132,12 +133,12 @@ TEST(StartUp, ShowsTheEmergencyPanelWhenTheLibraryFileIsMissing) {
 TEST(StartUp, BothFilesMissingAreListedAndExitCloses) {
     test::TempDir dir;
     StartedMainWindow form(dir, 900, 600);
-    EXPECT_EQ(Program().BaseFontSize, 12);
+    EXPECT_EQ(form->Program().BaseFontSize, 12);
     // Neither the current folder nor /drilling/ holds a course, and no course is installed
     // beside the test program: the learner's own folder is taken, and the panel names it.
-    EXPECT_EQ(Program().DataDir, std::string(qgetenv("XDG_DATA_HOME").constData()) + "quental/");
+    EXPECT_EQ(form->Program().DataDir, std::string(qgetenv("XDG_DATA_HOME").constData()) + "quental/");
     EXPECT_EQ(form->EmergencyLabel2->Caption(), "quental.txt, bivbx11.dll");
-    EXPECT_EQ(form->EmergencyFolderLabel->Caption(), "in " + Program().DataDir);
+    EXPECT_EQ(form->EmergencyFolderLabel->Caption(), "in " + form->Program().DataDir);
     EXPECT_EQ(form->EmergencyFolderLabel->Top(), 5 * form->EmergencyLabel1->Height());
     EXPECT_EQ(form->EmergencyPanel->Width(),
               std::max(2 * form->EmergencyLabel2->Width(),
@@ -159,7 +160,7 @@ TEST(StartUp, AMaximizedMainWindowIsLaidOutForItsMaximizedSize) {
     ASSERT_TRUE(form->isMaximized());
     const int screenWidth = form->screen()->availableGeometry().width();
     EXPECT_GE(form->W(), screenWidth * 9 / 10);
-    EXPECT_EQ(Program().BaseFontSize, BaseFontSizeForWidth(form->W()));
+    EXPECT_EQ(form->Program().BaseFontSize, BaseFontSizeForWidth(form->W()));
     EXPECT_EQ(form->Label1->Left(), Round((form->W() - form->Label1->Width()) / 2.0));
     EXPECT_EQ(form->Button1->Left(), Round(form->W() / 8.0 * 6.5));
     EXPECT_TRUE(form->SpinEdit1->Visible());
@@ -179,8 +180,8 @@ TEST(StartUp, TheUsersDialogComesOverTheShownMainWindowWithTheNameFieldFocused) 
         EXPECT_EQ(form.dialogSize_, QSize(Round(0.75 * form.mainSizeThen_.width()),
                                           Round(0.75 * form.mainSizeThen_.height())));
         // After the dialog: the chooser, laid out in the font of the window's width.
-        EXPECT_EQ(Program().BaseFontSize, BaseFontSizeForWidth(size.width()));
-        EXPECT_EQ(form->font().pixelSize(), PointsToPixels(Program().BaseFontSize));
+        EXPECT_EQ(form->Program().BaseFontSize, BaseFontSizeForWidth(size.width()));
+        EXPECT_EQ(form->font().pixelSize(), PointsToPixels(form->Program().BaseFontSize));
         EXPECT_TRUE(form->SpinEdit1->Visible());
         EXPECT_EQ(form->focusWidget(), form->Button2);
         EXPECT_EQ(form->UsersDialog(), nullptr);

@@ -118,7 +118,7 @@ Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>
         }
     });
     o.end = run.UsersBytes();
-    EXPECT_EQ(Program().UserName, choose ? "Ann" : "");
+    EXPECT_EQ(run.Main().Program().UserName, choose ? "Ann" : "");
     return o;
 }
 
@@ -154,7 +154,7 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
         EXPECT_TRUE(f.MarkLabel->Visible());
         EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
         if (!o.errors.empty()) {
-            EXPECT_EQ(ResultsWindow(), nullptr);
+            EXPECT_EQ(run.ResultsWindow(), nullptr);
         }
         ASSERT_TRUE(f.Button1->Visible());
         Click(f.Button1);
@@ -169,7 +169,7 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
     }
     o.end = run.UsersBytes();
     if (replacing) {
-        EXPECT_NE(ProgramRun::ResultsText().find("SILLY ANSWER: RAIN"), std::string::npos);
+        EXPECT_NE(run.ResultsText().find("SILLY ANSWER: RAIN"), std::string::npos);
     }
     return o;
 }
@@ -202,8 +202,8 @@ TEST(UsersFileFaults, EveryFailingStepLeavesTheWholeFileReportsAndGoesOn) {
             // or close is taken back, so a reported failure changes nothing.
             EXPECT_EQ(o.afterFault, o.before);
             const std::string path = !appending && fault.step != FileStep::Rename
-                                         ? Program().TempFile()
-                                         : Program().UsersFile();
+                                         ? run.Main().Program().TempFile()
+                                         : run.Main().Program().UsersFile();
             EXPECT_EQ(o.errors, (std::vector<std::string>{fault.message + ": " + path}));
             EXPECT_EQ(o.end, o.expectedNew);
         }
@@ -237,7 +237,7 @@ TEST(UsersFileFaults, ATemporaryFileThatCannotBeCreatedKeepsTheFileAndTheDialogO
         Click(ProgramRun::RowButton(d, "Bob", false));
         EXPECT_EQ(run.UsersBytes(), FileBytes(TwoUsers));
         EXPECT_EQ(test::RecordedErrors(),
-                  (std::vector<std::string>(2, "File access denied: " + Program().TempFile())));
+                  (std::vector<std::string>(2, "File access denied: " + run.Main().Program().TempFile())));
         EXPECT_EQ(d.UserCount, 2);
         // A new learner can still come in: adding a name appends to the file in place. The
         // clicks took the selection off the prompt, so the box is cleared first.
@@ -245,7 +245,7 @@ TEST(UsersFileFaults, ATemporaryFileThatCannotBeCreatedKeepsTheFileAndTheDialogO
         PressEnter(d.Edit1);
         Click(d.Button1);
     });
-    EXPECT_EQ(Program().UserName, "Kate");
+    EXPECT_EQ(run.Main().Program().UserName, "Kate");
     EXPECT_TRUE(run.Main().SpinEdit1->Visible());
     std::vector<std::string> expected = TwoUsers;
     expected.push_back("**Kate*");
@@ -323,7 +323,7 @@ TEST(UsersFileFaults, AWriteCutShortInMidLineLeavesTheWholeOldFile) {
             EXPECT_EQ(run.UsersBytes(), FileBytes(TwoUsers));
             EXPECT_EQ(
                 test::RecordedErrors(),
-                (std::vector<std::string>{"I/O error (File too large): " + Program().UsersFile()}));
+                (std::vector<std::string>{"I/O error (File too large): " + run.Main().Program().UsersFile()}));
             // Not greeted; Enter again adds the name whole.
             EXPECT_FALSE(d.Button1->Visible());
             PressEnter(d.Edit1);

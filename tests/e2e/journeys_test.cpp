@@ -34,14 +34,14 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
         EXPECT_TRUE(d.Button1->Visible());
         Click(d.Button1);
     });
-    EXPECT_EQ(Program().UserName, "Kate");
+    EXPECT_EQ(run.Main().Program().UserName, "Kate");
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Kate*"}));
     // The chooser: block 1, exercise 1, and no report for a learner without marks.
     ASSERT_TRUE(run.Main().SpinEdit1->Visible());
     EXPECT_EQ(run.Main().SpinEdit1->Value(), 1);
     EXPECT_EQ(run.Main().SpinEdit2->Value(), 1);
     EXPECT_EQ(run.Main().SpinEdit2->MaxValue(), 3);
-    EXPECT_EQ(ProgramRun::ResultsText(), "");
+    EXPECT_EQ(run.ResultsText(), "");
 
     run.Choose([](TForm2& f) {
         ExerciseControls& c = test::Controls();
@@ -92,10 +92,10 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     EXPECT_EQ(run.Main().SpinEdit1->Value(), 2);
     EXPECT_EQ(run.Main().Chosen.CurrentBlock, 2);
     EXPECT_EQ(run.Main().SpinEdit2->MaxValue(), 2);
-    EXPECT_EQ(ProgramRun::ResultsText(), "");
+    EXPECT_EQ(run.ResultsText(), "");
     ClickArrow(run.Main().SpinEdit1, false);
     EXPECT_EQ(run.Main().SpinEdit1->Value(), 1);
-    EXPECT_EQ(ProgramRun::ResultsText(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
+    EXPECT_EQ(run.ResultsText(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 
@@ -111,20 +111,20 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
         EXPECT_EQ(d.Label1->Caption(), "GOOD DAY, Ann!");
         Click(d.Button1);
     });
-    EXPECT_EQ(Program().UserName, "Ann");
-    EXPECT_EQ(Program().LastMark, "4");
+    EXPECT_EQ(run.Main().Program().UserName, "Ann");
+    EXPECT_EQ(run.Main().Program().LastMark, "4");
     // Her section has moved to the end of the file.
     EXPECT_EQ(run.UsersLines(),
               (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Ann*", "BL1##ex1#5#ex2#4#"}));
-    EXPECT_EQ(ProgramRun::ResultsText(),
+    EXPECT_EQ(run.ResultsText(),
               "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 5\nexercise 2: 4");
 
     ClickArrow(run.Main().SpinEdit2, true);
     ClickArrow(run.Main().SpinEdit2, true);
     EXPECT_EQ(run.Main().SpinEdit2->Value(), 3);
-    run.Choose([](TForm2& f) {
+    run.Choose([&run](TForm2& f) {
         // CHOSEN closed the report.
-        EXPECT_EQ(ResultsWindow(), nullptr);
+        EXPECT_EQ(run.ResultsWindow(), nullptr);
         EXPECT_EQ(f.St().CurrentExercise, 3);
         Answer(f, "am");
         Answer(f, "are");
@@ -133,7 +133,7 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
         Click(f.Button1);
     });
     // Marks 5, 4 and 5: the block mark 5 earns the riddle with its answer.
-    EXPECT_EQ(ProgramRun::ResultsText(), "CLEVER QUESTION:............\n"
+    EXPECT_EQ(run.ResultsText(), "CLEVER QUESTION:............\n"
                                          "You see it about in field\n"
                                          "   and town,\n"
                                          "It doesn\x92t get up,\n"
@@ -147,7 +147,7 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
     // A completed block reports nothing any more.
     ClickArrow(run.Main().SpinEdit1, true);
     ClickArrow(run.Main().SpinEdit1, false);
-    EXPECT_EQ(ProgramRun::ResultsText(), "");
+    EXPECT_EQ(run.ResultsText(), "");
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 
@@ -296,7 +296,7 @@ TEST(Journey, TerribleForcesARedoFromTheFirstItem) {
         EXPECT_TRUE(f.MarkButton->Visible());
         EXPECT_EQ(f.MarkButton->Caption(), "YOU MUST REDO THIS EXERCISE");
         EXPECT_FALSE(f.Button1->Visible());
-        afterTerrible = ReadAllLines(Program().UsersFile(), false);
+        afterTerrible = ReadAllLines(run.Main().Program().UsersFile(), false);
         Click(f.MarkButton);
         // Item 1 again, on a clean screen.
         EXPECT_EQ(f.St().CurrentItem, 1);
@@ -351,7 +351,7 @@ TEST(Journey, StartingWithoutTheLibraryFileShowsTheEmergencyPanelAndExitCloses) 
     EXPECT_EQ(m.EmergencyLabel3->Caption(), "press EXIT");
     EXPECT_FALSE(m.SpinEdit1->Visible());
     EXPECT_FALSE(m.SpinEdit2->Visible());
-    EXPECT_EQ(ProgramRun::ResultsText(), "");
+    EXPECT_EQ(run.ResultsText(), "");
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Eve*"}));
     ASSERT_TRUE(m.Button1->Visible());
     EXPECT_EQ(m.Button1->Caption(), "EXIT");

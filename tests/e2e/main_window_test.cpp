@@ -32,8 +32,8 @@ void ChooseAnn(TForm3& d) {
 
 // The results window exists, is shown, stands for the window Owner (it is kept above it) and
 // is the active window.
-void ExpectResultsInFrontOf(QWidget* owner) {
-    ResultsWindowT* r = ResultsWindow();
+void ExpectResultsInFrontOf(const ProgramRun& run, QWidget* owner) {
+    ResultsWindowT* r = run.ResultsWindow();
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->isVisible());
     ASSERT_NE(r->windowHandle(), nullptr);
@@ -52,24 +52,24 @@ TEST(ResultsWindowInFront, TheReportAndTheRiddleAreActiveAndStayInFrontAfterBack
         run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
         run.Start(ChooseAnn, size);
         // The report of block 1 in the chooser.
-        ExpectResultsInFrontOf(&run.Main());
+        ExpectResultsInFrontOf(run, &run.Main());
 
         ClickArrow(run.Main().SpinEdit2, true);
         ClickArrow(run.Main().SpinEdit2, true);
         run.Choose([&run](TForm2& f) {
             Retype(f.Edit2, "am");
             PressEnter(f.Edit2);
-            EXPECT_EQ(ResultsWindow(), nullptr);
+            EXPECT_EQ(run.ResultsWindow(), nullptr);
             Retype(f.Edit2, "are");
             PressEnter(f.Edit2);
             // The block is complete: the riddle comes in front of the exercise window.
-            ExpectResultsInFrontOf(&run.Exercise());
+            ExpectResultsInFrontOf(run, &run.Exercise());
             EXPECT_TRUE(f.isVisible());
             Click(f.Button1); // BACK
         });
-        ExpectResultsInFrontOf(&run.Main());
+        ExpectResultsInFrontOf(run, &run.Main());
         EXPECT_TRUE(run.Main().isVisible());
-        EXPECT_EQ(ProgramRun::ResultsText().substr(0, 27), "CLEVER QUESTION:...........");
+        EXPECT_EQ(run.ResultsText().substr(0, 27), "CLEVER QUESTION:...........");
         EXPECT_EQ(run.UsersLines(),
                   (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Ann*", "bl1##^5^"}));
         EXPECT_TRUE(test::RecordedErrors().empty());
@@ -91,10 +91,10 @@ TEST(MainWindow, ClosingItLeavesNoWindowThatKeepsTheProgramRunning) {
             ProgramRun run;
             run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
             run.Start(ChooseAnn, size);
-            ASSERT_NE(ResultsWindow(), nullptr);
+            ASSERT_NE(run.ResultsWindow(), nullptr);
             way.close(run.Main());
             EXPECT_FALSE(run.Main().isVisible());
-            EXPECT_EQ(ResultsWindow(), nullptr);
+            EXPECT_EQ(run.ResultsWindow(), nullptr);
             // No shown window is left that would keep the program running (the journey under
             // a real window system sees the process end).
             for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -97,9 +97,7 @@ class ProgramRun {
     }
     ~ProgramRun() {
         SetFileFaultHook({});
-        CloseResultsWindow();
         delete main_; // and the windows it made
-        Program() = ProgramState{};
         std::filesystem::current_path(oldDir_);
     }
     ProgramRun(const ProgramRun&) = delete;
@@ -129,7 +127,7 @@ class ProgramRun {
     // users. Gives when the start-up sequence has ended (EXIT shown).
     void Start(const std::function<void(TForm3&)>& answer, QSize size = {1024, 700}) {
         std::filesystem::current_path(dir_.Path());
-        main_ = new TForm1();
+        main_ = new TForm1(program_);
         WhenModalShown([answer](QWidget* w) {
             auto* dialog = dynamic_cast<TForm3*>(w);
             ASSERT_NE(dialog, nullptr) << w->objectName().toStdString();
@@ -205,12 +203,15 @@ class ProgramRun {
         return nullptr;
     }
 
+    // The main window's results window, or null.
+    ResultsWindowT* ResultsWindow() const { return main_->Results().Window(); }
     // The text the results window shows, or "" when there is none.
-    static std::string ResultsText() {
+    std::string ResultsText() const {
         return ResultsWindow() != nullptr ? ResultsWindow()->ShownText() : std::string();
     }
 
   private:
+    ProgramState program_; // the run's program state, which the main window is lent
     TempDir dir_;
     std::filesystem::path oldDir_;
     TForm1* main_ = nullptr; // the program's main window, made by Start

@@ -53,24 +53,24 @@ class MarkingWindowTest : public test::UsersFileTest {
   protected:
     void SetUp() override {
         UsersFileTest::SetUp();
-        Program().BaseFontSize = 12;
+        program_.BaseFontSize = 12;
         dir_.Write("quental.txt", Course);
         test::RecordedErrors().clear();
-        CloseResultsWindow();
     }
     void TearDown() override {
         if (form_) {
             form_->close();
         }
         form_.reset();
-        CloseResultsWindow();
+        results_.Close();
         UsersFileTest::TearDown();
     }
 
     // Shows the exercise window on exercise Exercise of block 1 and waits for its activation.
     TForm2& Open(int exercise) {
         form_.reset();
-        form_ = std::make_unique<TForm2>();
+        form_ = std::make_unique<TForm2>(program_);
+        form_->OnResultsLine = [this](const std::string& line) { results_.WriteLine(line); };
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = exercise;
@@ -95,6 +95,7 @@ class MarkingWindowTest : public test::UsersFileTest {
     ExerciseControls& Controls() { return form_->Controls(); }
 
     std::unique_ptr<TForm2> form_;
+    BlockResults results_; // the results window the exercise window writes to
 };
 
 TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
@@ -126,7 +127,7 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         SCOPED_TRACE(c.caption + " type " + IntToStr(c.type) + " N=" + IntToStr(c.itemCount) +
                      " F=" + IntToStr(c.mistakes));
         WriteUsers({"**Bob*", "**Ann*"});
-        Program().UserName = "Ann";
+        program_.UserName = "Ann";
         TForm2& f = Open(1);
         ExerciseState& st = State();
         st.ExerciseType = c.type;
@@ -178,12 +179,12 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         }
         EXPECT_EQ(UsersOnDisk(),
                   (Lines{"**Bob*", "**Ann*", std::string("BL1##ex1#") + c.mark + "#"}));
-        EXPECT_EQ(ResultsWindow(), nullptr);
+        EXPECT_EQ(results_.Window(), nullptr);
     }
 }
 
 TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
-    Program().UserName.clear();
+    program_.UserName.clear();
     TForm2& f = Open(1);
     State().ExerciseType = 4;
     State().SubCount = 3;
@@ -201,13 +202,13 @@ TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
 TEST_F(MarkingWindowTest, NobodyChosenSeesTheGradeAndNothingIsStored) {
     WriteUsers({"**Ann*", "BL1##ex1#5#"});
     const std::string before = UsersBytes();
-    Program().UserName.clear();
+    program_.UserName.clear();
     TForm2& f = Open(2);
     Finish(12, 3);
     EXPECT_EQ(f.MarkLabel->Caption(), "WELL, WELL...");
     EXPECT_TRUE(f.MarkLabel->isVisible());
     EXPECT_EQ(UsersBytes(), before);
-    EXPECT_EQ(ResultsWindow(), nullptr);
+    EXPECT_EQ(results_.Window(), nullptr);
 }
 
 TEST_F(MarkingWindowTest, TheLastExerciseOfABlockEarnsItsRiddle) {
@@ -230,22 +231,22 @@ TEST_F(MarkingWindowTest, TheLastExerciseOfABlockEarnsItsRiddle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockLine + " F=" + IntToStr(c.mistakes));
-        CloseResultsWindow();
+        results_.Close();
         WriteUsers({"**Ann*", "BL1##ex1#1#", "**Bob*", "bl1##^3^", "**Ann B*", c.blockLine,
                     "BL2##ex1#4#"});
-        Program().UserName = "Ann B";
+        program_.UserName = "Ann B";
         Open(2);
         Finish(12, c.mistakes);
         EXPECT_TRUE(test::RecordedErrors().empty());
         EXPECT_EQ(UsersOnDisk(), (Lines{"**Ann*", "BL1##ex1#1#", "**Bob*", "bl1##^3^", "**Ann B*",
                                         c.after, "BL2##ex1#4#"}));
-        EXPECT_FALSE(FileExists(Program().TempFile()));
+        EXPECT_FALSE(FileExists(program_.TempFile()));
         if (c.answer.empty()) {
-            EXPECT_EQ(ResultsWindow(), nullptr);
+            EXPECT_EQ(results_.Window(), nullptr);
         } else {
-            ASSERT_NE(ResultsWindow(), nullptr);
-            EXPECT_TRUE(ResultsWindow()->isVisible());
-            EXPECT_EQ(ResultsWindow()->ShownText(), RiddleOfBlock1(c.answer));
+            ASSERT_NE(results_.Window(), nullptr);
+            EXPECT_TRUE(results_.Window()->isVisible());
+            EXPECT_EQ(results_.Window()->ShownText(), RiddleOfBlock1(c.answer));
         }
     }
 }
@@ -274,17 +275,17 @@ TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::RecordedErrors().clear();
-        CloseResultsWindow();
+        results_.Close();
         WriteUsers({"**Bob*", "BL1##ex1#3#", "**Ann*", c.blockLine});
         const std::string before = UsersBytes();
-        Program().UserName = "Ann";
+        program_.UserName = "Ann";
         TForm2& f = Open(2);
         SetFileFaultHook(c.fault);
         Finish(12, 0);
         SetFileFaultHook({});
         EXPECT_EQ(test::RecordedErrors(), Lines{c.error});
         EXPECT_EQ(UsersBytes(), before);
-        EXPECT_EQ(ResultsWindow(), nullptr);
+        EXPECT_EQ(results_.Window(), nullptr);
         // The grade stays on screen with BACK to leave by.
         EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
         EXPECT_TRUE(f.MarkLabel->isVisible());
@@ -295,7 +296,7 @@ TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
 
 TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {
     WriteUsers({"**Bob*", "**Ann*", "BL1##ex1#4#"});
-    Program().UserName = "Ann";
+    program_.UserName = "Ann";
     TForm2& f = Open(2);
     // Both items of exercise 2 take the same answer, so their order does not matter.
     for (int item = 1; item <= 2; ++item) {
@@ -310,8 +311,8 @@ TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {
     EXPECT_TRUE(f.MarkLabel->isVisible());
     EXPECT_FALSE(f.Edit2->isVisible());
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Bob*", "**Ann*", "bl1##^4^"}));
-    ASSERT_NE(ResultsWindow(), nullptr);
-    EXPECT_EQ(ResultsWindow()->ShownText(), RiddleOfBlock1("SILLY ANSWER: RAIN"));
+    ASSERT_NE(results_.Window(), nullptr);
+    EXPECT_EQ(results_.Window()->ShownText(), RiddleOfBlock1("SILLY ANSWER: RAIN"));
 }
 
 } // namespace

@@ -37,11 +37,11 @@ class UsersDialogReachTest : public test::UsersFileTest {
 
     // Opens the dialog over a main window of the given size, as the start-up sequence does.
     TForm3& Open(int width, int height) {
-        main_ = std::make_unique<TForm1>();
+        main_ = std::make_unique<TForm1>(program_);
         main_->resize(width, height);
-        Program().BaseFontSize = BaseFontSizeForWidth(width);
-        main_->setFont(ProgramFont(Program().BaseFontSize, true));
-        form_ = std::make_unique<TForm3>();
+        program_.BaseFontSize = BaseFontSizeForWidth(width);
+        main_->setFont(ProgramFont(program_.BaseFontSize, true));
+        form_ = std::make_unique<TForm3>(program_);
         form_->SetOwnerLook(main_->size(), main_->font());
         form_->open();
         EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
@@ -99,16 +99,16 @@ TEST_F(UsersDialogReachTest, EveryRowAndTheNameFieldCanBeReachedAtEverySize) {
                 // Typed into and entered, the name field adds the learner.
                 QTest::keyClicks(f.Edit1, "Zoe");
                 QTest::keyClick(f.Edit1, Qt::Key_Return);
-                EXPECT_EQ(Program().UserName, "Zoe");
+                EXPECT_EQ(program_.UserName, "Zoe");
             } else {
                 // The last row, brought into view, chooses its learner on a click.
                 ASSERT_TRUE(Reachable(f.ThatsMeButtons[MaxUserRows]));
                 QTest::mouseClick(f.ThatsMeButtons[MaxUserRows], Qt::LeftButton);
-                EXPECT_EQ(Program().UserName, "User 10");
+                EXPECT_EQ(program_.UserName, "User 10");
                 EXPECT_TRUE(Reachable(f.Button1));
             }
             EXPECT_TRUE(test::RecordedErrors().empty());
-            Program().UserName.clear();
+            program_.UserName.clear();
             form_.reset();
         }
     }
@@ -174,7 +174,7 @@ TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOut
 }
 
 TEST_F(UsersDialogReachTest, AFailedFirstReadLeavesThePromptReadyToBeTypedOver) {
-    const std::string users = Program().UsersFile();
+    const std::string users = program_.UsersFile();
     const std::pair<const char*, std::function<void()>> failures[] = {
         {"over-long line",
          [this] { dir_.WriteRaw("qu_users.txt", "**Ann*\r\n" + std::string(MaxOwnLineLength + 1, 'x')); }},

@@ -28,7 +28,7 @@ class UsersDialogTest : public test::UsersFileTest {
   protected:
     void SetUp() override {
         UsersFileTest::SetUp();
-        Program().BaseFontSize = 12;
+        program_.BaseFontSize = 12;
         test::RecordedErrors().clear();
     }
     void TearDown() override {
@@ -38,7 +38,7 @@ class UsersDialogTest : public test::UsersFileTest {
 
     // Shows the dialog (not blocking) and waits for its activation to build the rows.
     TForm3& Open() {
-        form_ = std::make_unique<TForm3>();
+        form_ = std::make_unique<TForm3>(program_);
         form_->open();
         EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
         return *form_;
@@ -130,7 +130,7 @@ TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
 
 TEST_F(UsersDialogTest, AMissingUsersFileIsCreatedEmpty) {
     TForm3& f = Open();
-    ASSERT_TRUE(FileExists(Program().UsersFile()));
+    ASSERT_TRUE(FileExists(program_.UsersFile()));
     EXPECT_EQ(UsersBytes(), "");
     EXPECT_TRUE(ShownRows().empty());
     EXPECT_EQ(f.Edit1->Top(), f.Label1->Top() + 3 * f.Label1->Height());
@@ -170,7 +170,7 @@ TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
         TForm3& f = Open();
         EXPECT_TRUE(f.Edit1->Enabled());
         TypeNameAndEnter("Seventh");
-        EXPECT_EQ(Program().UserName, "Seventh");
+        EXPECT_EQ(program_.UserName, "Seventh");
         EXPECT_TRUE(f.Button1->isVisible());
         Click("Button1");
         EXPECT_FALSE(f.isVisible());
@@ -180,7 +180,7 @@ TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
     expected.push_back("**Seventh*");
     EXPECT_EQ(UsersOnDisk(), expected);
 
-    Program().UserName.clear();
+    program_.UserName.clear();
     TForm3& f = Open();
     EXPECT_EQ(ShownRows().size(), 7u);
     EXPECT_EQ(f.UserPanels[7]->Caption(), "Seventh");
@@ -197,9 +197,9 @@ TEST_F(UsersDialogTest, ThatsMeMovesTheSectionToTheEndAndGreets) {
                                         "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
     EXPECT_EQ(UsersBytes(), "**Student B*\r\nBL1##ex1#3#\r\n**Student A*\r\nBL1##ex2#4#ex1#5#\r\n"
                             "bl2##^4^\r\n");
-    EXPECT_FALSE(FileExists(Program().TempFile()));
-    EXPECT_EQ(Program().UserName, "Student A");
-    EXPECT_EQ(Program().LastMark, "4");
+    EXPECT_FALSE(FileExists(program_.TempFile()));
+    EXPECT_EQ(program_.UserName, "Student A");
+    EXPECT_EQ(program_.LastMark, "4");
 
     EXPECT_TRUE(ShownRows().empty());
     EXPECT_FALSE(f.Edit1->isVisible());
@@ -218,7 +218,7 @@ TEST_F(UsersDialogTest, ThatsMeMovesTheSectionToTheEndAndGreets) {
     EXPECT_EQ(f.Button1->Left(), Round((808 - f.Button1->Width()) / 2.0));
     Click("Button1");
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(Program().UserName, "Student A");
+    EXPECT_EQ(program_.UserName, "Student A");
 }
 
 TEST_F(UsersDialogTest, TheHelperLineFollowsTheLastMarkAndTheDrawnNumber) {
@@ -239,13 +239,13 @@ TEST_F(UsersDialogTest, TheHelperLineFollowsTheLastMarkAndTheDrawnNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastLine + " R=" + IntToStr(c.drawn));
-        Program().LastMark.clear();
+        program_.LastMark.clear();
         WriteUsers({"**Kate*", "bl1##^3^", c.lastLine, "**Tom*", "BL1##ex1#5#"});
         test::PinnedRandom pinned({c.drawn});
         Open();
         Click("ThatsMe1");
         EXPECT_EQ(form_->helper->Caption(), c.helper);
-        EXPECT_EQ(Program().UserName, "Kate");
+        EXPECT_EQ(program_.UserName, "Kate");
     }
 }
 
@@ -257,7 +257,7 @@ TEST_F(UsersDialogTest, ANewNameIsAppendedAndGreeted) {
     EXPECT_EQ(f.Edit1->Text(), "New Pupil ");
     QTest::keyClick(f.Edit1, Qt::Key_Return);
     EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*", "BL1##ex1#5#", "**New Pupil *"}));
-    EXPECT_EQ(Program().UserName, "New Pupil ");
+    EXPECT_EQ(program_.UserName, "New Pupil ");
     EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, New Pupil !");
     EXPECT_EQ(f.helper->Caption(), HappyText);
     EXPECT_TRUE(f.isVisible());
@@ -283,13 +283,13 @@ TEST_F(UsersDialogTest, APastedNameIsWrittenAsOneHeaderLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted.toStdString());
         WriteUsers({"**Kate*"});
-        Program().UserName.clear();
+        program_.UserName.clear();
         TForm3& f = Open();
         QApplication::clipboard()->setText(c.pasted);
         QTest::keyClick(f.Edit1, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(f.Edit1, Qt::Key_Return);
         EXPECT_EQ(UsersOnDisk(), c.after);
-        EXPECT_EQ(Program().UserName, c.userName);
+        EXPECT_EQ(program_.UserName, c.userName);
         EXPECT_EQ(f.isVisible(), !c.userName.empty());
         if (!c.userName.empty()) {
             EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, " + c.userName + "!");
@@ -309,7 +309,7 @@ TEST_F(UsersDialogTest, EscapeDoesNotCloseTheDialog) {
     Click("ThatsMe1");
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(Program().UserName, "Kate");
+    EXPECT_EQ(program_.UserName, "Kate");
     Click("Button1");
     EXPECT_FALSE(f.isVisible());
 }
@@ -325,7 +325,7 @@ TEST_F(UsersDialogTest, EnterOnThePromptOrAnEmptyFieldClosesWithNobodyChosen) {
         }
         QTest::keyClick(f.Edit1, Qt::Key_Return);
         EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(Program().UserName, "");
+        EXPECT_EQ(program_.UserName, "");
         EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*"}));
         // Closing destroyed the rows.
         EXPECT_EQ(RowButton("ThatsMe1"), nullptr);
@@ -409,7 +409,7 @@ TEST_F(UsersDialogTest, ARowWithAnEmptyNameErasesAndChoosesOnlyItsOwnSection) {
         Click(c.button);
         EXPECT_EQ(UsersOnDisk(), c.after);
         EXPECT_EQ(ShownRows(), c.rows);
-        EXPECT_EQ(Program().UserName, "");
+        EXPECT_EQ(program_.UserName, "");
     }
 }
 
@@ -422,7 +422,7 @@ TEST_F(UsersDialogTest, OnlyTenRowsAreListedAndTheTenthCanBeChosen) {
     std::vector<std::string> expected = Users(11);
     std::rotate(expected.begin() + 18, expected.begin() + 20, expected.end());
     EXPECT_EQ(UsersOnDisk(), expected);
-    EXPECT_EQ(Program().UserName, "User 10");
+    EXPECT_EQ(program_.UserName, "User 10");
 }
 
 TEST_F(UsersDialogTest, AHeaderWithNoNameLeavesOnlyTheCloseCommand) {
@@ -433,7 +433,7 @@ TEST_F(UsersDialogTest, AHeaderWithNoNameLeavesOnlyTheCloseCommand) {
     EXPECT_FALSE(f.Edit1->isVisible());
     EXPECT_FALSE(f.Button1->isVisible());
     EXPECT_EQ(f.Label1->Caption(), "Introduce yourself please");
-    EXPECT_EQ(Program().UserName, "");
+    EXPECT_EQ(program_.UserName, "");
     // The row's own section moved to the end.
     EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*", "***"}));
     f.close();
@@ -456,7 +456,7 @@ TEST_F(UsersDialogTest, AFileThatCannotBeReplacedIsKeptAndTheDialogGoesOn) {
         ASSERT_EQ(test::RecordedErrors().size(), 1u);
         EXPECT_EQ(test::RecordedErrors()[0], "File access denied");
         EXPECT_EQ(UsersBytes(), before);
-        EXPECT_EQ(Program().UserName, "");
+        EXPECT_EQ(program_.UserName, "");
         EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student A", "Student B"}));
     }
     // With the fault gone the same click works.
@@ -477,7 +477,7 @@ TEST_F(UsersDialogTest, AFileThatCannotBeReplacedIsKeptAndTheDialogGoesOn) {
     TypeNameAndEnter("Zoe");
     EXPECT_EQ(test::RecordedErrors(), (std::vector<std::string>{"Disk full"}));
     EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Student B*", "BL1##ex1#3#"}));
-    EXPECT_EQ(Program().UserName, "");
+    EXPECT_EQ(program_.UserName, "");
     EXPECT_TRUE(f.Edit1->isVisible());
 }
 
@@ -487,16 +487,16 @@ TEST_F(UsersDialogTest, AUsersFileThatCannotBeCreatedIsReportedAndTheDialogClose
             throw IoError("Path not found");
         }
     });
-    form_ = std::make_unique<TForm3>();
+    form_ = std::make_unique<TForm3>(program_);
     form_->open();
     ASSERT_TRUE(test::WaitFor([] { return !test::RecordedErrors().empty(); }));
     EXPECT_EQ(test::RecordedErrors(), (std::vector<std::string>{"Path not found"}));
-    EXPECT_FALSE(FileExists(Program().UsersFile()));
+    EXPECT_FALSE(FileExists(program_.UsersFile()));
     EXPECT_TRUE(form_->isVisible());
     EXPECT_EQ(form_->Edit1->Text(), NewUserPrompt);
     QTest::keyClick(form_->Edit1, Qt::Key_Return);
     EXPECT_FALSE(form_->isVisible());
-    EXPECT_EQ(Program().UserName, "");
+    EXPECT_EQ(program_.UserName, "");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A data directory of its own for every test that touches the users file, with the program's
-// shared values put back afterwards.
+// A data directory of its own for every test that touches the users file, and a fresh program
+// state whose data directory it is.
 #include "app/program_state.h"
 #include "platform/files.h"
 #include "test_support.h"
@@ -16,16 +16,10 @@ namespace quental::test {
 class UsersFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = Program();
-        Program().DataDir = dir_.Path();
-        Program().UserName.clear();
-        Program().LastMark.clear();
+        program_.DataDir = dir_.Path();
         place_ = UsersFileIn(dir_.Path());
     }
-    void TearDown() override {
-        SetFileFaultHook({});
-        Program() = saved_;
-    }
+    void TearDown() override { SetFileFaultHook({}); }
 
     void WriteUsers(const std::vector<std::string>& lines) const {
         dir_.Write("qu_users.txt", lines);
@@ -35,9 +29,7 @@ class UsersFileTest : public ::testing::Test {
 
     TempDir dir_;
     UsersFilePlace place_; // the users file of dir_
-
-  private:
-    ProgramState saved_;
+    ProgramState program_; // what the windows under test are given
 };
 
 // Every line a source gives, from where it stands.

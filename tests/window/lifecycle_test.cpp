@@ -34,9 +34,9 @@ std::string Fixture(const std::string& name) {
 class ExerciseWindow {
   public:
     explicit ExerciseWindow(const std::string& course, int baseFontSize = 16) {
-        form = new TForm2();
+        form = new TForm2(program_);
         UseCourse(course);
-        Program().BaseFontSize = baseFontSize;
+        program_.BaseFontSize = baseFontSize;
         test::RecordedErrors().clear();
         form->resize(W, H);
     }
@@ -48,7 +48,7 @@ class ExerciseWindow {
     }
     void UseCourse(const std::string& course) {
         dir_.WriteRaw("quental.txt", Fixture(course));
-        Program().DataDir = dir_.Path();
+        program_.DataDir = dir_.Path();
         form->St().ExerciseFileName = dir_.Path() + "quental.txt";
     }
     // Shows the window for the exercise and waits until its activation has run.
@@ -68,6 +68,7 @@ class ExerciseWindow {
         return static_cast<int>(form->Client()->findChildren<TLabel*>().size());
     }
 
+    ProgramState program_; // what the window is given
     TForm2* form;
 
   private:

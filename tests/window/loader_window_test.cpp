@@ -28,10 +28,10 @@ class OpenedExercise {
         std::ostringstream s;
         s << in.rdbuf();
         dir_.WriteRaw("quental.txt", s.str());
-        Program().DataDir = dir_.Path();
-        Program().BaseFontSize = baseFontSize;
+        program_.DataDir = dir_.Path();
+        program_.BaseFontSize = baseFontSize;
         test::RecordedErrors().clear();
-        form = new TForm2();
+        form = new TForm2(program_);
         form->St().ExerciseFileName = dir_.Path() + "quental.txt";
         form->St().CurrentBlock = 1;
         form->St().CurrentExercise = exercise;
@@ -55,6 +55,7 @@ class OpenedExercise {
         return probe.Width();
     }
 
+    ProgramState program_; // what the window is given
     TForm2* form;
     bool opened = false;
 

@@ -41,8 +41,8 @@ class MemoWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_.WriteRaw("quental.txt", ReadFixture("memo_course.txt"));
-        Program().DataDir = dir_.Path();
-        Program().BaseFontSize = 10;
+        program_.DataDir = dir_.Path();
+        program_.BaseFontSize = 10;
         test::RecordedErrors().clear();
     }
 
@@ -57,7 +57,7 @@ class MemoWindow : public ::testing::Test {
 
     // Opens exercise Number of block 1 with the sections in file order.
     void Open(int number, int height = 700) {
-        form_ = std::make_unique<TForm2>();
+        form_ = std::make_unique<TForm2>(program_);
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -93,6 +93,7 @@ class MemoWindow : public ::testing::Test {
     ExerciseControls& Controls() { return form_->Controls(); }
 
     test::TempDir dir_;
+    ProgramState program_; // what the window is given
     std::unique_ptr<TForm2> form_;
 };
 

@@ -24,7 +24,7 @@ TEST_F(TypedLayout, EachRecordRowPushesTheNextItemDown) {
     EXPECT_EQ(number1->Left(), Round(F().W() / 50.0));
     EXPECT_EQ(Controls().PromptLabel[1]->Left(), number1->Right());
     EXPECT_EQ(answer1->Left(), Controls().PromptLabel[1]->Right());
-    EXPECT_EQ(answer1->FontSize(), Program().BaseFontSize - 1);
+    EXPECT_EQ(answer1->FontSize(), program_.BaseFontSize - 1);
     const int afterFirst = answer1->Bottom();
     EXPECT_GT(afterFirst, start);
 

@@ -28,9 +28,9 @@ class TypedWindow : public ::testing::Test {
         }
         RecordedErrors().clear();
         dir_.WriteRaw("quental.txt", ReadFixture());
-        Program().DataDir = dir_.Path();
-        Program().BaseFontSize = 12;
-        form_ = std::make_unique<TForm2>();
+        program_.DataDir = dir_.Path();
+        program_.BaseFontSize = 12;
+        form_ = std::make_unique<TForm2>(program_);
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -49,6 +49,7 @@ class TypedWindow : public ::testing::Test {
     }
 
     TForm2& F() { return *form_; }
+    ProgramState program_; // what the window is given
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
     // The controls the window made at run time.

@@ -46,8 +46,8 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     void SetUp() override {
         test::RecordedErrors().clear();
         dir_.WriteRaw("quental.txt", ReadFixture("wide_course.txt"));
-        Program().DataDir = dir_.Path();
-        Program().BaseFontSize = BaseFontSizeForWidth(W());
+        program_.DataDir = dir_.Path();
+        program_.BaseFontSize = BaseFontSizeForWidth(W());
     }
 
     void TearDown() override {
@@ -63,7 +63,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
 
     // Opens an exercise of block 1 with its items in file order.
     void Open(int number) {
-        form_ = std::make_unique<TForm2>();
+        form_ = std::make_unique<TForm2>(program_);
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -108,6 +108,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     }
 
     test::TempDir dir_;
+    ProgramState program_; // what the window is given
     std::unique_ptr<TForm2> form_;
 };
 
@@ -150,7 +151,7 @@ TEST_P(WindowWidths, WordOrderOfFortyWordsIsFinishedByHintAndAShortOneKeepsTwoRo
     const int count = State().WordPanelCount;
     ASSERT_EQ(count, 40);
     ExpectNoneCovered(Panels(count));
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     if (W() == 800) {
         EXPECT_GT(F().NestRows, 2) << "40 words need more than two rows";
     }
@@ -179,7 +180,7 @@ TEST_P(WindowWidths, SynonymWordsLieUncoveredInTheirBand) {
     const std::vector<Rect> panels = Panels(40);
     ASSERT_EQ(panels.size(), 40u);
     ExpectNoneCovered(panels);
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     for (const Rect& p : panels) {
         EXPECT_GE(p.left, Round(W() / 8.0));
         EXPECT_LE(p.Right(), Round(W() / 8.0 * 7) + 1);

@@ -47,10 +47,10 @@ class WordPanelWindow : public ::testing::Test {
     // window has finished its activation.
     void Open(const std::vector<std::string>& course, int number,
               const std::function<bool()>& ready, QSize size = {FormWidth, FormHeight}) {
-        Program().BaseFontSize = BaseFont;
-        Program().DataDir = dir_.Path();
+        program_.BaseFontSize = BaseFont;
+        program_.DataDir = dir_.Path();
         dir_.Write("quental.txt", course);
-        form_ = std::make_unique<TForm2>();
+        form_ = std::make_unique<TForm2>(program_);
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -121,6 +121,7 @@ class WordPanelWindow : public ::testing::Test {
 
   private:
     TempDir dir_;
+    ProgramState program_; // what the window is given
     std::unique_ptr<TForm2> form_;
 };
 

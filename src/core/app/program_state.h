@@ -1,5 +1,6 @@
 #pragma once
-// Program-wide values that more than one window shares, outside the exercise state.
+// Program-wide values that more than one window shares, outside the exercise state. `main`
+// makes the one of the run and the main window lends it to the windows it makes.
 #include "platform/file_lock.h"
 #include "platform/text.h"
 #include "users/users_file.h"
@@ -26,8 +27,5 @@ struct ProgramState {
     std::string ExerciseFile() const { return DataDir + "quental.txt"; }
     UsersFilePlace UsersPlace() const { return UsersFileIn(DataDir, UsersLockWait); }
 };
-
-// The one program state of the run.
-ProgramState& Program();
 
 } // namespace quental

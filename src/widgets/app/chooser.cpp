@@ -17,24 +17,24 @@ namespace quental {
 void TForm1::StartChooser() {
     Chosen.CurrentBlock = 1;
     Chosen.CurrentExercise = 1;
-    Chosen.ExerciseFileName = Program().ExerciseFile();
+    Chosen.ExerciseFileName = program_.ExerciseFile();
     PlaceSpinBox(SpinEdit1, Spin1num, Spin1Label, true);
     PlaceSpinBox(SpinEdit2, Spin2num, Spin2Label, false);
     const int width = Round(W() / 3.0);
     const int height = Button1->Top() - SpinEdit1->Top() - SpinEdit1->Height() - 1;
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    SetResultsWindowPlace(origin.x() + Round((W() - width) / 2.0),
+    results_.SetPlace(origin.x() + Round((W() - width) / 2.0),
                           origin.y() + SpinEdit1->Top() + 2 * SpinEdit1->Height() + 1, width,
                           height);
     CountCourse();
-    WriteMarksReport(1);
+    results_.WriteMarksReport(program_, 1);
 }
 
 void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
     c->SetVisible(true);
     n->SetVisible(true);
     s->SetVisible(true);
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     s->SetFontSize(3 * base);
     s->SetFontColour({255, 0, 128});
     s->SetWidth(2 * s->Width());
@@ -84,8 +84,8 @@ void TForm1::SpinEdit1Change() {
     if (SpinEdit2->Value() != 1 && ExerciseCount >= 1) {
         SpinEdit2->SetValue(1);
     }
-    CloseResultsWindow();
-    WriteMarksReport(Chosen.CurrentBlock);
+    results_.Close();
+    results_.WriteMarksReport(program_, Chosen.CurrentBlock);
 }
 
 void TForm1::SpinEdit2Change() {
@@ -97,13 +97,14 @@ void TForm1::SpinEdit1DblClick() {
     if (EmergencyPanel->Visible()) {
         return;
     }
-    CloseResultsWindow();
+    results_.Close();
     TForm2* form2 = &ExerciseWindow();
     form2->Session().Choose(Chosen);
     // The main window steps aside while the exercise is worked and comes back when its window
     // closes; BACK takes the height of the main window's buttons.
     form2->OnOpening = [this] { showMinimized(); };
     form2->OnClosed = [this] { showMaximized(); };
+    form2->OnResultsLine = [this](const std::string& line) { results_.WriteLine(line); };
     form2->BackHeight = Button1->Height();
     // The exercise window is shown maximized; it is given the size of the screen beforehand so
     // that its activation lays the exercise out for that size. The handler goes on when the
@@ -114,7 +115,7 @@ void TForm1::SpinEdit1DblClick() {
     form2->setWindowState(form2->windowState() | Qt::WindowMaximized);
     form2->exec();
     // A riddle written at the end of the block stays in front of the restored main window.
-    KeepResultsWindowInFront();
+    results_.KeepInFront();
 }
 
 } // namespace quental

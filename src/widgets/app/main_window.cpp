@@ -55,17 +55,16 @@ TForm1::~TForm1() {
 
 TForm2& TForm1::ExerciseWindow() {
     if (exerciseWindow_ == nullptr) {
-        ownExerciseWindow_ = std::make_unique<TForm2>();
+        ownExerciseWindow_ = std::make_unique<TForm2>(program_);
         exerciseWindow_ = ownExerciseWindow_.get();
     }
     return *exerciseWindow_;
 }
 
-TForm1::TForm1() {
+TForm1::TForm1(ProgramState& program) : program_(program) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
     setFont(ProgramFontPixels(13, true));
-    SetResultsWindowOwner(this);
 
     // Nothing is measured before the window is on screen: that would start the font system
     // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust
@@ -148,7 +147,7 @@ void TForm1::showEvent(QShowEvent* e) {
         expectedSize_ = (windowState() & Qt::WindowMaximized) && screen() != nullptr
                             ? screen()->availableGeometry().size()
                             : size();
-        Program().BaseFontSize = BaseFontSizeForWidth(expectedSize_.width());
+        program_.BaseFontSize = BaseFontSizeForWidth(expectedSize_.width());
         waitingForSize_ = true;
         StartWhenSized(false);
         // The users dialog comes as soon as the window is on screen (its first exposure), so
@@ -244,12 +243,12 @@ void TForm1::closeEvent(QCloseEvent* e) {
     // Closing the main window ends the program: the results window goes with it.
     QWidget::closeEvent(e);
     if (e->isAccepted()) {
-        CloseResultsWindow();
+        results_.Close();
     }
 }
 
 void TForm1::FormActivate() {
-    ProgramState& p = Program();
+    ProgramState& p = program_;
     // The spin boxes exist whatever happens in the sequence; they are made when the chooser is
     // laid out, since their edit fields lay text out as soon as they exist.
     try {
@@ -260,9 +259,9 @@ void TForm1::FormActivate() {
         throw;
     }
 
-    // The users file is bound by name (Program().UsersFile()); nothing is opened yet.
+    // The users file is bound by name (the program state's UsersFile()); nothing is opened yet.
     if (!usersDialog_) {
-        usersDialog_ = new TForm3();
+        usersDialog_ = new TForm3(program_);
     }
     TForm3* dialog = usersDialog_.data();
     // The dialog stands for the main window (kept in front of it) even before the window
@@ -297,7 +296,7 @@ void TForm1::ShowChooser() {
         return;
     }
     chooserShown_ = true;
-    ProgramState& p = Program();
+    ProgramState& p = program_;
     // The granted width may call for another font than the expected one.
     p.BaseFontSize = BaseFontSizeForWidth(W());
     SetFontForBase(p.BaseFontSize);
@@ -316,7 +315,7 @@ void TForm1::ShowChooser() {
 void TForm1::Button1Click() { close(); }
 
 void TForm1::LayoutMainWindow() {
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     Label1->SetFontSize(Round(1.5 * base));
     Label1->SetFontColour({255, 0, 128});
     Label1->SetLeft(Round((W() - Label1->Width()) / 2.0));
@@ -344,7 +343,7 @@ void TForm1::LayoutMainWindow() {
 }
 
 void TForm1::CheckRequiredFiles(const std::string& first, const std::string& second) {
-    const std::string missing = MissingFiles(Program().DataDir, first, second);
+    const std::string missing = MissingFiles(program_.DataDir, first, second);
     if (missing.empty()) {
         return;
     }
@@ -363,7 +362,7 @@ void TForm1::ShowEmergencyPanel(const std::string& missing) {
     width *= 2;
     // The folder looked in, under the list; a long path widens the panel up to the window.
     // The path's bytes are UTF-8 on this system; the label shows code page 1251 text.
-    const QString folder = QString::fromStdString(Program().DataDir);
+    const QString folder = QString::fromStdString(program_.DataDir);
     EmergencyFolderLabel->SetCaption(FromUnicode(QStringLiteral("in ") + folder));
     const int h = EmergencyLabel1->Height();
     if (EmergencyFolderLabel->Width() + 2 * h > width) {

@@ -1,8 +1,10 @@
 #pragma once
 // The main window: start-up sequence, the emergency panel for missing files, and the
 // block and exercise chooser.
+#include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/controls.h"
+#include "results/results_window.h"
 #include "users/users_dialog.h"
 #include "window/exercise_window.h"
 
@@ -23,8 +25,14 @@ std::string MissingFiles(const std::string& dataDir, const std::string& first,
 
 class TForm1 : public QWidget {
 public:
-    TForm1();
+    // Program: the run's program state, which the main window decides the data directory and
+    // the font size of and lends to the windows it makes; it outlives the window.
+    explicit TForm1(ProgramState& program);
     ~TForm1() override;
+
+    const ProgramState& Program() const { return program_; }
+    // The "BLOCK RESULTS" window this window stands under.
+    BlockResults& Results() { return results_; }
 
     // The exercise window, made when the first exercise opens; it lives as long as this window.
     TForm2& ExerciseWindow();
@@ -95,6 +103,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    ProgramState& program_;
+    BlockResults results_{this};
     // Ends the wait for the maximized size (or Anyway): fits the users dialog to it, and
     // lays the chooser out when the dialog has closed.
     void StartWhenSized(bool anyway);

@@ -71,44 +71,14 @@ private:
     const TextGrid& grid_;
 };
 
-struct Place {
-    int left = 0, top = 0, width = 400, height = 300;
-};
-
-Place& ResultsPlace() {
-    static Place place;
-    return place;
-}
-
-QPointer<QWidget>& MainWindow() {
-    static QPointer<QWidget> window;
-    return window;
-}
-
-QPointer<ResultsWindowT>& Window() {
-    static QPointer<ResultsWindowT> window;
-    return window;
-}
-
 // The window stands above the window the learner works in: the exercise window while it is
 // open (a modal window's own dependants take input, and window managers stack them above
 // it), otherwise the main window. Without this, a window manager may put it behind those.
-QWidget* Owner() {
+QWidget* Owner(QWidget* mainWindow) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         return modal;
     }
-    return MainWindow().data();
-}
-
-void BringInFront(ResultsWindowT* w) {
-    QWidget* owner = Owner();
-    if (owner != nullptr && owner != w && owner->windowHandle() != nullptr) {
-        w->winId();
-        w->windowHandle()->setTransientParent(owner->windowHandle());
-    }
-    w->show();
-    w->raise();
-    w->activateWindow();
+    return mainWindow;
 }
 
 } // namespace
@@ -151,44 +121,49 @@ std::string ResultsWindowT::ShownText() const {
     return r;
 }
 
-void SetResultsWindowOwner(QWidget* mainWindow) {
-    MainWindow() = mainWindow;
+BlockResults::BlockResults(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+
+BlockResults::~BlockResults() { Close(); }
+
+void BlockResults::BringInFront(ResultsWindowT* w) {
+    QWidget* owner = Owner(mainWindow_.data());
+    if (owner != nullptr && owner != w && owner->windowHandle() != nullptr) {
+        w->winId();
+        w->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
-void SetResultsWindowPlace(int left, int top, int width, int height) {
-    ResultsPlace() = {left, top, width, height};
+void BlockResults::SetPlace(int left, int top, int width, int height) {
+    place_ = {left, top, width, height};
 }
 
-void WriteResultsLine(const std::string& text) {
-    if (!Window()) {
+void BlockResults::WriteLine(const std::string& text) {
+    if (!window_) {
         auto* w = new ResultsWindowT();
-        const Place& p = ResultsPlace();
-        w->setGeometry(p.left, p.top, p.width, p.height);
-        Window() = w;
+        w->setGeometry(place_.left, place_.top, place_.width, place_.height);
+        window_ = w;
         BringInFront(w);
     }
-    Window()->WriteLine(text);
+    window_->WriteLine(text);
 }
 
-void CloseResultsWindow() {
-    if (Window()) {
-        delete Window().data();
-    }
-    Window() = nullptr;
+void BlockResults::Close() {
+    delete window_.data();
+    window_ = nullptr;
 }
 
-void KeepResultsWindowInFront() {
-    if (Window()) {
-        BringInFront(Window().data());
+void BlockResults::KeepInFront() {
+    if (window_) {
+        BringInFront(window_.data());
     }
 }
 
-ResultsWindowT* ResultsWindow() { return Window().data(); }
-
-void WriteMarksReport(int block) {
-    ProgramState& program = Program();
+void BlockResults::WriteMarksReport(ProgramState& program, int block) {
     for (const auto& line : MarksReport(program.UsersPlace(), program.UserName, block)) {
-        WriteResultsLine(line);
+        WriteLine(line);
     }
 }
 

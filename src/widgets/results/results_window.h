@@ -2,6 +2,7 @@
 // "BLOCK RESULTS": a plain text window of 80 x 25 characters in the fixed-pitch font into
 // which the program writes whole lines. It comes into being with the first line written
 // and goes away when closed; a line written on the 25th line scrolls the grid up by one.
+#include <QPointer>
 #include <QWidget>
 
 #include <deque>
@@ -11,6 +12,8 @@
 class QScrollArea;
 
 namespace quental {
+
+struct ProgramState;
 
 // The text grid itself, kept apart from its window so that it can be tested as plain data.
 class TextGrid {
@@ -44,23 +47,41 @@ private:
     TextGrid grid_;
 };
 
-// The main window, which the results window stands above while no exercise window is open.
-void SetResultsWindowOwner(QWidget* mainWindow);
-// Position and size in screen pixels, set before the window is created.
-void SetResultsWindowPlace(int left, int top, int width, int height);
-// Writes one line, creating and showing the window first when it does not exist: it then
-// comes in front of the program's other windows as the active window.
-void WriteResultsLine(const std::string& text);
-// Brings an existing window back in front as the active window, above the main window
-// (after the exercise window has closed).
-void KeepResultsWindowInFront();
-// Destroys the window if it exists.
-void CloseResultsWindow();
-// The window, or nullptr when it does not exist.
-ResultsWindowT* ResultsWindow();
+// The "BLOCK RESULTS" window of one main window: it comes into being with the first line
+// written and goes away when the learner closes it (or Close, or this object's end).
+class BlockResults {
+public:
+    // MainWindow: the window the results window stands above while no exercise window is open.
+    explicit BlockResults(QWidget* mainWindow = nullptr);
+    ~BlockResults();
+    BlockResults(const BlockResults&) = delete;
+    BlockResults& operator=(const BlockResults&) = delete;
 
-// Writes the current user's previous marks of Block into the results window: nothing
-// when nobody is chosen, the user has no line for the block, or the block is completed.
-void WriteMarksReport(int block);
+    // Position and size in screen pixels of the window made next.
+    void SetPlace(int left, int top, int width, int height);
+    // Writes one line, creating and showing the window first when it does not exist: it then
+    // comes in front of the program's other windows as the active window.
+    void WriteLine(const std::string& text);
+    // Brings an existing window back in front as the active window, above the main window
+    // (after the exercise window has closed).
+    void KeepInFront();
+    // Destroys the window if it exists.
+    void Close();
+    // The window, or nullptr when it does not exist.
+    ResultsWindowT* Window() const { return window_.data(); }
+
+    // Writes the current learner's previous marks of Block: nothing when nobody is chosen,
+    // the learner has no line for the block, or the block is completed.
+    void WriteMarksReport(ProgramState& program, int block);
+
+private:
+    struct Place {
+        int left = 0, top = 0, width = 400, height = 300;
+    };
+    void BringInFront(ResultsWindowT* w);
+    QPointer<QWidget> mainWindow_;
+    QPointer<ResultsWindowT> window_;
+    Place place_;
+};
 
 } // namespace quental

@@ -19,7 +19,7 @@ namespace quental {
 
 // The controls run the handlers bound below inside RunHandler: an error they raise is reported
 // there and never unwinds through Qt's event and signal code, which is not made for exceptions.
-TForm3::TForm3() {
+TForm3::TForm3(ProgramState& program) : program_(program) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("My Users"));
     setModal(true);
@@ -130,14 +130,13 @@ void TForm3::SetOwnerLook(QSize ownerSize, const QFont& ownerFont) {
 }
 
 void TForm3::FormActivate() {
-    const ProgramState& program = Program();
     if (ownerSize_) {
         // The main window's size as it is laid out: the maximized size it is about to be
         // granted, when the window manager has not granted it yet.
         setFont(ownerFont_);
         FitToMainWindow(*ownerSize_);
     } else {
-        setFont(ProgramFont(program.BaseFontSize, true));
+        setFont(ProgramFont(program_.BaseFontSize, true));
     }
     Edit1 = new TEdit(client_, "Edit1");
     Edit1->SetText(NewUserPrompt);
@@ -147,13 +146,13 @@ void TForm3::FormActivate() {
     for (TLabel* l : {helper, Label1, Label2}) {
         l->AdjustToCaption();
     }
-    EnsureUsersFileExists(Program().UsersPlace());
+    EnsureUsersFileExists(program_.UsersPlace());
     CreateUserRows();
     ListUsers();
 }
 
 void TForm3::CreateUserRows() {
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     for (int i = 1; i <= MaxUserRows; ++i) {
         auto* panel = new TPanel(client_);
         panel->SetColour({255, 176, 176});
@@ -181,7 +180,7 @@ void TForm3::CreateUserRows() {
 }
 
 void TForm3::PlaceTitle() {
-    Label1->SetFontSize(Program().BaseFontSize + 2);
+    Label1->SetFontSize(program_.BaseFontSize + 2);
     Label1->SetLeft(Round(W() / 2.0 - Label1->Width() / 2.0));
     Label1->SetTop(Round(H() / 50.0));
 }
@@ -195,7 +194,7 @@ void TForm3::ListUsers() {
     std::exception_ptr failure;
     try {
         // Only the headers the rows show are kept, however large the file.
-        for (const auto& header : ReadUserHeaders(Program().UsersPlace(), static_cast<std::size_t>(MaxUserRows))) {
+        for (const auto& header : ReadUserHeaders(program_.UsersPlace(), static_cast<std::size_t>(MaxUserRows))) {
             AddUserRow(header);
         }
     } catch (...) {
@@ -219,7 +218,7 @@ void TForm3::ListUsers() {
 }
 
 void TForm3::PlaceField() {
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     if (UserCount > 0) {
         const TPanel* last = UserPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
         Edit1->SetTop(Round(last->Top() + 2.5 * last->Height()));
@@ -255,7 +254,7 @@ void TForm3::AddUserRow(const std::string& line) {
 }
 
 void TForm3::PlaceRow(int n) {
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
     const std::string name = panel->Caption();
     if (n == 1) {
@@ -297,21 +296,21 @@ void TForm3::Edit1KeyDown(int key) {
         Button1Click();
         return;
     }
-    AddUserToFile(Program().UsersPlace(), name);
+    AddUserToFile(program_.UsersPlace(), name);
     Greet(name);
 }
 
 void TForm3::ThatsMeButtonClick(int n) {
     const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
     const std::string name = HeaderName(header);
-    if (const auto mark = ChooseUserInFile(Program().UsersPlace(), header)) {
-        Program().LastMark = *mark;
+    if (const auto mark = ChooseUserInFile(program_.UsersPlace(), header)) {
+        program_.LastMark = *mark;
     }
     Greet(name);
 }
 
 void TForm3::ButtonDeleteClick(int n) {
-    EraseUserInFile(Program().UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
+    EraseUserInFile(program_.UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
     HideUserRows();
     ListUsers();
     Edit1->SetEnabled(true);
@@ -325,7 +324,7 @@ void TForm3::Greet(const std::string& name) {
     if (name == NewUserPrompt || name.empty()) {
         return;
     }
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     Label1->SetCaption("GOOD DAY, " + name + "!");
     Label1->SetFontColour({255, 0, 0});
     Label1->SetLeft(Round(W() / 2.0 - Label1->Width() / 2.0));
@@ -342,13 +341,13 @@ void TForm3::Greet(const std::string& name) {
     Button1->SetVisible(true);
     Button1->setDefault(true);
 
-    Program().UserName = name;
+    program_.UserName = name;
 
     helper->SetVisible(true);
     helper->SetCaption(" I am happy to exercise you! ");
     Randomize();
     const int r = Random(5);
-    const std::string& lastMark = Program().LastMark;
+    const std::string& lastMark = program_.LastMark;
     if (lastMark == "5") {
         helper->SetCaption(r == 4 ? "You are my hero (honestly)!" : "You are my best student!");
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The users dialog, in which a learner introduces himself before working.
+#include "app/program_state.h"
 #include "platform/controls.h"
 
 #include <QDialog>
@@ -18,7 +19,9 @@ inline const std::string TooManyUsersText = " Too many users! Please erase some 
 
 class TForm3 : public QDialog {
 public:
-    TForm3();
+    // Program: the run's program state; the dialog reads the data directory and the font
+    // size from it and sets the chosen learner's name and last mark.
+    explicit TForm3(ProgramState& program);
 
     // The size and font of the window the dialog opens over: it takes three quarters of that
     // size and the same font. Without them it keeps its own size and the program's bold font.
@@ -68,6 +71,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    ProgramState& program_;
     std::optional<QSize> ownerSize_;
     QFont ownerFont_;
     // Width and height of Caption in Font, measured with the hidden helper label.

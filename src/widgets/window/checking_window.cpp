@@ -33,10 +33,10 @@ Rgb ColourOf(PartColour c) {
 }
 
 // A record label: in the window's font at BaseFontSize - 1, sized to its caption.
-TLabel* MakeRecordLabel(QWidget* client, const std::string& caption) {
+TLabel* MakeRecordLabel(QWidget* client, int baseFontSize, const std::string& caption) {
     auto* label = new TLabel(client);
     label->setFont(client->font());
-    label->SetFontSize(Program().BaseFontSize - 1);
+    label->SetFontSize(baseFontSize - 1);
     label->SetCaption(CutShort(caption));
     return label;
 }
@@ -260,7 +260,7 @@ void TForm2::RecordFinishedItem() {
     const RecordLayout layout = record.layout;
     const bool continuation = record.continuation;
 
-    TLabel* numberLabel = MakeRecordLabel(Client(), record.number);
+    TLabel* numberLabel = MakeRecordLabel(Client(), program_.BaseFontSize, record.number);
     c.NumberLabel[i] = numberLabel;
     const TextSize numberSize = CaptionSize(numberLabel->font(), numberLabel->Caption());
     const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
@@ -269,9 +269,9 @@ void TForm2::RecordFinishedItem() {
 
     RecordLine line;
     if (layout == RecordLayout::A) {
-        TLabel* prompt = MakeRecordLabel(Client(), record.prompt);
+        TLabel* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, record.prompt);
         c.PromptLabel[i] = prompt;
-        TLabel* answer = MakeRecordLabel(Client(), record.answer);
+        TLabel* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.answer);
         c.AnswerLabel[i] = answer;
         PairRecordInput in;
         in.windowWidth = w;
@@ -288,11 +288,11 @@ void TForm2::RecordFinishedItem() {
         // Raises the conversion error for a missing or bad change span; the line then has
         // only its number and the item stays current.
         const SpanCaptions parts = session_->RecordSpanParts();
-        TLabel* prompt = MakeRecordLabel(Client(), parts.prompt);
+        TLabel* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, parts.prompt);
         c.PromptLabel[i] = prompt;
-        TLabel* answer = MakeRecordLabel(Client(), parts.answer);
+        TLabel* answer = MakeRecordLabel(Client(), program_.BaseFontSize, parts.answer);
         c.AnswerLabel[i] = answer;
-        TLabel* tail = MakeRecordLabel(Client(), parts.tail);
+        TLabel* tail = MakeRecordLabel(Client(), program_.BaseFontSize, parts.tail);
         c.TailLabel[i] = tail;
         SpanRecordInput in;
         in.windowWidth = w;
@@ -315,7 +315,7 @@ void TForm2::RecordFinishedItem() {
         PlaceLabel(answer, line.answer, in.answer);
         PlaceLabel(tail, line.tail, in.tail);
     } else {
-        TLabel* answer = MakeRecordLabel(Client(), record.model);
+        TLabel* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.model);
         c.AnswerLabel[i] = answer;
         AnswerRecordInput in;
         in.windowWidth = w;

@@ -92,7 +92,7 @@ void TForm2::FormActivate() {
     }
     Memo1->Clear();
     QFont f = font();
-    f.setPixelSize(PointsToPixels(Program().BaseFontSize));
+    f.setPixelSize(PointsToPixels(program_.BaseFontSize));
     setFont(f);
     st.WordPanelCount = 0;
     Label1->SetCaption("");
@@ -135,7 +135,7 @@ void TForm2::CreateAnswerFields() {
 
 void TForm2::ShowInvalidExercise() {
     const ExerciseState& st = St();
-    const int size = Round(Program().BaseFontSize * 1.5);
+    const int size = Round(program_.BaseFontSize * 1.5);
     Label1->SetWordWrap(false);
     Label1->SetCaption("Sorry, You have chosen an invalid block:");
     Label1->SetFontColour({128, 0, 0});

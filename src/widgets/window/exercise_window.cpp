@@ -18,7 +18,8 @@ ExerciseState& TForm2::St() {
     return session_->State();
 }
 
-TForm2::TForm2() : session_(std::make_unique<ExerciseSession>()) {
+TForm2::TForm2(const ProgramState& program)
+    : program_(program), session_(std::make_unique<ExerciseSession>()) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("QUENTAL"));
     setFont(ProgramFontPixels(13, true));

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QScrollArea;
 
@@ -18,10 +19,13 @@ namespace quental {
 
 class ExerciseSession;
 struct ExerciseState;
+struct ProgramState;
 
 class TForm2 : public QDialog {
 public:
-    TForm2();
+    // Program: the run's program state (font size, data directory, learner), which outlives
+    // the window.
+    explicit TForm2(const ProgramState& program);
     ~TForm2() override;
 
     int W() const { return width(); }
@@ -38,6 +42,8 @@ public:
     // closed; the main window steps aside and comes back.
     std::function<void()> OnOpening;
     std::function<void()> OnClosed;
+    // Told each line the window writes for the block results (the riddle of a finished block).
+    std::function<void(const std::string&)> OnResultsLine;
     // The height BACK takes, the main window's button height; 0 keeps BACK's own.
     int BackHeight = 0;
 
@@ -135,6 +141,7 @@ protected:
     void reject() override;
 
 private:
+    const ProgramState& program_;
     QScrollArea* scroll_;
     QWidget* client_;
     bool activationPending_ = false;

@@ -19,7 +19,7 @@ bool TForm2::ValidateExercise() {
 
 void TForm2::SetUpExerciseScreen() {
     ExerciseState& st = St();
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     const ScreenFacts text = session_->Screen();
     if (!text.hasHeader) {
         // Only a course file changed since the check gets here: the loaders then read nothing.

@@ -1,7 +1,6 @@
 // The end of an exercise on the exercise window: the grade shown, the mark recorded for the
 // learner and, for a completed block, its riddle in the results window.
 #include "app/program_state.h"
-#include "results/results_window.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
 #include "session/exercise_session.h"
@@ -49,10 +48,12 @@ void TForm2::ShowResult() {
 void TForm2::RecordMark(char mark) {
     // The users file is written before any riddle is shown: a failure raises its error here
     // and the file keeps every mark it held.
-    const ProgramState& program = Program();
+    const ProgramState& program = program_;
     for (const std::string& line :
          session_->RecordResult(program.UsersPlace(), program.UserName, mark)) {
-        WriteResultsLine(line);
+        if (OnResultsLine) {
+            OnResultsLine(line);
+        }
     }
 }
 

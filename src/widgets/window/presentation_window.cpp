@@ -150,7 +150,7 @@ void TForm2::PresentEditItem() {
     EditItemInput in;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
-    in.baseFontSize = Program().BaseFontSize;
+    in.baseFontSize = program_.BaseFontSize;
     in.promptWidth = CaptionSize(Edit2->font(), Edit2->Text()).width;
     in.edit2Height = Edit2->Height();
     in.hintButton = SizeOf(HintButton);
@@ -178,7 +178,7 @@ void TForm2::PresentWordItem() {
     in.windowLeft = 0;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
-    in.baseFontSize = Program().BaseFontSize;
+    in.baseFontSize = program_.BaseFontSize;
     in.nestBevelWidth = NestPanel->BevelWidth();
     in.hintButton = SizeOf(HintButton);
     in.checkButton = SizeOf(CheckButton);

@@ -253,7 +253,7 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
         return;
     }
     const ExerciseState& st = St();
-    const int base = Program().BaseFontSize;
+    const int base = program_.BaseFontSize;
     WordDrag* drag = WordDrag::Of(this);
 
     // A panel still standing in the slot would be left on the window with nothing to reach it.
@@ -289,7 +289,7 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
 }
 
 int TForm2::WordPanelWidth(const std::string& word) {
-    return PanelWidth(Program().BaseFontSize, CaptionSize(font(), ReplaceAll("_", " ", word)).width);
+    return PanelWidth(program_.BaseFontSize, CaptionSize(font(), ReplaceAll("_", " ", word)).width);
 }
 
 void TForm2::SnapToNest(TPanel* panel) {
