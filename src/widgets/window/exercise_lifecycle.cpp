@@ -18,6 +18,7 @@ namespace {
 // Steps shared by activation and redo: the screen set-up, then loading and presenting by type.
 void SetUpAndLoad(TForm2& form) {
     form.SetUpExerciseScreen();
+    form.BindExerciseHandlers(form.St().ExerciseType);
     switch (form.St().ExerciseType) {
     case 6:
         form.LoadSubExercises();
@@ -128,7 +129,6 @@ void TForm2::CreateAnswerFields() {
         auto* e = new TEdit(Client(), "Edits4" + IntToStr(i));
         e->SetVisible(false);
         e->setAccessibleName(QStringLiteral("answer %1").arg(i));
-        e->OnKeyDown = [this, e](int key) { MultiEditKeyDown(e, key); };
         c.SubEdit[i] = e;
     }
 }

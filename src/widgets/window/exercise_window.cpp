@@ -50,7 +50,6 @@ TForm2::TForm2(const ProgramState& program)
     ExtraInfo = label("ExtraInfo", "ExtraInfo", false);
 
     Button1 = new TButton(client_, "Button1", "BACK");
-    Button1->OnClick = [this] { Button1Click(); };
 
     NestPanel = new TPanel(client_, "NestPanel");
     NestPanel->SetBevels(TPanel::Bevel::Lowered, TPanel::Bevel::Lowered, 1);
@@ -75,7 +74,6 @@ TForm2::TForm2(const ProgramState& program)
     HintButton->SetVisible(false);
     MarkButton = new TButton(client_, "MarkButton", "YOU MUST REDO THIS EXERCISE");
     MarkButton->SetVisible(false);
-    MarkButton->OnClick = [this] { MarkButtonClick(); };
     CheckButton = new TButton(client_, "CheckButton", "check");
     CheckButton->SetVisible(false);
 
@@ -83,7 +81,48 @@ TForm2::TForm2(const ProgramState& program)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->SetVisible(false);
     Memo1->setAccessibleName(QStringLiteral("answer"));
+    BindHandlers();
+}
+
+// What the learner's presses, clicks and keys do is bound here only. The controls made with
+// the window keep their handlers; HINT, check and the answer fields take those of the type of
+// the exercise being set up.
+void TForm2::BindHandlers() {
+    Button1->OnClick = [this] { Button1Click(); };
+    MarkButton->OnClick = [this] { MarkButtonClick(); };
     Memo1->OnKeyDown = [this](int key) { Memo1KeyDown(key); };
+    // A press on the nest places the word panel picked up there.
+    NestPanel->OnMouseDown = [this](int x, int y) { NestPanelMouseDown(x, y); };
+}
+
+void TForm2::BindExerciseHandlers(int exerciseType) {
+    HintButton->OnClick = [this] { HintButtonClick(); };
+    CheckButton->OnClick = nullptr;
+    Edit2->OnKeyDown = [this](int key) { Edit2KeyDown(key); };
+    switch (exerciseType) {
+    case 4:
+        Edit2->OnKeyDown = [this](int key) { MultiEditKeyDown(Edit2, key); };
+        for (int k = MinSubField; k <= MaxSubField; ++k) {
+            if (TEdit* e = Controls().SubEdit[k]) {
+                e->OnKeyDown = [this, e](int key) { MultiEditKeyDown(e, key); };
+            }
+        }
+        break;
+    case 5:
+        HintButton->OnClick = [this] { WordPanelHintOnClick(); };
+        CheckButton->OnClick = [this] { CheckButtonClick(); };
+        break;
+    case 6:
+        HintButton->OnClick = [this] { MemoHintClick(); };
+        CheckButton->OnClick = [this] { MemoCheckClick(); };
+        break;
+    case 8:
+        HintButton->OnClick = [this] { SinonymsHintClick(); };
+        CheckButton->OnClick = [this] { SinonymsCheckClick(); };
+        break;
+    default:
+        break;
+    }
 }
 
 void TForm2::resizeEvent(QResizeEvent* e) {

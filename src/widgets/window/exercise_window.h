@@ -1,7 +1,7 @@
 #pragma once
-// The exercise window, in which the learner works one exercise. Its handlers are defined in
-// this folder, one file per part: the window's life, the loader, the presentation, the word
-// panels, the checkers and the marking. It knows no other window: whoever opens it says what
+// The exercise window, in which the learner works one exercise. Its handlers are bound in
+// exercise_window.cpp and defined in this folder, one file per part: the window's life, the
+// loader, the presentation, the word panels, the checkers and the marking. It knows no other window: whoever opens it says what
 // happens when an exercise opens and when the window closes.
 #include "layout/geometry.h"
 #include "platform/controls.h"
@@ -53,6 +53,11 @@ public:
     ExerciseState& St();
     // The controls made at run time for the exercise on screen.
     ExerciseControls& Controls() { return controls_; }
+
+    // Binds the handlers of the controls made with the window, and those of HINT, check and
+    // the answer fields for an exercise of the given type (its fields made already).
+    void BindHandlers();
+    void BindExerciseHandlers(int exerciseType);
 
     // Life of the window.
     void FormActivate();

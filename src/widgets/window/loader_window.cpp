@@ -87,8 +87,6 @@ void TForm2::SetUpExerciseScreen() {
 
     HintButton->SetWidth(out.hintButtonWidth);
     HintButton->SetHeight(out.hintButtonHeight);
-    HintButton->OnClick = [this] { HintButtonClick(); };
-    Edit2->OnKeyDown = [this](int key) { Edit2KeyDown(key); };
 
     if (st.ExerciseType == 1 || st.ExerciseType == 2 || st.ExerciseType == 4) {
         Edit1->SetColour({palette().color(QPalette::Window).red(),
@@ -108,7 +106,6 @@ void TForm2::SetUpExerciseScreen() {
     MarkButton->SetTop(out.markButton.top);
 
     if (st.ExerciseType == 4) {
-        Edit2->OnKeyDown = [this](int key) { MultiEditKeyDown(Edit2, key); };
         for (int k = MinSubField; k <= st.SubCount && k <= MaxSubField; ++k) {
             if (TEdit* e = Controls().SubEdit[k]) {
                 e->SetVisible(true);
@@ -118,17 +115,9 @@ void TForm2::SetUpExerciseScreen() {
     if (st.ExerciseType == 5 || st.ExerciseType == 6 || st.ExerciseType == 8) {
         CheckButton->SetHeight(out.checkButtonHeight);
         CheckButton->SetWidth(out.checkButtonWidth);
-        if (st.ExerciseType == 5) {
-            HintButton->OnClick = [this] { WordPanelHintOnClick(); };
-            CheckButton->OnClick = [this] { CheckButtonClick(); };
-            st.WordPanelCount = 0;
-        } else if (st.ExerciseType == 6) {
-            HintButton->OnClick = [this] { MemoHintClick(); };
-            CheckButton->OnClick = [this] { MemoCheckClick(); };
+        if (st.ExerciseType == 6) {
             Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         } else {
-            HintButton->OnClick = [this] { SinonymsHintClick(); };
-            CheckButton->OnClick = [this] { SinonymsCheckClick(); };
             st.WordPanelCount = 0;
         }
     }

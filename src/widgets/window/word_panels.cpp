@@ -70,7 +70,6 @@ class WordDrag : public QObject {
     explicit WordDrag(TForm2* form) : QObject(form), form_(form) {
         setObjectName(QStringLiteral("WordDrag"));
         form->Client()->installEventFilter(this);
-        form->NestPanel->OnMouseDown = [form](int x, int y) { form->NestPanelMouseDown(x, y); };
     }
     ~WordDrag() override { delete image_.data(); }
 
