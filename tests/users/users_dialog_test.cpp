@@ -314,6 +314,38 @@ TEST_F(UsersDialogTest, EscapeDoesNotCloseTheDialog) {
     EXPECT_FALSE(f.isVisible());
 }
 
+// A learner working by keys tabs to a row's button and presses Enter: the button does what a
+// click does (Space does too, as Qt's buttons always have).
+TEST_F(UsersDialogTest, EnterPressesTheFocusedButton) {
+    WriteUsers({"**Kate*", "**Bob*"});
+    TForm3& f = Open();
+    const auto tabTo = [&f](const std::string& name) {
+        for (int i = 0; i < 30 && f.focusWidget() != nullptr &&
+                        f.focusWidget()->objectName().toStdString() != name;
+             ++i) {
+            QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_NE(f.focusWidget(), nullptr) << "tabbing to " << name;
+        ASSERT_EQ(f.focusWidget()->objectName().toStdString(), name);
+    };
+    tabTo("Delete2");
+    QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*"}));
+    EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Kate"}));
+    EXPECT_TRUE(f.isVisible());
+
+    tabTo("ThatsMe1");
+    QTest::keyClick(f.focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(program_.UserName, "Kate");
+    EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, Kate!");
+
+    // The greeting gives START EXERCISING the focus.
+    ASSERT_EQ(f.focusWidget(), f.Button1);
+    QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(program_.UserName, "Kate");
+}
+
 TEST_F(UsersDialogTest, EnterOnThePromptOrAnEmptyFieldClosesWithNobodyChosen) {
     for (const bool emptied : {false, true}) {
         SCOPED_TRACE(emptied);

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -88,6 +89,16 @@ void TForm3::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         e->accept();
         return;
+    }
+    // A focused button takes Enter as a click: "That's me!", "Erase this user" and START
+    // EXERCISING are pressed by keys too. (Enter in the name field is the field's own.)
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isVisible() && focused->isEnabled()) {
+            e->accept();
+            focused->click();
+            return;
+        }
     }
     QDialog::keyPressEvent(e);
 }
@@ -340,6 +351,8 @@ void TForm3::Greet(const std::string& name) {
     Button1->SetTop(Round(0.75 * H()));
     Button1->SetVisible(true);
     Button1->setDefault(true);
+    // The row that held the focus is gone: START EXERCISING takes it.
+    Button1->setFocus();
 
     program_.UserName = name;
 
