@@ -73,4 +73,9 @@ if b:
     line("  processor time to the main window", bmainc, "ms", floorc)
     line("  processor time to the users dialog", busersc, "ms", floorc)
     line("  resident memory after 1 s", brss, "MB", frss, 1024)
+    # Turn by turn, the two builds ran next to each other under much the same load.
+    for what, a, c in (("main window", main, bmain), ("users dialog", users, busers)):
+        d = [x - y for x, y in zip(a, c)]
+        print(f"  QUENTAL minus BEFORE, {what}, turn by turn: median {med(d):+.1f} ms"
+              f" (min {min(d):+.1f}, max {max(d):+.1f})")
 PY

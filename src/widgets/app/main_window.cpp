@@ -278,7 +278,7 @@ void TForm1::FormActivate() {
     dialog->open();
     // The window takes its font once the dialog is on its way to the screen (setting it makes
     // the labels measure their captions, which starts the font system), and before its own
-    // first paint, which follows this exposure: no text is shaped in the design font.
+    // first paint, which waits for its exposure: no text is shaped in the design font.
     SetFontForBase(p.BaseFontSize);
 }
 
