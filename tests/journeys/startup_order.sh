@@ -33,7 +33,7 @@ for start in 1 2 3 4 5; do
     wait_until 10 sh -c "xprop -id $main _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ" ||
         fail "the main window is not maximized (start $start)"
     [ "$start" = 1 ] && snapshot startup_order
-    # The name typed goes into the name field: the dialog greets the learner by it.
+    # The name typed goes into the name field: Enter there writes the new learner down.
     xdotool key N e d Return
     wait_until 10 sh -c "grep -q Ned '$DATA/qu_users.txt'" || fail "the name did not reach the name field (start $start)"
     kill "$PROGRAM_PID"
