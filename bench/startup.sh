@@ -5,7 +5,8 @@
 # Qt dialog showing one label (launch to its window mapped, memory). The two programs take
 # turns run by run; medians with min-max, and the ratios of the medians.
 # Needs xvfb, openbox and libx11-dev (apt-get install xvfb openbox libx11-dev).
-# Usage: bench/startup.sh [runs]; QUENTAL=path measures another build of the program.
+# Usage: bench/startup.sh [runs]; QUENTAL=path measures another build of the program, and
+# BEFORE=path adds a second build (an earlier one, say) to the turns, measured the same way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
@@ -31,12 +32,17 @@ probe=$PWD/build-bench/startup_probe
 quental=${QUENTAL:-$PWD/build-bench/quental}
 : >"$work/quental.runs"
 : >"$work/floor.runs"
+: >"$work/before.runs"
 for _ in $(seq "$runs"); do
   rm -f "$work/qu_users.txt"
   (cd "$work" && "$probe" " QUENTAL: version 0" "My Users" -- "$quental") >>"$work/quental.runs"
   (cd "$work" && "$probe" "Minimal" -- "$OLDPWD/build-bench/minimal_dialog") >>"$work/floor.runs"
+  if [ -n "${BEFORE:-}" ]; then
+    rm -f "$work/qu_users.txt"
+    (cd "$work" && "$probe" " QUENTAL: version 0" "My Users" -- "$BEFORE") >>"$work/before.runs"
+  fi
 done
-python3 - "$work/quental.runs" "$work/floor.runs" <<'PY'
+python3 - "$work/quental.runs" "$work/floor.runs" "$work/before.runs" <<'PY'
 import statistics, sys
 q = [[float(x) for x in line.split()] for line in open(sys.argv[1])]
 f = [[float(x) for x in line.split()] for line in open(sys.argv[2])]
@@ -58,4 +64,18 @@ line("  processor time to the users dialog", usersc, "ms", floorc)
 line("  processor time to the one-label dialog", floorc, "ms", floorc)
 line("QUENTAL resident memory after 1 s", qrss, "MB", frss, 1024)
 line("one-label dialog resident memory after 1 s", frss, "MB", frss, 1024)
+b = [[float(x) for x in line.split()] for line in open(sys.argv[3])]
+if b:
+    bmain, bmainc, busers, busersc, brss = (column(b, i) for i in range(5))
+    print("the build given as BEFORE, in the same turns:")
+    line("  launch -> main window mapped", bmain, "ms", floor)
+    line("  launch -> users dialog mapped", busers, "ms", floor)
+    line("  processor time to the main window", bmainc, "ms", floorc)
+    line("  processor time to the users dialog", busersc, "ms", floorc)
+    line("  resident memory after 1 s", brss, "MB", frss, 1024)
+    # Turn by turn, the two builds ran next to each other under much the same load.
+    for what, a, c in (("main window", main, bmain), ("users dialog", users, busers)):
+        d = [x - y for x, y in zip(a, c)]
+        print(f"  QUENTAL minus BEFORE, {what}, turn by turn: median {med(d):+.1f} ms"
+              f" (min {min(d):+.1f}, max {max(d):+.1f})")
 PY

@@ -1,6 +1,7 @@
 // Starts a program and reports, in milliseconds from the launch, when each of the named
 // windows is first mapped (viewable) on the X display, with the processor time the program
-// had used by then (all its threads; less disturbed by a loaded machine than the wall clock),
+// had used by then (all its threads; less disturbed by a loaded machine than the wall clock;
+// it takes in what the program does after asking for its windows while they are mapped),
 // and its resident memory one second after the launch. Polls the window tree every 2 ms from
 // this process, so the watching costs no process start per look.
 // Usage: startup_probe TITLE... -- PROGRAM [ARGS...]; prints "ms cpu_ms ... rss_kb".
@@ -31,35 +32,37 @@ bool Viewable(Display* d, Window w) {
     return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
 
-// Whether a viewable window with the title is under W, at most Depth levels down (a window
-// manager puts each top-level window into a frame of its own).
-bool Find(Display* d, Window w, const std::string& title, int depth) {
+// Marks in Shown each title not marked yet that a viewable window under W has, at most Depth
+// levels down (a window manager puts each top-level window into a frame of its own). One walk
+// looks for every title, so that a program watched for two windows does not load the X server,
+// which its window manager shares, more than one watched for one window.
+void Find(Display* d, Window w, const std::vector<std::string>& titles, std::vector<bool>& shown,
+          int depth) {
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name != nullptr) {
-        const bool same = title == name;
-        XFree(name);
-        if (same && Viewable(d, w)) {
-            return true;
+        for (std::size_t t = 0; t < titles.size(); ++t) {
+            if (!shown[t] && titles[t] == name && Viewable(d, w)) {
+                shown[t] = true;
+            }
         }
+        XFree(name);
     }
     if (depth == 0) {
-        return false;
+        return;
     }
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(d, w, &root, &parent, &children, &count)) {
-        return false;
+        return;
     }
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        found = Find(d, children[i], title, depth - 1);
+    for (unsigned i = 0; i < count; ++i) {
+        Find(d, children[i], titles, shown, depth - 1);
     }
     if (children != nullptr) {
         XFree(children);
     }
-    return found;
 }
 
 long ResidentKb(pid_t pid) {
@@ -125,11 +128,19 @@ int main(int argc, char** argv) {
     std::size_t left = titles.size();
     long rss = -1;
     while (NowMs() - start < 10000 && (left > 0 || rss < 0)) {
-        for (std::size_t t = 0; t < titles.size(); ++t) {
-            if (mapped[t] < 0 && Find(d, DefaultRootWindow(d), titles[t], 3)) {
-                mapped[t] = NowMs() - start;
-                cpu[t] = CpuMs(pid);
-                --left;
+        if (left > 0) {
+            std::vector<bool> shown(titles.size());
+            for (std::size_t t = 0; t < titles.size(); ++t) {
+                shown[t] = mapped[t] >= 0;
+            }
+            Find(d, DefaultRootWindow(d), titles, shown, 3);
+            const double now = NowMs() - start;
+            for (std::size_t t = 0; t < titles.size(); ++t) {
+                if (shown[t] && mapped[t] < 0) {
+                    mapped[t] = now;
+                    cpu[t] = CpuMs(pid);
+                    --left;
+                }
             }
         }
         if (rss < 0 && NowMs() - start >= 1000) {

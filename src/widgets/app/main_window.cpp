@@ -150,23 +150,14 @@ void TForm1::showEvent(QShowEvent* e) {
         program_.BaseFontSize = BaseFontSizeForWidth(expectedSize_.width());
         waitingForSize_ = true;
         StartWhenSized(false);
-        // The users dialog comes as soon as the window is on screen (its first exposure), so
-        // the learner meets the main window first and the dialog in front of it.
-        if (windowHandle() != nullptr) {
-            windowHandle()->installEventFilter(this);
-        }
-        QTimer::singleShot(1000, this, [this] {
-            StartUsersDialog();
-            StartWhenSized(true);
-        });
+        // The users dialog is asked for in the next turn of the event loop: the main window's
+        // map request, which Qt sends right after this event, goes first, and the dialog's
+        // follows in the same batch without waiting for the window manager's answer. The
+        // window manager maps them in that order and keeps the dialog, transient for the
+        // main window, in front of it.
+        QTimer::singleShot(0, this, [this] { StartUsersDialog(); });
+        QTimer::singleShot(1000, this, [this] { StartWhenSized(true); });
     }
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        StartUsersDialog();
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 void TForm1::StartUsersDialog() {
@@ -174,9 +165,6 @@ void TForm1::StartUsersDialog() {
         return;
     }
     usersStarted_ = true;
-    if (windowHandle() != nullptr) {
-        windowHandle()->removeEventFilter(this);
-    }
     RunHandler([this] { FormActivate(); });
 }
 
@@ -284,10 +272,12 @@ void TForm1::FormActivate() {
     QFont ownerFont = font();
     ownerFont.setPixelSize(PointsToPixels(p.BaseFontSize));
     dialog->SetOwnerLook(LayoutSize(), ownerFont);
+    // Sized before it is mapped, so that the window manager places it once at its size.
+    dialog->FitToMainWindow(LayoutSize());
     dialog->open();
     // The window takes its font once the dialog is on its way to the screen (setting it makes
     // the labels measure their captions, which starts the font system), and before its own
-    // first paint, which follows this exposure: no text is shaped in the design font.
+    // first paint, which waits for its exposure: no text is shaped in the design font.
     SetFontForBase(p.BaseFontSize);
 }
 

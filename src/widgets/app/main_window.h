@@ -98,7 +98,6 @@ protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -108,8 +107,7 @@ private:
     // Ends the wait for the maximized size (or Anyway): fits the users dialog to it, and
     // lays the chooser out when the dialog has closed.
     void StartWhenSized(bool anyway);
-    // Runs the start-up sequence's first part once: on the first exposure, or a second after
-    // the showing.
+    // Runs the start-up sequence's first part once, in the event-loop turn after the showing.
     void StartUsersDialog();
     void CreateSpinBoxes();
     // The window's font at the pixel size of BaseFontSize points.
