@@ -6,7 +6,11 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
+#include <cerrno>
 #include <ostream>
+#include <streambuf>
+
+#include <unistd.h>
 
 namespace quental {
 namespace {
@@ -102,6 +106,65 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
         break;
     }
     return 0;
+}
+
+namespace {
+
+// A buffered output stream buffer over a file descriptor. The commands write through it
+// instead of std::cout and std::cerr: the program never includes <iostream>, so a windowed
+// run does not set up the standard streams, which it never uses (they cost memory at start).
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    ~DescriptorBuffer() override { sync(); }
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (sync() != 0) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        const char* p = pbase();
+        int result = 0;
+        while (p < pptr()) {
+            const ssize_t written = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                result = -1;
+                break;
+            }
+            p += written;
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return result;
+    }
+
+private:
+    int fd_;
+    char buffer_[4096];
+};
+
+} // namespace
+
+int RunCommandOnConsole(const CommandLine& command) {
+    DescriptorBuffer outBuffer(STDOUT_FILENO);
+    DescriptorBuffer errBuffer(STDERR_FILENO);
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    const int status = RunCommand(command, out, err);
+    out.flush();
+    err.flush();
+    return status;
 }
 
 } // namespace quental

@@ -20,6 +20,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // Carries out Check, Help, Version and Error, writing to Out and Err; gives the exit status.
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err);
 
+// RunCommand on the standard output and error of the process.
+int RunCommandOnConsole(const CommandLine& command);
+
 // Checks a course file: 0 when every exercise is usable, 1 when one is refused or the file holds
 // none, 2 when the file cannot be read.
 int RunCheck(const std::string& file, std::ostream& out, std::ostream& err);

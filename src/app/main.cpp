@@ -4,19 +4,20 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 
-#include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     // The command line is read before any window exists: checking a course needs no display.
     const quental::CommandLine command =
         quental::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (command.action != quental::CommandLine::Action::Run) {
-        return quental::RunCommand(command, std::cout, std::cerr);
+        return quental::RunCommandOnConsole(command);
     }
     quental::ProgramState program;
     program.DataDirArgument = command.path;
     quental::QuentalApplication app(argc, argv);
-    quental::InstallFontSubstitutes();
+    quental::InstallProgramFont();
     // The main window owns the other windows and lends them the program state; it goes before
     // the application object.
     quental::TForm1 mainWindow(program);

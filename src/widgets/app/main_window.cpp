@@ -64,7 +64,7 @@ TForm2& TForm1::ExerciseWindow() {
 TForm1::TForm1(ProgramState& program) : program_(program) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
-    setFont(ProgramFontPixels(13, true));
+    setFont(ProgramFontPixels(DesignFontPixels, true));
 
     // Nothing is measured before the window is on screen: that would start the font system
     // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust

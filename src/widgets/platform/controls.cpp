@@ -21,8 +21,11 @@ namespace quental {
 
 int PointsToPixels(double points) { return Round(points * 96.0 / 72.0); }
 
-void InstallFontSubstitutes() {
+void InstallProgramFont() {
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // Every window is laid out in Arial bold; what Qt shows in the application's font (message
+    // boxes, tooltips) takes it too, so one font file serves the whole program.
+    QApplication::setFont(ProgramFontPixels(DesignFontPixels, true));
 }
 
 QFont ProgramFont(double points, bool bold) {

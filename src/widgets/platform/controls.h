@@ -36,8 +36,11 @@ int PointsToPixels(double points);
 QFont ProgramFont(double points, bool bold);
 // A font given in pixels, as some windows are designed.
 QFont ProgramFontPixels(int pixels, bool bold);
-// Registers Liberation Sans as the stand-in for Arial. Called once at start.
-void InstallFontSubstitutes();
+// The forms' design font: Arial bold, 13 pixels high.
+inline constexpr int DesignFontPixels = 13;
+// Registers Liberation Sans as the stand-in for Arial and makes the design font the
+// application's font. Called once at start.
+void InstallProgramFont();
 
 // Virtual-key codes the handlers use.
 inline constexpr int VkReturn = 13;

@@ -22,7 +22,7 @@ TForm2::TForm2(const ProgramState& program)
     : program_(program), session_(std::make_unique<ExerciseSession>()) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("QUENTAL"));
-    setFont(ProgramFontPixels(13, true));
+    setFont(ProgramFontPixels(DesignFontPixels, true));
     setModal(true);
 
     // A control placed beyond the right or bottom edge stays reachable by scrolling.
