@@ -61,6 +61,14 @@ for src in fuzz/fuzz_common.cpp fuzz/users_checks.cpp; do
   compile "$src" "$obj" "${plain[@]}"
   helpers+=("$obj")
 done
+# The helpers keep their own copies of the traced functions of the standard library (the const
+# members that search and compare text, see untraced.txt) under other names, so the linker
+# never takes a traced copy from the core for them.
+nm --defined-only "${helpers[@]}" | awk '$2 == "W" && $3 ~ /^_ZNKSt/ {print $3, "plain." $3}' |
+  sort -u >"$out/plain_names.txt"
+for obj in "${helpers[@]}"; do
+  objcopy --redefine-syms="$out/plain_names.txt" "$obj"
+done
 rm -f "$out/libfuzz.a"
 ar rcs "$out/libfuzz.a" "${helpers[@]}"
 # The core comes first on the link line: where a function is built both into the core (traced)
