@@ -71,10 +71,10 @@ for obj in "${helpers[@]}"; do
 done
 rm -f "$out/libfuzz.a"
 ar rcs "$out/libfuzz.a" "${helpers[@]}"
-# The core comes first on the link line: where a function is built both into the core (traced)
-# and into the helpers (not), as string_view::find is, the linker keeps the first copy it meets,
-# so the program's code keeps its tracing. The core again after the helpers gives them what the
-# target itself did not need.
+# The core comes first on the link line: where an inline function is built both into the core
+# (traced) and into a helper (not), the linker keeps the first copy it meets, so the program's
+# code keeps its tracing. The core again after the helpers gives them what the target itself did
+# not need.
 for target in course normalise memo users files; do
   "$CXX" "${base[@]}" -fsanitize=fuzzer,address,undefined "$untraced" "fuzz/${target}_fuzz.cpp" \
     "$out/libcore.a" "$out/libfuzz.a" "$out/libcore.a" -o "$out/${target}_fuzz"
