@@ -16,16 +16,20 @@ core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform
       src/core/users/users_file.cpp src/core/users/marks_report.cpp src/core/users/marking.cpp
       src/core/app/program_state.cpp)
 base=(-std=c++20 -g -O2 -Isrc/core -Ifuzz -fno-sanitize-recover=undefined)
-# The program's code carries the coverage instrumentation that steers the fuzzer.
-cover=("${base[@]}" -fsanitize=fuzzer-no-link,address,undefined)
-# The targets' helpers and checks (fuzz_common.cpp) are watched by the sanitizers but carry no
-# coverage: the fuzzer neither spends time counting their branches nor steers inputs by them.
+# The program's code carries the coverage instrumentation that steers the fuzzer; the standard
+# library's functions named in untraced.txt carry none.
+untraced=-fsanitize-coverage-ignorelist=fuzz/untraced.txt
+cover=("${base[@]}" -fsanitize=fuzzer-no-link,address,undefined "$untraced")
+# The targets' helpers and checks (fuzz_common.cpp, users_checks.cpp) are watched by the
+# sanitizers but carry no coverage: the fuzzer neither spends time counting their branches nor
+# steers inputs by them.
 plain=("${base[@]}" -fsanitize=address,undefined)
 compile() { # source object flags...
   local src=$1 obj=$2
   shift 2
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$0" -nt "$obj" ] ||
-     { [ "$src" = fuzz/fuzz_common.cpp ] && [ -n "$(find src tests fuzz -name '*.h' -newer "$obj")" ]; }; then
+     [ fuzz/untraced.txt -nt "$obj" ] ||
+     { [[ $src == fuzz/* ]] && [ -n "$(find src tests fuzz -name '*.h' -newer "$obj")" ]; }; then
     "$CXX" "$@" -c "$src" -o "$obj"
   fi
 }
@@ -39,9 +43,40 @@ for src in "${core[@]}"; do
 done
 rm -f "$out/libcore.a"
 ar rcs "$out/libcore.a" "${objs[@]}"
-compile fuzz/fuzz_common.cpp "$out/fuzz_common.o" "${plain[@]}"
+# The users checks run the reference over a second copy of the code it calls, built without
+# coverage under the namespace quental_plain: the program's passes and the reference share
+# helpers (Contains, Pos, EntryMark, ...), and the fuzzer is to trace and count only the
+# program's calls of them.
+plain_core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform/files.cpp
+            src/core/platform/file_lock.cpp src/core/users/users_file.cpp
+            src/core/users/marking.cpp)
+helpers=()
+for src in "${plain_core[@]}"; do
+  obj="$out/plain_$(echo "$src" | tr '/' '_').o"
+  compile "$src" "$obj" "${plain[@]}" -Dquental=quental_plain
+  helpers+=("$obj")
+done
+for src in fuzz/fuzz_common.cpp fuzz/users_checks.cpp; do
+  obj="$out/$(basename "$src" .cpp).o"
+  compile "$src" "$obj" "${plain[@]}"
+  helpers+=("$obj")
+done
+# The helpers keep their own copies of the traced functions of the standard library (the const
+# members that search and compare text, see untraced.txt) under other names, so the linker
+# never takes a traced copy from the core for them.
+nm --defined-only "${helpers[@]}" | awk '$2 == "W" && $3 ~ /^_ZNKSt/ {print $3, "plain." $3}' |
+  sort -u >"$out/plain_names.txt"
+for obj in "${helpers[@]}"; do
+  objcopy --redefine-syms="$out/plain_names.txt" "$obj"
+done
+rm -f "$out/libfuzz.a"
+ar rcs "$out/libfuzz.a" "${helpers[@]}"
+# The core comes first on the link line: where an inline function is built both into the core
+# (traced) and into a helper (not), the linker keeps the first copy it meets, so the program's
+# code keeps its tracing. The core again after the helpers gives them what the target itself did
+# not need.
 for target in course normalise memo users files; do
-  "$CXX" "${base[@]}" -fsanitize=fuzzer,address,undefined "fuzz/${target}_fuzz.cpp" \
-    "$out/fuzz_common.o" "$out/libcore.a" -o "$out/${target}_fuzz"
+  "$CXX" "${base[@]}" -fsanitize=fuzzer,address,undefined "$untraced" "fuzz/${target}_fuzz.cpp" \
+    "$out/libcore.a" "$out/libfuzz.a" "$out/libcore.a" -o "$out/${target}_fuzz"
 done
 echo "fuzz targets built in $out/"

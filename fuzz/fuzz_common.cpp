@@ -1,14 +1,10 @@
 #include "fuzz_common.h"
 
 #include "../tests/checking/normalise_reference.h"
-#include "../tests/users/users_reference.h"
-#include "platform/errors.h"
-#include "users/users_file.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <functional>
 
 namespace quental::fuzz {
 
@@ -85,85 +81,6 @@ std::vector<std::pair<int, int>> NamedExercises(const std::vector<std::string>& 
 
 std::string ReferenceNormalise(const std::string& text, const std::string& extra) {
     return reference::NormaliseAnswer(text, extra);
-}
-
-std::pair<std::size_t, std::size_t> Fingerprint(const std::vector<std::string>& lines) {
-    std::size_t sum = 0;
-    std::size_t mixed = 0;
-    for (const auto& l : lines) {
-        const std::size_t h = std::hash<std::string>{}(l);
-        sum += h;
-        mixed += h * h + (h >> 7);
-    }
-    return {sum, mixed};
-}
-
-bool ErasedOnlyThatHeader(const std::vector<std::string>& lines,
-                          const std::vector<std::string>& erased, const std::string& header) {
-    auto others = [&header](const std::vector<std::string>& ls) {
-        std::vector<std::string> r;
-        for (const auto& l : ls) {
-            if (IsHeaderLine(l) && l != header) {
-                r.push_back(l);
-            }
-        }
-        return r;
-    };
-    return std::find(erased.begin(), erased.end(), header) == erased.end() &&
-           others(lines) == others(erased);
-}
-
-UsersReference UsersByReference(const std::vector<std::string>& lines, const std::string& header,
-                                int block, int exercise, char mark, int count) {
-    UsersReference r;
-    const ChosenUser chosen = reference::ChooseUserByHeader(lines, header);
-    r.chosen = chosen.lines;
-    r.hasLastMark = chosen.lastMark.has_value();
-    r.lastMark = chosen.lastMark.value_or("");
-    r.erased = reference::EraseUserByHeader(lines, header);
-    const std::string name = HeaderName(header);
-    r.report = reference::MarksReportLines(lines, name, block);
-    try {
-        const RecordPlan plan = reference::RecordMarkPlan(lines, name, block, exercise, mark, count);
-        r.planKind = static_cast<int>(plan.kind);
-        r.appendedLine = plan.appendedLine;
-        r.newLines = plan.newLines;
-        r.completedBlockMarks = plan.completedBlockMarks;
-    } catch (const ConversionError&) {
-        r.conversionError = true;
-    }
-    if (const auto at = reference::FindUser(lines, name)) {
-        r.header = *at;
-        r.sectionEnd = reference::SectionEnd(lines, *at);
-    }
-    return r;
-}
-
-std::pair<std::size_t, std::size_t> OwnSection(const std::vector<std::string>& lines,
-                                               const std::string& name) {
-    const auto at = reference::FindUser(lines, name);
-    return at ? std::make_pair(*at, reference::SectionEnd(lines, *at))
-              : std::make_pair(std::size_t{0}, std::size_t{0});
-}
-
-bool ChangedOnlyTheSection(const std::vector<std::string>& lines,
-                           const std::vector<std::string>& out, std::size_t header,
-                           std::size_t sectionEnd) {
-    if (out.size() < lines.size() || out.size() > lines.size() + 1) {
-        return false;
-    }
-    for (std::size_t i = 0; i <= header; ++i) {
-        if (out[i] != lines[i]) {
-            return false;
-        }
-    }
-    const std::size_t after = lines.size() - sectionEnd;
-    for (std::size_t i = 0; i < after; ++i) {
-        if (out[out.size() - after + i] != lines[sectionEnd + i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace quental::fuzz

@@ -3,16 +3,18 @@
 // chooses, each gives exactly what the same operation over the whole file gives as first written;
 // choosing neither adds nor loses a line,
 // erasing by a header takes away that header only, keeping every other, and recording a mark
-// changes nothing outside the learner's own section.
+// changes nothing outside the learner's own section (the checks: users_checks.h).
 // Input: block, exercise, two bytes of count (0xFFFF: 2^31 - 1), mark, then the file.
 #include "fuzz_common.h"
 #include "platform/errors.h"
 #include "users/marking.h"
 #include "users/marks_report.h"
 #include "users/users_file.h"
+#include "users_checks.h"
 
 #include <climits>
-#include <optional>
+#include <cstdio>
+#include <utility>
 
 using namespace quental;
 
@@ -26,52 +28,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = rawCount == 0xFFFF ? INT_MAX : rawCount;
     const char mark = static_cast<char>('1' + data[4] % 5);
     const auto lines = fuzz::Lines(data + 5, size - 5, false);
-    const auto fingerprint = fuzz::Fingerprint(lines);
     // The first few learners cover every path; more only repeat them. The input chooses one
     // of them (or a header of stars alone), so each run does one learner's work and the fuzzer
     // reaches every learner by changing that byte.
     VectorLineSource source(lines);
     std::vector<std::string> headers = FirstHeaders(source, 4);
     headers.push_back("**");
-    const std::size_t chosenHeader = data[4] / 5 % headers.size();
-    {
-        const std::string& header = headers[chosenHeader];
-        const std::string name = HeaderName(header);
-        const ChosenUser chosen = ChooseUserByHeader(lines, header);
-        if (fuzz::Fingerprint(chosen.lines) != fingerprint) {
-            __builtin_trap();
-        }
-        const auto erased = EraseUserByHeader(lines, header);
-        if (!fuzz::ErasedOnlyThatHeader(lines, erased, header)) {
-            __builtin_trap();
-        }
-        const std::vector<std::string> report = MarksReportLines(lines, name, block);
-        std::optional<RecordPlan> plan;
-        try {
-            plan = RecordMarkPlan(lines, name, block, exercise, mark, count);
-            // Every line outside the section stays where it was.
-            const auto [at, end] = fuzz::OwnSection(lines, name);
-            if (plan->kind == RecordPlan::Kind::Replace &&
-                !fuzz::ChangedOnlyTheSection(lines, plan->newLines, at, end)) {
-                __builtin_trap();
-            }
-        } catch (const ConversionError&) {
-        }
-        // ... and gives exactly what the operations as first written give.
-        const fuzz::UsersReference expected =
-            fuzz::UsersByReference(lines, header, block, exercise, mark, count);
-        if (chosen.lines != expected.chosen || chosen.lastMark.has_value() != expected.hasLastMark ||
-            chosen.lastMark.value_or("") != expected.lastMark || erased != expected.erased ||
-            report != expected.report || plan.has_value() == expected.conversionError) {
-            __builtin_trap();
-        }
-        if (plan && (static_cast<int>(plan->kind) != expected.planKind ||
-                     plan->newLines != expected.newLines ||
-                     plan->completedBlockMarks != expected.completedBlockMarks ||
-                     (plan->kind == RecordPlan::Kind::Append &&
-                      plan->appendedLine != expected.appendedLine))) {
-            __builtin_trap();
-        }
+    const std::string& header = headers[data[4] / 5 % headers.size()];
+    const std::string name = HeaderName(header);
+
+    fuzz::UsersOutcome got;
+    ChosenUser chosen = ChooseUserByHeader(lines, header);
+    got.chosen = std::move(chosen.lines);
+    got.lastMark = std::move(chosen.lastMark);
+    got.erased = EraseUserByHeader(lines, header);
+    got.report = MarksReportLines(lines, name, block);
+    try {
+        RecordPlan plan = RecordMarkPlan(lines, name, block, exercise, mark, count);
+        got.planKind = static_cast<int>(plan.kind);
+        got.appendedLine = std::move(plan.appendedLine);
+        got.newLines = std::move(plan.newLines);
+        got.completedBlockMarks = std::move(plan.completedBlockMarks);
+    } catch (const ConversionError&) {
+        got.conversionError = true;
+    }
+    if (const char* fault = fuzz::UsersFault(lines, header, block, exercise, mark, count, got)) {
+        std::fprintf(stderr, "users: %s\n", fault);
+        __builtin_trap();
     }
     return 0;
 }
