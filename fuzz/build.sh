@@ -13,8 +13,7 @@ core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform
       src/core/exercise/exercise_loader.cpp src/core/exercise/course_buffer.cpp
       src/core/exercise/course_file.cpp src/core/platform/codepage.cpp
       src/core/exercise/words.cpp src/core/exercise/exercise_state.cpp
-      src/core/users/users_file.cpp src/core/users/marks_report.cpp src/core/users/marking.cpp
-      src/core/app/program_state.cpp)
+      src/core/users/users_file.cpp src/core/users/marks_report.cpp src/core/users/marking.cpp)
 base=(-std=c++20 -g -O2 -Isrc/core -Ifuzz -fno-sanitize-recover=undefined)
 # The program's code carries the coverage instrumentation that steers the fuzzer; the standard
 # library's functions named in untraced.txt carry none.
