@@ -15,10 +15,13 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   log=$out/$t.log
   # Longer inputs would only slow a target down: the normaliser's and the memo's texts are
-  # cut at 255 characters a line, and an exercise of the course fits in 2 KB. Allocation
+  # cut at 255 characters a line, an exercise of the course fits in 2 KB, and the users target
+  # works on the first four learners of its file, which 1 KB holds with lines of every kind
+  # (its lines' length limit is the file layer's, fuzzed by the files target). Allocation
   # stacks are not recorded (malloc_context_size=0), which saves a tenth of the time.
   case $t in
     normalise) max_len=768 ;;
+    users) max_len=1024 ;;
     memo|course) max_len=2048 ;;
     *) max_len=4096 ;;
   esac
