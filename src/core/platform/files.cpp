@@ -94,6 +94,19 @@ std::size_t ReadSome(int fd, char* buffer, std::size_t size, const std::string& 
     }
 }
 
+// The status of the file open at Fd; raises when it is not a regular file (a FIFO, a device or
+// a folder in its place).
+struct stat RegularFileStatus(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        RaiseFromErrno(errno, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw IoError("Not a regular file: " + path);
+    }
+    return st;
+}
+
 Descriptor OpenRegular(const std::string& path, int flags, bool followLinks) {
     flags |= O_CLOEXEC | O_NONBLOCK;
     if (!followLinks) {
@@ -104,13 +117,7 @@ Descriptor OpenRegular(const std::string& path, int flags, bool followLinks) {
         RaiseFromErrno(errno, path);
     }
     Descriptor d(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        RaiseFromErrno(errno, path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw IoError("Not a regular file: " + path);
-    }
+    RegularFileStatus(fd, path);
     return d;
 }
 
@@ -213,10 +220,7 @@ bool FileExists(const std::string& path) {
 
 FileContent ReadWholeFile(const std::string& path) {
     Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/true);
-    struct stat st {};
-    if (::fstat(d.Get(), &st) != 0) {
-        RaiseFromErrno(errno, path);
-    }
+    const struct stat st = RegularFileStatus(d.Get(), path);
     // One byte more than the size, so that the end of the file is seen without growing the
     // buffer; a file that grows meanwhile is read on into a larger one.
     std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
@@ -298,13 +302,7 @@ void AppendLine(const std::string& path, const std::string& line) {
         RaiseFromErrno(errno, path);
     }
     Descriptor d(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        RaiseFromErrno(errno, path);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw IoError("Not a regular file: " + path);
-    }
+    const struct stat st = RegularFileStatus(fd, path);
     const off_t oldSize = st.st_size;
     // A failure in mid-write (a full disk) would leave the front part of the line, and the next
     // line appended would be joined to it: the file is cut back to its old length, or removed
