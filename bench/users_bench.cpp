@@ -131,7 +131,7 @@ void BM_RecordMark(benchmark::State& state) {
     int exercise = 0;
     Measure(state, [&] {
         benchmark::DoNotOptimize(
-            RecordMark(Program().UsersPlace(), "User 10", 1, 1 + exercise++ % 50, '4', 127));
+            RecordMark(Program().UsersPlace(), "**User 10*", 1, 1 + exercise++ % 50, '4', 127));
     });
 }
 BENCHMARK(BM_RecordMark)->Unit(benchmark::kMillisecond);
@@ -143,7 +143,7 @@ void BM_RecordFirstMarkInMidFile(benchmark::State& state) {
     int exercise = 0;
     Measure(state, [&] {
         benchmark::DoNotOptimize(
-            RecordMark(Program().UsersPlace(), "User 1", 2, 1 + exercise++ % 50, '4', 127));
+            RecordMark(Program().UsersPlace(), "**User 1*", 2, 1 + exercise++ % 50, '4', 127));
     });
 }
 BENCHMARK(BM_RecordFirstMarkInMidFile)->Unit(benchmark::kMillisecond);

@@ -89,13 +89,16 @@ const char* UsersFault(const Lines& lines, const std::string& header, int block,
         return "erasing left the header or changed the other headers";
     }
     const std::string name = plain::HeaderName(header);
-    // The learner's own section: from the first line that holds "*" + name + "*" to the next
+    // The learner's own section: from the first line that is the chosen header to the next
     // header. Every line outside it stays where it was.
     std::size_t at = 0;
     std::size_t end = 0;
-    if (const auto found = reference::FindUser(lines, name)) {
-        at = *found;
-        end = reference::SectionEnd(lines, at);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == header) {
+            at = i;
+            end = reference::SectionEnd(lines, at);
+            break;
+        }
     }
     if (!got.conversionError &&
         got.planKind == static_cast<int>(plain::RecordPlan::Kind::Replace) &&
@@ -116,7 +119,7 @@ const char* UsersFault(const Lines& lines, const std::string& header, int block,
     }
     try {
         const plain::RecordPlan plan =
-            reference::RecordMarkPlan(lines, name, block, exercise, mark, count);
+            reference::RecordMarkPlan(lines, header, block, exercise, mark, count);
         if (got.conversionError) {
             return "recording a mark raised ConversionError where the reference did not";
         }

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     got.erased = EraseUserByHeader(lines, header);
     got.report = MarksReportLines(lines, name, block);
     try {
-        RecordPlan plan = RecordMarkPlan(lines, name, block, exercise, mark, count);
+        RecordPlan plan = RecordMarkPlan(lines, header, block, exercise, mark, count);
         got.planKind = static_cast<int>(plan.kind);
         got.appendedLine = std::move(plan.appendedLine);
         got.newLines = std::move(plan.newLines);

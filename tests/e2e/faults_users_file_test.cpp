@@ -217,8 +217,13 @@ TEST(UsersFileFaults, AStaleTemporaryCopyFromACrashedRunIsNoHindrance) {
         ProgramRun run;
         // Half of a users file, cut in the middle of a line, longer than any new file.
         const std::string stale = FileBytes(TwoUsers) + FileBytes(TwoUsers) + "**Car";
-        const Outcome o =
-            Perform(run, op, [&run, &stale] { run.Dir().WriteRaw("bytheway.txt", stale); });
+        // Left by a run that ended a minute ago: a fresh one would be another copy's at work.
+        const Outcome o = Perform(run, op, [&run, &stale] {
+            run.Dir().WriteRaw("bytheway.txt", stale);
+            std::filesystem::last_write_time(run.Path("bytheway.txt"),
+                                             std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::minutes(1));
+        });
         EXPECT_EQ(o.afterFault, o.expectedNew);
         EXPECT_TRUE(o.errors.empty());
         EXPECT_EQ(o.end, o.expectedNew);

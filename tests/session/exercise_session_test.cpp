@@ -434,11 +434,11 @@ TEST(ExerciseSession, RecordsTheMarkAndGivesTheRiddleOfACompletedBlock) {
         << "nobody chosen: nothing is written";
 
     // Marks 5 and 4 average 4.5, rounded to even: block mark 4, which earns the answer too.
-    EXPECT_EQ(session.RecordResult(place, "Ann", '4'), RiddleLines(1, 4));
+    EXPECT_EQ(session.RecordResult(place, "**Ann*", '4'), RiddleLines(1, 4));
     EXPECT_EQ(dir.ReadLines("qu_users.txt"), (Lines{"**Ann*", "bl1##^4^"}));
 
     st.CurrentBlock = 2;
-    EXPECT_TRUE(session.RecordResult(place, "Ann", '3').empty()) << "block 2 is not complete";
+    EXPECT_TRUE(session.RecordResult(place, "**Ann*", '3').empty()) << "block 2 is not complete";
     EXPECT_EQ(dir.ReadLines("qu_users.txt"), (Lines{"**Ann*", "bl1##^4^", "BL2##ex2#3#"}));
 }
 

@@ -101,7 +101,7 @@ TEST(RecordMarkPlan, CompletingABlockGivesItsMark) {
         const Lines lines = {"**Ann*", "BL1##" + Entries(earlier)};
         const int last = static_cast<int>(c.marks.size());
         const char mark = static_cast<char>('0' + c.marks.back());
-        const RecordPlan plan = RecordMarkPlan(lines, "Ann", 1, last, mark, last);
+        const RecordPlan plan = RecordMarkPlan(lines, "**Ann*", 1, last, mark, last);
         ASSERT_EQ(plan.kind, RecordPlan::Kind::Replace);
         EXPECT_EQ(plan.completedBlockMarks, std::vector<int>{c.blockMark}) << lines[1];
         if (mark == '1') {
@@ -145,7 +145,7 @@ TEST(RecordMarkPlan, ChangesTheBlockLineEntryByEntry) {
     };
     for (const auto& c : cases) {
         const Lines lines = {"**Bob*", "BL2##ex1#1#", c.line, "other"};
-        const RecordPlan plan = RecordMarkPlan(lines, "Bob", 1, c.exercise, c.mark, c.count);
+        const RecordPlan plan = RecordMarkPlan(lines, "**Bob*", 1, c.exercise, c.mark, c.count);
         ASSERT_EQ(plan.kind, RecordPlan::Kind::Replace) << c.what;
         EXPECT_EQ(plan.newLines, (Lines{"**Bob*", "BL2##ex1#1#", c.expected, "other"})) << c.what;
         EXPECT_EQ(plan.completedBlockMarks, c.blockMarks) << c.what;
@@ -160,13 +160,11 @@ TEST(RecordMarkPlan, RecordsNothingWithoutTheUsersHeader) {
     };
     const Case cases[] = {
         {"no user chosen", WorkedExample, ""},
-        {"unknown user", WorkedExample, "Student C"},
-        {"Student A is not Student AB", {"**Student AB*", "BL1##ex1#2#"}, "Student A"},
-        {"a name with a star", {"**A*B*", "BL1##ex1#2#"}, "AB"},
-        {"the first line with the name is no header",
-         {"note *Ann*", "**Ann*", "BL1##ex1#2#"},
-         "Ann"},
-        {"empty file", {}, "Ann"},
+        {"unknown user", WorkedExample, "**Student C*"},
+        {"Student A is not Student AB", {"**Student AB*", "BL1##ex1#2#"}, "**Student A*"},
+        {"the header is only part of a line", {"note **Ann*", "BL1##ex1#2#"}, "**Ann*"},
+        {"a header of the name with a star", {"**A*B*", "BL1##ex1#2#"}, "**AB*"},
+        {"empty file", {}, "**Ann*"},
     };
     for (const auto& c : cases) {
         const RecordPlan plan = RecordMarkPlan(c.lines, c.user, 1, 1, '5', 3);
@@ -176,14 +174,14 @@ TEST(RecordMarkPlan, RecordsNothingWithoutTheUsersHeader) {
 }
 
 TEST(RecordMarkPlan, AppendsTheFirstLineOfABlock) {
-    const RecordPlan plan = RecordMarkPlan(WorkedExample, "Student B", 3, 1, '2', 4);
+    const RecordPlan plan = RecordMarkPlan(WorkedExample, "**Student B*", 3, 1, '2', 4);
     EXPECT_EQ(plan.kind, RecordPlan::Kind::Append);
     EXPECT_EQ(plan.appendedLine, "BL3##ex1#2#");
     // Student A's block 2 line lies before Student B's header and does not count.
-    EXPECT_EQ(RecordMarkPlan(WorkedExample, "Student B", 2, 7, '5', 9).appendedLine, "BL2##ex7#5#");
+    EXPECT_EQ(RecordMarkPlan(WorkedExample, "**Student B*", 2, 7, '5', 9).appendedLine, "BL2##ex7#5#");
     // A one-exercise block is not completed by an appended line.
     EXPECT_TRUE(
-        RecordMarkPlan(WorkedExample, "Student B", 3, 1, '5', 1).completedBlockMarks.empty());
+        RecordMarkPlan(WorkedExample, "**Student B*", 3, 1, '5', 1).completedBlockMarks.empty());
 }
 
 TEST(RecordMarkPlan, ChangesOnlyTheUsersOwnSection) {
@@ -214,7 +212,7 @@ TEST(RecordMarkPlan, ChangesOnlyTheUsersOwnSection) {
          {}},
     };
     for (const auto& c : cases) {
-        const RecordPlan plan = RecordMarkPlan(c.lines, "Ann", c.block, 2, '5', 3);
+        const RecordPlan plan = RecordMarkPlan(c.lines, "**Ann*", c.block, 2, '5', 3);
         EXPECT_EQ(plan.kind, RecordPlan::Kind::Replace) << c.what;
         EXPECT_EQ(plan.newLines, c.expected) << c.what;
         EXPECT_EQ(plan.completedBlockMarks, c.blockMarks) << c.what;
@@ -225,7 +223,7 @@ TEST(RecordMarkPlan, AHugeExerciseCountNeverCompletesTheBlock) {
     // The loader refuses such counts; the marking must not loop over them either.
     for (const int count : {128, 1 << 20, 2147483647}) {
         const RecordPlan plan =
-            RecordMarkPlan({"**Ann*", "BL1##ex1#5#"}, "Ann", 1, 2, '5', count);
+            RecordMarkPlan({"**Ann*", "BL1##ex1#5#"}, "**Ann*", 1, 2, '5', count);
         EXPECT_EQ(plan.newLines, (Lines{"**Ann*", "BL1##ex1#5#ex2#5#"})) << count;
         EXPECT_TRUE(plan.completedBlockMarks.empty()) << count;
     }
@@ -234,27 +232,27 @@ TEST(RecordMarkPlan, AHugeExerciseCountNeverCompletesTheBlock) {
 TEST(RecordMarkPlan, ANonDigitMarkIsAConversionError) {
     const Lines lines = {"**Ann*", "BL1##ex1#x#"};
     try {
-        RecordMarkPlan(lines, "Ann", 1, 2, '5', 2);
+        RecordMarkPlan(lines, "**Ann*", 1, 2, '5', 2);
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'x' is not a valid integer value");
     }
     // An entry that ends the line has no mark at all.
-    EXPECT_THROW(RecordMarkPlan({"**Ann*", "BL1##ex2#5#ex1#"}, "Ann", 1, 3, '5', 3),
+    EXPECT_THROW(RecordMarkPlan({"**Ann*", "BL1##ex2#5#ex1#"}, "**Ann*", 1, 3, '5', 3),
                  ConversionError);
 }
 
 TEST_F(UsersFileTest, RecordingTheWorkedExample) {
     WriteUsers(WorkedExample);
-    EXPECT_TRUE(RecordMark(place_, "Student B", 1, 2, '5', 4).empty());
+    EXPECT_TRUE(RecordMark(place_, "**Student B*", 1, 2, '5', 4).empty());
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Student A*", "BL1##ex2#4#ex1#5#", "bl2##^4^", "**Student B*",
                                     "BL1##ex1#3#ex2#5#"}));
-    RecordMark(place_, "Student B", 1, 1, '4', 4);
-    RecordMark(place_, "Student B", 3, 1, '2', 4);
+    RecordMark(place_, "**Student B*", 1, 1, '4', 4);
+    RecordMark(place_, "**Student B*", 3, 1, '2', 4);
     EXPECT_EQ(UsersBytes(), "**Student A*\r\nBL1##ex2#4#ex1#5#\r\nbl2##^4^\r\n**Student B*\r\n"
                             "BL1##ex2#5#ex1#4#\r\nBL3##ex1#2#\r\n");
     // Completing block 3 (two exercises, marks 2 and 5: average 3.5) gives 3.
-    EXPECT_EQ(RecordMark(place_, "Student B", 3, 2, '5', 2), std::vector<int>{3});
+    EXPECT_EQ(RecordMark(place_, "**Student B*", 3, 2, '5', 2), std::vector<int>{3});
     EXPECT_EQ(UsersOnDisk().back(), "bl3##^3^");
 }
 
@@ -262,7 +260,14 @@ TEST_F(UsersFileTest, RecordingWithoutAUserTouchesNoFile) {
     EXPECT_TRUE(RecordMark(place_, "", 1, 1, '5', 1).empty()); // no users file: nothing is read
     WriteUsers(WorkedExample);
     const std::string before = UsersBytes();
-    RecordMark(place_, "Student C", 1, 1, '5', 1);
+    // A learner no longer in the file (erased by another copy): the mark is not recorded, and
+    // the learner is told so.
+    try {
+        RecordMark(place_, "**Student C*", 1, 1, '5', 1);
+        ADD_FAILURE() << "a mark with nowhere to go was not reported";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()), std::string(MarkNotRecordedMessage) + ": " + place_.users);
+    }
     EXPECT_EQ(UsersBytes(), before);
 }
 
@@ -273,18 +278,18 @@ TEST_F(UsersFileTest, ALongBlockLineKeepsAllItsMarks) {
     }
     ASSERT_GT(line.size(), 255u);
     WriteUsers({"**Ann*", line});
-    RecordMark(place_, "Ann", 1, 41, '3', 60);
+    RecordMark(place_, "**Ann*", 1, 41, '3', 60);
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Ann*", line + "ex41#3#"}));
     // With every mark kept, the block can still be completed: the marks 1..5 of exercises
     // 1 to 40, 3 for 41 and 5 for 42 average 3.0.
-    EXPECT_EQ(RecordMark(place_, "Ann", 1, 42, '5', 42), std::vector<int>{3});
+    EXPECT_EQ(RecordMark(place_, "**Ann*", 1, 42, '5', 42), std::vector<int>{3});
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Ann*", "bl1##^3^"}));
 }
 
 TEST_F(UsersFileTest, AFailedRecordingLeavesTheFileAsItWas) {
     WriteUsers({"**Ann*", "BL1##ex1#x#", "**Bob*", "BL1##ex1#4#"});
     const std::string before = UsersBytes();
-    EXPECT_THROW(RecordMark(place_, "Ann", 1, 2, '5', 2), ConversionError);
+    EXPECT_THROW(RecordMark(place_, "**Ann*", 1, 2, '5', 2), ConversionError);
     EXPECT_EQ(UsersBytes(), before);
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "bytheway.txt"));
 
@@ -293,7 +298,7 @@ TEST_F(UsersFileTest, AFailedRecordingLeavesTheFileAsItWas) {
             throw IoError("I/O error: rename");
         }
     });
-    EXPECT_THROW(RecordMark(place_, "Bob", 1, 2, '5', 2), IoError);
+    EXPECT_THROW(RecordMark(place_, "**Bob*", 1, 2, '5', 2), IoError);
     SetFileFaultHook({});
     EXPECT_EQ(UsersBytes(), before);
 }

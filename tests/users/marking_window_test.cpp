@@ -127,7 +127,7 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         SCOPED_TRACE(c.caption + " type " + IntToStr(c.type) + " N=" + IntToStr(c.itemCount) +
                      " F=" + IntToStr(c.mistakes));
         WriteUsers({"**Bob*", "**Ann*"});
-        program_.UserName = "Ann";
+        program_.ChooseLearner("**Ann*");
         TForm2& f = Open(1);
         ExerciseState& st = State();
         st.ExerciseType = c.type;
@@ -184,7 +184,7 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
 }
 
 TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
-    program_.UserName.clear();
+    program_.ChooseLearner("");
     TForm2& f = Open(1);
     State().ExerciseType = 4;
     State().SubCount = 3;
@@ -202,7 +202,7 @@ TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
 TEST_F(MarkingWindowTest, NobodyChosenSeesTheGradeAndNothingIsStored) {
     WriteUsers({"**Ann*", "BL1##ex1#5#"});
     const std::string before = UsersBytes();
-    program_.UserName.clear();
+    program_.ChooseLearner("");
     TForm2& f = Open(2);
     Finish(12, 3);
     EXPECT_EQ(f.MarkLabel->Caption(), "WELL, WELL...");
@@ -234,7 +234,7 @@ TEST_F(MarkingWindowTest, TheLastExerciseOfABlockEarnsItsRiddle) {
         results_.Close();
         WriteUsers({"**Ann*", "BL1##ex1#1#", "**Bob*", "bl1##^3^", "**Ann B*", c.blockLine,
                     "BL2##ex1#4#"});
-        program_.UserName = "Ann B";
+        program_.ChooseLearner("**Ann B*");
         Open(2);
         Finish(12, c.mistakes);
         EXPECT_TRUE(test::RecordedErrors().empty());
@@ -278,7 +278,7 @@ TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
         results_.Close();
         WriteUsers({"**Bob*", "BL1##ex1#3#", "**Ann*", c.blockLine});
         const std::string before = UsersBytes();
-        program_.UserName = "Ann";
+        program_.ChooseLearner("**Ann*");
         TForm2& f = Open(2);
         SetFileFaultHook(c.fault);
         Finish(12, 0);
@@ -296,7 +296,7 @@ TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
 
 TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {
     WriteUsers({"**Bob*", "**Ann*", "BL1##ex1#4#"});
-    program_.UserName = "Ann";
+    program_.ChooseLearner("**Ann*");
     TForm2& f = Open(2);
     // Both items of exercise 2 take the same answer, so their order does not matter.
     for (int item = 1; item <= 2; ++item) {

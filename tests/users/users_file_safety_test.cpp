@@ -102,8 +102,8 @@ TEST_F(UsersFileTest, TwoCopiesRecordingAtOnceLoseNoMarkAndMixNoLearners) {
         std::string users[2]; // the learner of each copy
     };
     const Case cases[] = {
-        {"one learner, two copies", {"**Ann*"}, {"Ann", "Ann"}},
-        {"two learners, one copy each", {"**Ann*", "**Bob*"}, {"Ann", "Bob"}},
+        {"one learner, two copies", {"**Ann*"}, {"**Ann*", "**Ann*"}},
+        {"two learners, one copy each", {"**Ann*", "**Bob*"}, {"**Ann*", "**Bob*"}},
     };
     constexpr int Blocks = 2;
     constexpr int Exercises = 60; // 120 marks a copy; one learner's line fills up to ex120
@@ -138,7 +138,7 @@ TEST_F(UsersFileTest, TwoCopiesRecordingAtOnceLoseNoMarkAndMixNoLearners) {
         std::map<std::string, std::map<int, std::map<int, char>>> found;
         for (const auto& line : lines) {
             if (IsHeaderLine(line)) {
-                current = HeaderName(line);
+                current = line;
                 continue;
             }
             ASSERT_FALSE(current.empty()) << "line before any header: " << line;
@@ -168,7 +168,7 @@ TEST_F(UsersFileTest, KilledInMidRecordingTheFileIsTheOldOrTheNewOne) {
         const pid_t pid = RunInChild([this] {
             for (int i = 0;; ++i) {
                 const int exercise = 1 + i % 100;
-                RecordPatiently(place_, "Ann", 1 + i % 2, exercise, MarkFor(1, exercise));
+                RecordPatiently(place_, "**Ann*", 1 + i % 2, exercise, MarkFor(1, exercise));
             }
         });
         ASSERT_GT(pid, 0);
@@ -189,9 +189,26 @@ TEST_F(UsersFileTest, KilledInMidRecordingTheFileIsTheOldOrTheNewOne) {
             }
         }
     }
-    // The lock died with the killed copy and a temporary file it left is no obstacle.
+    // The lock died with the killed copy. A temporary file it left is fresh for a few seconds,
+    // as another writer's at work would be: it is left alone and the change is reported. Once
+    // older, it is no obstacle.
     place_.lockWait = std::chrono::milliseconds(200);
-    RecordMark(place_, "Ann", 1, 120, '4', NeverComplete);
+    if (std::filesystem::exists(place_.temp)) {
+        const std::string before = UsersBytes();
+        const std::string left = dir_.ReadRaw("bytheway.txt");
+        try {
+            RecordMark(place_, "**Ann*", 1, 120, '4', NeverComplete);
+            ADD_FAILURE() << "a fresh temporary copy was taken for a left-over one";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string(ConcurrentChangeMessage) + ": " + place_.users);
+        }
+        EXPECT_EQ(UsersBytes(), before);
+        EXPECT_EQ(dir_.ReadRaw("bytheway.txt"), left);
+        std::filesystem::last_write_time(
+            place_.temp, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
+    }
+    RecordMark(place_, "**Ann*", 1, 120, '4', NeverComplete);
     EXPECT_TRUE(UsersOnDisk()[1].ends_with("ex120#4#"));
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() + "bytheway.txt"));
 }
@@ -202,8 +219,8 @@ TEST_F(UsersFileTest, ABusyLockIsReportedAndChangesNothing) {
     place_.lockWait = std::chrono::milliseconds(100);
     const ExclusiveFileLock otherCopy = LockUsersFile(place_);
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"record a mark", [&] { RecordMark(place_, "Student B", 1, 2, '5', 4); }},
-        {"record a first mark", [&] { RecordMark(place_, "Student B", 5, 1, '5', 4); }},
+        {"record a mark", [&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }},
+        {"record a first mark", [&] { RecordMark(place_, "**Student B*", 5, 1, '5', 4); }},
         {"add a user", [&] { AddUserToFile(place_, "Carl"); }},
         {"choose a user", [&] { ChooseUserInFile(place_, "Student A"); }},
         {"erase a user", [&] { EraseUserInFile(place_, "Student A"); }},
@@ -240,7 +257,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     // A link in the temporary file's place is removed, never written through.
     WriteUsers(test::WorkedExample);
     std::filesystem::create_symlink(target, temp);
-    RecordMark(place_, "Student B", 1, 2, '5', 4);
+    RecordMark(place_, "**Student B*", 1, 2, '5', 4);
     EXPECT_EQ(outside.ReadRaw("target.txt"), "not the program's\n");
     EXPECT_FALSE(std::filesystem::is_symlink(users));
     EXPECT_EQ(UsersOnDisk().back(), "BL1##ex1#3#ex2#5#");
@@ -251,7 +268,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     EnsureUsersFileExists(place_);
     expectError([&] { ReadUserHeaders(place_, 10); }, notRegular);
     expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
-    expectError([&] { RecordMark(place_, "Student B", 1, 2, '5', 4); }, notRegular);
+    expectError([&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }, notRegular);
     expectError([&] { ChooseUserInFile(place_, "Student A"); }, notRegular);
     EXPECT_EQ(outside.ReadRaw("target.txt"), "not the program's\n");
     EXPECT_TRUE(std::filesystem::is_symlink(users));
@@ -262,7 +279,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     EnsureUsersFileExists(place_);
     expectError([&] { ReadUserHeaders(place_, 10); }, notRegular);
     expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
-    expectError([&] { RecordMark(place_, "Student B", 1, 2, '5', 4); }, notRegular);
+    expectError([&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }, notRegular);
 
     // The course is only read: a link to it is fine, a FIFO is refused.
     const std::string course = dir_.Path() + "quental.txt";
@@ -283,7 +300,7 @@ TEST_F(UsersFileTest, OverLongLinesAreRefusedAndLongOnesKept) {
         dir_.WriteRaw("qu_users.txt", "**Ann*\r\n" + longest + "y" + tail);
         const std::string before = UsersBytes();
         try {
-            RecordMark(place_, "Ann", 1, 1, '5', 3);
+            RecordMark(place_, "**Ann*", 1, 1, '5', 3);
             ADD_FAILURE() << "no error";
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()), "Line too long: " + place_.users);

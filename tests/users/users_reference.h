@@ -107,14 +107,20 @@ inline std::string ChangeBlockLine(std::string line, int block, int exercise, ch
     return line;
 }
 
-inline RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
+// The learner's section is the first one whose header line is the chosen header itself.
+inline RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userHeader, int block,
                                  int exercise, char mark, int blockExerciseCount) {
     RecordPlan plan;
-    if (userName.empty()) {
+    if (userHeader.empty()) {
         return plan;
     }
-    const auto header = FindUser(lines, userName);
-    if (!header || !Contains(lines[*header], NewUserHeader(userName))) {
+    std::optional<std::size_t> header;
+    for (std::size_t i = 0; i < lines.size() && !header; ++i) {
+        if (lines[i] == userHeader) {
+            header = i;
+        }
+    }
+    if (!header) {
         return plan;
     }
     const std::size_t end = SectionEnd(lines, *header);

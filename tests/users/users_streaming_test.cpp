@@ -196,7 +196,7 @@ TEST_F(UsersStreamingTest, EveryOperationMatchesTheWholeFileOperations) {
                     SCOPED_TRACE(count);
                     Put(file.bytes);
                     const Outcome recorded = OutcomeOf([&] {
-                        const auto marks = RecordMark(place_, name, block, 2, '4', count);
+                        const auto marks = RecordMark(place_, header, block, 2, '4', count);
                         return Text(marks) + UsersBytes();
                     });
                     // A failed operation leaves the file as it was.
@@ -205,7 +205,12 @@ TEST_F(UsersStreamingTest, EveryOperationMatchesTheWholeFileOperations) {
                     }
                     EXPECT_EQ(recorded, OutcomeOf([&] {
                                   const RecordPlan plan = reference::RecordMarkPlan(
-                                      Reference(), name, block, 2, '4', count);
+                                      Reference(), header, block, 2, '4', count);
+                                  if (plan.kind == RecordPlan::Kind::Nothing) {
+                                      // A mark with nowhere to go is reported.
+                                      throw IoError(std::string(MarkNotRecordedMessage) + ": " +
+                                                    place_.users);
+                                  }
                                   std::string bytes = file.bytes;
                                   if (plan.kind == RecordPlan::Kind::Append) {
                                       if (!bytes.empty() && bytes.back() != '\n') {

@@ -16,6 +16,15 @@ struct ProgramState {
     std::string DataDir;      // data directory, always ending with "/"
     std::string DataDirArgument; // the data folder given on the command line ("" when none)
     ShortString UserName;     // current learner; empty means nobody chose a name
+    // The header line of the current learner in the users file, as chosen in the users dialog
+    // (or written for a new name): marks are recorded in the section it heads. Empty when
+    // nobody chose a name.
+    std::string UserHeader;
+    // Makes the learner headed by Header the current one (its name is the header's name).
+    void ChooseLearner(const std::string& header) {
+        UserHeader = header;
+        UserName = HeaderName(header);
+    }
     ShortString LastMark;     // last mark found in the chosen user's section
     // How long a change of the users file waits for another copy of the program to finish.
     std::chrono::milliseconds UsersLockWait = DefaultLockWait;

@@ -3,6 +3,13 @@
 // a data directory. Copies that share a data directory (a folder on a shared drive) take the
 // lock around every read-modify-write of their files. The lock is held on a lock file of its
 // own; it dies with the process that holds it, so nothing needs cleaning after a crash.
+//
+// Two locks are taken on the lock file, one after the other: a `flock` lock and a POSIX
+// record lock of the open file (`F_OFD_SETLKW`, the whole file). A local disk honours both; a
+// network file system passes the record lock to the server's lock manager (NFS, SMB), which
+// every machine sharing the folder meets. Both are waited for in the kernel, so a waiting copy
+// is woken as soon as the holder lets go and copies take the lock in turn; a timer signal
+// interrupts the wait when the time allowed runs out.
 #include <chrono>
 #include <string>
 
@@ -27,8 +34,20 @@ public:
     ExclusiveFileLock(const ExclusiveFileLock&) = delete;
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
+    // Whether the record lock is held too (it is not when the lock file could only be opened
+    // for reading, or the file system has no record locks).
+    bool RecordLockHeld() const { return recordLock_; }
+
+    // The time of the lock file's file system now, as seconds and nanoseconds since the epoch:
+    // the lock file's modification time is set to the current time and read back. A network
+    // file system sets it by the server's clock, which every copy shares, so the age of a file
+    // in the folder is measured by the clock that gave it its time. The local clock when the
+    // lock file cannot be written.
+    std::chrono::nanoseconds FileSystemNow() const;
+
 private:
     int fd_ = -1;
+    bool recordLock_ = false;
 };
 
 } // namespace quental

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -107,7 +109,48 @@ struct stat RegularFileStatus(int fd, const std::string& path) {
     return st;
 }
 
-Descriptor OpenRegular(const std::string& path, int flags, bool followLinks) {
+FileIdentity IdentityFrom(const struct stat& st) {
+    FileIdentity id;
+    id.device = (static_cast<std::uint64_t>(major(st.st_dev)) << 32) | minor(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::int64_t>(st.st_size);
+    id.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                 static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+// The status of a file asked of the file system itself, not taken from what the kernel keeps of
+// it: a network or FUSE file system may have changed the file through another machine or
+// mount, and a check made on kept attributes would not see it. Path is relative to Fd
+// (AT_FDCWD for the current folder), or empty for the file open at Fd; links are not followed.
+// Fills Identity and says whether the file is a regular file; false when there is none.
+bool SyncedStatus(int fd, const std::string& path, FileIdentity& identity, bool& regular) {
+    struct statx sx {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC | (path.empty() ? AT_EMPTY_PATH : 0);
+    if (::statx(fd, path.c_str(), flags, STATX_BASIC_STATS, &sx) != 0) {
+        return false;
+    }
+    identity.device = (static_cast<std::uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    identity.inode = sx.stx_ino;
+    identity.size = static_cast<std::int64_t>(sx.stx_size);
+    identity.mtimeNs = static_cast<std::int64_t>(sx.stx_mtime.tv_sec) * 1000000000 +
+                       static_cast<std::int64_t>(sx.stx_mtime.tv_nsec);
+    regular = S_ISREG(sx.stx_mode);
+    return true;
+}
+
+// A file the program writes itself must have one name: a hard link put in its place would
+// have its appends land in the linked file, outside the data directory.
+void RefuseOtherLinks(const struct stat& st, const std::string& path) {
+    if (st.st_nlink > 1) {
+        throw IoError(std::string(MoreThanOneLinkMessage) + ": " + path);
+    }
+}
+
+// Opens Path with Flags and makes sure it is a regular file; a file opened without following
+// links is one the program writes itself, and must have one link.
+Descriptor OpenRegular(const std::string& path, int flags, bool followLinks,
+                       FileIdentity* identity = nullptr) {
     flags |= O_CLOEXEC | O_NONBLOCK;
     if (!followLinks) {
         flags |= O_NOFOLLOW;
@@ -117,7 +160,18 @@ Descriptor OpenRegular(const std::string& path, int flags, bool followLinks) {
         RaiseFromErrno(errno, path);
     }
     Descriptor d(fd);
-    RegularFileStatus(fd, path);
+    const struct stat st = RegularFileStatus(fd, path);
+    if (!followLinks) {
+        RefuseOtherLinks(st, path);
+    }
+    if (identity != nullptr) {
+        // Asked of the file system: this also brings the kernel's idea of the file's size up
+        // to date before it is read.
+        bool regular = false;
+        if (!SyncedStatus(fd, "", *identity, regular)) {
+            *identity = IdentityFrom(st);
+        }
+    }
     return d;
 }
 
@@ -289,10 +343,25 @@ void CreateEmptyFile(const std::string& path) {
     d.Close(path);
 }
 
-void AppendLine(const std::string& path, const std::string& line) {
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    FileIdentity id;
+    bool regular = false;
+    if (!SyncedStatus(AT_FDCWD, path, id, regular)) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+void AppendLine(const std::string& path, const std::string& line,
+                const std::optional<FileIdentity>& expected) {
     Step(FileStep::Open, path);
     bool created = false;
     int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && expected) {
+        // The file read a moment ago is gone: another writer is putting its copy in place.
+        throw ReplacementConflict("The users file was changed by another copy of the program "
+                                  "at the same time: " + path);
+    }
     if (fd < 0 && errno == ENOENT) {
         fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     0644);
@@ -303,6 +372,13 @@ void AppendLine(const std::string& path, const std::string& line) {
     }
     Descriptor d(fd);
     const struct stat st = RegularFileStatus(fd, path);
+    RefuseOtherLinks(st, path);
+    FileIdentity now = IdentityFrom(st);
+    bool regular = false;
+    if (expected && SyncedStatus(fd, "", now, regular) && now != *expected) {
+        throw ReplacementConflict("The users file was changed by another copy of the program "
+                                  "at the same time: " + path);
+    }
     const off_t oldSize = st.st_size;
     // A failure in mid-write (a full disk) would leave the front part of the line, and the next
     // line appended would be joined to it: the file is cut back to its old length, or removed
@@ -356,7 +432,7 @@ constexpr std::size_t PieceSize = 65536;
 
 OwnFileReader::OwnFileReader(const std::string& path)
     : path_(path), buffer_(PieceSize, '\0'),
-      fd_(OpenRegular(path, O_RDONLY, /*followLinks=*/false).Release()) {}
+      fd_(OpenRegular(path, O_RDONLY, /*followLinks=*/false, &identity_).Release()) {}
 
 OwnFileReader::~OwnFileReader() {
     ::close(fd_);
@@ -426,17 +502,54 @@ void OwnFileReader::Rewind() {
     atEnd_ = false;
 }
 
-SafeReplacement::SafeReplacement(std::string targetPath, std::string tempPath)
-    : targetPath_(std::move(targetPath)), tempPath_(std::move(tempPath)) {
+namespace {
+
+std::int64_t NowNs(const ReplacementChecks& checks) {
+    if (checks.now.count() != 0) {
+        return static_cast<std::int64_t>(checks.now.count());
+    }
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+SafeReplacement::SafeReplacement(std::string targetPath, std::string tempPath,
+                                 ReplacementChecks checks)
+    : targetPath_(std::move(targetPath)), tempPath_(std::move(tempPath)),
+      checks_(std::move(checks)) {
     Step(FileStep::Open, tempPath_);
     // A temporary file left by a copy of the program that was killed, or a link put in its
     // place, is removed; the new one is created here and now, never opened through a link.
-    if (::unlink(tempPath_.c_str()) != 0 && errno != ENOENT) {
+    // A fresh one is another writer's, at work now: it is left alone.
+    FileIdentity old;
+    bool oldRegular = false;
+    if (SyncedStatus(AT_FDCWD, tempPath_, old, oldRegular)) {
+        if (checks_.freshAge.count() > 0 && oldRegular &&
+            NowNs(checks_) - old.mtimeNs < static_cast<std::int64_t>(checks_.freshAge.count())) {
+            throw ReplacementConflict("Another copy of the program is changing the users file "
+                                      "at the same time: " + tempPath_);
+        }
+        if (::unlink(tempPath_.c_str()) != 0 && errno != ENOENT) {
+            RaiseFromErrno(errno, tempPath_);
+        }
+    }
+    fd_ = ::open(tempPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        if (errno == EEXIST) {
+            // Made by another writer between the removal and the creation.
+            throw ReplacementConflict("Another copy of the program is changing the users file "
+                                      "at the same time: " + tempPath_);
+        }
         RaiseFromErrno(errno, tempPath_);
     }
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-        RaiseFromErrno(errno, tempPath_);
+    bool regular = false;
+    if (!SyncedStatus(fd_, "", own_, regular)) {
+        const int err = errno;
+        ::close(std::exchange(fd_, -1));
+        ::unlink(tempPath_.c_str());
+        RaiseFromErrno(err, tempPath_);
     }
     try {
         Step(FileStep::Write, tempPath_);
@@ -447,12 +560,22 @@ SafeReplacement::SafeReplacement(std::string targetPath, std::string tempPath)
     }
 }
 
+bool SafeReplacement::TempIsOurs() const {
+    FileIdentity now;
+    bool regular = false;
+    if (!SyncedStatus(AT_FDCWD, tempPath_, now, regular) || !regular) {
+        return false;
+    }
+    return now.device == own_.device && now.inode == own_.inode;
+}
+
 SafeReplacement::~SafeReplacement() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
-    if (!committed_) {
-        // A partial copy would only keep a full disk full.
+    if (!committed_ && TempIsOurs()) {
+        // A partial copy would only keep a full disk full. Another writer's copy of the same
+        // name is never removed.
         ::unlink(tempPath_.c_str());
     }
 }
@@ -470,18 +593,66 @@ void SafeReplacement::Put(std::string_view line) {
     }
 }
 
+void SafeReplacement::RestoreTarget(int copyFd) {
+    // Only when nothing is there: a file that another writer has put in place meanwhile stays.
+    const int out =
+        ::open(targetPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) {
+        return;
+    }
+    Descriptor d(out);
+    std::string buffer(PieceSize, '\0');
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(copyFd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        WriteAll(out, buffer.substr(0, static_cast<std::size_t>(n)), targetPath_);
+        at += n;
+    }
+    Sync(out, targetPath_);
+    d.Close(targetPath_);
+}
+
 void SafeReplacement::Commit() {
     WritePending();
     Step(FileStep::Flush, tempPath_);
     Sync(fd_, tempPath_);
     Step(FileStep::Close, tempPath_);
+    // A second descriptor keeps this copy readable until it has its place: should the rename
+    // leave no file behind, the copy is put there from it.
+    Descriptor copy(::dup(fd_));
     // The descriptor is gone whatever close says, so it is never closed a second time.
     if (::close(std::exchange(fd_, -1)) != 0) {
         RaiseFromErrno(errno, tempPath_);
     }
+    // Just before the rename: the temporary file must still be the one written here, and the
+    // file it replaces still the one it was made from. Another writer whose lock did not meet
+    // this one's may have been at work; the caller starts again from the read.
+    if (!TempIsOurs()) {
+        throw ReplacementConflict("Another copy of the program changed the users file at the "
+                                  "same time: " + tempPath_);
+    }
+    if (checks_.target && IdentityOf(targetPath_) != checks_.target) {
+        throw ReplacementConflict("Another copy of the program changed the users file at the "
+                                  "same time: " + targetPath_);
+    }
     Step(FileStep::Rename, targetPath_);
     if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) {
-        RaiseFromErrno(errno, targetPath_);
+        const int err = errno;
+        struct stat st {};
+        if (::lstat(targetPath_.c_str(), &st) != 0 && errno == ENOENT && copy.Get() >= 0) {
+            // The rename has taken the old file away and failed to put the copy in its place.
+            // Never leave no file: this copy's complete text takes the place.
+            RestoreTarget(copy.Get());
+            throw IoError("The users file was replaced by another copy of the program at the "
+                          "same time; it was written again from this copy's: " + targetPath_);
+        }
+        RaiseFromErrno(err, targetPath_);
     }
     committed_ = true;
     // Make the new directory entry durable too; a failure here loses nothing.

@@ -6,11 +6,15 @@
 // place is refused with "Not a regular file" and never blocks the program. The files the
 // program writes (the users file, its temporary copy) are never reached through a symbolic
 // link, so nothing is written outside the data directory.
+#include "platform/errors.h"
 #include "platform/text.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +28,28 @@ namespace quental {
 inline constexpr std::size_t MaxOwnLineLength = 65536;
 
 bool FileExists(const std::string& path);
+
+// The message of a file the program writes itself that has more than one name (a hard link
+// put in its place would make its writes land in a file outside the data directory).
+inline constexpr const char* MoreThanOneLinkMessage = "File has more than one link";
+
+// Which file a name stood for when it was read: a replacement checks before it commits that
+// the name still stands for the same file, unchanged.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtimeNs = 0; // modification time, nanoseconds since the epoch
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Raised when another writer was at work on the same files at the same time (its temporary
+// copy is there and fresh, or the file read has been changed or replaced since): the
+// operation can be tried again from the read.
+class ReplacementConflict : public IoError {
+public:
+    using IoError::IoError;
+};
 
 // The whole content of a file (which may be a symbolic link to a regular file); raises IoError
 // when it cannot be read.
@@ -115,9 +141,12 @@ public:
     OwnFileReader& operator=(const OwnFileReader&) = delete;
     bool Next(std::string_view& line) override;
     void Rewind() override;
+    // The file as it was when it was opened.
+    const FileIdentity& Identity() const { return identity_; }
 
 private:
     bool Fill();
+    FileIdentity identity_;
     std::string path_;
     std::string buffer_; // made before the file is opened, so a failure leaves nothing open
     int fd_ = -1;
@@ -127,15 +156,38 @@ private:
     std::string line_;      // a line that did not lie whole in the buffer
 };
 
+// What a replacement checks when several writers may work on the same files and their locks
+// may not meet (copies on different machines sharing a folder whose file system does not pass
+// the lock on). With the defaults nothing is checked.
+struct ReplacementChecks {
+    // The file the replacement was made from: at the rename TargetPath must still be it
+    // (same device, inode, size and modification time), else ReplacementConflict.
+    std::optional<FileIdentity> target;
+    // A TempPath already there that is younger than FreshAge belongs to another writer at
+    // work: it is left alone and ReplacementConflict is raised. An older one (left by a copy
+    // that was killed) is removed. Zero: whatever is there is removed.
+    std::chrono::nanoseconds freshAge{0};
+    // The file system's time now (see ExclusiveFileLock::FileSystemNow); zero: the local clock.
+    std::chrono::nanoseconds now{0};
+};
+
 // Replaces TargetPath safely with the lines put into it, as ReplaceFileSafely does, while they
 // are made: the lines go to TempPath (created anew, never through a link) through a buffer of
 // fixed size; Commit flushes them to disk and renames TempPath over TargetPath in one step.
 // Until Commit has succeeded TargetPath stays as it was; a replacement given up (an error while
-// the lines are made or written, or no Commit) removes TempPath. The fault hook is called at
-// the same steps as for ReplaceFileSafely.
+// the lines are made or written, or no Commit) removes TempPath, and only while TempPath is
+// still the file this replacement wrote. The fault hook is called at the same steps as for
+// ReplaceFileSafely.
+//
+// Just before the rename Commit checks that TempPath is still this replacement's own file and,
+// when Checks names one, that TargetPath is still the file read; either change raises
+// ReplacementConflict with TargetPath left alone. Should the rename fail and leave no file at
+// TargetPath (a file system that renames over an open file in two steps), this replacement's
+// complete copy is put in its place and IoError reports it.
 class SafeReplacement : public LineSink {
 public:
-    SafeReplacement(std::string targetPath, std::string tempPath);
+    SafeReplacement(std::string targetPath, std::string tempPath,
+                    ReplacementChecks checks = {});
     ~SafeReplacement() override;
     SafeReplacement(const SafeReplacement&) = delete;
     SafeReplacement& operator=(const SafeReplacement&) = delete;
@@ -144,9 +196,13 @@ public:
 
 private:
     void WritePending();
+    bool TempIsOurs() const;
+    void RestoreTarget(int copyFd);
     std::string targetPath_;
     std::string tempPath_;
+    ReplacementChecks checks_;
     int fd_ = -1;
+    FileIdentity own_; // TempPath as created here
     bool committed_ = false;
     std::string pending_;
 };
@@ -156,8 +212,16 @@ void CreateEmptyFile(const std::string& path);
 
 // Writes Line and CR LF at the end of the file, flushes and closes it; the file is created
 // when missing. A file that ends in mid-line gets a line end first. On failure the file is cut
-// back to its old bytes (or removed again when it was created here).
-void AppendLine(const std::string& path, const std::string& line);
+// back to its old bytes (or removed again when it was created here). The file must be a
+// regular file with one link, never reached through a symbolic link.
+//
+// With Expected the file is not created: it must be there and still be that file, unchanged,
+// else ReplacementConflict is raised and nothing is written.
+void AppendLine(const std::string& path, const std::string& line,
+                const std::optional<FileIdentity>& expected = std::nullopt);
+
+// The file at Path now, not following a link; nothing when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // Writes Lines (each followed by CR LF) into TempPath, flushes them to disk, and renames
 // TempPath over TargetPath in one atomic step. TempPath is always created anew (an old file or

@@ -264,13 +264,13 @@ Grade ExerciseSession::Finish() {
 }
 
 std::vector<std::string> ExerciseSession::RecordResult(const UsersFilePlace& place,
-                                                       std::string_view userName,
+                                                       std::string_view userHeader,
                                                        char mark) const {
     std::vector<std::string> lines;
-    if (userName.empty()) {
+    if (userHeader.empty()) {
         return lines;
     }
-    const std::vector<int> blockMarks = RecordMark(place, userName, st_.CurrentBlock,
+    const std::vector<int> blockMarks = RecordMark(place, userHeader, st_.CurrentBlock,
                                                    st_.CurrentExercise, mark,
                                                    st_.BlockExerciseCount);
     for (const int blockMark : blockMarks) {

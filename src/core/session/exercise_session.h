@@ -186,11 +186,12 @@ public:
     // half its word panels as its items.
     Grade Finish();
 
-    // Records Mark for UserName in the users file at Place (nothing for an empty name) and
-    // gives the lines of the riddles that the completed block earns, in order. Raises IoError
-    // or ConversionError; the users file then stays as it was.
-    std::vector<std::string> RecordResult(const UsersFilePlace& place, std::string_view userName,
-                                          char mark) const;
+    // Records Mark for the learner headed by UserHeader in the users file at Place (nothing
+    // when nobody chose a name: an empty header) and gives the lines of the riddles that the
+    // completed block earns, in order. A mark that cannot be recorded raises IoError or
+    // ConversionError (see RecordMark); the users file then stays as it was.
+    std::vector<std::string> RecordResult(const UsersFilePlace& place,
+                                          std::string_view userHeader, char mark) const;
 
 private:
     AnswerOutcome Judged(bool right);

@@ -3,6 +3,7 @@
 #include "exercise/exercise_state.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 #include <array>
@@ -152,21 +153,16 @@ int BlockMark(int sum, int count) {
     return Round(average);
 }
 
-RecordPlan PlanMark(LineSource& lines, std::string_view userName, int block, int exercise,
+RecordPlan PlanMark(LineSource& lines, std::string_view userHeader, int block, int exercise,
                     char mark, int blockExerciseCount) {
     RecordPlan plan;
-    if (userName.empty()) {
+    if (userHeader.empty()) {
         return plan;
     }
-    std::string key = "*";
-    key += userName;
-    key += '*';
-    const std::string ownHeader = NewUserHeader(userName);
     // Only the user's own section is searched and changed: with two copies of the program at
     // work, another user's section may follow it.
     enum class Where { BeforeUser, InSection, Past } where = Where::BeforeUser;
     bool found = false;
-    bool own = false;
     bool hasBlockLine = false;
     // A mark that is not a digit is reported once every line has been read, so that a line
     // too long is reported first, as when the file is read before the plan is made.
@@ -176,11 +172,11 @@ RecordPlan PlanMark(LineSource& lines, std::string_view userName, int block, int
     for (; lines.Next(line); ++i) {
         switch (where) {
         case Where::BeforeUser:
-            if (Contains(line, key)) {
+            // The header the learner chose, byte for byte, whatever it holds.
+            if (line == userHeader) {
                 found = true;
                 plan.header = i;
-                own = Contains(line, ownHeader);
-                where = own ? Where::InSection : Where::Past;
+                where = Where::InSection;
             }
             break;
         case Where::InSection:
@@ -203,7 +199,7 @@ RecordPlan PlanMark(LineSource& lines, std::string_view userName, int block, int
             break;
         }
     }
-    if (!found || !own) {
+    if (!found) {
         plan.completedBlockMarks.clear();
         return plan;
     }
@@ -245,10 +241,10 @@ void WriteMarkedLines(LineSource& lines, LineSink& out, const RecordPlan& plan, 
     }
 }
 
-RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
+RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userHeader, int block,
                           int exercise, char mark, int blockExerciseCount) {
     VectorLineSource in(lines);
-    RecordPlan plan = PlanMark(in, userName, block, exercise, mark, blockExerciseCount);
+    RecordPlan plan = PlanMark(in, userHeader, block, exercise, mark, blockExerciseCount);
     if (plan.kind == RecordPlan::Kind::Replace) {
         VectorLineSink out;
         out.lines.reserve(lines.size() + 1);
@@ -258,29 +254,33 @@ RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, in
     return plan;
 }
 
-std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userName, int block,
+std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userHeader, int block,
                             int exercise, char mark, int blockExerciseCount) {
-    if (userName.empty()) {
+    if (userHeader.empty()) {
         return {};
     }
     // The file is read afresh under the lock: another copy may have changed it meanwhile.
-    const ExclusiveFileLock lock = LockUsersFile(place);
-    OwnFileReader in = OpenUsersFile(place);
-    const RecordPlan plan = PlanMark(in, userName, block, exercise, mark, blockExerciseCount);
-    switch (plan.kind) {
-    case RecordPlan::Kind::Nothing:
-        break;
-    case RecordPlan::Kind::Append:
-        AppendToUsersFile(place, plan.appendedLine);
-        break;
-    case RecordPlan::Kind::Replace: {
-        SafeReplacement out = ReplaceUsersFileByLines(place);
-        WriteMarkedLines(in, out, plan, block, exercise, mark, blockExerciseCount);
-        out.Commit();
-        break;
-    }
-    }
-    return plan.completedBlockMarks;
+    std::vector<int> completed;
+    ChangeUsersFile(place, [&](OwnFileReader& in, const ReplacementChecks& checks) {
+        const RecordPlan plan = PlanMark(in, userHeader, block, exercise, mark, blockExerciseCount);
+        switch (plan.kind) {
+        case RecordPlan::Kind::Nothing:
+            // The learner's header is not in the file (erased by another copy, or the file
+            // replaced): the mark has nowhere to go, and the learner is told so.
+            throw IoError(std::string(MarkNotRecordedMessage) + ": " + place.users);
+        case RecordPlan::Kind::Append:
+            AppendLine(place.users, plan.appendedLine, checks.target);
+            break;
+        case RecordPlan::Kind::Replace: {
+            SafeReplacement out = ReplaceUsersFileByLines(place, checks);
+            WriteMarkedLines(in, out, plan, block, exercise, mark, blockExerciseCount);
+            out.Commit();
+            break;
+        }
+        }
+        completed = plan.completedBlockMarks;
+    });
+    return completed;
 }
 
 std::vector<std::string> RiddleLines(int block, int blockMark) {

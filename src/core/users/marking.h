@@ -53,31 +53,42 @@ struct RecordPlan {
     bool newLineInSection = false;
 };
 
-// What recording Mark for exercise Exercise of block Block does to the users file.
-// Nothing for an empty user name or when the first line holding "*" + name + "*" does not hold
-// "**" + name + "*". Only the user's section (the header up to the next header) is searched. A
+// The text of the error raised when a mark cannot be recorded because the learner's header is
+// not in the users file; the path follows it.
+inline constexpr const char* MarkNotRecordedMessage =
+    "The mark was not recorded: the learner is no longer in the users file";
+
+// What recording Mark for exercise Exercise of block Block does to the users file for the
+// learner whose header line is UserHeader (the line chosen in the users dialog, or the header
+// written for a new name), compared byte for byte, whatever characters it holds.
+// Nothing for an empty header or when no line of the file is that header. Only the user's
+// section (the first line that is the header, up to the next header) is searched. A
 // user without a line for the block gets a new line at the end of the section: appended when
 // the section is the last of the file. Otherwise every line of the block in the section gets
 // the new entry (an old entry of the exercise and an earlier block mark dropped); a line with an
 // entry for each exercise from 1 to BlockExerciseCount is completed (never when that count is
 // outside 1 to MaxCourseNumber). Raises ConversionError when a mark looked at in the
 // completeness test is not a digit.
-RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userName, int block,
+RecordPlan RecordMarkPlan(const UsersLines& lines, std::string_view userHeader, int block,
                           int exercise, char mark, int blockExerciseCount);
 
 // The same in two passes, holding one line at a time. PlanMark reads every line once and says
 // what is to be done (without newLines); its errors come before anything is written, as above.
 // WriteMarkedLines reads the lines again from the start and puts them into Out with the change of
 // a Kind::Replace plan.
-RecordPlan PlanMark(LineSource& lines, std::string_view userName, int block, int exercise,
+RecordPlan PlanMark(LineSource& lines, std::string_view userHeader, int block, int exercise,
                     char mark, int blockExerciseCount);
 void WriteMarkedLines(LineSource& lines, LineSink& out, const RecordPlan& plan, int block,
                       int exercise, char mark, int blockExerciseCount);
 
-// Records the mark in the users file at Place for UserName. Returns the block marks that earn
-// a riddle (empty when the block is not complete). Nothing is read or written for an empty
-// user name. Raises IoError or ConversionError; the users file then stays as it was.
-std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userName, int block,
+// Records the mark in the users file at Place for the learner headed by UserHeader. Returns
+// the block marks that earn a riddle (empty when the block is not complete). Nothing is read
+// or written for an empty header (nobody chose a name). A mark that cannot be recorded is
+// always reported: IoError with MarkNotRecordedMessage when the header is not in the file,
+// IoError for a file that cannot be read or replaced or that another copy kept changing
+// (see ChangeUsersFile), ConversionError for a mark in the file that is not a digit; the users
+// file then stays as it was.
+std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userHeader, int block,
                             int exercise, char mark, int blockExerciseCount);
 
 // The lines that the results window shows for a completed block: the riddle of the block

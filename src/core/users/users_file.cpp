@@ -4,6 +4,9 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 
+#include <random>
+#include <thread>
+
 namespace quental {
 namespace {
 
@@ -192,8 +195,48 @@ std::vector<std::string> ReadUserHeaders(const UsersFilePlace& place, std::size_
     return FirstHeaders(in, most);
 }
 
-SafeReplacement ReplaceUsersFileByLines(const UsersFilePlace& place) {
-    return SafeReplacement(place.users, place.temp);
+SafeReplacement ReplaceUsersFileByLines(const UsersFilePlace& place,
+                                        const ReplacementChecks& checks) {
+    return SafeReplacement(place.users, place.temp, checks);
+}
+
+void ChangeUsersFile(const UsersFilePlace& place,
+                     const std::function<void(OwnFileReader& in, const ReplacementChecks& checks)>&
+                         change) {
+    const ExclusiveFileLock lock = LockUsersFile(place);
+    for (int attempt = 1;; ++attempt) {
+        // A wait that grows with the tries, drawn at random so that two writers that met do
+        // not meet again at the same instant.
+        auto wait = [attempt] {
+            static thread_local std::minstd_rand draw(std::random_device{}());
+            std::uniform_int_distribution<int> spread(0, 100 * attempt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt + spread(draw)));
+        };
+        std::optional<OwnFileReader> in;
+        try {
+            in.emplace(place.users); // as OpenUsersFile opens it
+        } catch (const IoError&) {
+            if (attempt < UsersChangeTries && !IdentityOf(place.users)) {
+                wait();
+                continue;
+            }
+            throw;
+        }
+        ReplacementChecks checks;
+        checks.target = in->Identity();
+        checks.freshAge = FreshTempAge;
+        checks.now = lock.FileSystemNow();
+        try {
+            change(*in, checks);
+            return;
+        } catch (const ReplacementConflict&) {
+            if (attempt >= UsersChangeTries) {
+                throw IoError(std::string(ConcurrentChangeMessage) + ": " + place.users);
+            }
+        }
+        in.reset();
+        wait();
+    }
 }
 
 void AppendToUsersFile(const UsersFilePlace& place, const std::string& line) {
@@ -212,20 +255,21 @@ void AddUserToFile(const UsersFilePlace& place, std::string_view name) {
 }
 
 std::optional<std::string> ChooseUserInFile(const UsersFilePlace& place, std::string_view header) {
-    const ExclusiveFileLock lock = LockUsersFile(place);
-    OwnFileReader in = OpenUsersFile(place);
-    SafeReplacement out = ReplaceUsersFileByLines(place);
-    const std::optional<std::string> lastMark = ChooseUserByHeader(in, out, header);
-    out.Commit();
+    std::optional<std::string> lastMark;
+    ChangeUsersFile(place, [&](OwnFileReader& in, const ReplacementChecks& checks) {
+        SafeReplacement out = ReplaceUsersFileByLines(place, checks);
+        lastMark = ChooseUserByHeader(in, out, header);
+        out.Commit();
+    });
     return lastMark;
 }
 
 void EraseUserInFile(const UsersFilePlace& place, std::string_view header) {
-    const ExclusiveFileLock lock = LockUsersFile(place);
-    OwnFileReader in = OpenUsersFile(place);
-    SafeReplacement out = ReplaceUsersFileByLines(place);
-    EraseUserByHeader(in, out, header);
-    out.Commit();
+    ChangeUsersFile(place, [&](OwnFileReader& in, const ReplacementChecks& checks) {
+        SafeReplacement out = ReplaceUsersFileByLines(place, checks);
+        EraseUserByHeader(in, out, header);
+        out.Commit();
+    });
 }
 
 } // namespace quental

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,8 +125,9 @@ std::vector<std::string> ReadUserHeaders(const UsersFilePlace& place, std::size_
 
 // A replacement of the users file, line by line: written to the temporary file, flushed and
 // renamed over the users file in one step by Commit. On failure the old users file stays as it
-// was (IoError); see SafeReplacement.
-SafeReplacement ReplaceUsersFileByLines(const UsersFilePlace& place);
+// was (IoError); see SafeReplacement, which checks what Checks asks for.
+SafeReplacement ReplaceUsersFileByLines(const UsersFilePlace& place,
+                                        const ReplacementChecks& checks = {});
 
 // Appends one line at the end of the users file, on a line of its own. On failure (IoError)
 // the file is left with its old bytes.
@@ -133,6 +135,28 @@ void AppendToUsersFile(const UsersFilePlace& place, const std::string& line);
 
 // Creates the users file empty when it does not exist.
 void EnsureUsersFileExists(const UsersFilePlace& place);
+
+// A temporary copy younger than this is another copy's at work and is never removed; an older
+// one was left by a copy that was killed.
+inline constexpr std::chrono::seconds FreshTempAge{5};
+
+// How many times a change is tried from the read when another writer whose lock did not meet
+// this one's changed the file meanwhile, and what is said when every try met one.
+inline constexpr int UsersChangeTries = 5;
+inline constexpr const char* ConcurrentChangeMessage =
+    "Another copy of the program changed the users file at the same time; nothing was changed. "
+    "Please try again";
+
+// One change of the users file, tried again when it met another writer: under the lock, the
+// file is opened and Change is called with it and the checks its replacement (or append) must
+// make. When Change raises ReplacementConflict (another writer's fresh temporary copy, or the
+// file changed since it was opened), it is called again from a fresh read, a few times with a
+// short wait between; then IoError with ConcurrentChangeMessage. A users file missing at the
+// open (another writer's rename in progress, on a file system that renames in two steps) is
+// waited for in the same way before "File not found" is raised.
+void ChangeUsersFile(const UsersFilePlace& place,
+                     const std::function<void(OwnFileReader& in, const ReplacementChecks& checks)>&
+                         change);
 
 // The following take the lock themselves.
 

@@ -308,16 +308,15 @@ void TForm3::Edit1KeyDown(int key) {
         return;
     }
     AddUserToFile(program_.UsersPlace(), name);
-    Greet(name);
+    Greet(NewUserHeader(name));
 }
 
 void TForm3::ThatsMeButtonClick(int n) {
     const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
-    const std::string name = HeaderName(header);
     if (const auto mark = ChooseUserInFile(program_.UsersPlace(), header)) {
         program_.LastMark = *mark;
     }
-    Greet(name);
+    Greet(header);
 }
 
 void TForm3::ButtonDeleteClick(int n) {
@@ -329,7 +328,8 @@ void TForm3::ButtonDeleteClick(int n) {
     Edit1->setFocus();
 }
 
-void TForm3::Greet(const std::string& name) {
+void TForm3::Greet(const std::string& header) {
+    const std::string name = HeaderName(header);
     HideUserRows();
     Edit1->SetVisible(false);
     if (name == NewUserPrompt || name.empty()) {
@@ -354,7 +354,8 @@ void TForm3::Greet(const std::string& name) {
     // The row that held the focus is gone: START EXERCISING takes it.
     Button1->setFocus();
 
-    program_.UserName = name;
+    // Marks are recorded under the header chosen, byte for byte.
+    program_.ChooseLearner(header);
 
     helper->SetVisible(true);
     helper->SetCaption(" I am happy to exercise you! ");

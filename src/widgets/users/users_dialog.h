@@ -44,7 +44,7 @@ public:
     void ListUsers();
     void AddUserRow(const std::string& line);
     void HideUserRows();
-    void Greet(const std::string& name);
+    void Greet(const std::string& header);
 
     TLabel* helper;
     TLabel* Label1;

@@ -50,7 +50,7 @@ void TForm2::RecordMark(char mark) {
     // and the file keeps every mark it held.
     const ProgramState& program = program_;
     for (const std::string& line :
-         session_->RecordResult(program.UsersPlace(), program.UserName, mark)) {
+         session_->RecordResult(program.UsersPlace(), program.UserHeader, mark)) {
         if (OnResultsLine) {
             OnResultsLine(line);
         }

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Copies of the program on machines whose locks do not meet: one folder is mounted twice with
+# bindfs (FUSE), whose mounts do not pass flock or record locks on to each other, and 2 and 4
+# writer processes record 60 marks each through the two mounts, at the same time. Then the
+# same through one mount, where the locks meet.
+#
+# Checked: the users file exists at the end and is well formed (every learner's header once,
+# then one block line of well-formed entries); every mark is in the file with its value or was
+# reported by its writer as not recorded (a mark neither is a silent loss). Through one mount
+# nothing may be lost or reported at all; through two, the silent losses left (a change lost in
+# the instant between a writer's last check and its rename) are printed, the aim being none. The moments a watcher found no users file in the folder are
+# counted and printed (bindfs itself renames over an open file in two steps).
+#
+#   shared_folder_test.sh WRITER [RUNS]
+#
+# Exits 77 (skipped) where there is no /dev/fuse, no bindfs, or mounting is not possible.
+set -u
+writer=$1
+runs=${2:-1}
+marks=60
+
+if [ ! -e /dev/fuse ]; then echo "SKIP: /dev/fuse is absent, so no FUSE folder can be mounted here"; exit 77; fi
+if ! command -v bindfs >/dev/null; then echo "SKIP: bindfs is not installed (scripts/deps installs it)"; exit 77; fi
+if ! command -v python3 >/dev/null; then echo "SKIP: python3 is not installed (scripts/deps installs it)"; exit 77; fi
+
+base=$(mktemp -d)
+src=$base/folder
+m1=$base/mount1
+m2=$base/mount2
+mkdir -p "$src" "$m1" "$m2"
+cleanup() {
+  for m in "$m1" "$m2"; do
+    mountpoint -q "$m" && { fusermount -u "$m" 2>/dev/null || umount "$m" 2>/dev/null; }
+  done
+  rm -rf "$base"
+}
+trap cleanup EXIT
+if ! bindfs "$src" "$m1" 2>"$base/mount.err" || ! bindfs "$src" "$m2" 2>>"$base/mount.err"; then
+  echo "SKIP: bindfs cannot mount here: $(cat "$base/mount.err")"
+  exit 77
+fi
+
+failed=0
+# run_case NAME WRITERS MOUNT...
+# Each case works in a folder of its own inside the mounted one.
+cases=0
+run_case() {
+  local name=$1 writers=$2
+  shift 2
+  cases=$((cases + 1))
+  local mounts=()
+  for m in "$@"; do mounts+=("$m/case$cases"); done
+  local dir=$src/case$cases
+  mkdir "$dir"
+  : >"$dir/qu_users.txt"
+  for ((w = 1; w <= writers; w++)); do printf '**Writer %d*\r\n' "$w" >>"$dir/qu_users.txt"; done
+  rm -f "$base"/out.* "$base/stop"
+  python3 - "$dir/qu_users.txt" "$base/stop" >"$base/watch" <<'PY' &
+import os, sys, time
+path, stop = sys.argv[1], sys.argv[2]
+missing = looks = 0
+while not os.path.exists(stop):
+    looks += 1
+    if not os.path.exists(path):
+        missing += 1
+    time.sleep(0.0005)
+print(missing, looks)
+PY
+  local watcher=$!
+  local pids=()
+  for ((w = 1; w <= writers; w++)); do
+    local m=${mounts[$(((w - 1) % ${#mounts[@]}))]}
+    "$writer" "$m/" "**Writer $w*" "$marks" >"$base/out.$w" 2>&1 &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p"; done
+  touch "$base/stop"
+  wait "$watcher"
+  python3 - "$dir/qu_users.txt" "$writers" "$marks" "$name" "$base" "${#mounts[@]}" <<'PY' || failed=1
+import os, re, sys
+path, writers, marks, name, base, mounts = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5], int(sys.argv[6])
+missing, looks = open(os.path.join(base, "watch")).read().split()
+problems = []
+if not os.path.exists(path):
+    print(f"{name}: FAIL: no users file at the end")
+    sys.exit(1)
+data = open(path, "rb").read()
+if data and not data.endswith(b"\r\n"):
+    problems.append("the file does not end with a line end")
+lines = data.split(b"\r\n")[:-1] if data else []
+entries = {}
+current = None
+headers = {}
+for line in lines:
+    m = re.fullmatch(rb"\*\*Writer (\d+)\*", line)
+    if m:
+        current = int(m.group(1))
+        headers[current] = headers.get(current, 0) + 1
+        continue
+    m = re.fullmatch(rb"BL1##((?:ex\d+#[1-5]#)*)", line)
+    if not m or current is None:
+        problems.append(f"malformed line: {line[:80]!r}")
+        continue
+    if current in entries:
+        problems.append(f"second block line for writer {current}")
+    found = {}
+    for e in re.finditer(rb"ex(\d+)#([1-5])#", m.group(1)):
+        ex = int(e.group(1))
+        if ex in found:
+            problems.append(f"writer {current}: ex{ex} twice")
+        found[ex] = chr(e.group(2)[0])
+    entries[current] = found
+for w in range(1, writers + 1):
+    if headers.get(w, 0) != 1:
+        problems.append(f"writer {w}: header found {headers.get(w, 0)} times")
+recorded = reported = silent = 0
+for w in range(1, writers + 1):
+    out = open(os.path.join(base, f"out.{w}")).read()
+    if "done" not in out.split("\n"):
+        problems.append(f"writer {w} did not finish: {out[-300:]}")
+    rep = {int(m.group(1)) for m in re.finditer(r"^reported (\d+):", out, re.M)}
+    got = entries.get(w, {})
+    for ex in range(1, marks + 1):
+        want = chr(ord("1") + ex % 5)
+        if got.get(ex) == want:
+            recorded += 1
+        elif ex in rep:
+            reported += 1
+        else:
+            silent += 1
+    for ex, mark in got.items():
+        if ex < 1 or ex > marks or mark != chr(ord("1") + ex % 5):
+            problems.append(f"writer {w}: ex{ex}#{mark}# was never recorded")
+messages = set()
+for w in range(1, writers + 1):
+    for m in re.finditer(r"^reported \d+: (.*?)(?::\s*/.*)?$", open(os.path.join(base, f"out.{w}")).read(), re.M):
+        messages.add(m.group(1))
+print(f"{name}: {writers * marks} marks, {recorded} in the file, {reported} reported as not recorded, "
+      f"{silent} lost silently; no users file in {missing} of {looks} looks at the folder")
+for m in sorted(messages):
+    print(f"  reported: {m}")
+# Where the locks do not meet, a change can still be lost in the instant between a writer's
+# last check and its rename; those are counted and printed, the aim being none.
+if silent and mounts == 1:
+    problems.append(f"{silent} marks lost silently")
+if mounts == 1 and reported:
+    problems.append(f"{reported} marks reported through one mount, where the locks meet")
+for p in problems:
+    print(f"{name}: FAIL: {p}")
+sys.exit(1 if problems else 0)
+PY
+}
+
+for ((r = 1; r <= runs; r++)); do
+  run_case "two mounts, 2 writers" 2 "$m1" "$m2"
+  run_case "two mounts, 4 writers" 4 "$m1" "$m2"
+  run_case "one mount, 2 writers" 2 "$m1"
+  run_case "one mount, 4 writers" 4 "$m1"
+done
+exit $failed
