@@ -5,6 +5,7 @@
 #include "exercise/exercise_state.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "users/marking.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "test_support.h"
@@ -292,6 +293,21 @@ TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
         EXPECT_TRUE(f.Button1->isVisible());
         EXPECT_TRUE(f.Button1->isEnabled());
     }
+}
+
+// Another copy erased the learner while the exercise was worked: the mark has nowhere to go,
+// and the learner is told so; nothing else changes.
+TEST_F(MarkingWindowTest, AMarkThatCannotBeRecordedIsReported) {
+    WriteUsers({"**Bob*", "BL1##ex1#3#"});
+    const std::string before = UsersBytes();
+    program_.ChooseLearner("**Ann*");
+    TForm2& f = Open(2);
+    Finish(12, 0);
+    EXPECT_EQ(test::RecordedErrors(),
+              Lines{std::string(MarkNotRecordedMessage) + ": " + program_.UsersFile()});
+    EXPECT_EQ(UsersBytes(), before);
+    EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+    EXPECT_TRUE(f.Button1->isVisible());
 }
 
 TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {

@@ -114,6 +114,7 @@ for w in range(1, writers + 1):
     if headers.get(w, 0) != 1:
         problems.append(f"writer {w}: header found {headers.get(w, 0)} times")
 recorded = reported = silent = 0
+lost = []
 for w in range(1, writers + 1):
     out = open(os.path.join(base, f"out.{w}")).read()
     if "done" not in out.split("\n"):
@@ -128,6 +129,7 @@ for w in range(1, writers + 1):
             reported += 1
         else:
             silent += 1
+            lost.append(f"writer {w} ex{ex}")
     for ex, mark in got.items():
         if ex < 1 or ex > marks or mark != chr(ord("1") + ex % 5):
             problems.append(f"writer {w}: ex{ex}#{mark}# was never recorded")
@@ -139,10 +141,14 @@ print(f"{name}: {writers * marks} marks, {recorded} in the file, {reported} repo
       f"{silent} lost silently; no users file in {missing} of {looks} looks at the folder")
 for m in sorted(messages):
     print(f"  reported: {m}")
+if lost:
+    print("  lost silently: " + ", ".join(lost))
 # Where the locks do not meet, a change can still be lost in the instant between a writer's
 # last check and its rename; those are counted and printed, the aim being none.
 if silent and mounts == 1:
     problems.append(f"{silent} marks lost silently")
+if int(missing):
+    problems.append(f"the folder had no users file in {missing} looks")
 if mounts == 1 and reported:
     problems.append(f"{reported} marks reported through one mount, where the locks meet")
 for p in problems:

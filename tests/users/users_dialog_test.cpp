@@ -188,6 +188,17 @@ TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
     EXPECT_FALSE(f.Edit1->Enabled());
 }
 
+// A row made by hand with a control character in its header: the learner is the header chosen,
+// byte for byte, so the marks are recorded under it (the greeting shows the name as read).
+TEST_F(UsersDialogTest, ChoosingARowKeepsItsHeaderWhateverItHolds) {
+    const std::string header("**An\0n*", 7);
+    dir_.WriteRaw("qu_users.txt", "**Bob*\r\n" + header + "\r\n");
+    Open();
+    Click("ThatsMe2");
+    EXPECT_EQ(program_.UserHeader, header);
+    EXPECT_EQ(program_.UserName, std::string("An\0n", 4));
+}
+
 TEST_F(UsersDialogTest, ThatsMeMovesTheSectionToTheEndAndGreets) {
     WriteUsers(test::WorkedExample);
     TForm3& f = Open();
@@ -199,6 +210,7 @@ TEST_F(UsersDialogTest, ThatsMeMovesTheSectionToTheEndAndGreets) {
                             "bl2##^4^\r\n");
     EXPECT_FALSE(FileExists(program_.TempFile()));
     EXPECT_EQ(program_.UserName, "Student A");
+    EXPECT_EQ(program_.UserHeader, "**Student A*");
     EXPECT_EQ(program_.LastMark, "4");
 
     EXPECT_TRUE(ShownRows().empty());

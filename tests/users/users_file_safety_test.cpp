@@ -7,6 +7,7 @@
 #include "users/users_file.h"
 #include "users_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -307,6 +308,125 @@ TEST_F(UsersFileTest, OverLongLinesAreRefusedAndLongOnesKept) {
         }
         EXPECT_EQ(UsersBytes(), before);
     }
+}
+
+} // namespace
+} // namespace quental
+
+namespace quental {
+namespace {
+
+// A hard link in the users file's place would have appends (a new learner, a first mark of a
+// block) land in the linked file outside the data directory: every reader and writer refuses a
+// users file with more than one link, as it refuses a symbolic link.
+TEST_F(UsersFileTest, AUsersFileWithAHardLinkIsRefused) {
+    test::TempDir outside;
+    outside.Write("target.txt", {"**Ann*"});
+    const std::string target = outside.Path() + "target.txt";
+    const std::string before = outside.ReadRaw("target.txt");
+    if (::link(target.c_str(), place_.users.c_str()) != 0) {
+        GTEST_SKIP() << "the temporary folders are on different file systems";
+    }
+    const std::string refused = std::string(MoreThanOneLinkMessage) + ": " + place_.users;
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"the dialog's rows", [&] { ReadUserHeaders(place_, 10); }},
+        {"add a user", [&] { AddUserToFile(place_, "Carl"); }},
+        {"record a first mark (appended)", [&] { RecordMark(place_, "**Ann*", 1, 1, '5', 3); }},
+        {"choose", [&] { ChooseUserInFile(place_, "**Ann*"); }},
+        {"erase", [&] { EraseUserInFile(place_, "**Ann*"); }},
+    };
+    for (const auto& [what, use] : uses) {
+        try {
+            use();
+            ADD_FAILURE() << what << ": no error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()), refused) << what;
+        }
+    }
+    EXPECT_EQ(outside.ReadRaw("target.txt"), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u) << "the link is the learner's to remove, not the program's";
+}
+
+// A header made by hand may hold a control character: a NUL inside the name, or a file whose
+// lines end in CR alone (read as one line holding every header). The learner chooses it by its
+// row, and the marks go under that header, byte for byte.
+TEST_F(UsersFileTest, MarksAreRecordedUnderAHeaderWithControlCharacters) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // the users file
+        std::string header; // the row chosen
+    };
+    const Case cases[] = {
+        {"a NUL in the name", std::string("**Bob*\r\n**An\0n*\r\n", 17), std::string("**An\0n*", 7)},
+        {"a tab and a DEL in the name", "**Ann\t\x7f*\r\n**Bob*\r\n", "**Ann\t\x7f*"},
+        // The CR at the end is taken for half of a line end, as the dialog reads it.
+        {"lines ended by CR alone", "**Ann*\rBL1##ex1#5#\r**Bob*\r", "**Ann*\rBL1##ex1#5#\r**Bob*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.WriteRaw("qu_users.txt", c.bytes);
+        ChooseUserInFile(place_, c.header);
+        RecordMark(place_, c.header, 2, 1, '4', 3); // the first mark of a block: appended
+        RecordMark(place_, c.header, 2, 2, '3', 3); // the next one: the file replaced
+        OwnFileReader in = OpenUsersFile(place_);
+        const Lines lines = test::AllLines(in);
+        const auto at = std::find(lines.begin(), lines.end(), c.header);
+        ASSERT_NE(at, lines.end());
+        ASSERT_NE(at + 1, lines.end());
+        EXPECT_EQ(*(at + 1), "BL2##ex1#4#ex2#3#");
+    }
+}
+
+// Under a steady load of other copies, each changing the file again and again with only a short
+// pause between their changes, a copy that waits for the lock gets it in turn: it is woken when
+// the holder lets go instead of looking now and then and finding it taken.
+TEST_F(UsersFileTest, TheLockIsGrantedInTurnUnderSteadyLoad) {
+    WriteUsers({"**Ann*"});
+    constexpr int Loaders = 3;
+    const std::string stop = dir_.Path() + "stop";
+    std::vector<pid_t> loaders;
+    for (int i = 0; i < Loaders; ++i) {
+        loaders.push_back(RunInChild([this, &stop] {
+            while (!std::filesystem::exists(stop)) {
+                try {
+                    const ExclusiveFileLock lock = LockUsersFile(place_);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // a change
+                } catch (const IoError& e) {
+                    if (!IsLockBusy(e)) {
+                        throw;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }));
+        ASSERT_GT(loaders.back(), 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    place_.lockWait = std::chrono::milliseconds(1000);
+    int refused = 0;
+    auto longest = std::chrono::steady_clock::duration::zero();
+    for (int i = 0; i < 30; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            const ExclusiveFileLock lock = LockUsersFile(place_);
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        } catch (const IoError& e) {
+            EXPECT_TRUE(IsLockBusy(e)) << e.what();
+            ++refused;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    dir_.WriteRaw("stop", "");
+    for (const pid_t pid : loaders) {
+        const int status = WaitForChild(pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(refused, 0) << "of 30 waits of up to 1 s under the load of " << Loaders << " copies";
+    std::printf("longest wait for the lock under load: %lld ms\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
 }
 
 } // namespace

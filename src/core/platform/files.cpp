@@ -435,7 +435,13 @@ OwnFileReader::OwnFileReader(const std::string& path)
       fd_(OpenRegular(path, O_RDONLY, /*followLinks=*/false, &identity_).Release()) {}
 
 OwnFileReader::~OwnFileReader() {
-    ::close(fd_);
+    Close();
+}
+
+void OwnFileReader::Close() {
+    if (fd_ >= 0) {
+        ::close(std::exchange(fd_, -1));
+    }
 }
 
 bool OwnFileReader::Fill() {

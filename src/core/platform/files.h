@@ -143,6 +143,9 @@ public:
     void Rewind() override;
     // The file as it was when it was opened.
     const FileIdentity& Identity() const { return identity_; }
+    // Closes the file once every line needed has been read (no more Next or Rewind). A file
+    // system that renames over an open file in two steps (FUSE) then renames in one.
+    void Close();
 
 private:
     bool Fill();

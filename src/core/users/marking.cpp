@@ -7,7 +7,10 @@
 #include "platform/text.h"
 
 #include <array>
+#include <chrono>
 #include <exception>
+#include <optional>
+#include <thread>
 
 namespace quental {
 namespace {
@@ -88,6 +91,35 @@ const Riddle& RiddleOf(int block) {
     }
     return riddles[static_cast<std::size_t>(block - 1)];
 }
+
+// Whether the learner headed by UserHeader has the mark of the exercise in a block line of the
+// block in the learner's section: the entry, or the completed line that a block completed by it
+// became.
+bool MarkStands(LineSource& lines, std::string_view userHeader, int block, int exercise, char mark,
+                bool completed) {
+    bool inSection = false;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (IsHeaderLine(line)) {
+            if (inSection) {
+                return false;
+            }
+            inSection = line == userHeader;
+        } else if (inSection && IsBlockLineOf(line, block)) {
+            if (completed && mark != '1' && IsCompletedBlockLine(line)) {
+                return true;
+            }
+            const auto entry = EntryMark(line, exercise);
+            if (entry && *entry == std::string(1, mark)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// How long a recording waits before it reads its mark back (see RecordMark).
+constexpr std::chrono::milliseconds ReadBackPause{5};
 
 } // namespace
 
@@ -274,11 +306,30 @@ std::vector<int> RecordMark(const UsersFilePlace& place, std::string_view userHe
         case RecordPlan::Kind::Replace: {
             SafeReplacement out = ReplaceUsersFileByLines(place, checks);
             WriteMarkedLines(in, out, plan, block, exercise, mark, blockExerciseCount);
+            in.Close();
             out.Commit();
             break;
         }
         }
         completed = plan.completedBlockMarks;
+        // Read back after a moment: a writer whose lock does not meet this one's and who
+        // checked the file just before this rename puts its copy in place right after it. The
+        // mark is then missing, and the whole recording is done again from the new file.
+        std::this_thread::sleep_for(ReadBackPause);
+        std::optional<OwnFileReader> again;
+        try {
+            again.emplace(place.users);
+        } catch (const IoError&) {
+            if (IdentityOf(place.users)) {
+                throw;
+            }
+            // Gone for the instant of another writer's rename.
+            throw ReplacementConflict("The users file was being replaced: " + place.users);
+        }
+        if (!MarkStands(*again, userHeader, block, exercise, mark, !completed.empty())) {
+            throw ReplacementConflict("The mark was lost to another copy of the program: " +
+                                      place.users);
+        }
     });
     return completed;
 }

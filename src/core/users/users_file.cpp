@@ -212,6 +212,10 @@ void ChangeUsersFile(const UsersFilePlace& place,
             std::uniform_int_distribution<int> spread(0, 100 * attempt);
             std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt + spread(draw)));
         };
+        // The file's name is looked at before the open and the open file after it: when they
+        // differ, the name was given to another writer's copy in between, and what is read
+        // may not be the file whose identity the checks would compare.
+        const std::optional<FileIdentity> named = IdentityOf(place.users);
         std::optional<OwnFileReader> in;
         try {
             in.emplace(place.users); // as OpenUsersFile opens it
@@ -221,6 +225,14 @@ void ChangeUsersFile(const UsersFilePlace& place,
                 continue;
             }
             throw;
+        }
+        if (named != in->Identity() || IdentityOf(place.users) != in->Identity()) {
+            if (attempt >= UsersChangeTries) {
+                throw IoError(std::string(ConcurrentChangeMessage) + ": " + place.users);
+            }
+            in.reset();
+            wait();
+            continue;
         }
         ReplacementChecks checks;
         checks.target = in->Identity();
@@ -259,6 +271,7 @@ std::optional<std::string> ChooseUserInFile(const UsersFilePlace& place, std::st
     ChangeUsersFile(place, [&](OwnFileReader& in, const ReplacementChecks& checks) {
         SafeReplacement out = ReplaceUsersFileByLines(place, checks);
         lastMark = ChooseUserByHeader(in, out, header);
+        in.Close();
         out.Commit();
     });
     return lastMark;
@@ -268,6 +281,7 @@ void EraseUserInFile(const UsersFilePlace& place, std::string_view header) {
     ChangeUsersFile(place, [&](OwnFileReader& in, const ReplacementChecks& checks) {
         SafeReplacement out = ReplaceUsersFileByLines(place, checks);
         EraseUserByHeader(in, out, header);
+        in.Close();
         out.Commit();
     });
 }
