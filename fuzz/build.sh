@@ -13,7 +13,9 @@ core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform
       src/core/exercise/exercise_loader.cpp src/core/exercise/course_buffer.cpp
       src/core/exercise/course_file.cpp src/core/platform/codepage.cpp
       src/core/exercise/words.cpp src/core/exercise/exercise_state.cpp
-      src/core/users/users_file.cpp src/core/users/marks_report.cpp src/core/users/marking.cpp)
+      src/core/users/users_file.cpp src/core/users/marks_report.cpp src/core/users/marking.cpp
+      src/core/checking/course_check.cpp src/core/checking/record_layout.cpp
+      src/core/session/exercise_session.cpp)
 base=(-std=c++20 -g -O2 -Isrc/core -Ifuzz -fno-sanitize-recover=undefined)
 # The program's code carries the coverage instrumentation that steers the fuzzer; the standard
 # library's functions named in untraced.txt carry none.
@@ -74,7 +76,7 @@ ar rcs "$out/libfuzz.a" "${helpers[@]}"
 # (traced) and into a helper (not), the linker keeps the first copy it meets, so the program's
 # code keeps its tracing. The core again after the helpers gives them what the target itself did
 # not need.
-for target in course normalise memo users files; do
+for target in course normalise memo users files player; do
   "$CXX" "${base[@]}" -fsanitize=fuzzer,address,undefined "$untraced" "fuzz/${target}_fuzz.cpp" \
     "$out/libcore.a" "$out/libfuzz.a" "$out/libcore.a" -o "$out/${target}_fuzz"
 done

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(course normalise memo users files)
+[ ${#targets[@]} -eq 0 ] && targets=(course normalise memo users files player)
 out=${FUZZ_OUT:-build-fuzz}
 export FUZZ_OUT=$out
 fuzz/build.sh >/dev/null
@@ -22,7 +22,7 @@ for t in "${targets[@]}"; do
   case $t in
     normalise) max_len=768 ;;
     users) max_len=1024 ;;
-    memo|course) max_len=2048 ;;
+    memo|course|player) max_len=2048 ;;
     *) max_len=4096 ;;
   esac
   ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0} "$out/${t}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \

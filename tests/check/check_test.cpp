@@ -91,7 +91,7 @@ TEST(CourseCheck, ReportsEachFaultAtItsLine) {
         {"type 8 second line short",
          Lines({"BLOCK*1* NUMBER*1* type#8# (1)", "T", "big small fast", "large little"}),
          "c.txt:4: block 1 exercise 1: refused: type 8: the second word line has fewer words "
-         "than the first", 1},
+         "than the first (or is missing)", 1},
         {"eleven sections",
          [] {
              std::vector<std::string> l{"BLOCK*1* NUMBER*1* type#6# (1)", "T"};
@@ -112,15 +112,15 @@ TEST(CourseCheck, ReportsEachFaultAtItsLine) {
          "c.txt:3: block 1 exercise 1: warning: change span #2#9# lies outside the model answer "
          "(3 characters)", 0},
         {"change span not numbers", Lines({"BLOCK*1* NUMBER*1* type#7# (1)", "T", "a-->*abc*$#x#2#"}),
-         "c.txt:3: block 1 exercise 1: warning: change span \"#p#q#\" missing or not two numbers",
-         0},
+         "c.txt:3: block 1 exercise 1: refused: change span \"#p#q#\" missing or not two numbers",
+         1},
         {"unclosed note", Lines({h1, "T", "a-->*b*$%note"}),
          "c.txt:3: block 1 exercise 1: warning: marker \"%\" without its closing \"%\"", 0},
-        {"empty answer list", Lines({h1, "T", "a-->**"}),
+        {"blank answer list", Lines({h1, "T", "a-->* *"}),
          "c.txt:3: block 1 exercise 1: warning: empty answer list: no model answer after \"-->\"",
          0},
-        {"empty field answers",
-         Lines({"BLOCK*1* NUMBER*1* type#4# sub#3# (1)", "T", "a-->*b*", "^*c*^^"}),
+        {"blank field answers",
+         Lines({"BLOCK*1* NUMBER*1* type#4# sub#3# (1)", "T", "a-->*b*", "^*c*^* *^"}),
          "c.txt:4: block 1 exercise 1: warning: empty answer list of field 3", 0},
         {"count differs", Lines({"BLOCK*1* NUMBER*1* type#1# (3)", "T", "a-->*b*"}),
          "c.txt:1: block 1 exercise 1: warning: the count (3) differs from the 1 exercises found "
@@ -154,6 +154,98 @@ TEST(CourseCheck, ReportsEachFaultAtItsLine) {
     }
 }
 
+// Exercises the program opens but a learner could not finish, each with the line and the reason
+// the checker gives; and the block a bare "*BLOCK*" line adds to the chooser.
+TEST(CourseCheck, RefusesWhatALearnerCouldNotFinish) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string expected; // one line of the output
+        int status;
+    };
+    const std::string words30 = [] {
+        std::string w;
+        for (int k = 0; k < 30; ++k) {
+            w += std::string(k ? " " : "") + "wwwwwwww" + char('a' + k % 26);
+        }
+        return w;
+    }();
+    // 20 words of 13 letters: one word line over 255 characters, within the 40 words of two.
+    const std::string words20 = [] {
+        std::string w;
+        for (int k = 0; k < 20; ++k) {
+            w += std::string(k ? " " : "") + "wwwwwwwwwwww" + char('a' + k);
+        }
+        return w;
+    }();
+    const std::vector<Case> cases = {
+        {"unknown type", {"BLOCK*1* NUMBER*1* type#9# (1)", "T", "a-->*b*"},
+         "c.txt:1: block 1 exercise 1: refused: type 9: the type tag names no type from 1 to 8", 1},
+        {"change span of letters", {"BLOCK*1* NUMBER*1* type#3# (1)", "T", "He go.-->*He goes.*$#a#b#"},
+         "c.txt:3: block 1 exercise 1: refused: change span \"#p#q#\" missing or not two numbers",
+         1},
+        {"word-order answer cut at 255", {"BLOCK*1* NUMBER*1* type#5# (1)", "T", "-->*" + words30 + "*"},
+         "c.txt:3: block 1 exercise 1: refused: item line longer than 255 characters: the cut "
+         "would change its words", 1},
+        {"synonym line cut at 255", {"BLOCK*1* NUMBER*1* type#8# (1)", "T", words20, words20},
+         "c.txt:3: block 1 exercise 1: refused: word line longer than 255 characters: the cut "
+         "would change its words", 1},
+        {"only a note cut at 255",
+         {"BLOCK*1* NUMBER*1* type#5# (1)", "T", "-->*Go home.*$%" + words30 + "%"},
+         "c.txt: read as ASCII\n1 exercises, 0 refused, 2 warnings", 0},
+        {"bare end of sections",
+         {"BLOCK*1* NUMBER*1* type#6# (1)", "T", "SUBNUMBER*1*", "a-->*b c*$#1#2#", "*BLOCK*"},
+         "c.txt:5: block 1 exercise 1: warning: the chooser offers block 2, which holds no "
+         "exercise: every line with \"BLOCK*\" adds a block name (end a type-6 exercise with "
+         "\"*BLOCK*n*\", n its own block)", 0},
+        {"one-character answer list", {"BLOCK*1* NUMBER*1* type#1# (1)", "T", "q-->a"},
+         "c.txt:3: block 1 exercise 1: refused: the model answer \"a\" is not accepted by its own "
+         "answer list", 1},
+        {"empty field answer list",
+         {"BLOCK*1* NUMBER*1* type#4# sub#3# (1)", "T", "a-->*b*", "^*c*^^"},
+         "c.txt:4: block 1 exercise 1: refused: the model answer \"\" of field 3 is not accepted "
+         "by its own answer list", 1},
+        {"continuation without its blank",
+         {"BLOCK*1* NUMBER*1* type#6# (1)", "T", "SUBNUMBER*1*", "Tom was-->*Tom is*$#1#2#",
+          "tired.-->*tired.*$+#1#2#", "*BLOCK*1*"},
+         "c.txt:4: block 1 exercise 1: refused: section 1: its model answers as HINT writes them "
+         "are not a right memo (a continuation \"+\" must start with a blank)", 1},
+        {"switches of one section that disagree",
+         {"BLOCK*1* NUMBER*1* type#6# (1)", "T", "SUBNUMBER*1*", "a-->*He's ill.*$#1#3#=IS=",
+          "b-->*He's got it.*$#1#3#=HAS=", "*BLOCK*1*"},
+         "c.txt:4: block 1 exercise 1: warning: section 1: its items ask for both \"=IS=\" and "
+         "\"=HAS=\"; in its memo \"'s\" counts as \"is\" for all of them", 0},
+        {"sections with a gap",
+         {"BLOCK*1* NUMBER*1* type#6# (1)", "T", "SUBNUMBER*1*", "a-->*b*$#1#2#", "SUBNUMBER*3*",
+          "c-->*d*$#1#2#", "*BLOCK*1*"},
+         "c.txt:1: block 1 exercise 1: refused: type 6: the sections are not numbered 1, 2, 3 ... "
+         "without a gap", 1},
+        {"section without items",
+         {"BLOCK*1* NUMBER*1* type#6# (1)", "T", "SUBNUMBER*1*", "a-->*b*$#1#2#", "SUBNUMBER*2*",
+          "*BLOCK*1*"},
+         "c.txt:5: block 1 exercise 1: refused: type 6: a section without item lines", 1},
+        {"second word line missing", {"BLOCK*1* NUMBER*1* type#8# (1)", "T", "big small"},
+         "c.txt:3: block 1 exercise 1: refused: type 8: the second word line has fewer words "
+         "than the first (or is missing)", 1},
+        {"screen type other than the tag",
+         {"BLOCK*1* NUMBER*1* sub#6# type#1# (1)", "T", "a-->*b*"},
+         "c.txt:1: block 1 exercise 1: refused: the first two \"#\" hold 6, so the screen would "
+         "be set up for that type, not for type 1 (the type tag must hold the first \"#\")", 1},
+        {"typographic characters are understood",
+         {"BLOCK*1* NUMBER*1* type#1# (1)", "T",
+          "Cold?-->*Yes, it\xE2\x80\x99s cold \xE2\x80\x90 very\xE2\x80\xAF" "cold.*$=IS="},
+         "c.txt: read as UTF-8\n1 exercises, 0 refused, 0 warnings", 0},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        dir.WriteRaw("c.txt", Lines(c.lines));
+        const Outcome run = Quental(dir.Path(), "--check c.txt");
+        EXPECT_NE(run.out.find(c.expected + "\n"), std::string::npos)
+            << c.name << "\n" << run.out;
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out;
+    }
+}
+
 TEST(CourseCheck, SummaryCountsEveryExerciseOnce) {
     test::TempDir dir;
     dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (2)", "T", "a-->*b*$%x",
@@ -163,8 +255,8 @@ TEST(CourseCheck, SummaryCountsEveryExerciseOnce) {
     const std::string f = dir.Path() + "quental.txt";
     EXPECT_EQ(run.out,
               f + ":3: block 1 exercise 1: warning: marker \"%\" without its closing \"%\"\n" +
-              f + ":6: block 1 exercise 2: refused: the line after the title (or example) "
-                  "is no item line: it lacks \"-->\"\n" +
+              f + ":4: block 1 exercise 2: refused: type 9: the type tag names no type from 1 "
+                  "to 8\n" +
               f + ":7: block 2 exercise 1: refused: no type tag \"type#k#\" with k from 1 "
                   "to 40\n" +
               f + ": read as ASCII\n"

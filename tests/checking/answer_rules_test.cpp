@@ -55,6 +55,42 @@ TEST(IsRightAnswer, TriesEveryAlternativeUnderTheItemsMarkers) {
     }
 }
 
+// Typographic characters (code page 1251 bytes, as the course and the typed text both arrive)
+// count as what a keyboard gives, in the answer list and in the typed text alike.
+TEST(IsRightAnswer, TypographicCharactersCountAsTheirKeyboardForms) {
+    struct Case {
+        std::string expected, typed, extra;
+        bool right;
+    };
+    const Case cases[] = {
+        // The typographic apostrophes, in the list or typed: contractions expand as usual.
+        {"*Yes, it\x92s cold today.*", "Yes, it's cold today.", "=IS=", true},
+        {"*Yes, it\x92s cold today.*", "Yes, it is cold today.", "=IS=", true},
+        {"*Yes, it\x92s cold today.*", "yes it\x92s cold today", "", true},
+        {"*Yes, it\x92s cold today.*", "Yes, it is cold today.", "", false},
+        {"*I don't know.*", "I don\x92t know", "", true},
+        {"*I don\x91t know.*", "I do not know", "", true},
+        {"*We\x92re late.*", "We are late.", "", true},
+        {"*Tom won\x92t go.*", "Tom will not go", "", true},
+        {"*It\x92s 5 o\x92" "clock.*", "It's", "=IS=", true},
+        // Curly and low double quotes, the dashes, the no-break space and the ellipsis.
+        {"*He said \x93yes\x94.*", "He said \"yes\".", "", true},
+        {"*He said \x84yes\x93.*", "He said yes", "", true},
+        {"*a well\x96known co\x97operative*", "a well-known co-operative", "", true},
+        {"*a well\x96known co\x97operative*", "a wellknown cooperative", "", false},
+        {"*Tom\xA0is here.*", "Tom is here", "", true},
+        {"*Wait\x85 and see.*", "Wait... and see", "", true},
+        {"*Wait\x85" "and see.*", "Wait and see", "", true},
+        // The quotes are punctuation, not apostrophes.
+        {"*I\x94m here.*", "I am here", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsRightAnswer(c.expected, c.typed, c.extra), c.right)
+            << "expected [" << c.expected << "] typed [" << c.typed << "] extra [" << c.extra
+            << "]";
+    }
+}
+
 TEST(ReadChangeSpan, ReadsTheFirstTwoNumbersBetweenHashes) {
     struct Case {
         std::string extra;

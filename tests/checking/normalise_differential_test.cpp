@@ -29,7 +29,10 @@ std::vector<std::string> Pieces() {
          {" ",    "  ",           "'",       "`",          "-",     ".",         "7",      "\t",
           "\xe4", "\xc4",         "A",       "S",          "n't",   "co-operat", "e-mail", "years",
           "GOT",  "NOT",          "HAVEN'T", "HASN'T",     "grand", "O`CLOCK",   "CAN`T",  "'LLL",
-          "''",   "  YEARS  OLD", "MOTHERR", "GRANDMOTHER"}) {
+          "''",   "  YEARS  OLD", "MOTHERR", "GRANDMOTHER",
+          // The typographic quotes, dashes, no-break space and ellipsis.
+          "\x91", "\x92", "\x84", "\x93", "\x94", "\x96", "\x97", "\xA0", "\x85",
+          "N\x92T", "WON\x92T", "\x92S", "O\x91" "CLOCK", "CO\x96OPERAT", "\x85\x85"}) {
         pieces.emplace(extra);
     }
     return {pieces.begin(), pieces.end()};

@@ -75,6 +75,15 @@ inline bool Applies(Marker marker, std::string_view upperExtra) {
 inline ShortString NormaliseAnswer(std::string_view s, std::string_view extra) {
     constexpr std::string_view punctuation = ".,:;?!\"()*&^%$#@-_=+/\\<>{}~1234567890[]";
     ShortString text = CutShort(s);
+    // The typographic characters of code page 1251 in their keyboard form, one for one.
+    constexpr std::string_view typographic = "\x91\x92\x84\x93\x94\x96\x97\xA0\x85";
+    constexpr std::string_view keyboard = "''\"\"\"-- .";
+    for (char& c : text) {
+        const std::size_t k = typographic.find(c);
+        if (k != std::string_view::npos) {
+            c = keyboard[k];
+        }
+    }
     for (char& c : text) {
         if (punctuation.find(c) != std::string_view::npos) {
             c = ' ';

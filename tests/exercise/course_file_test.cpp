@@ -31,6 +31,13 @@ TEST(CourseFile, ReadsUtf8AndCodePage1251IntoTheSameLines) {
              Case{"overlong form is no UTF-8", "\xC0\xAF", {"\xC0\xAF"}, CourseEncoding::Cp1251},
              Case{"outside the code page", "\xE4\xB8\xAD" "\xF0\x9F\x98\x80" "b", {"??b"},
                   CourseEncoding::Utf8},
+             // Typographic characters: those of the code page keep their bytes (’ “ ” – …),
+             // those it lacks take their stand-ins (hyphen U+2010, minus U+2212, narrow
+             // no-break space U+202F, thin space U+2009, modifier apostrophe U+02BC).
+             Case{"typographic", "it\xE2\x80\x99s \xE2\x80\x9Cx\xE2\x80\x9D \xE2\x80\x93\xE2\x80\xA6",
+                  {"it\x92s \x93x\x94 \x96\x85"}, CourseEncoding::Utf8},
+             Case{"stand-ins", "a\xE2\x80\x90" "b\xE2\x88\x92" "c\xE2\x80\xAF" "d\xE2\x80\x89" "e\xCA\xBCs",
+                  {"a-b-c\xA0" "d e\x92s"}, CourseEncoding::Utf8},
          }) {
         const CourseText t = DecodeCourse(c.bytes);
         EXPECT_EQ(t.lines, c.lines) << c.name;
@@ -56,6 +63,8 @@ TEST(CourseFile, CutsLinesAfterConversionAndNotesUnusableText) {
     EXPECT_EQ(bad.unusable[1].line, 2u);
     EXPECT_EQ(bad.unusable[1].what, "byte 0x01");
 
+    // The typographic characters the code page lacks are understood, not reported.
+    EXPECT_TRUE(DecodeCourse("a\xE2\x80\x90" "b\xE2\x80\xAF\n").unusable.empty());
     const CourseText outside = DecodeCourse("a\n" + DaUtf8 + "\xE4\xB8\xAD\n");
     ASSERT_EQ(outside.unusable.size(), 1u);
     EXPECT_EQ(outside.unusable[0].line, 1u);

@@ -185,6 +185,11 @@ TEST(Words, RunsOfLettersApostropheAndUnderscore) {
         {"x", {"x"}},
         // Cyrillic letters of code page 1251 (192..255, 168, 184) join words; 167 and 191 split.
         {"\xC0\xE1\xA8\xB8\xFF\xA7z\xBFy", {"\xC0\xE1\xA8\xB8\xFF", "z", "y"}},
+        // The typographic apostrophe (0x92) stays inside its word; at a word's edge it is a
+        // closing quote, as the opening one (0x91) always is.
+        {"*We\x92re here.*", {"We\x92re", "here"}},
+        {"\x91Tom\x92s dogs\x92 bone\x92", {"Tom\x92s", "dogs", "bone"}},
+        {"\x92s \x92 a\x92\x92" "b", {"s", "a", "b"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitWords(c.text), c.words) << c.text;

@@ -78,9 +78,11 @@ TEST(ValidateExercise, EachRuleBrokenAloneRefusesTheExercise) {
          {"BLOCK*1* NUMBER*1* Type#1# (1)", "T", "a-->*b*"},
          Refusal::NoTypeTag},
         {"type above 40", {"BLOCK*1* NUMBER*1* type#41# (1)", "T", "a-->*b*"}, Refusal::NoTypeTag},
-        {"type 40 shows its heading",
-         {"BLOCK*1* NUMBER*1* type#40# (1)", "T", "a-->*b*"},
-         Refusal::None},
+        // 9 to 40 are type tags, but no screen is made for them: refused, not a dead end.
+        {"type 9", {"BLOCK*1* NUMBER*1* type#9# (1)", "T", "a-->*b*"}, Refusal::UnknownType},
+        {"type 40", {"BLOCK*1* NUMBER*1* type#40# (1)", "T", "a-->*b*"}, Refusal::UnknownType},
+        {"type 8 and type 9", {"BLOCK*1* NUMBER*1* type#8# type#9# (1)", "T", "a b", "c d"},
+         Refusal::UnknownType},
         {"no (", {"BLOCK*1* NUMBER*1* type#1# 1)", "T", "a-->*b*"}, Refusal::NoCountTag},
         {"no )", {"BLOCK*1* NUMBER*1* type#1# (1", "T", "a-->*b*"}, Refusal::NoCountTag},
         {"count 0", {"BLOCK*1* NUMBER*1* type#1# (0)", "T", "a-->*b*"}, Refusal::None},
@@ -166,6 +168,13 @@ TEST(ValidateExercise, EachLimitExceededByOneIsRefused) {
         {"type 6, 10 sections", Lines{h6, "T"} + Sections(std::vector<int>(10, 1)), Refusal::None},
         {"type 6, 11 sections", Lines{h6, "T"} + Sections(std::vector<int>(11, 1)),
          Refusal::TooManySections},
+        // Every section is shown in turn, so each must exist and hold an item.
+        {"type 6, sections 1 and 3",
+         {h6, "T", "SUBNUMBER*1*", "a-->*b*$#1#2#", "SUBNUMBER*3*", "c-->*d*$#1#2#", "*BLOCK*1*"},
+         Refusal::SectionMissing},
+        {"type 6, a section without items",
+         {h6, "T", "SUBNUMBER*1*", "a-->*b*$#1#2#", "SUBNUMBER*2*", "*BLOCK*1*"},
+         Refusal::EmptySection},
         {"type 5, 40 words", {h5, "T", "-->*" + Words(40) + "*", "-->*a b*"}, Refusal::None},
         {"type 5, 41 words",
          {h5, "T", "-->*a b*", "-->*" + Words(41) + "*"},
@@ -175,7 +184,8 @@ TEST(ValidateExercise, EachLimitExceededByOneIsRefused) {
         {"type 8, second line shorter",
          {h8, "T", Words(3), Words(2)},
          Refusal::SecondWordLineShort},
-        {"type 8, file ends after the first word line", {h8, "T", Words(3)}, Refusal::None},
+        {"type 8, file ends after the first word line", {h8, "T", Words(3)},
+         Refusal::SecondWordLineShort},
         {"type 8, second line empty", {h8, "T", Words(3), ""}, Refusal::SecondWordLineShort},
     };
     for (const auto& c : cases) {
@@ -287,11 +297,12 @@ TEST(ScreenText, TitleExampleAndWhereTheItemsBegin) {
     EXPECT_EQ(ExerciseTypeForScreen(lines[9]), 7);
 }
 
-// Validates and loads an exercise of the first block as the window would.
-ExerciseState Load(const Lines& lines, int exercise = 1) {
+// Validates and loads an exercise of the first block as the window would. Refusal: the refusal
+// expected of the check; the loaders still read such an exercise as they would any other.
+ExerciseState Load(const Lines& lines, int exercise = 1, Refusal refusal = Refusal::None) {
     ExerciseState st;
     const Validation v = Check(lines, st, 1, exercise);
-    EXPECT_TRUE(v.valid);
+    EXPECT_EQ(v.refusal, refusal);
     if (st.ExerciseType == 6) {
         LoadSubExercises(lines, st);
     } else {
@@ -495,11 +506,12 @@ TEST(LoadSubExercises, AMissingSectionEndsTheLoadWithTheSectionsBeforeIt) {
         std::vector<int> draws;
         int sections, items;
     };
-    // Two sections counted, numbered 1 and 3: section 2 has no sub-exercise line.
+    // Two sections counted, numbered 1 and 3: section 2 has no sub-exercise line. The check
+    // refuses such an exercise, since the learner would see only the sections before the gap.
     const Case cases[] = {{{0, 0}, 1, 1}, {{0, 1}, 0, 0}};
     for (const auto& c : cases) {
         test::PinnedRandom pin(c.draws);
-        const ExerciseState st = Load(lines);
+        const ExerciseState st = Load(lines, 1, Refusal::SectionMissing);
         EXPECT_EQ(st.SubExerciseCount, c.sections);
         EXPECT_EQ(st.SubItemTotal, c.items);
         EXPECT_EQ(st.ItemPrompt[1], c.items ? "a1" : "");
@@ -515,8 +527,9 @@ TEST(LoadSubExercises, WithoutBlockEndTheSectionsOfLaterExercisesAreCounted) {
                               "b1-->*B1*"} +
                         Lines{"BLOCK*1* NUMBER*2* type#6# (2)", "T"} + Sections({1, 1});
     const auto pin = NoExchanges();
-    const ExerciseState st = Load(lines);
-    // Four sections counted; 1 and 2 are found after the header, 3 is not, so the load ends.
+    const ExerciseState st = Load(lines, 1, Refusal::SectionMissing);
+    // Four sections counted; 1 and 2 are found after the header, 3 is not, so the load ends
+    // (and the check refuses the exercise).
     EXPECT_EQ(st.SubExerciseCount, 2);
     EXPECT_EQ(Prompts(st, st.SubItemTotal), (Lines{"a1", "b1"}));
 }

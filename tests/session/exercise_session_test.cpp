@@ -317,6 +317,47 @@ TEST(ExerciseSession, AMemoRecordsItsSectionAndMovesToTheNextOne) {
     EXPECT_EQ(st.ItemCount, 3) << "at the end the exercise counts all its items";
 }
 
+// Each section is read under the switches of its own items, whichever section comes first and
+// whatever switches the section before it had.
+TEST(ExerciseSession, ASectionMemoIsReadUnderTheSwitchesOfItsOwnItems) {
+    const std::string course = "BLOCK*1* NUMBER*1* type#6# (1)\n"
+                               "1*Present tense.\n"
+                               "SUBNUMBER*1*\n"
+                               "She was here.-->*She's here.*$#1#6#=HAS=\n"
+                               "SUBNUMBER*2*\n"
+                               "Tom was tired.-->*Tom is tired.*$#5#7#=IS=\n"
+                               "He had a cold.-->*He has a cold.*$#4#7#\n"
+                               "*BLOCK*1*\n";
+    // The shuffle of the sections: either order.
+    for (const int draw : {0, 1}) {
+        const test::PinnedRandom random([draw](int n) { return draw % n; });
+        ExerciseSession session;
+        ExerciseState& st = session.State();
+        st.CurrentBlock = 1;
+        st.CurrentExercise = 1;
+        ASSERT_TRUE(session.Open(CourseBufferOf(course)).valid);
+        session.Screen();
+        session.LoadSections();
+        ASSERT_EQ(st.SubExerciseCount, 2);
+        for (int k = 1; k <= 2; ++k) {
+            const std::vector<MemoPiece> prompts = session.PresentSection();
+            const bool tom = prompts.size() == 2;
+            if (tom) {
+                // "=IS=" of the section's first item, not the switches of the section shown
+                // before it ("=HAS=" or none).
+                EXPECT_TRUE(session.AnswerMemo({"Tom's tired. He has a cold."}).right) << draw;
+                EXPECT_FALSE(session.AnswerMemo({"Tom has tired. He has a cold."}).right);
+                EXPECT_TRUE(session.AnswerMemo({"Tom is tired.", "He has a cold."}).right);
+            } else {
+                EXPECT_TRUE(session.AnswerMemo({"She has here."}).right) << draw;
+                EXPECT_FALSE(session.AnswerMemo({"She is here."}).right) << draw;
+            }
+            session.RecordSection([] {});
+            EXPECT_EQ(session.NextSection(), k == 1);
+        }
+    }
+}
+
 TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
     ExerciseSession session;
     ExerciseState& st = session.State();
@@ -380,6 +421,17 @@ TEST(ExerciseSession, GivesTheRecordLineOfTheCurrentItemAndCountsItsMistakes) {
     EXPECT_EQ(parts.answer, "is") << "the change span #4#6#";
     memo.ItemExtra[2] = "#4";
     EXPECT_THROW(sections.RecordSpanParts(), ConversionError) << "a span that cannot be read";
+
+    // Type 5: the record shows the answer as its panels did, "_" as a blank.
+    ExerciseSession words;
+    ExerciseState& order = words.State();
+    order.ExerciseType = 5;
+    order.ItemCount = 1;
+    order.CurrentItem = 1;
+    order.ItemAnswer[1] = "*We flew to New_York.*";
+    const ItemRecord c = words.RecordLine();
+    EXPECT_EQ(c.layout, RecordLayout::C);
+    EXPECT_EQ(c.model, "We flew to New York.");
 }
 
 TEST(ExerciseSession, GradesTheFinishedExerciseWithItsMark) {

@@ -33,7 +33,10 @@ TEST(GradeFor, FollowsTheRowsInOrder) {
         {12, 9, 1, false, false, "TERRIBLE !", true},
         {10, 4, 1, false, false, "BAD !", false}, // 10 <= 2.5 * 4
         {5, 2, 1, false, false, "BAD !", false},  // 5 <= 5.0, the real comparison
-        {0, 0, 8, false, false, "TERRIBLE !", true},
+        // No item counted (a synonym exercise of one pair): without a mistake it went very
+        // well, with one it went as badly as can be.
+        {0, 0, 8, false, false, "VERY WELL", false},
+        {0, 1, 8, false, false, "TERRIBLE !", true},
         // The DIY rows override any other grade, but only for their own types.
         {12, 0, 6, true, false, "DIY! (do it yourself!)", true},
         {12, 0, 8, false, true, "DIY! (do it yourself!)", true},
@@ -54,7 +57,8 @@ TEST(GradeFor, SynonymItemsAreHalfThePanelsRoundedToEven) {
     EXPECT_EQ(SynonymItemCount(5), 2);
     EXPECT_EQ(SynonymItemCount(7), 4);
     EXPECT_EQ(SynonymItemCount(1), 0);
-    EXPECT_EQ(GradeFor(SynonymItemCount(1), 0, 8, false, false).caption, "TERRIBLE !");
+    EXPECT_EQ(GradeFor(SynonymItemCount(1), 0, 8, false, false).caption, "VERY WELL");
+    EXPECT_EQ(GradeFor(SynonymItemCount(1), 1, 8, false, false).caption, "TERRIBLE !");
 }
 
 TEST(MarkFromCaption, GivesTheDigitOfEachGrade) {

@@ -117,7 +117,9 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         {2, 12, 4, false, false, 0, "I KNOW, YOU CAN DO BETTER...", false, '3'},
         {2, 10, 4, false, false, 0, "BAD !", false, '2'},
         {2, 12, 6, false, false, 0, "TERRIBLE !", true, '1'},
-        {2, 0, 0, false, false, 0, "TERRIBLE !", true, '1'},
+        // No item counted and no mistake: nothing went wrong.
+        {2, 0, 0, false, false, 0, "VERY WELL", false, '5'},
+        {8, 99, 0, false, false, 1, "VERY WELL", false, '5'},
         {6, 12, 0, true, false, 0, "DIY! (do it yourself!)", true, '1'},
         {6, 12, 0, false, false, 0, "VERY WELL", false, '5'},
         // Seven pairs count as four items: one failed check is below a fifth.
@@ -176,7 +178,8 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         }
         EXPECT_TRUE(wordPanel->isVisible());
         if (c.type == 8) {
-            EXPECT_EQ(st.ItemCount, c.wordPanels == 7 ? 4 : 5);
+            // Half the panels of the first line, halves to even: 7 → 4, 10 → 5, 1 → 0.
+            EXPECT_EQ(st.ItemCount, c.wordPanels == 7 ? 4 : c.wordPanels == 10 ? 5 : 0);
         }
         EXPECT_EQ(UsersOnDisk(),
                   (Lines{"**Bob*", "**Ann*", std::string("BL1##ex1#") + c.mark + "#"}));

@@ -140,7 +140,8 @@ TEST(ExerciseWindow, EveryBrokenRuleGivesTheInvalidChoiceMessage) {
         {file, 17, "", "41 words on the two type-8 lines"},
         {file, 18, "A sound exercise", "a sound exercise"},
         {file, 19, "Twenty-one items", "21 items"},
-        {file, 20, "A type that shows its heading only", "type 12"},
+        // A type tag beyond 8 names no screen: refused, no longer a heading with BACK alone.
+        {file, 20, "", "type 12"},
         {file, 21, "", "no header"},
         {"lifecycle_header_last.txt", 1, "First", "the exercise before it"},
         {"lifecycle_header_last.txt", 2, "", "header on the last line"},

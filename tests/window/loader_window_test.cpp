@@ -196,13 +196,12 @@ TEST(LoaderWindow, SynonymButtonsStackAboveBack) {
     EXPECT_FALSE(f->St().HintUsed);
 }
 
-// Sections numbered from 2: the section numbered 1 is missing, so nothing is loaded; the
-// heading and BACK stay, and nothing fails.
-TEST(LoaderWindow, SectionsNumberedWithAGapLoadNothingAndBackLeaves) {
+// Sections numbered from 2: the section numbered 1 is missing, so nothing could be shown (it
+// used to open on the heading and BACK alone): the choice is refused, and BACK leaves.
+TEST(LoaderWindow, SectionsNumberedWithAGapAreRefusedAndBackLeaves) {
     OpenedExercise f(8);
     ASSERT_TRUE(f.opened);
-    EXPECT_EQ(f->Label1->Caption(), "Sections numbered from two");
-    EXPECT_EQ(f->St().SubExerciseCount, 0);
+    EXPECT_EQ(f->Label1->Caption(), "Sorry, You have chosen an invalid block:");
     EXPECT_EQ(f->St().SubItemTotal, 0);
     EXPECT_TRUE(test::RecordedErrors().empty());
     QTest::mouseClick(f->Button1, Qt::LeftButton);

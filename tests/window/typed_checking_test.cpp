@@ -28,6 +28,43 @@ TEST_F(Typed, AlternativesOfTheAnswerListAreTriedInOrder) {
     }
 }
 
+// A course saved by an editor as UTF-8 with typographic characters, answered from a keyboard,
+// and a plain course answered with typographic characters (typed through Qt as Unicode).
+TEST_F(Typed, TypographicCharactersMatchWhatAKeyboardGives) {
+    struct Case {
+        const char* answer; // the item's answer list, UTF-8
+        const char* typed;  // UTF-8
+    };
+    const Case cases[] = {
+        {"*Yes, it\u2019s cold today.*", "Yes, it's cold today."},
+        {"*Yes, it\u2019s cold today.*", "Yes, it is cold today."},
+        {"*He said \u201Cno\u201D \u2014 twice\u2026*", "He said \"no\" - twice..."},
+        {"*Yes, it's cold today.*", "Yes, it\u2019s cold today."},
+        {"*I don't know.*", "I don\u2019t know"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        course_ = std::string("BLOCK*1* NUMBER*1* type#1# (1)\r\n1*Answer.\r\nIs it cold?-->") +
+                  c.answer + "$=IS=\r\nAnd now?-->*Now.*\r\n";
+        Open(1);
+        // Key by key; a character no key of the test keyboard has comes as a key event that
+        // carries it as its text, as an input method or a compose key sends it.
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(F().Edit2, static_cast<char>(ch.unicode()));
+            } else {
+                QTest::sendKeyEvent(QTest::Click, F().Edit2, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            }
+        }
+        ASSERT_EQ(F().Edit2->text(), QString::fromUtf8(c.typed));
+        Enter(F().Edit2);
+        EXPECT_EQ(State().CurrentItem, 2);
+        EXPECT_FALSE(F().NoLabel->Visible());
+        TearDown();
+    }
+}
+
 TEST_F(Typed, HintPutsTheModelAnswerInHintColour) {
     Open(1);
     Answer("much");

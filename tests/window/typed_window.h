@@ -27,7 +27,7 @@ class TypedWindow : public ::testing::Test {
             pin_.emplace(std::vector<int>{});
         }
         RecordedErrors().clear();
-        dir_.WriteRaw("quental.txt", ReadFixture());
+        dir_.WriteRaw("quental.txt", course_.empty() ? ReadFixture() : course_);
         program_.DataDir = dir_.Path();
         program_.BaseFontSize = 12;
         form_ = std::make_unique<TForm2>(program_);
@@ -50,6 +50,7 @@ class TypedWindow : public ::testing::Test {
 
     TForm2& F() { return *form_; }
     ProgramState program_; // what the window is given
+    std::string course_;   // the bytes of the course to open instead of typed_course.txt
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
     // The controls the window made at run time.

@@ -1,16 +1,23 @@
 #include "checking/course_check.h"
 
 #include "checking/answer_rules.h"
+#include "checking/normalise.h"
 #include "platform/text_helpers.h"
 #include "exercise/course_counts.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_loader.h"
+#include "exercise/words.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
 
 namespace quental {
 namespace {
@@ -25,14 +32,22 @@ public:
     explicit Checker(const CourseText& course) : course_(course), lines_(course.lines) {}
 
     CourseReport Run() {
+        for (std::size_t k = 0; k < course_.cutLines.size(); ++k) {
+            cutRests_[course_.cutLines[k]] = course_.cutRests[k];
+        }
         const int blocks = CountBlocks(lines_);
+        std::vector<int> empty;
         for (int b = 1; b <= blocks; ++b) {
             const int found = CountExercises(lines_, b);
+            if (found == 0) {
+                empty.push_back(b);
+            }
             for (int e = 1; e <= found; ++e) {
                 ++report_.exercises;
                 CheckExercise({b, e}, found);
             }
         }
+        WarnEmptyBlocks(empty, blocks);
         if (report_.exercises == 0) {
             Add(0, {0, 0}, false, "no exercise: no line holds a block tag \"BLOCK*n*\"");
         }
@@ -53,9 +68,60 @@ public:
     }
 
 private:
+    // Counts the refused exercises, each once however many of its lines are refused.
     void Add(std::size_t line, ExerciseId id, bool refusal, std::string reason) {
         report_.findings.push_back({line, id.block, id.exercise, refusal, std::move(reason)});
-        ++(refusal ? report_.refused : report_.warnings);
+        if (!refusal) {
+            ++report_.warnings;
+        } else if (refusedExercises_.insert({id.block, id.exercise}).second) {
+            ++report_.refused;
+        }
+    }
+
+    // The chooser offers the blocks 1 to the number of block names; a block number that no
+    // header names holds nothing to open. Each is reported at a line whose block name is not
+    // that of a block with exercises (a type-6 end written "*BLOCK*" alone, say).
+    void WarnEmptyBlocks(const std::vector<int>& empty, int blocks) {
+        if (empty.empty()) {
+            return;
+        }
+        std::set<std::string> named;
+        for (int b = 1; b <= blocks; ++b) {
+            if (std::find(empty.begin(), empty.end(), b) == empty.end()) {
+                named.insert(IntToStr(b));
+            }
+        }
+        std::vector<std::size_t> strays;
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            const ShortString upper = UpperAscii(lines_[i]);
+            const std::size_t at = upper.find("BLOCK*");
+            if (at == ShortString::npos) {
+                continue;
+            }
+            const std::string rest = lines_[i].substr(at + 6);
+            const std::size_t star = rest.find('*');
+            const std::string name = star == std::string::npos ? "" : rest.substr(0, star);
+            if (!named.count(name) && seen.insert(name).second) {
+                strays.push_back(i);
+            }
+        }
+        for (std::size_t k = 0; k < empty.size(); ++k) {
+            const std::size_t line = k < strays.size() ? strays[k] : 0;
+            Add(line, Owner(line), false,
+                "the chooser offers block " + IntToStr(empty[k]) +
+                    ", which holds no exercise: every line with \"BLOCK*\" adds a block name "
+                    "(end a type-6 exercise with \"*BLOCK*n*\", n its own block)");
+        }
+    }
+
+    // The words of a line the 255-character cut shortened, read whole; none when it was not cut.
+    std::optional<std::string> WholeLine(std::size_t line) const {
+        const auto it = cutRests_.find(line);
+        if (it == cutRests_.end()) {
+            return std::nullopt;
+        }
+        return lines_[line] + it->second;
     }
 
     // The exercise whose header is the last one found at or before the line.
@@ -83,7 +149,11 @@ private:
             headers_[*v.header] = id;
         }
         if (!v.valid) {
-            Add(v.line, id, true, RefusalReason(v.refusal));
+            std::string reason = RefusalReason(v.refusal);
+            if (v.refusal == Refusal::UnknownType) {
+                reason = "type " + IntToStr(st->ExerciseType) + ": " + reason;
+            }
+            Add(v.line, id, true, reason);
             return;
         }
         const std::size_t header = *v.header;
@@ -91,10 +161,12 @@ private:
         try {
             const int screenType = ExerciseTypeForScreen(headerLine);
             if (screenType != st->ExerciseType) {
-                Add(header, id, false,
+                // The exercise would be checked as one type and shown as another.
+                Add(header, id, true,
                     "the first two \"#\" hold " + IntToStr(screenType) +
-                        ", so the screen is set up for that type, not for type " +
-                        IntToStr(st->ExerciseType));
+                        ", so the screen would be set up for that type, not for type " +
+                        IntToStr(st->ExerciseType) + " (the type tag must hold the first \"#\")");
+                return;
             }
         } catch (const ConversionError& e) {
             Add(header, id, true, e.what());
@@ -116,22 +188,107 @@ private:
              ExerciseItemLines(lines_, header, st->HasExample, st->ExerciseType)) {
             CheckItem(item, id, *st);
         }
+        if (st->ExerciseType == 6) {
+            CheckSections(header, id);
+        }
+        if (st->ExerciseType == 8) {
+            const std::size_t first = ReadScreenText(lines_, header, st->HasExample).nextLine;
+            for (std::size_t i = first; i < first + 2 && i < lines_.size(); ++i) {
+                const auto whole = WholeLine(i);
+                if (whole && SplitWords(*whole) != SplitWords(lines_[i])) {
+                    Add(i, id, true,
+                        "word line longer than 255 characters: the cut would change its words");
+                }
+            }
+        }
+    }
+
+    // Each section as HINT writes it into the memo must pass the memo check.
+    void CheckSections(std::size_t header, ExerciseId id) {
+        const auto sections = SectionItemLines(lines_, header);
+        for (std::size_t k = 0; k < sections.size(); ++k) {
+            if (sections[k].empty()) {
+                continue;
+            }
+            std::vector<MemoPiece> pieces;
+            std::vector<ShortString> models;
+            std::vector<ShortString> extras;
+            for (const SourceItem& source : sections[k]) {
+                const ItemLine item = SplitItemLine(source.text);
+                if (!item.answer.empty() && item.answer[0] >= '0' && item.answer[0] <= '9') {
+                    // The loader puts the section's place before the answer: these digits
+                    // would join it, and the item would belong to no section on screen.
+                    Add(source.line, id, true,
+                        "type 6: the answer after \"-->\" starts with a digit");
+                    return;
+                }
+                // As loaded: the section's place in front (it matters to a list without "*").
+                models.push_back(ModelAnswer(IntToStr(static_cast<long long>(k) + 1) + item.answer));
+                extras.push_back(item.extra);
+                pieces.push_back({models.back(), Contains(item.extra, "+")});
+            }
+            const ShortString switches = JoinedSwitches(extras);
+            const MemoCheckResult memo = CheckMemo(SplitLines(JoinMemoLines(pieces)), models, switches);
+            // A switch of one item works on the whole section; two items that ask for the two
+            // readings of one form get the first.
+            for (const auto& [first, second, form, reading] :
+                 {std::tuple{"=IS=", "=HAS=", "'s", "is"},
+                  std::tuple{"=MANY=", "=MUCH=", "a lot of", "many"}}) {
+                bool together = false;
+                for (const ShortString& extra : extras) {
+                    const ShortString own = JoinedSwitches({extra});
+                    together = together || (Contains(own, first) && Contains(own, second));
+                }
+                if (!together && Contains(switches, first) && Contains(switches, second)) {
+                    Add(sections[k].front().line, id, false,
+                        "section " + IntToStr(static_cast<long long>(k) + 1) + ": its items ask for both \"" +
+                            first + "\" and \"" + second + "\"; in its memo \"" + form +
+                            "\" counts as \"" + reading + "\" for all of them");
+                }
+            }
+            if (!memo.right) {
+                Add(sections[k].front().line, id, true,
+                    "section " + IntToStr(static_cast<long long>(k) + 1) +
+                        ": its model answers as HINT writes them are not a right memo "
+                        "(a continuation \"+\" must start with a blank)");
+            }
+        }
     }
 
     void CheckItem(const SourceItem& source, ExerciseId id, const ExerciseState& st) {
         const int type = st.ExerciseType;
         const ItemLine item = SplitItemLine(source.text);
         const ShortString model = ModelAnswer(item.answer);
-        if (TrimSpaces(model).empty()) {
+        // What HINT puts into the answer box must be a right answer: else the item can only
+        // be passed, if at all, by guessing what else its list accepts.
+        const bool typed = (type >= 1 && type <= 4) || type == 7;
+        if (typed && !IsRightAnswer(item.answer, model, item.extra)) {
+            Add(source.line, id, true,
+                "the model answer \"" + model + "\" is not accepted by its own answer list");
+        } else if (TrimSpaces(model).empty()) {
             Add(source.line, id, false, "empty answer list: no model answer after \"-->\"");
         }
         if (type == 4) {
             const std::vector<ShortString> fields = FieldAnswerLists(source.fieldAnswers, st.SubCount);
             for (std::size_t k = 0; k < fields.size(); ++k) {
-                if (TrimSpaces(ModelAnswer(fields[k])).empty()) {
-                    Add(source.line + 1, id, false,
-                        "empty answer list of field " + IntToStr(static_cast<long long>(k) + 2));
+                const std::string field = IntToStr(static_cast<long long>(k) + 2);
+                const ShortString fieldModel = ModelAnswer(fields[k]);
+                if (!IsRightAnswer(fields[k], fieldModel, item.extra)) {
+                    Add(source.line + 1, id, true,
+                        "the model answer \"" + fieldModel + "\" of field " + field +
+                            " is not accepted by its own answer list");
+                } else if (TrimSpaces(fieldModel).empty()) {
+                    Add(source.line + 1, id, false, "empty answer list of field " + field);
                 }
+            }
+        }
+        if (type == 5) {
+            // The panels are the words of the answer as read: a cut that changes them shows
+            // other panels than the author wrote.
+            const auto whole = WholeLine(source.line);
+            if (whole && SplitWords(AnswerPart(*whole)) != SplitWords(AnswerPart(source.text))) {
+                Add(source.line, id, true,
+                    "item line longer than 255 characters: the cut would change its words");
             }
         }
         // Each marker with the types that read it.
@@ -139,7 +296,6 @@ private:
             char c;
             bool read;
         };
-        const bool typed = (type >= 1 && type <= 4) || type == 7;
         for (const Marker m : {Marker{'~', typed || type == 5}, Marker{'&', typed},
                                Marker{'%', typed || type == 5}, Marker{'^', type == 4}}) {
             if (m.read && std::count(item.extra.begin(), item.extra.end(), m.c) == 1) {
@@ -159,14 +315,26 @@ private:
                             " characters)");
                 }
             } catch (const ConversionError&) {
-                Add(source.line, id, false, "change span \"#p#q#\" missing or not two numbers");
+                // The record line of a right answer reads the span: the learner would meet an
+                // error message and could never finish the exercise.
+                Add(source.line, id, true, "change span \"#p#q#\" missing or not two numbers");
             }
         }
+    }
+
+    // The answer of an item line as the loader takes it: after the first "-->" of the text
+    // before the first "$", uncut.
+    static std::string AnswerPart(const std::string& line) {
+        const std::string before = line.substr(0, line.find('$'));
+        const std::size_t arrow = before.find("-->");
+        return arrow == std::string::npos ? std::string() : before.substr(arrow + 3);
     }
 
     const CourseText& course_;
     const std::vector<std::string>& lines_;
     std::map<std::size_t, ExerciseId> headers_;
+    std::map<std::size_t, std::string> cutRests_;
+    std::set<std::pair<int, int>> refusedExercises_;
     CourseReport report_;
 };
 

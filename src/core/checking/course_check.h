@@ -1,7 +1,10 @@
 #pragma once
 // The course checker: every exercise the chooser offers goes through the loader's own check,
-// and what a learner would meet later (unreadable change spans, unclosed markers, empty answer
-// lists, wrong counts, repeated headers, cut lines, text outside the code page) is reported too.
+// and one the program would open but a learner could not finish (an error box on the way, or
+// a check that is never right for the model answers) is refused too: what it accepts can be
+// worked to the end by its model answers. What a learner would meet later (unclosed markers,
+// blank answer lists, wrong counts, repeated headers, cut lines, text outside the code page, a
+// block the chooser offers that holds no exercise) is reported as a warning.
 #include "exercise/course_file.h"
 
 #include <cstddef>

@@ -55,20 +55,22 @@ constexpr std::array<Rule, 33> Rules{{
     {"  ", " ", Marker::None},
 }};
 
-// The first pass in one table: punctuation and digits become spaces, a..z become A..Z, and
-// the backquote becomes the apostrophe at once (the first rule; nothing before it looks at
-// either character).
+// The first pass in one table: the typographic characters take their keyboard form,
+// punctuation and digits become spaces, a..z become A..Z, and the backquote becomes the
+// apostrophe at once (the first rule; nothing before it looks at either character).
 constexpr std::array<char, 256> FoldTable = [] {
     constexpr std::string_view punctuation = ".,:;?!\"()*&^%$#@-_=+/\\<>{}~1234567890[]";
     std::array<char, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        t[c] = static_cast<char>(c);
+        t[c] = KeyboardForm(static_cast<char>(c));
     }
     for (int c = 'a'; c <= 'z'; ++c) {
         t[c] = static_cast<char>(c - 'a' + 'A');
     }
-    for (char c : punctuation) {
-        t[static_cast<unsigned char>(c)] = ' ';
+    for (int c = 0; c < 256; ++c) {
+        if (punctuation.find(t[c]) != std::string_view::npos) {
+            t[c] = ' ';
+        }
     }
     t['`'] = '\'';
     return t;
@@ -302,6 +304,20 @@ ShortString NormaliseAnswer(std::string_view s, std::string_view extra) {
         result.remove_suffix(1);
     }
     return ShortString(result);
+}
+
+ShortString JoinedSwitches(const std::vector<ShortString>& extras) {
+    ShortString joined;
+    for (const std::string_view marker : {"=IS=", "=HAS=", "=MANY=", "=MUCH="}) {
+        for (const ShortString& extra : extras) {
+            if (HasMarker(extra, marker)) {
+                joined += marker;
+                joined += ' ';
+                break;
+            }
+        }
+    }
+    return joined;
 }
 
 } // namespace quental

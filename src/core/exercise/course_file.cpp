@@ -89,6 +89,7 @@ CourseText DecodeCourse(const std::string& bytes) {
         }
         if (line.size() > MaxShortLength) {
             course.cutLines.push_back(i);
+            course.cutRests.push_back(line.substr(MaxShortLength));
             line = CutShort(line);
         }
     }

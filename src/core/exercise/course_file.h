@@ -29,6 +29,7 @@ struct CourseText {
     std::vector<std::string> lines; // as the program reads them
     CourseEncoding encoding = CourseEncoding::Ascii;
     std::vector<std::size_t> cutLines; // 0-based indexes of lines longer than 255 characters
+    std::vector<std::string> cutRests; // what the cut took off each of them, in the same order
     std::vector<UnusableText> unusable;
 };
 

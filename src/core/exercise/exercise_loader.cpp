@@ -69,6 +69,7 @@ struct SectionPlan {
     int count = 0;
     std::vector<std::size_t> lines; // index of each sub-exercise line counted
     std::vector<std::optional<std::vector<RawItem>>> sections; // index = number - 1
+    std::vector<std::optional<std::size_t>> firstLines;        // their sub-exercise lines
 };
 
 template <class Lines>
@@ -110,6 +111,7 @@ SectionPlan PlanSections(Lines& lines, std::size_t header) {
         }
         plan.sections.push_back(std::move(section));
     }
+    plan.firstLines = std::move(firstLine);
     return plan;
 }
 
@@ -153,6 +155,16 @@ LimitCheck CheckLimits(Lines& lines, std::size_t header, std::size_t next, int t
         if (plan.count > MaxSections) {
             return {Refusal::TooManySections, plan.lines[MaxSections]};
         }
+        // Every section is shown in turn: one missing would end the loading before it (in
+        // the shuffled order), and one without items could never be answered.
+        for (std::size_t k = 0; k < plan.sections.size(); ++k) {
+            if (!plan.sections[k]) {
+                return {Refusal::SectionMissing, header};
+            }
+            if (plan.sections[k]->empty()) {
+                return {Refusal::EmptySection, *plan.firstLines[k]};
+            }
+        }
         std::size_t total = 0;
         for (const auto& section : plan.sections) {
             for (std::size_t k = 0; section && k < section->size(); ++k) {
@@ -171,9 +183,9 @@ LimitCheck CheckLimits(Lines& lines, std::size_t header, std::size_t next, int t
         if (first + second > static_cast<std::size_t>(MaxWordPanels)) {
             return {Refusal::TooManyWords, last};
         }
-        // When the file ends after the first word line, its panels are made and no pair is
-        // ever right; a second line that leaves words without partners is refused.
-        if (wordLines.size() == 2 && second < first) {
+        // A second line that leaves words without partners, or none at all (the file ends
+        // after the first), would make an exercise whose check is never right.
+        if (second < first) {
             return {Refusal::SecondWordLineShort, last};
         }
         return {};
@@ -216,6 +228,10 @@ void ValidateFromHeader(Lines& lines, std::size_t cur, ExerciseState& st, Valida
         valid = true;
     } else {
         refuse(Refusal::NoTypeTag, cur);
+    }
+    if (st.ExerciseType > MaxExerciseType) {
+        // Recognised by the tag, but no screen is made for it.
+        refuse(Refusal::UnknownType, cur);
     }
     const int type = st.ExerciseType;
 
@@ -428,7 +444,13 @@ const char* RefusalReason(Refusal refusal) {
     case Refusal::TooManyWords:
         return "more than 40 words";
     case Refusal::SecondWordLineShort:
-        return "type 8: the second word line has fewer words than the first";
+        return "type 8: the second word line has fewer words than the first (or is missing)";
+    case Refusal::SectionMissing:
+        return "type 6: the sections are not numbered 1, 2, 3 ... without a gap";
+    case Refusal::EmptySection:
+        return "type 6: a section without item lines";
+    case Refusal::UnknownType:
+        return "the type tag names no type from 1 to 8";
     }
     return "";
 }
@@ -466,6 +488,19 @@ std::vector<SourceItem> ExerciseItemLines(const std::vector<std::string>& lines,
                                           std::size_t header, bool hasExample, int type) {
     VectorLines all(lines);
     return ItemLinesOf(all, header, hasExample, type);
+}
+
+std::vector<std::vector<SourceItem>> SectionItemLines(const std::vector<std::string>& lines,
+                                                      std::size_t header) {
+    VectorLines all(lines);
+    std::vector<std::vector<SourceItem>> sections;
+    for (auto& section : PlanSections(all, header).sections) {
+        sections.emplace_back();
+        for (RawItem& item : section.value_or(std::vector<RawItem>{})) {
+            sections.back().push_back({item.index, std::move(item.line), {}});
+        }
+    }
+    return sections;
 }
 
 ScreenText ReadScreenText(const std::vector<std::string>& lines, std::size_t header,

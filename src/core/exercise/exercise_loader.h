@@ -37,8 +37,11 @@ enum class Refusal {
     TooManyItems,        // more than MaxItems item lines (type 6: over all its sections)
     NoSections,          // type 6: no section is counted
     TooManySections,     // type 6: more than MaxSections sections
+    SectionMissing,      // type 6: a number from 1 to the count has no sub-exercise line
+    EmptySection,        // type 6: a section whose sub-exercise line no item line follows
     TooManyWords,        // more than MaxWordPanels words (type 5: one answer; 8: both lines)
-    SecondWordLineShort, // type 8: a second word line with fewer words than the first
+    SecondWordLineShort, // type 8: a second word line with fewer words than the first, or none
+    UnknownType,         // a type tag above MaxExerciseType: no screen is made for it
 };
 
 // The reason of a refusal in words, for course authors ("more than 21 item lines").
@@ -73,6 +76,11 @@ struct SourceItem {
 };
 std::vector<SourceItem> ExerciseItemLines(const std::vector<std::string>& lines,
                                           std::size_t header, bool hasExample, int type);
+
+// Type 6: the item lines of each section, by section number (from 1, never beyond
+// MaxSections); a number without a sub-exercise line has none.
+std::vector<std::vector<SourceItem>> SectionItemLines(const std::vector<std::string>& lines,
+                                                      std::size_t header);
 
 // The heading and example for the screen, read from the lines after the header.
 struct ScreenText {

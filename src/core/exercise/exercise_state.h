@@ -16,6 +16,8 @@ inline constexpr int MinSubField = 2;
 inline constexpr int MaxSubField = 6;
 // Block and exercise numbers, and the count of exercises of a block, run from 1 to this.
 inline constexpr int MaxCourseNumber = 127;
+// The exercise types 1 to this have a screen; the type tag recognises numbers up to 40.
+inline constexpr int MaxExerciseType = 8;
 
 // A table indexed First..Last whose accessors never reach outside it: a read outside gives
 // an empty value, a write outside is dropped. Course files that exceed the limits are refused

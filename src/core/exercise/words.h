@@ -12,7 +12,7 @@ namespace quental {
 bool IsWordLetter(unsigned char c);
 
 // The longest runs of word letters, in their order; every other byte separates words and is
-// dropped. Words keep their "_" (a panel shows it as a blank).
+// dropped, but the typographic apostrophe (0x92) between two word letters stays in its word. Words keep their "_" (a panel shows it as a blank).
 std::vector<ShortString> SplitWords(std::string_view text);
 
 } // namespace quental

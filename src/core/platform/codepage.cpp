@@ -46,10 +46,47 @@ std::optional<char> To1251(char32_t c) {
         return static_cast<char>(c);
     }
     const auto it = reverse.find(c);
-    if (it == reverse.end()) {
+    if (it != reverse.end()) {
+        return it->second;
+    }
+    return KeyboardStandIn(c);
+}
+
+std::optional<char> KeyboardStandIn(char32_t c) {
+    switch (c) {
+    case U'\u2010': // hyphen
+    case U'\u2011': // non-breaking hyphen
+    case U'\u2012': // figure dash
+    case U'\u2212': // minus sign
+        return '-';
+    case U'\u2015': // horizontal bar
+        return '\x97';
+    case U'\u02BC': // modifier letter apostrophe
+        return '\x92';
+    case U'\u201B': // single high-reversed-9 quotation mark
+        return '\x91';
+    case U'\u201F': // double high-reversed-9 quotation mark
+        return '\x93';
+    case U'\u2032': // prime
+        return '\'';
+    case U'\u2033': // double prime
+        return '"';
+    case U'\u2007': // figure space
+    case U'\u202F': // narrow no-break space
+        return '\xA0';
+    case U'\u2002': // en space
+    case U'\u2003': // em space
+    case U'\u2004':
+    case U'\u2005':
+    case U'\u2006':
+    case U'\u2008': // punctuation space
+    case U'\u2009': // thin space
+    case U'\u200A': // hair space
+    case U'\u205F': // medium mathematical space
+        return ' ';
+    default:
         return std::nullopt;
     }
-    return it->second;
 }
 
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {

@@ -11,8 +11,16 @@ namespace quental {
 // page leaves unused.
 char16_t From1251(unsigned char byte);
 
-// The byte of code page 1251 for one Unicode character; none when the code page lacks it.
+// The byte of code page 1251 for one Unicode character; for a typographic character the code
+// page lacks, its stand-in (KeyboardStandIn); none for any other character it lacks.
 std::optional<char> To1251(char32_t c);
+
+// The byte of code page 1251 that stands in for a typographic character the code page lacks:
+// the hyphen for the hyphens, figure dash and minus sign, the em dash for the horizontal bar,
+// the curly quotes for their reversed forms and the modifier apostrophe, the apostrophe and
+// double quote for the primes, the space or no-break space for the narrow and wide spaces.
+// None for any other character.
+std::optional<char> KeyboardStandIn(char32_t c);
 
 // The character of well-formed UTF-8 at byte I of Bytes (I < its size) and its length in
 // bytes; a length of 0 when the bytes there are not well-formed (overlong forms, surrogates,

@@ -1,5 +1,6 @@
 #include "session/exercise_session.h"
 
+#include "checking/normalise.h"
 #include "exercise/course_format.h"
 #include "platform/numbers.h"
 #include "platform/text_helpers.h"
@@ -59,6 +60,10 @@ void ExerciseSession::LoadSections() {
 }
 
 std::vector<std::string> ExerciseSession::SynonymWordLines() {
+    st_.ItemCount = 0;
+    st_.CurrentItem = 1;
+    st_.MistakeCount = 0;
+    st_.HintUsed = false;
     return opening_.SynonymWordLines(nextLine_);
 }
 
@@ -159,6 +164,11 @@ ItemRecord ExerciseSession::RecordLine() const {
         r.number = "    ";
     }
     r.model = ModelAnswer(st_.ItemAnswer[i]);
+    if (r.layout == RecordLayout::C) {
+        // A word-order answer is recorded as its panels showed it: "_" joins words into one
+        // panel and is shown as a blank there.
+        r.model = ReplaceAll("_", " ", r.model);
+    }
     if (r.layout == RecordLayout::A) {
         r.prompt = st_.ItemPrompt[i] + " --> ";
         r.answer = r.model;
@@ -206,17 +216,44 @@ bool ExerciseSession::InSectionOnScreen(int i) const {
 
 MemoOutcome ExerciseSession::AnswerMemo(const std::vector<ShortString>& shownLines) {
     std::vector<ShortString> models;
+    std::vector<ShortString> extras;
     for (int j = st_.CurrentItem + 1; j <= st_.CurrentItem + st_.ItemCount; ++j) {
         if (InSectionOnScreen(j)) {
             models.push_back(ModelAnswer(st_.ItemAnswer[j]));
+            extras.push_back(st_.ItemExtra[j]);
         }
     }
-    const MemoCheckResult result = CheckMemo(shownLines, models, st_.CurrentExtra());
+    // The section is one text: it is read under the switches of all its items.
+    const MemoCheckResult result = CheckMemo(shownLines, models, JoinedSwitches(extras));
     if (!result.right) {
         st_.AttemptCount = st_.AttemptCount + 1;
         return {false, result.failingLine};
     }
     return {true, -1};
+}
+
+std::vector<MemoPiece> ExerciseSession::PresentSection() {
+    st_.ItemCount = 0;
+    st_.AttemptCount = 0;
+    st_.HintUsed = false;
+    std::vector<MemoPiece> pieces;
+    for (int i = 1; i <= st_.SubItemTotal; ++i) {
+        if (InSectionOnScreen(i)) {
+            st_.ItemCount = st_.ItemCount + 1;
+            pieces.push_back({st_.ItemPrompt[i], Contains(st_.ItemExtra[i], "+")});
+        }
+    }
+    return pieces;
+}
+
+std::vector<MemoPiece> ExerciseSession::SectionModels() const {
+    std::vector<MemoPiece> pieces;
+    for (int q = 1; q <= st_.SubItemTotal; ++q) {
+        if (InSectionOnScreen(q)) {
+            pieces.push_back({ModelAnswer(st_.ItemAnswer[q]), Contains(st_.ItemExtra[q], "+")});
+        }
+    }
+    return pieces;
 }
 
 void ExerciseSession::HintMemo() {

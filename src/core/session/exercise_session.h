@@ -75,7 +75,7 @@ struct ItemRecord {
     // A type-6 item that goes on the line of the item before it: its number is not shown.
     bool continuation = false;
     std::string number; // "n. ", or four blanks for a type-6 item of the section before it
-    ShortString model;  // the model answer
+    ShortString model;  // the model answer (layout C: as its word panels show it)
     ShortString prompt; // layout A: the prompt with its arrow
     ShortString answer; // layout A: the model answer (type 4: with the fields' answers)
 };
@@ -114,7 +114,8 @@ public:
     void LoadItems();
     // After Screen, type 6: reads the sections into the state.
     void LoadSections();
-    // After Screen, type 8: the two word lines (fewer when the file ends first).
+    // After Screen, type 8: starts the pairing (no mistake, no hint yet) and gives the two word
+    // lines (fewer when the file ends first).
     std::vector<std::string> SynonymWordLines();
 
     // After the last item no item is current: answers are ignored until the exercise is
@@ -148,7 +149,14 @@ public:
     // Whether item I belongs to the section on screen (type 6).
     bool InSectionOnScreen(int i) const;
 
+    // Type 6: sets up the section on screen (its item count; no attempt and no hint yet) and
+    // gives its prompts, one piece per item, as the memo is filled with them (JoinMemoLines).
+    std::vector<MemoPiece> PresentSection();
+    // Type 6: the model answers of the section on screen, as the hint fills the memo.
+    std::vector<MemoPiece> SectionModels() const;
+
     // The memo of the section on screen, as its lines are shown; a wrong memo counts an attempt.
+    // It is read under the switches ("=IS=" ...) of all the section's items.
     MemoOutcome AnswerMemo(const std::vector<ShortString>& shownLines);
 
     // The hint for the section memo: its text is shown, which counts as an attempt.

@@ -128,17 +128,22 @@ Grade GradeFor(int itemCount, int mistakeCount, int exerciseType, bool firstAnsw
     const int n = itemCount;
     const int f = mistakeCount;
     Grade grade{VeryWell, false};
-    if (5 * f >= n) {
-        grade = {WellWell, false};
-    }
-    if (3 * f >= n) {
-        grade = {YouCanDoBetter, false};
-    }
-    if (static_cast<double>(n) <= 2.5 * static_cast<double>(f)) {
-        grade = {Bad, false};
-    }
-    if (2 * f >= n) {
-        grade = {Terrible, true};
+    // Without a mistake the grade stays "VERY WELL": the rows below would otherwise give an
+    // exercise counted as no item (a synonym exercise of one pair: half a pair rounds to 0)
+    // "TERRIBLE !" and a forced redo however well it went. With items they never apply then.
+    if (f > 0) {
+        if (5 * f >= n) {
+            grade = {WellWell, false};
+        }
+        if (3 * f >= n) {
+            grade = {YouCanDoBetter, false};
+        }
+        if (static_cast<double>(n) <= 2.5 * static_cast<double>(f)) {
+            grade = {Bad, false};
+        }
+        if (2 * f >= n) {
+            grade = {Terrible, true};
+        }
     }
     if (exerciseType == 6 && firstAnswerInHintColour) {
         grade = {DoItYourselfCaption, true};

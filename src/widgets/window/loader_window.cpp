@@ -153,11 +153,6 @@ void TForm2::LoadSubExercises() {
 }
 
 void TForm2::SetUpSynonymExercise() {
-    ExerciseState& st = St();
-    st.ItemCount = 0;
-    st.CurrentItem = 1;
-    st.MistakeCount = 0;
-    st.HintUsed = false;
     ExtraInfo->SetVisible(false);
     const SynonymButtonsLayout out =
         SynonymButtonsPlace({Button1->Left(), Button1->Top(), Button1->Width(), Button1->Height()},
@@ -174,6 +169,7 @@ void TForm2::SetUpSynonymExercise() {
     NoLabel->SetTop(out.noLabelTop);
     // A word-order exercise before this one may have resized the (hidden) nest.
     NestPanel->resize(NestDesignWidth, NestDesignHeight);
+    // Starts the pairing in the session too (no mistake, no hint yet).
     const auto wordLines = session_->SynonymWordLines();
     for (std::size_t i = 0; i < wordLines.size() && i < 2; ++i) {
         CreateWordPanels(wordLines[i], i == 1);

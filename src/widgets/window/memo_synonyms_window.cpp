@@ -68,20 +68,12 @@ void SelectShownLine(TMemo* memo, const std::vector<ShortString>& shown, int lin
 // ---- Type 6 ----------------------------------------------------------------------------
 
 void TForm2::MemoHintClick() {
-    ExerciseState& st = St();
     NoLabel->SetVisible(false);
     Memo1->Clear();
     Memo1->SetFontColour(HintColour);
 
     Memo1->SetWordWrap(false);
-    std::vector<MemoPiece> pieces;
-    for (int q = 1; q <= st.SubItemTotal; ++q) {
-        if (session_->InSectionOnScreen(q)) {
-            pieces.push_back(
-                {ModelAnswer(st.ItemAnswer[q]), st.ItemExtra[q].find('+') != std::string::npos});
-        }
-    }
-    Memo1->SetText(JoinMemoLines(pieces));
+    Memo1->SetText(JoinMemoLines(session_->SectionModels()));
     Memo1->SetWordWrap(true);
 
     session_->HintMemo();

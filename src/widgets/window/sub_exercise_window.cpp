@@ -3,6 +3,7 @@
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
+#include "session/exercise_session.h"
 #include "window/exercise_window.h"
 
 #include <algorithm>
@@ -19,8 +20,7 @@ constexpr int MemoScrollMargin = 10;
 } // namespace
 
 void TForm2::PresentSubExercise() {
-    ExerciseState& st = St();
-    st.ItemCount = 0;
+    const ExerciseState& st = St();
 
     SubExerciseInput in;
     in.windowWidth = W();
@@ -34,21 +34,11 @@ void TForm2::PresentSubExercise() {
     Memo1->setGeometry(out.memo1.left, out.memo1.top, out.memo1.width, out.memo1.height);
     Memo1->SetFontColour(WindowText);
     Memo1->Clear();
-    st.AttemptCount = 0;
-    st.HintUsed = false;
 
     // The prompts are filled in unwrapped; a continuation ("+") joins the line before it
     // without a space. A continuation with no line before it starts a line of its own.
     Memo1->SetWordWrap(false);
-    std::vector<MemoPiece> pieces;
-    for (int i = 1; i <= st.SubItemTotal; ++i) {
-        if (SectionPosition(st.ItemAnswer[i]) != st.CurrentSubExercise) {
-            continue;
-        }
-        st.ItemCount = st.ItemCount + 1;
-        pieces.push_back({st.ItemPrompt[i], st.ItemExtra[i].find('+') != std::string::npos});
-    }
-    Memo1->SetText(JoinMemoLines(pieces));
+    Memo1->SetText(JoinMemoLines(session_->PresentSection()));
     Memo1->SetWordWrap(true);
     Memo1->SetVisible(true);
 
