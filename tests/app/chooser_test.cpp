@@ -198,13 +198,11 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     EXPECT_EQ(c.Results()->windowTitle().toStdString(), "BLOCK RESULTS");
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
 
-    // The window stands centred under the spin boxes, down to one box height above EXIT.
-    const QPoint origin = c->mapToGlobal(QPoint(0, 0));
-    const int width = Round(1024 / 3.0);
-    const QRect expected(origin.x() + Round((1024 - width) / 2.0),
-                         origin.y() + c->SpinEdit1->Top() + 2 * c->SpinEdit1->Height() + 1, width,
-                         c->Button1->Top() - c->SpinEdit1->Top() - c->SpinEdit1->Height() - 1);
-    EXPECT_EQ(c.Results()->geometry(), expected);
+    // The window shows the whole grid and leaves CHOSEN in sight.
+    const QRect chosen(c->Button2->mapToGlobal(QPoint(0, 0)), c->Button2->size());
+    EXPECT_EQ(c.Results()->size(), ResultsWindowT::GridSize(c.Results()->GridFontPixels()));
+    EXPECT_FALSE(c.Results()->frameGeometry().intersects(chosen));
+    const QRect expected = c.Results()->geometry();
 
     const QPointer<ResultsWindowT> first = c.Results();
     ClickArrow(c->SpinEdit1, true);
