@@ -343,3 +343,39 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
 
 } // namespace
 } // namespace quental
+
+namespace quental {
+namespace {
+
+// The box's number is never typed, so it is never shown selected: not when Tab brings the keys
+// to it, nor when they come back to it with the main window (after an exercise, or from
+// another window); and the box with the keys shows the focus frame.
+TEST(ChooserKeys, TheSpinBoxNumberIsNeverSelectedAndItsFocusIsSeen) {
+    Chooser c("chooser_course.txt");
+    TSpinEdit* box = c->SpinEdit1;
+    ASSERT_TRUE(box->isEnabled());
+    ASSERT_TRUE(test::WaitFor([&] { return c->Button2->hasFocus(); }));
+    const QImage unfocused = box->grab().toImage();
+    // Shift+Tab from CHOSEN goes to the exercise box, a second one to the block box.
+    QTest::keyClick(c->Button2, Qt::Key_Backtab, Qt::ShiftModifier);
+    if (c->SpinEdit2->hasFocus()) {
+        QTest::keyClick(c->SpinEdit2, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_FALSE(box->findChild<QLineEdit*>()->hasSelectedText());
+    const QImage focused = box->grab().toImage();
+    EXPECT_LT(qGray(focused.pixel(1, focused.height() / 2)), 60);
+    EXPECT_GT(qGray(unfocused.pixel(1, unfocused.height() / 2)), 100);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == &other; }));
+    c->activateWindow();
+    ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == c.operator->(); }));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_FALSE(box->findChild<QLineEdit*>()->hasSelectedText());
+}
+
+} // namespace
+} // namespace quental

@@ -184,6 +184,11 @@ TEST_P(KeysReach, ThePhraseListIsReadOnlyNamedAndPassedByTab) {
     EXPECT_TRUE(F().Memo1->isReadOnly());
     EXPECT_EQ(AccessibleName(F().Memo1), "phrase list");
     const std::string list = F().Memo1->Text();
+    // While the keys are in the answer box, no caret blinks in the list: it looks the same
+    // over more than one blink.
+    const QImage first = F().Memo1->viewport()->grab().toImage();
+    QTest::qWait(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() * 3 / 4 : 400);
+    EXPECT_EQ(F().Memo1->viewport()->grab().toImage(), first);
     Key(Qt::Key_Tab);
     ASSERT_EQ(Focused(), F().Memo1);
     Key(Qt::Key_Tab);
