@@ -18,7 +18,7 @@ if [ -z "${JOURNEY_SESSION_BUS:-}" ]; then
         echo "SKIPPED: dbus-run-session, python3-gi, gir1.2-atspi-2.0 or at-spi2-core is missing (scripts/deps installs them)"
         exit 77
     fi
-    JOURNEY_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+    JOURNEY_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
 source "$here/journey_lib.sh"
@@ -165,6 +165,7 @@ expect_focus "push button|CHOSEN" "the chooser"
 # (the block box of a one-block course is disabled and skipped).
 xdotool key shift+Tab
 expect_focus "spin button|exercise" "the exercise box"
+snapshot "chooser_$size_name"
 open_next "type 1" first
 expect_focus "text|answer" "type 1"
 # Tab goes from the answer to BACK (HINT and the scroll area are no stops), Shift+Tab back.
@@ -279,6 +280,7 @@ open_next "type 8"
 expect_focus "push button|*" "type 8"
 xdotool key alt+h
 expect_focus "push button|*in pair row*" "type 8 after HINT"
+snapshot "synonyms_hinted_$size_name"
 xdotool key alt+c
 riddle_then_escape "YOU MUST REDO THIS EXERCISE" "first riddle"
 snapshot "redo_$size_name"
