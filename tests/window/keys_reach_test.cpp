@@ -86,7 +86,8 @@ class KeysReach : public ::testing::TestWithParam<QSize> {
         form_->resize(GetParam());
         form_->show();
         form_->activateWindow();
-        ASSERT_TRUE(test::WaitFor([this] { return form_->Button1->Visible() && Focused() != nullptr; }));
+        ASSERT_TRUE(
+            test::WaitFor([this] { return form_->Button1->Visible() && Focused() != nullptr; }));
     }
 
     TForm2& F() { return *form_; }
@@ -187,7 +188,8 @@ TEST_P(KeysReach, ThePhraseListIsReadOnlyNamedAndPassedByTab) {
     // While the keys are in the answer box, no caret blinks in the list: it looks the same
     // over more than one blink.
     const QImage first = F().Memo1->viewport()->grab().toImage();
-    QTest::qWait(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() * 3 / 4 : 400);
+    QTest::qWait(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() * 3 / 4
+                                                     : 400);
     EXPECT_EQ(F().Memo1->viewport()->grab().toImage(), first);
     Key(Qt::Key_Tab);
     ASSERT_EQ(Focused(), F().Memo1);
@@ -273,7 +275,8 @@ TEST_P(KeysReach, AFocusedButtonLooksDifferentFromAnUnfocusedOne) {
         // A frame all round: black at the edge, at the middle of every side.
         const int w = focused.width();
         const int h = focused.height();
-        for (QPoint at : {QPoint(1, h / 2), QPoint(w - 2, h / 2), QPoint(w / 2, 1), QPoint(w / 2, h - 2)}) {
+        for (QPoint at :
+             {QPoint(1, h / 2), QPoint(w - 2, h / 2), QPoint(w / 2, 1), QPoint(w / 2, h - 2)}) {
             EXPECT_LT(qGray(focused.pixel(at)), 60) << at.x() << "," << at.y();
             EXPECT_GT(qGray(unfocused.pixel(at)), 100) << at.x() << "," << at.y();
         }
@@ -300,7 +303,8 @@ TEST_P(KeysReach, WordPanelsAreTallEnoughForTheirCaptionsAndTheFocusFrame) {
             const int textWidth = fm.horizontalAdvance(QString::fromStdString(p->Caption()));
             const int left = (p->Width() - textWidth) / 2;
             int descenderPixels = 0;
-            for (int y = p->Height() - FocusFrameWidth - fm.descent(); y < p->Height() - FocusFrameWidth; ++y) {
+            for (int y = p->Height() - FocusFrameWidth - fm.descent();
+                 y < p->Height() - FocusFrameWidth; ++y) {
                 for (int x = left; x < left + textWidth; ++x) {
                     descenderPixels += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
                 }

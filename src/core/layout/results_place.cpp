@@ -14,8 +14,8 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 // The outer rectangle of the given size inside Area that covers none of Clear and whose centre
 // is nearest Aim, looked for on a grid of Step pixels (and along the area's far edges).
-std::optional<Rect> FreeSpot(const Rect& area, int width, int height, const std::vector<Rect>& clear,
-                             long long aimX, long long aimY) {
+std::optional<Rect> FreeSpot(const Rect& area, int width, int height,
+                             const std::vector<Rect>& clear, long long aimX, long long aimY) {
     if (width > area.width || height > area.height) {
         return std::nullopt;
     }
@@ -48,7 +48,8 @@ std::optional<Rect> FreeSpot(const Rect& area, int width, int height, const std:
                 continue;
             }
             const Rect r{left, top, width, height};
-            if (std::any_of(clear.begin(), clear.end(), [&](const Rect& c) { return Overlap(r, c); })) {
+            if (std::any_of(clear.begin(), clear.end(),
+                            [&](const Rect& c) { return Overlap(r, c); })) {
                 continue;
             }
             const long long dx = 2LL * left + width - 2 * aimX;

@@ -7,14 +7,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QScreen>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace quental {
@@ -160,7 +160,6 @@ void ResultsWindowT::Place(QPoint frame, QSize client) {
 
 bool ResultsWindowT::event(QEvent* e) {
     const bool handled = QWidget::event(e);
-
     if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && overrule_ > 0 &&
         isVisible() && (pos() != wanted_.topLeft() || size() != wanted_.size())) {
         --overrule_;
@@ -283,8 +282,11 @@ void BlockResults::WriteLine(const std::string& text) {
         window_ = new ResultsWindowT();
     }
     window_->WriteLine(text);
-    // Each line, a new riddle too, brings the window in front as the active window.
-    if (!window_->isVisible() || !window_->isActiveWindow()) {
+    // A new riddle written into a window left behind brings it in front as the active window,
+    // as a new window comes; the lines written in one turn do it once.
+    if (!frontPending_ && (!window_->isVisible() || !window_->isActiveWindow())) {
+        frontPending_ = true;
+        QTimer::singleShot(0, window_.data(), [this] { frontPending_ = false; });
         BringInFront(window_.data());
     }
 }
@@ -292,6 +294,7 @@ void BlockResults::WriteLine(const std::string& text) {
 void BlockResults::Close() {
     delete window_.data();
     window_ = nullptr;
+    frontPending_ = false;
 }
 
 void BlockResults::KeepInFront() {

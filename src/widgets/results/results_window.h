@@ -107,6 +107,7 @@ private:
     void Fit(ResultsWindowT* w);
     QPointer<QWidget> mainWindow_;
     std::vector<QPointer<QWidget>> keepClear_;
+    bool frontPending_ = false; // brought in front in this turn of the event loop
     QPointer<ResultsWindowT> window_;
     Place place_;
 };
