@@ -198,13 +198,11 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     EXPECT_EQ(c.Results()->windowTitle().toStdString(), "BLOCK RESULTS");
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
 
-    // The window stands centred under the spin boxes, down to one box height above EXIT.
-    const QPoint origin = c->mapToGlobal(QPoint(0, 0));
-    const int width = Round(1024 / 3.0);
-    const QRect expected(origin.x() + Round((1024 - width) / 2.0),
-                         origin.y() + c->SpinEdit1->Top() + 2 * c->SpinEdit1->Height() + 1, width,
-                         c->Button1->Top() - c->SpinEdit1->Top() - c->SpinEdit1->Height() - 1);
-    EXPECT_EQ(c.Results()->geometry(), expected);
+    // The window shows the whole grid and leaves CHOSEN in sight.
+    const QRect chosen(c->Button2->mapToGlobal(QPoint(0, 0)), c->Button2->size());
+    EXPECT_EQ(c.Results()->size(), ResultsWindowT::GridSize(c.Results()->GridFontPixels()));
+    EXPECT_FALSE(c.Results()->frameGeometry().intersects(chosen));
+    const QRect expected = c.Results()->geometry();
 
     const QPointer<ResultsWindowT> first = c.Results();
     ClickArrow(c->SpinEdit1, true);
@@ -341,6 +339,42 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
     ClickArrow(c->SpinEdit1, false);
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
     EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+} // namespace
+} // namespace quental
+
+namespace quental {
+namespace {
+
+// The box's number is never typed, so it is never shown selected: not when Tab brings the keys
+// to it, nor when they come back to it with the main window (after an exercise, or from
+// another window); and the box with the keys shows the focus frame.
+TEST(ChooserKeys, TheSpinBoxNumberIsNeverSelectedAndItsFocusIsSeen) {
+    Chooser c("chooser_course.txt");
+    TSpinEdit* box = c->SpinEdit1;
+    ASSERT_TRUE(box->isEnabled());
+    ASSERT_TRUE(test::WaitFor([&] { return c->Button2->hasFocus(); }));
+    const QImage unfocused = box->grab().toImage();
+    // Shift+Tab from CHOSEN goes to the exercise box, a second one to the block box.
+    QTest::keyClick(c->Button2, Qt::Key_Backtab, Qt::ShiftModifier);
+    if (c->SpinEdit2->hasFocus()) {
+        QTest::keyClick(c->SpinEdit2, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_FALSE(box->findChild<QLineEdit*>()->hasSelectedText());
+    const QImage focused = box->grab().toImage();
+    EXPECT_LT(qGray(focused.pixel(1, focused.height() / 2)), 60);
+    EXPECT_GT(qGray(unfocused.pixel(1, unfocused.height() / 2)), 100);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == &other; }));
+    c->activateWindow();
+    ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == c.operator->(); }));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_FALSE(box->findChild<QLineEdit*>()->hasSelectedText());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // "BLOCK RESULTS": the 80 x 25 text grid and the previous marks written into the real window.
 #include "app/program_state.h"
+#include "layout/results_place.h"
+#include "platform/controls.h"
 #include "results/results_window.h"
 #include "platform/numbers.h"
 #include "test_support.h"
@@ -80,7 +82,8 @@ TEST_F(ResultsWindowTest, TheReportListsTheMarksInExerciseOrder) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->windowTitle(), "BLOCK RESULTS");
-    EXPECT_EQ(w->size(), QSize(500, 300));
+    // The whole grid is shown.
+    EXPECT_EQ(w->size(), ResultsWindowT::GridSize(w->GridFontPixels()));
     EXPECT_EQ(Shown(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 4");
 
     // Closed, the window is gone; the next line opens it anew, empty.
@@ -132,6 +135,132 @@ TEST_F(ResultsWindowTest, TwentyFiveMarksScrollTheHeadingOut) {
     EXPECT_EQ(grid[23], "exercise 25: 1");
     EXPECT_EQ(grid[24], "");
     EXPECT_EQ(Shown().find("YOUR PREVIOUS MARKS"), std::string::npos);
+}
+
+} // namespace
+} // namespace quental
+
+namespace quental {
+namespace {
+
+// A fixed-pitch font as the window measures it: an advance of 0.6 and a line of 1.15 of its
+// pixel size, rounded, and the 4 pixels of the grid's margins.
+TextSize MonospaceGrid(int pixels) {
+    return {static_cast<int>(pixels * 0.6 + 0.5) * TextGrid::Columns + 4,
+            static_cast<int>(pixels * 1.15 + 0.5) * TextGrid::Rows + 4};
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
+}
+
+TEST(ResultsPlace, TheWholeGridAtTheLargestFontThatKeepsTheButtonClear) {
+    struct Case {
+        int width, height;
+        int wantedPixels;   // the font size of the program's text on that screen
+        Rect button;        // the button the learner presses next
+        int expectedPixels; // the font the window gets
+    };
+    // BACK (and the redo button) where the exercise window puts them on these screens.
+    for (const Case c : {Case{800, 600, 16, {650, 487, 100, 35}, 15},
+                         {1366, 768, 27, {1110, 624, 171, 65}, 22},
+                         {1920, 1080, 27, {1560, 877, 240, 65}, 27},
+                         {1920, 1080, 27, {399, 668, 1300, 41}, 22}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ResultsPlaceInput in;
+        in.available = {0, 0, c.width, c.height};
+        in.preferred = {c.width / 3, c.height / 3, c.width / 3, c.height / 3};
+        in.frameTop = 24;
+        in.frameLeft = in.frameRight = in.frameBottom = 1;
+        in.keepClear = {c.button};
+        in.largestPixels = c.wantedPixels;
+        in.gridSize = MonospaceGrid;
+        const ResultsPlace place = PlaceResultsWindow(in);
+        EXPECT_EQ(place.fontPixels, c.expectedPixels);
+        const TextSize grid = MonospaceGrid(place.fontPixels);
+        // The whole grid, and the frame, on the screen.
+        EXPECT_EQ(place.client.width, grid.width);
+        EXPECT_EQ(place.client.height, grid.height);
+        const Rect outer{place.client.left - 1, place.client.top - 24, grid.width + 2, grid.height + 25};
+        EXPECT_GE(outer.left, 0);
+        EXPECT_GE(outer.top, 0);
+        EXPECT_LE(outer.Right(), c.width);
+        EXPECT_LE(outer.Bottom(), c.height);
+        EXPECT_FALSE(Overlap(outer, c.button));
+        // One pixel more and the grid fits nowhere on the screen clear of the button.
+        if (place.fontPixels < c.wantedPixels) {
+            const TextSize larger = MonospaceGrid(place.fontPixels + 1);
+            const int w = larger.width + 2;
+            const int h = larger.height + 25;
+            bool clearSpot = false;
+            for (int top = 0; top + h <= c.height && !clearSpot; ++top) {
+                for (int left = 0; left + w <= c.width && !clearSpot; ++left) {
+                    clearSpot = !Overlap({left, top, w, h}, c.button);
+                }
+            }
+            EXPECT_FALSE(clearSpot);
+        }
+    }
+}
+
+TEST(ResultsPlace, ControlsBesidesTheButtonAreKeptClearOnlyWhileTheyCanBe) {
+    ResultsPlaceInput in;
+    in.available = {0, 0, 800, 600};
+    in.preferred = {266, 200, 266, 250};
+    in.largestPixels = 16;
+    in.gridSize = MonospaceGrid;
+    // CHOSEN at the bottom, a band of boxes across the middle: no grid of 8 pixels or more
+    // fits clear of both, so the window keeps CHOSEN clear at the largest font that allows it
+    // (16 pixels would be wider than the screen).
+    in.keepClear = {{300, 520, 200, 40}, {0, 150, 800, 200}};
+    const ResultsPlace place = PlaceResultsWindow(in);
+    EXPECT_FALSE(Overlap(place.client, in.keepClear[0]));
+    EXPECT_EQ(place.fontPixels, 15);
+    // A narrower band leaves room below it: the smaller font that keeps both clear.
+    in.keepClear = {{300, 520, 200, 40}, {0, 150, 800, 60}};
+    const ResultsPlace both = PlaceResultsWindow(in);
+    EXPECT_FALSE(Overlap(both.client, in.keepClear[0]));
+    EXPECT_FALSE(Overlap(both.client, in.keepClear[1]));
+    EXPECT_EQ(both.fontPixels, 10);
+    // Nothing to keep clear: the largest font, centred on the place aimed at where it fits.
+    in.keepClear.clear();
+    const ResultsPlace free = PlaceResultsWindow(in);
+    EXPECT_EQ(free.fontPixels, 15);
+    EXPECT_NEAR(free.client.left + free.client.width / 2, 399, 8);
+}
+
+TEST(ResultsPlace, AScreenTooSmallForAnyFontGetsTheSmallestInsideIt) {
+    ResultsPlaceInput in;
+    in.available = {0, 0, 320, 200};
+    in.preferred = {0, 0, 320, 200};
+    in.gridSize = MonospaceGrid;
+    in.keepClear = {{0, 0, 320, 200}};
+    const ResultsPlace place = PlaceResultsWindow(in);
+    EXPECT_EQ(place.fontPixels, in.smallestPixels);
+    EXPECT_GE(place.client.left, 0);
+    EXPECT_LE(place.client.Right(), 320);
+    EXPECT_LE(place.client.Bottom(), 200);
+}
+
+// The window itself: the grid's font follows the main window's, the window holds the whole
+// grid, and Escape closes it and gives the keys back to the window beneath.
+TEST(ResultsWindowKeys, EscapeClosesTheWindowAndTheGridIsShownWhole) {
+    QWidget main;
+    main.setFont(ProgramFontPixels(16, true));
+    main.resize(400, 300);
+    main.show();
+    BlockResults results(&main);
+    results.WriteLine("Up and down they go,");
+    ResultsWindowT* w = results.Window();
+    ASSERT_NE(w, nullptr);
+    const QSize grid = ResultsWindowT::GridSize(w->GridFontPixels());
+    EXPECT_EQ(w->size(), grid);
+    EXPECT_LE(w->GridFontPixels(), 16);
+    // A second riddle goes into the same window.
+    results.WriteLine("but never move...");
+    EXPECT_EQ(results.Window(), w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(test::WaitFor([&] { return results.Window() == nullptr; }));
 }
 
 } // namespace

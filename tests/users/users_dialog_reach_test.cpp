@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QImage>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -111,6 +113,40 @@ TEST_F(UsersDialogReachTest, EveryRowAndTheNameFieldCanBeReachedAtEverySize) {
             program_.UserName.clear();
             form_.reset();
         }
+    }
+}
+
+// The name panels show the names whole ("p" of "Lopez", "g" and "y" below the line) inside
+// their bevels, and the name field is read by its purpose, at every size.
+TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
+    const std::pair<int, int> screens[] = {{800, 600}, {1366, 768}, {1920, 1080}};
+    for (const auto& [width, height] : screens) {
+        SCOPED_TRACE(IntToStr(width) + " wide");
+        WriteUsers({"**Maria Lopez*", "**Gary Young*"});
+        TForm3& f = Open(width, height);
+        ASSERT_EQ(f.UserCount, 2);
+        for (int i = 1; i <= 2; ++i) {
+            TPanel* panel = f.UserPanels[static_cast<std::size_t>(i)];
+            const QFontMetrics fm(panel->font());
+            SCOPED_TRACE(panel->Caption());
+            EXPECT_GE(panel->Height(), fm.ascent() + fm.descent() + 2 * panel->BevelsWidth());
+            // Dark pixels of the descenders in the rows of the font's descent, above the bevel.
+            const QImage image = panel->grab().toImage();
+            const int textWidth = fm.horizontalAdvance(QString::fromStdString(panel->Caption()));
+            const int left = (panel->Width() - textWidth) / 2;
+            const int baseline = (panel->Height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+            int below = 0;
+            for (int y = baseline + 1; y < panel->Height() - panel->BevelsWidth(); ++y) {
+                for (int x = left; x < left + textWidth; ++x) {
+                    below += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(below, 0);
+        }
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(f.Edit1);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Name).toStdString(), "your name");
+        form_.reset();
     }
 }
 

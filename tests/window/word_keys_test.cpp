@@ -64,10 +64,10 @@ class WordKeys : public test::WordPanelWindow, public ::testing::WithParamInterf
         return {m->x() + 3, m->y() + 3, m->width() - 6, m->height() - 6};
     }
 
-    // True when the panel shows its focus frame: a dark line inside its bevels.
+    // True when the panel shows its focus frame: a dark line over its bevels.
     static bool ShowsFocusFrame(TPanel* p) {
         const QImage image = p->grab().toImage();
-        return qGray(image.pixel(3, image.height() / 2)) < 80;
+        return qGray(image.pixel(1, image.height() / 2)) < 80;
     }
 };
 
@@ -102,13 +102,15 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
     EXPECT_EQ(Focused(), small);
     EXPECT_TRUE(ShowsFocusFrame(small));
     EXPECT_FALSE(ShowsFocusFrame(Panel("Slovo1")));
-    // A mouse press takes the frame away; the next Tab starts again from the first word and
-    // brings the frame back.
+    // A mouse press on a free spot takes the frame away and leaves the keys where they were
+    // (the window's scroll area is no stop of its own); the next Tab goes on to the next word
+    // and brings the frame back.
     ClickFreeSpot({GetParam().width() - 10, 150});
     EXPECT_FALSE(ShowsFocusFrame(small));
-    Key(Qt::Key_Tab);
     EXPECT_EQ(Focused(), small);
-    EXPECT_TRUE(ShowsFocusFrame(small));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), Panel("Slovo1"));
+    EXPECT_TRUE(ShowsFocusFrame(Panel("Slovo1")));
 }
 
 TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {

@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
+
 namespace quental {
 namespace {
 
@@ -85,7 +87,10 @@ TEST_F(WordPanelWindow, SynonymLinesGiveSlovoThenWordoPanelsNumberedOn) {
         const TPanel* p = Controls().WordPanel[i];
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->Colour(), (Rgb{246, 246, 246})) << i;
-        EXPECT_EQ(p->Height(), 22) << i; // Round(12 x 1.8)
+        // Round(12 x 1.8), or taller when the caption's ascent and descent and the focus frame
+        // need more.
+        const QFontMetrics fm(p->font());
+        EXPECT_EQ(p->Height(), std::max(22, fm.ascent() + fm.descent() + 2 * FocusFrameWidth)) << i;
     }
     EXPECT_EQ(Controls().WordPanel[5], nullptr);
 }

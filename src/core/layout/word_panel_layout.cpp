@@ -15,6 +15,14 @@ int PanelHeight(int baseFontSize, int exerciseType) {
     return exerciseType == 8 ? Round(baseFontSize * 1.8) : Round(baseFontSize * 2.3);
 }
 
+int TextPanelHeight(int ascent, int descent, int frame) {
+    return std::max(ascent, 0) + std::max(descent, 0) + 2 * std::max(frame, 0);
+}
+
+int WordPanelHeight(int baseFontSize, int exerciseType, int textPanelHeight) {
+    return std::max(PanelHeight(baseFontSize, exerciseType), textPanelHeight);
+}
+
 Rect RandomPanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSize,
                       int panelWidth, int panelHeight) {
     Rect place;

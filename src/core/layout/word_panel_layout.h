@@ -18,6 +18,14 @@ int PanelWidth(int baseFontSize, int captionWidth);
 // Round(BaseFontSize x 2.3); Round(BaseFontSize x 1.8) for the synonym type (8).
 int PanelHeight(int baseFontSize, int exerciseType);
 
+// The least height of a panel that shows one line of text whole: the font's ascent and
+// descent, and a frame of Frame pixels above and below.
+int TextPanelHeight(int ascent, int descent, int frame);
+
+// A word panel's height: PanelHeight, or the least that shows its caption whole when the font
+// needs more.
+int WordPanelHeight(int baseFontSize, int exerciseType, int textPanelHeight);
+
 // A random starting place: left between W/8 and the point where the right edge reaches 7/8 of W,
 // top in the band of (nestHeight - baseFontSize) pixels from layoutY. Draws the left first,
 // then the top, with Random(); seeding is the caller's.

@@ -26,6 +26,8 @@ void TForm1::StartChooser() {
     results_.SetPlace(origin.x() + Round((W() - width) / 2.0),
                           origin.y() + SpinEdit1->Top() + 2 * SpinEdit1->Height() + 1, width,
                           height);
+    // The marks report leaves CHOSEN, and if it can the boxes and EXIT, in sight.
+    results_.KeepClear({Button2, SpinEdit1, SpinEdit2, Button1});
     CountCourse();
     results_.WriteMarksReport(program_, 1);
 }
@@ -104,7 +106,11 @@ void TForm1::SpinEdit1DblClick() {
     // closes; BACK takes the height of the main window's buttons.
     form2->OnOpening = [this] { showMinimized(); };
     form2->OnClosed = [this] { showMaximized(); };
-    form2->OnResultsLine = [this](const std::string& line) { results_.WriteLine(line); };
+    // A riddle leaves the button the learner presses next in sight (the redo button or BACK).
+    form2->OnResultsLine = [this, form2](const std::string& line) {
+        results_.KeepClear({form2->NextButton()});
+        results_.WriteLine(line);
+    };
     form2->BackHeight = Button1->Height();
     // The exercise window is shown maximized; it is given the size of the screen beforehand so
     // that its activation lays the exercise out for that size. The handler goes on when the
@@ -115,6 +121,7 @@ void TForm1::SpinEdit1DblClick() {
     form2->setWindowState(form2->windowState() | Qt::WindowMaximized);
     form2->exec();
     // A riddle written at the end of the block stays in front of the restored main window.
+    results_.KeepClear({Button2, SpinEdit1, SpinEdit2, Button1});
     results_.KeepInFront();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/qt_text.h"
 #include "platform/numbers.h"
+#include "layout/word_panel_layout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -241,6 +242,17 @@ void TLabel::changeEvent(QEvent* e) {
     }
 }
 
+// ---- Focus frame
+
+void PaintFocusFrame(QWidget* w) {
+    QPainter p(w);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(w->rect()).adjusted(1, 1, -1, -1));
+    p.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(w->rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+}
+
 // ---- TButton
 
 TButton::TButton(QWidget* parent, const std::string& name, const std::string& caption)
@@ -256,9 +268,35 @@ TButton::TButton(QWidget* parent, const std::string& name, const std::string& ca
     });
 }
 
-std::string TButton::Caption() const { return FromUnicode(text()); }
+void TButton::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    ShowCaption();
+}
 
-void TButton::SetCaption(const std::string& caption) { setText(ToUnicode(caption)); }
+void TButton::SetMnemonic(char letter) {
+    mnemonic_ = letter;
+    ShowCaption();
+}
+
+void TButton::ShowCaption() {
+    // An "&" of the caption is shown as itself; one "&" marks the mnemonic's letter.
+    QString shown = ToUnicode(caption_);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (mnemonic_ != 0) {
+        const int at = shown.indexOf(QLatin1Char(mnemonic_), 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            shown.insert(at, QLatin1Char('&'));
+        }
+    }
+    setText(shown);
+}
+
+void TButton::paintEvent(QPaintEvent* e) {
+    QPushButton::paintEvent(e);
+    if (hasFocus()) {
+        PaintFocusFrame(this);
+    }
+}
 
 // ---- TPanel
 
@@ -271,6 +309,11 @@ TPanel::TPanel(QWidget* parent, const std::string& name) : Control<QFrame>(paren
 void TPanel::SetCaption(const std::string& caption) {
     caption_ = caption;
     update();
+}
+
+int TPanel::HeightForText(const QFont& font, int frame) {
+    const QFontMetrics fm(font);
+    return TextPanelHeight(fm.ascent(), fm.descent(), frame);
 }
 
 void TPanel::SetBevels(Bevel outer, Bevel inner, int width) {
@@ -311,12 +354,9 @@ void TPanel::paintEvent(QPaintEvent* e) {
         p.drawText(rect(), Qt::AlignCenter, ToUnicode(caption_));
     }
     if (focusFrame_ && hasFocus()) {
-        // Black outside, white inside: seen on every background, whatever the colours.
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::black, 2));
-        p.drawRect(rect().adjusted(3, 3, -3, -3));
-        p.setPen(QPen(Qt::white, 1));
-        p.drawRect(rect().adjusted(5, 5, -6, -6));
+        // Over the bevels, so that it never covers the caption of a panel sized for its text.
+        p.end();
+        PaintFocusFrame(this);
     }
 }
 
@@ -384,6 +424,15 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
 TMemo::TMemo(QWidget* parent, const std::string& name) : Control<QPlainTextEdit>(parent) {
     SetName(name);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab and Shift+Tab lead out of the memo, as from any other box; a tab is never typed.
+    setTabChangesFocus(true);
+}
+
+void TMemo::SetReadOnlyList(bool on) {
+    setReadOnly(on);
+    // A read-only list is still read by keys (arrows move its caret while it has the focus).
+    setTextInteractionFlags(on ? Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse
+                               : Qt::TextEditorInteraction);
 }
 
 std::vector<std::string> TMemo::Lines() const {
@@ -510,6 +559,12 @@ void TMemo::Select(int start, int count) {
 }
 
 void TMemo::keyPressEvent(QKeyEvent* e) {
+    if (OnCtrlEnter && VirtualKey(e->key()) == VkReturn && (e->modifiers() & Qt::ControlModifier)) {
+        e->accept();
+        auto handler = OnCtrlEnter;
+        RunHandler(handler);
+        return;
+    }
     if (!RunKeyHandler(OnKeyDown, e)) {
         return;
     }
@@ -595,6 +650,19 @@ void TSpinEdit::wheelEvent(QWheelEvent* e) {
         stepBy(steps);
     }
     e->accept();
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* e) {
+    Control<QAbstractSpinBox>::focusInEvent(e);
+    lineEdit()->deselect();
+    update();
+}
+
+void TSpinEdit::paintEvent(QPaintEvent* e) {
+    Control<QAbstractSpinBox>::paintEvent(e);
+    if (hasFocus()) {
+        PaintFocusFrame(this);
+    }
 }
 
 void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -161,13 +161,32 @@ private:
     bool autoSize_ = true;
 };
 
+// The frame a control that holds the keyboard shows: black 2 px along its edge, white 1 px
+// inside it, seen on every background. Buttons and spin boxes show it whenever they have the
+// focus, word panels while the keys are in use.
+inline constexpr int FocusFrameWidth = 3;
+void PaintFocusFrame(QWidget* w);
+
 class TButton : public Control<QPushButton> {
 public:
     explicit TButton(QWidget* parent = nullptr, const std::string& name = {},
                      const std::string& caption = {});
-    std::string Caption() const;
+    // The caption as the learner reads it (without the mnemonic's mark).
+    std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
+    // Alt + Letter presses the button; the first Letter of the caption (in any case) is
+    // underlined. 0 takes the mnemonic away.
+    void SetMnemonic(char letter);
+    char Mnemonic() const { return mnemonic_; }
     std::function<void()> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void ShowCaption();
+    std::string caption_;
+    char mnemonic_ = 0;
 };
 
 // Panel with bevels and a centred caption.
@@ -179,6 +198,13 @@ public:
     void SetCaption(const std::string& caption);
     void SetBevels(Bevel outer, Bevel inner, int width = 1);
     int BevelWidth() const { return bevelWidth_; }
+    // The width of the bevels on each side.
+    int BevelsWidth() const {
+        return ((outer_ != Bevel::None) + (inner_ != Bevel::None)) * bevelWidth_;
+    }
+    // The height a panel needs to show its caption in Font whole: the font's ascent and
+    // descent, and on each side a frame of Frame pixels.
+    static int HeightForText(const QFont& font, int frame);
     // With the focus frame on, a panel that has the keyboard focus shows a black and white
     // frame inside its bevels.
     void SetFocusFrame(bool on);
@@ -238,11 +264,15 @@ public:
     bool WordWrap() const;
     void SetWordWrap(bool v);
     std::vector<std::string> ShownLines() const;
+    // Read-only: a list to be read, whose caret shows only while it has the keyboard.
+    void SetReadOnlyList(bool on);
     // Selects Count characters from Start (0-based; each line break counts as one character);
     // SelectedText() gives the selection with line breaks as "\n".
     std::string SelectedText() const;
     void Select(int start, int count);
     std::function<void(int key)> OnKeyDown;
+    // Ctrl+Enter, the key that submits a multi-line answer; when unset it is a line break.
+    std::function<void()> OnCtrlEnter;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -271,6 +301,9 @@ protected:
     StepEnabled stepEnabled() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // The number is never typed, so it is never shown selected when the keys come to the box.
+    void focusInEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     // Page Up, Page Down and the wheel (with Ctrl too) step by one, as the arrows do.
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;

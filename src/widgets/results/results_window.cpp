@@ -1,14 +1,19 @@
 #include "results/results_window.h"
 
 #include "app/program_state.h"
+#include "layout/results_place.h"
 #include "platform/qt_text.h"
 #include "users/marks_report.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -45,10 +50,7 @@ namespace {
 class GridCanvas : public QWidget {
 public:
     GridCanvas(const TextGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid) {
-        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        const QFontMetrics fm(font());
-        setFixedSize(fm.horizontalAdvance(QLatin1Char('M')) * TextGrid::Columns + 4,
-                     fm.height() * TextGrid::Rows + 4);
+        SetPixels(DesignPixels);
         setAutoFillBackground(true);
         QPalette p = palette();
         p.setColor(QPalette::Window, Qt::white);
@@ -56,9 +58,19 @@ public:
         setPalette(p);
     }
 
+    static constexpr int DesignPixels = 13;
+    void SetPixels(int pixels) {
+        pixels_ = pixels;
+        setFont(ResultsWindowT::GridFont(pixels));
+        setFixedSize(ResultsWindowT::GridSize(pixels));
+        update();
+    }
+    int Pixels() const { return pixels_; }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setFont(font());
         const QFontMetrics fm(font());
         int y = 2 + fm.ascent();
         for (const auto& line : grid_.Lines()) {
@@ -69,6 +81,7 @@ protected:
 
 private:
     const TextGrid& grid_;
+    int pixels_ = DesignPixels;
 };
 
 // The window stands above the window the learner works in: the exercise window while it is
@@ -92,9 +105,14 @@ ResultsWindowT::ResultsWindowT() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     area_ = new QScrollArea(this);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area_->setFrameShape(QFrame::NoFrame);
+    // The window is sized for the whole grid; scroll bars come only when it is made smaller.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The text is what holds the keys here, and is read as the window's text.
+    area_->setAccessibleName(QStringLiteral("block results text"));
     canvas_ = new GridCanvas(grid_, area_);
+    canvas_->setAccessibleName(QStringLiteral("block results text"));
     area_->setWidget(canvas_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +125,69 @@ void ResultsWindowT::WriteLine(const std::string& text) {
     // Keep the cursor in view.
     const QFontMetrics fm(canvas_->font());
     area_->ensureVisible(0, 2 + fm.height() * grid_.CursorRow(), 0, fm.height());
+}
+
+QFont ResultsWindowT::GridFont(int pixels) {
+    QFont f(QStringLiteral("Liberation Mono"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPixelSize(pixels > 0 ? pixels : 1);
+    return f;
+}
+
+QSize ResultsWindowT::GridSize(int pixels) {
+    const QFontMetrics fm(GridFont(pixels));
+    return {fm.horizontalAdvance(QLatin1Char('M')) * TextGrid::Columns + 4,
+            fm.height() * TextGrid::Rows + 4};
+}
+
+void ResultsWindowT::SetGridFontPixels(int pixels) {
+    static_cast<GridCanvas*>(canvas_)->SetPixels(pixels);
+}
+
+int ResultsWindowT::GridFontPixels() const { return static_cast<GridCanvas*>(canvas_)->Pixels(); }
+
+void ResultsWindowT::Place(QPoint frame, QSize client) {
+    wanted_ = QRect(frame, client);
+    // A window manager may centre a dependent window over its owner as it maps it, which is
+    // where the button to keep clear stands: its first moves are undone.
+    overrule_ = isVisible() ? 0 : 2;
+    // Later moves are the learner's.
+    QTimer::singleShot(1500, this, [this] { overrule_ = 0; });
+    resize(client);
+    move(frame);
+}
+
+bool ResultsWindowT::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && overrule_ > 0 &&
+        isVisible() && (pos() != wanted_.topLeft() || size() != wanted_.size())) {
+        --overrule_;
+        const QRect wanted = wanted_;
+        QTimer::singleShot(0, this, [this, wanted] {
+            if (wanted_ == wanted) {
+                resize(wanted.size());
+                move(wanted.topLeft());
+            }
+        });
+    }
+    return handled;
+}
+
+void ResultsWindowT::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ResultsWindowT::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    // The keys go back to the window the learner works in.
+    if (beneath_ != nullptr && beneath_->isVisible()) {
+        beneath_->activateWindow();
+    }
 }
 
 std::string ResultsWindowT::ShownText() const {
@@ -131,6 +212,8 @@ void BlockResults::BringInFront(ResultsWindowT* w) {
         w->winId();
         w->windowHandle()->setTransientParent(owner->windowHandle());
     }
+    w->SetBeneath(owner != w ? owner : nullptr);
+    Fit(w);
     w->show();
     w->raise();
     w->activateWindow();
@@ -140,19 +223,78 @@ void BlockResults::SetPlace(int left, int top, int width, int height) {
     place_ = {left, top, width, height};
 }
 
+void BlockResults::KeepClear(std::vector<QWidget*> controls) {
+    keepClear_.assign(controls.begin(), controls.end());
+}
+
+void BlockResults::Fit(ResultsWindowT* w) {
+    ResultsPlaceInput in;
+    const QScreen* screen = mainWindow_ != nullptr ? mainWindow_->screen() : w->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    in.available = {area.x(), area.y(), area.width(), area.height()};
+    in.preferred = {place_.left, place_.top, place_.width, place_.height};
+    // The frame the window manager gave the window beneath (the main window is minimized
+    // while an exercise is open), as this one will get it.
+    QWidget* beneath = Owner(mainWindow_.data());
+    if (beneath != nullptr && beneath != w && beneath->isVisible() && !beneath->isMinimized()) {
+        const QRect outer = beneath->frameGeometry();
+        const QRect inner = beneath->geometry();
+        in.frameLeft = std::max(inner.left() - outer.left(), 0);
+        in.frameTop = std::max(inner.top() - outer.top(), 0);
+        in.frameRight = std::max(outer.right() - inner.right(), 0);
+        in.frameBottom = std::max(outer.bottom() - inner.bottom(), 0);
+        if (in.frameTop > 0) {
+            // A window that is not maximized has borders, and often a handle along its foot,
+            // which a maximized one does not show.
+            in.frameLeft = std::max(in.frameLeft, 2);
+            in.frameRight = std::max(in.frameRight, 2);
+            in.frameBottom = std::max(in.frameBottom, 8);
+        }
+    }
+    for (const QPointer<QWidget>& c : keepClear_) {
+        if (c != nullptr && c->isVisible()) {
+            const QPoint at = c->mapToGlobal(QPoint(0, 0));
+            // A few pixels round it, so its focus frame and edges stay in sight.
+            in.keepClear.push_back({at.x() - 4, at.y() - 4, c->width() + 8, c->height() + 8});
+        }
+    }
+    const QWidget* fontSource = mainWindow_ != nullptr ? mainWindow_.data() : w;
+    in.largestPixels = std::max(fontSource->font().pixelSize(), GridCanvas::DesignPixels);
+    in.smallestPixels = 8;
+    in.gridSize = [](int pixels) {
+        const QSize s = ResultsWindowT::GridSize(pixels);
+        return TextSize{s.width(), s.height()};
+    };
+    const ResultsPlace place = PlaceResultsWindow(in);
+
+    w->SetGridFontPixels(place.fontPixels);
+    // The window's frame is placed: the window manager puts the client area inside the frame it
+    // draws, which may differ a little from the estimate.
+    w->Place(QPoint(place.client.left - in.frameLeft, place.client.top - in.frameTop),
+             QSize(place.client.width, place.client.height));
+}
+
 void BlockResults::WriteLine(const std::string& text) {
     if (!window_) {
-        auto* w = new ResultsWindowT();
-        w->setGeometry(place_.left, place_.top, place_.width, place_.height);
-        window_ = w;
-        BringInFront(w);
+        window_ = new ResultsWindowT();
     }
     window_->WriteLine(text);
+    // A new riddle written into a window left behind brings it in front as the active window,
+    // as a new window comes; the lines written in one turn do it once.
+    if (!frontPending_ && (!window_->isVisible() || !window_->isActiveWindow())) {
+        frontPending_ = true;
+        QTimer::singleShot(0, window_.data(), [this] { frontPending_ = false; });
+        BringInFront(window_.data());
+    }
 }
 
 void BlockResults::Close() {
     delete window_.data();
     window_ = nullptr;
+    frontPending_ = false;
 }
 
 void BlockResults::KeepInFront() {

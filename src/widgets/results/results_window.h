@@ -40,11 +40,31 @@ public:
     void WriteLine(const std::string& text);
     // The visible text, lines joined by "\n" (trailing empty lines left out).
     std::string ShownText() const;
+    // The grid's fixed-pitch font at a size in pixels; the grid takes the size it needs.
+    static QFont GridFont(int pixels);
+    // The size the whole grid takes in the font of the given size.
+    static QSize GridSize(int pixels);
+    void SetGridFontPixels(int pixels);
+    int GridFontPixels() const;
+    // The window the keys go back to when this one is closed.
+    void SetBeneath(QWidget* w) { beneath_ = w; }
+    // Places the window's frame at Frame with a client area of Client; a window manager that
+    // places it elsewhere as it maps it is overruled.
+    void Place(QPoint frame, QSize client);
+
+protected:
+    bool event(QEvent* e) override;
+    // Escape closes the window, as its close button does.
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QScrollArea* area_;
     QWidget* canvas_;
     TextGrid grid_;
+    QPointer<QWidget> beneath_;
+    QRect wanted_; // the frame's place, the client's size
+    int overrule_ = 0; // how many more moves of the window manager are undone
 };
 
 // The "BLOCK RESULTS" window of one main window: it comes into being with the first line
@@ -59,6 +79,9 @@ public:
 
     // Position and size in screen pixels of the window made next.
     void SetPlace(int left, int top, int width, int height);
+    // The controls the window keeps clear of, most important first: the first (the button the
+    // learner presses next) is never covered while a smaller font allows it.
+    void KeepClear(std::vector<QWidget*> controls);
     // Writes one line, creating and showing the window first when it does not exist: it then
     // comes in front of the program's other windows as the active window.
     void WriteLine(const std::string& text);
@@ -79,7 +102,12 @@ private:
         int left = 0, top = 0, width = 400, height = 300;
     };
     void BringInFront(ResultsWindowT* w);
+    // Sizes the grid's font and places the window: the whole grid shown, nearest the place set,
+    // clear of the controls to keep clear.
+    void Fit(ResultsWindowT* w);
     QPointer<QWidget> mainWindow_;
+    std::vector<QPointer<QWidget>> keepClear_;
+    bool frontPending_ = false; // brought in front in this turn of the event loop
     QPointer<ResultsWindowT> window_;
     Place place_;
 };

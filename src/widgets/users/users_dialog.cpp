@@ -150,6 +150,8 @@ void TForm3::FormActivate() {
         setFont(ProgramFont(program_.BaseFontSize, true));
     }
     Edit1 = new TEdit(client_, "Edit1");
+    // The field has no caption of its own; the title above it asks for the name.
+    Edit1->setAccessibleName(QStringLiteral("your name"));
     Edit1->SetText(NewUserPrompt);
     Edit1->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
     Edit1->show();
@@ -275,7 +277,8 @@ void TForm3::PlaceRow(int n) {
         panel->SetTop(Round(above->Top() + 2.5 * above->Height()));
     }
     panel->SetWidth(2 * base + TextWidth(panel->font(), name));
-    panel->SetHeight(TextHeight(panel->font(), name));
+    // The name whole, descenders too, inside the bevels.
+    panel->SetHeight(TPanel::HeightForText(panel->font(), panel->BevelsWidth()));
     panel->SetLeft(Round(W() / 20.0));
 
     TButton* thatsMe = ThatsMeButtons[static_cast<std::size_t>(n)];

@@ -131,6 +131,15 @@ void TForm2::CreateAnswerFields() {
         e->setAccessibleName(QStringLiteral("answer %1").arg(i));
         c.SubEdit[i] = e;
     }
+    // Tab goes from the answer box over the fields in their order.
+    QWidget* before = Edit2;
+    for (int i = MinSubField; i <= St().SubCount && i <= MaxSubField; ++i) {
+        if (TEdit* e = c.SubEdit[i]) {
+            setTabOrder(before, e);
+            before = e;
+        }
+    }
+    setTabOrder(before, Memo1);
 }
 
 void TForm2::ShowInvalidExercise() {

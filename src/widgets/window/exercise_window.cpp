@@ -29,6 +29,8 @@ TForm2::TForm2(const ProgramState& program)
     auto* client = ScrolledClient::Create(this);
     client_ = client;
     scroll_ = client->Area();
+    // The scroll area is no stop of its own: the keys go only to controls the learner sees.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     client_->setAcceptDrops(true);
 
     auto label = [this](const std::string& name, const std::string& caption, bool visible) {
@@ -50,6 +52,7 @@ TForm2::TForm2(const ProgramState& program)
     ExtraInfo = label("ExtraInfo", "ExtraInfo", false);
 
     Button1 = new TButton(client_, "Button1", "BACK");
+    Button1->SetMnemonic('B');
 
     NestPanel = new TPanel(client_, "NestPanel");
     NestPanel->SetBevels(TPanel::Bevel::Lowered, TPanel::Bevel::Lowered, 1);
@@ -69,19 +72,36 @@ TForm2::TForm2(const ProgramState& program)
     Edit1->setAccessibleName(QStringLiteral("prompt"));
     Edit2->setAccessibleName(QStringLiteral("answer"));
 
+    // HINT is pressed by Alt+H. It is no Tab stop of its own (the word exercises put it on
+    // their chain of words and buttons): in the typed exercises Enter answers, and a Tab too
+    // many followed by Enter would give the answer away.
     HintButton = new TButton(client_, "HintButton", "HINT");
+    HintButton->SetMnemonic('H');
     HintButton->setFocusPolicy(Qt::NoFocus);
     HintButton->SetVisible(false);
     MarkButton = new TButton(client_, "MarkButton", "YOU MUST REDO THIS EXERCISE");
+    MarkButton->SetMnemonic('R');
     MarkButton->SetVisible(false);
     CheckButton = new TButton(client_, "CheckButton", "check");
+    CheckButton->SetMnemonic('c');
     CheckButton->SetVisible(false);
 
     Memo1 = new TMemo(client_, "Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->SetVisible(false);
     Memo1->setAccessibleName(QStringLiteral("answer"));
+    // Tab goes as the controls are read: the answer, its list or memo, check, BACK, the redo
+    // button (the type-4 fields come after the answer box when they are made).
+    setTabOrder(Edit2, Memo1);
+    setTabOrder(Memo1, CheckButton);
+    setTabOrder(CheckButton, Button1);
+    setTabOrder(Button1, MarkButton);
     BindHandlers();
+}
+
+QWidget* TForm2::NextButton() const {
+    return MarkButton->Visible() ? static_cast<QWidget*>(MarkButton)
+                                 : static_cast<QWidget*>(Button1);
 }
 
 // What the learner's presses, clicks and keys do is bound here only. The controls made with
@@ -98,6 +118,11 @@ void TForm2::BindHandlers() {
 void TForm2::BindExerciseHandlers(int exerciseType) {
     HintButton->OnClick = [this] { HintButtonClick(); };
     CheckButton->OnClick = nullptr;
+    Memo1->OnCtrlEnter = nullptr;
+    // Type 7 shows its phrase list in the memo, to be read; type 6 takes its answer there.
+    Memo1->SetReadOnlyList(exerciseType == 7);
+    Memo1->setAccessibleName(exerciseType == 7 ? QStringLiteral("phrase list")
+                                               : QStringLiteral("answer"));
     Edit2->OnKeyDown = [this](int key) { Edit2KeyDown(key); };
     switch (exerciseType) {
     case 4:
@@ -115,6 +140,12 @@ void TForm2::BindExerciseHandlers(int exerciseType) {
     case 6:
         HintButton->OnClick = [this] { MemoHintClick(); };
         CheckButton->OnClick = [this] { MemoCheckClick(); };
+        // Ctrl+Enter checks, as in any multi-line answer box; Enter starts a new line.
+        Memo1->OnCtrlEnter = [this] {
+            if (CheckButton->Visible()) {
+                MemoCheckClick();
+            }
+        };
         break;
     case 8:
         HintButton->OnClick = [this] { SinonymsHintClick(); };

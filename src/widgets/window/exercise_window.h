@@ -46,6 +46,9 @@ public:
     std::function<void(const std::string&)> OnResultsLine;
     // The height BACK takes, the main window's button height; 0 keeps BACK's own.
     int BackHeight = 0;
+    // The button the learner presses next once an exercise has ended: the redo button when
+    // it is shown, else BACK. A window written over this one keeps it clear.
+    QWidget* NextButton() const;
 
     // The exercise being worked: the window asks it and draws what it returns.
     ExerciseSession& Session() { return *session_; }
@@ -108,6 +111,9 @@ public:
     void Memo1KeyDown(int key);
     void SinonymsHintClick();
     void SinonymsCheckClick();
+    // The pair row HINT has put a synonym panel on (its rows counted from the top), or 0 when
+    // the panel stands elsewhere.
+    int HintedPairRow(const TPanel* panel);
 
     // Marking.
     void ShowResult();

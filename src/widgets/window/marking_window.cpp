@@ -41,6 +41,8 @@ void TForm2::ShowResult() {
     MarkLabel->SetVisible(true);
     MarkLabel->SetLeft(Round((W() - MarkLabel->Width()) / 2.0));
     MarkLabel->raise();
+    // The keys go to the button the learner presses next.
+    NextButton()->setFocus(Qt::OtherFocusReason);
 
     RecordMark(grade.mark);
 }

@@ -135,6 +135,21 @@ void TForm2::SinonymsHintClick() {
     }
 }
 
+int TForm2::HintedPairRow(const TPanel* panel) {
+    const ExerciseControls& c = Controls();
+    const int n = St().WordPanelCount;
+    const int slot = WordPanelSlot(c, panel);
+    if (slot < 1 || slot > 2 * n) {
+        return 0;
+    }
+    const int pair = slot <= n ? slot : slot - n;
+    const TPanel* second = c.WordPanel[n + pair];
+    const PairPlaces places =
+        HintPairPlaces(pair, W(), H(), St().LayoutY, second != nullptr ? second->Width() : 0);
+    const PairPlace at = slot <= n ? places.first : places.second;
+    return panel->Left() == at.left && panel->Top() == at.top ? pair : 0;
+}
+
 void TForm2::SinonymsCheckClick() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();

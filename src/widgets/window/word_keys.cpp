@@ -452,8 +452,9 @@ class WordKeys : public QObject {
         } else if (st.ExerciseType == 8) {
             const int row = PairRowOf(IsWordo(form_, panel) ? PanelKind::Wordo : PanelKind::Slovo,
                                       PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
-            if (row > 0) {
-                name += QStringLiteral(", in pair row %1").arg(row);
+            const int pairRow = row > 0 ? row : form_->HintedPairRow(panel);
+            if (pairRow > 0) {
+                name += QStringLiteral(", in pair row %1").arg(pairRow);
             }
         }
         panel->setAccessibleName(name);

@@ -269,7 +269,10 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
     panel->setFont(font());
 
     const int width = WordPanelWidth(word);
-    const int height = PanelHeight(base, st.ExerciseType);
+    // Tall enough for the caption's descenders inside the bevels and the focus frame.
+    const int height = WordPanelHeight(
+        base, st.ExerciseType,
+        TPanel::HeightForText(panel->font(), std::max(panel->BevelsWidth(), FocusFrameWidth)));
 
     // The panels made before this one (of the sentence, or of both word lines) stay uncovered.
     std::vector<Rect> taken;

@@ -1,0 +1,60 @@
+#!/usr/bin/python3
+# Reads, through the accessibility bus (AT-SPI) as a screen reader does, which control of the
+# program holds the keyboard: prints its role and name, "role|name", or "none|" when no
+# control of the program has the focus. With "--text" the control's text follows, with
+# "--place" its place on the screen "x y width height".
+# Usage: atspi_focus.py [--text|--place] [APPLICATION_NAME]
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def focused(node, depth=0):
+    if node is None or depth > 40:
+        return None
+    try:
+        states = node.get_state_set()
+        if states.contains(Atspi.StateType.FOCUSED) and depth > 0:
+            role = node.get_role_name()
+            # A window is never the answer: the control inside it that has the focus is.
+            if role not in ("frame", "dialog", "window"):
+                return node
+        for i in range(node.get_child_count()):
+            hit = focused(node.get_child_at_index(i), depth + 1)
+            if hit is not None:
+                return hit
+    except Exception:  # a control that went away while it was read
+        return None
+    return None
+
+
+def main():
+    args = sys.argv[1:]
+    mode = args.pop(0) if args and args[0].startswith("--") else ""
+    wanted = (args[0] if args else "quental").lower()
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None or wanted not in (app.get_name() or "").lower():
+            continue
+        hit = focused(app)
+        if hit is None:
+            continue
+        if mode == "--text":
+            text = hit.get_text_iface()
+            print(text.get_text(0, text.get_character_count()) if text else "")
+        elif mode == "--place":
+            r = hit.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+            print(f"{r.x} {r.y} {r.width} {r.height}")
+        else:
+            print(f"{hit.get_role_name()}|{hit.get_name()}")
+        return 0
+    print("none|")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
