@@ -95,6 +95,12 @@ const HugeUsersFile& OneLine() {
     return file;
 }
 
+// The program state the windows share, as main makes it for a run.
+ProgramState& Program() {
+    static ProgramState program;
+    return program;
+}
+
 void UseDir(const HugeUsersFile& file) {
     Program().DataDir = file.Dir();
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -241,6 +242,57 @@ FileContent ReadWholeFile(const std::string& path) {
         size += n;
     }
     return FileContent(std::move(data), size);
+}
+
+FileContent FileContent::OfMapping(char* data, std::size_t length) {
+    FileContent content;
+    content.data_ = data;
+    content.size_ = length;
+    content.mapped_ = length;
+    return content;
+}
+
+void FileContent::Free() {
+    if (mapped_ > 0) {
+        ::munmap(data_, mapped_);
+    }
+    heap_.reset();
+    data_ = nullptr;
+    size_ = 0;
+    mapped_ = 0;
+}
+
+void FileContent::Take(FileContent& other) {
+    heap_ = std::move(other.heap_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, 0);
+}
+
+FileContent MapWholeFile(const std::string& path) {
+    Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/true);
+    const struct stat st = RegularFileStatus(d.Get(), path);
+    if (st.st_size <= 0) {
+        return {};
+    }
+    const auto length = static_cast<std::size_t>(st.st_size);
+    void* at = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, d.Get(), 0);
+    if (at == MAP_FAILED) {
+        RaiseFromErrno(errno, path);
+    }
+    // Read from its start to its end, mostly once.
+    ::madvise(at, length, MADV_SEQUENTIAL);
+    return FileContent::OfMapping(static_cast<char*>(at), length);
+}
+
+FileStamp StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        RaiseFromErrno(errno, path);
+    }
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
 }
 
 std::string ReadFileBytes(const std::string& path) {

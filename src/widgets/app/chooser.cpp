@@ -54,19 +54,17 @@ void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
 }
 
 void TForm1::CountCourse() {
-    const CourseBuffer course = ReadCourseBuffer(Chosen.ExerciseFileName);
-    const CourseCounts counts = quental::CountCourse(course.Text(), Chosen.CurrentBlock);
-    BlockCount = counts.blocks;
+    BlockCount = counts_.Blocks(Chosen.ExerciseFileName);
     SpinEdit1->SetMaxValue(BlockCount);
     if (BlockCount == 1) {
         SpinEdit1->SetEnabled(false);
     }
-    ShowExerciseCount(counts.exercises);
+    CountExercises();
 }
 
 void TForm1::CountExercises() {
-    ShowExerciseCount(CountExercisesIn(ReadCourseBuffer(Chosen.ExerciseFileName).Text(),
-                                       Chosen.CurrentBlock));
+    // Read from the counts of the file as it was last read; only a changed file is read again.
+    ShowExerciseCount(counts_.Exercises(Chosen.ExerciseFileName, Chosen.CurrentBlock));
 }
 
 void TForm1::ShowExerciseCount(int count) {
