@@ -530,6 +530,19 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The floor in the same run: the seconds of a plain std::getline read of the whole file.
+double GetlineSeconds(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::size_t bytes = 0;
+    while (std::getline(in, line)) {
+        bytes += line.size();
+    }
+    benchmark::DoNotOptimize(bytes);
+    return Seconds(start);
+}
+
 // The chooser at start (block count and the exercises of block 1), then every step of the
 // block box from 1 to 127, the file unchanged.
 void BigCourseChooser(benchmark::State& state) {
@@ -539,6 +552,7 @@ void BigCourseChooser(benchmark::State& state) {
     }
     int last = 0;
     const auto course = BigCourseFile(bytes, last);
+    state.counters["getline_s"] = GetlineSeconds(course->Path());
     ResetPeak();
     const double base = StatusMegabytes("VmRSS:");
     for (auto _ : state) {
@@ -572,6 +586,7 @@ void BigCourseOpening(benchmark::State& state) {
     }
     int last = 0;
     const auto course = BigCourseFile(bytes, last);
+    state.counters["getline_s"] = GetlineSeconds(course->Path());
     ResetPeak();
     const double base = StatusMegabytes("VmRSS:");
     ExerciseSession session;
