@@ -6,6 +6,7 @@
 #include "exercise/course_counts.h"
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
+#include "platform/application.h"
 #include "platform/numbers.h"
 #include "session/exercise_session.h"
 #include "window/exercise_window.h"
@@ -54,6 +55,12 @@ void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
 }
 
 void TForm1::CountCourse() {
+    // A huge course takes a while to count the first time: the window is drawn as it stands
+    // and the cursor is busy meanwhile (the drawing also sends the cursor to the screen).
+    const BusyCursor busy;
+    if (isVisible()) {
+        repaint();
+    }
     BlockCount = counts_.Blocks(Chosen.ExerciseFileName);
     SpinEdit1->SetMaxValue(BlockCount);
     if (BlockCount == 1) {
