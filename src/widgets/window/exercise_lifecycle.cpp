@@ -67,10 +67,6 @@ void TForm2::showEvent(QShowEvent* e) {
     // A window restored by the window system is no new showing: nothing is loaded again.
     if (!e->spontaneous() && !activationPending_) {
         activationPending_ = true;
-        // The heading of the exercise before is not drawn while the activation waits.
-        Label1->SetCaption("");
-        Label2->SetCaption("");
-        Label3->SetVisible(false);
         // Runs once per showing, after the window has been given its size.
         QTimer::singleShot(0, this, [this] { ActivateWhenExposed(0); });
     }
