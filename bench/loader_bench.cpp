@@ -1,12 +1,15 @@
 // Opening an exercise near the end of a large course, and the chooser's counts over it, beside
-// a plain sequential read of the same file (the floor). The program reads the file from its
-// start every time, so each case includes reading it. "Lines" cases are the readers of the
-// lines of the whole file, as the window used them before it read the course once per opening
-// (kept for comparison); the others are what the program does now.
+// two floors measured in the same run: a plain std::getline read of the same file and a read()
+// of it in 64 KB chunks with memchr for the line ends. Every case calls what the windows call:
+// CHOSEN's opening is the exercise session's Open, Screen and load, in the order and with the
+// arguments the exercise window's activation gives them (OpenAsTheWindowDoes); the chooser's
+// counts are its ChooserCounts. The program reads the file from its start for each opening, so
+// each case includes reading it.
 //
-// A course of many hundred megabytes for the chooser's count: QUENTAL_BENCH_BIG_MB=1000
-// build-bench/loader_bench --benchmark_filter=BigCourse/Buffer (or /Lines); the file is written
-// into the temporary directory and removed afterwards; peak memory is the process's.
+// A course of many hundred megabytes: QUENTAL_BENCH_BIG_MB=1000 build-bench/loader_bench
+// --benchmark_filter=BigCourse/Chooser (or BigCourse/Opening, BigCourse/DistinctNames), each
+// alone in its process; the file is written into the temporary directory and removed
+// afterwards; the peak memory is the process's, reset before the case.
 #include "exercise/course_buffer.h"
 #include "exercise/course_counts.h"
 #include "exercise/course_file.h"
@@ -14,17 +17,21 @@
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
+#include "session/exercise_session.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace quental {
@@ -99,6 +106,23 @@ class LargeCourse {
     std::string path_;
 };
 
+// A course written once into a temporary file, removed when it goes.
+class TemporaryCourse {
+  public:
+    TemporaryCourse(const std::string& name, const std::function<void(std::ofstream&)>& write) {
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("quental_bench_" + name + "_" + std::to_string(::getpid()) + ".txt"))
+                    .string();
+        std::ofstream out(path_, std::ios::binary);
+        write(out);
+    }
+    ~TemporaryCourse() { std::filesystem::remove(path_); }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 const std::string& CoursePath() {
     static const LargeCourse course;
     return course.Path();
@@ -128,153 +152,188 @@ void SequentialRead(benchmark::State& state) {
 }
 BENCHMARK(SequentialRead<false>);
 
-void ReadCourseLinesOfTheFile(benchmark::State& state) {
+// The second floor: the file read in 64 KB chunks, its line ends found with memchr.
+void ChunkedReadWithMemchr(benchmark::State& state) {
     const std::string& path = CoursePath();
+    std::vector<char> buffer(1 << 16);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadCourseLines(path));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t lines = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n <= 0) {
+                break;
+            }
+            const char* p = buffer.data();
+            const char* end = p + n;
+            while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr) {
+                ++lines;
+                ++p;
+            }
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(lines);
     }
 }
-BENCHMARK(ReadCourseLinesOfTheFile);
+BENCHMARK(ChunkedReadWithMemchr);
 
-void ReadCourseIntoOneBuffer(benchmark::State& state) {
-    const std::string& path = CoursePath();
-    for (auto _ : state) {
-        const CourseBuffer course = ReadCourseBuffer(path);
-        benchmark::DoNotOptimize(course.Text().data());
-    }
-}
-BENCHMARK(ReadCourseIntoOneBuffer);
-
-// An activation as the window did it on the lines: the check reads the file, the screen
-// set-up reads it again and finds the header, type 6 reads it a third time.
-bool OpenOnLines(const std::string& path, ExerciseState& st) {
-    const Validation v = ValidateExercise(ReadCourseLines(path), st);
-    if (!v.valid) {
-        return false;
-    }
-    const std::vector<std::string> lines = ReadCourseLines(path);
-    const auto header = FindHeader(lines, st.CurrentBlock, st.CurrentExercise);
-    st.ExerciseType = ExerciseTypeForScreen(lines[*header]);
-    const ScreenText text = ReadScreenText(lines, *header, st.HasExample);
-    if (st.ExerciseType == 6) {
-        LoadSubExercises(ReadCourseLines(path), st);
-    } else if (st.ExerciseType == 8) {
-        benchmark::DoNotOptimize(SynonymWordLines(lines, text.nextLine));
-    } else {
-        LoadItems(lines, text.nextLine, st);
-    }
-    return true;
-}
-
-// An activation as the window does it now: one read, the header found once.
-bool OpenOnBuffer(const std::string& path, ExerciseState& st,
-                  std::vector<std::string>* listLines = nullptr) {
-    ExerciseOpening opening(ReadCourseBuffer(path), st.CurrentBlock, st.CurrentExercise);
-    const Validation v = opening.Validate(st);
+// What CHOSEN makes the session do: the exercise window's activation checks the exercise
+// (Open), sets up its screen (Screen) and loads it by the screen's type, as SetUpAndLoad does.
+bool OpenAsTheWindowDoes(ExerciseSession& session,
+                         std::vector<std::string>* listLines = nullptr) {
+    const OpenOutcome opened = session.Open();
     if (listLines != nullptr) {
-        *listLines = v.listLines;
+        *listLines = opened.listLines;
     }
-    if (!v.valid) {
+    if (!opened.valid) {
         return false;
     }
-    st.ExerciseType = ExerciseTypeForScreen(opening.HeaderLine());
-    const ScreenText text = opening.Screen(st.HasExample);
-    if (st.ExerciseType == 6) {
-        opening.LoadSubExercises(st);
-    } else if (st.ExerciseType == 8) {
-        benchmark::DoNotOptimize(opening.SynonymWordLines(text.nextLine));
-    } else {
-        opening.LoadItems(text.nextLine, st);
+    const ScreenFacts screen = session.Screen();
+    if (!screen.hasHeader) {
+        return false;
+    }
+    switch (session.State().ExerciseType) {
+    case 6:
+        session.LoadSections();
+        break;
+    case 8:
+        benchmark::DoNotOptimize(session.SynonymWordLines());
+        break;
+    default:
+        session.LoadItems();
+        break;
     }
     return true;
 }
 
-template <bool Buffer, bool Utf8 = false>
+ExerciseChoice Choice(const std::string& path, int block, int exercise) {
+    ExerciseChoice choice;
+    choice.CurrentBlock = block;
+    choice.CurrentExercise = exercise;
+    choice.ExerciseFileName = path;
+    return choice;
+}
+
+template <bool Utf8 = false>
 void OpenLastExercises(benchmark::State& state) {
     const std::string& path = Utf8 ? Utf8CoursePath() : CoursePath();
-    ExerciseState st;
-    st.CurrentBlock = Blocks;
-    st.CurrentExercise = static_cast<int>(state.range(0));
+    const int exercise = static_cast<int>(state.range(0));
+    ExerciseSession session;
+    session.Choose(Choice(path, Blocks, exercise));
     for (auto _ : state) {
-        if (!(Buffer ? OpenOnBuffer(path, st) : OpenOnLines(path, st))) {
+        if (!OpenAsTheWindowDoes(session)) {
             state.SkipWithError("the generated exercise is not valid");
             break;
         }
-        benchmark::DoNotOptimize(st.ItemCount);
+        benchmark::DoNotOptimize(session.State().ItemCount);
     }
-    state.SetLabel("type " + std::to_string(TypeOf(st.CurrentExercise)));
+    state.SetLabel("type " + std::to_string(TypeOf(exercise)));
 }
 // The last exercise (type 1) and those of types 8, 7, 6 and 4 before it.
-BENCHMARK(OpenLastExercises<true>)->DenseRange(ExercisesPerBlock - 4, ExercisesPerBlock);
-BENCHMARK(OpenLastExercises<false>)->DenseRange(ExercisesPerBlock - 4, ExercisesPerBlock);
-// The UTF-8 course: its floor, and the last exercise opened both ways.
+BENCHMARK(OpenLastExercises<>)->DenseRange(ExercisesPerBlock - 4, ExercisesPerBlock);
+// A refused exercise, which also counts the lines before its header: exercise 21 of the last
+// block is named by no header.
+void RefuseMissingLastExercise(benchmark::State& state) {
+    ExerciseSession session;
+    session.Choose(Choice(CoursePath(), Blocks, ExercisesPerBlock + 1));
+    for (auto _ : state) {
+        if (OpenAsTheWindowDoes(session)) {
+            state.SkipWithError("a missing exercise was opened");
+            break;
+        }
+    }
+}
+BENCHMARK(RefuseMissingLastExercise);
+// The UTF-8 course: its floor, and the last exercise opened.
 BENCHMARK(SequentialRead<true>);
-BENCHMARK(OpenLastExercises<true, true>)->Arg(ExercisesPerBlock);
-BENCHMARK(OpenLastExercises<false, true>)->Arg(ExercisesPerBlock);
+BENCHMARK(OpenLastExercises<true>)->Arg(ExercisesPerBlock);
 
-void CountOnLines(benchmark::State& state) {
+// The chooser at start: the counts of a file it has not read (a new ChooserCounts each time).
+void ChooserFirstCount(benchmark::State& state) {
     const std::string& path = CoursePath();
     for (auto _ : state) {
-        const int blocks = CountBlocks(ReadCourseLines(path));
-        const int exercises = CountExercises(ReadCourseLines(path), 1);
-        if (blocks != CourseBlockNames || exercises != ExercisesPerBlock) {
+        ChooserCounts counts;
+        if (counts.Blocks(path) != CourseBlockNames ||
+            counts.Exercises(path, 1) != ExercisesPerBlock) {
             state.SkipWithError("wrong counts");
             break;
         }
     }
 }
-BENCHMARK(CountOnLines);
+BENCHMARK(ChooserFirstCount);
 
-void CountOnBuffer(benchmark::State& state) {
+// A step of the block box: the exercises of another block, the file unchanged.
+void ChooserBlockStep(benchmark::State& state) {
     const std::string& path = CoursePath();
+    ChooserCounts counts;
+    counts.Blocks(path);
+    int block = 0;
     for (auto _ : state) {
-        const CourseCounts counts = CountCourse(ReadCourseBuffer(path).Text(), 1);
-        if (counts.blocks != CourseBlockNames || counts.exercises != ExercisesPerBlock) {
-            state.SkipWithError("wrong counts");
-            break;
-        }
-    }
-}
-BENCHMARK(CountOnBuffer);
-
-// Choosing another block: the exercises of the last one are counted.
-void CountExercisesOfTheLastBlockOnBuffer(benchmark::State& state) {
-    const std::string& path = CoursePath();
-    for (auto _ : state) {
-        if (CountExercisesIn(ReadCourseBuffer(path).Text(), Blocks) != ExercisesPerBlock) {
+        if (counts.Exercises(path, 1 + block++ % Blocks) != ExercisesPerBlock) {
             state.SkipWithError("wrong exercise count");
             break;
         }
     }
 }
-BENCHMARK(CountExercisesOfTheLastBlockOnBuffer);
+BENCHMARK(ChooserBlockStep);
+
+// ---- Memory ---------------------------------------------------------------------------
+// The peak of the process is reset (/proc/self/clear_refs) before the case and read after it
+// (VmHWM); base_MB is what was resident before.
+
+double StatusMegabytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(key)) {
+            return std::stod(line.substr(key.size())) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A 5.4 MB course (the generated one three times over): two openings of its last exercise one
+// after the other, as when the learner opens it again.
+void SecondOpeningPeak(benchmark::State& state) {
+    static const TemporaryCourse course("5mb_course", [](std::ofstream& out) {
+        for (int copy = 0; copy < 3; ++copy) {
+            for (int b = 1; b <= Blocks; ++b) {
+                for (int e = 1; e <= ExercisesPerBlock; ++e) {
+                    WriteExercise(out, b, e, ExercisesPerBlock);
+                }
+            }
+        }
+    });
+    ExerciseSession session;
+    session.Choose(Choice(course.Path(), Blocks, ExercisesPerBlock));
+    OpenAsTheWindowDoes(session); // the first opening
+    ResetPeak();
+    const double base = StatusMegabytes("VmRSS:");
+    for (auto _ : state) {
+        OpenAsTheWindowDoes(session);
+    }
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(course.Path())) / (1 << 20);
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["after_MB"] = StatusMegabytes("VmRSS:");
+}
+BENCHMARK(SecondOpeningPeak)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---- Hostile course files -------------------------------------------------------------
 // Each is written once into a temporary file; every case reads the file and opens (or
 // refuses) the exercise, as the exercise window does.
 
-class TemporaryCourse {
-  public:
-    TemporaryCourse(const std::string& name, const std::function<void(std::ofstream&)>& write) {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("quental_bench_" + name + "_" + std::to_string(::getpid()) + ".txt"))
-                    .string();
-        std::ofstream out(path_, std::ios::binary);
-        write(out);
-    }
-    ~TemporaryCourse() { std::filesystem::remove(path_); }
-    const std::string& Path() const { return path_; }
 
-  private:
-    std::string path_;
-};
-
-// Reads the course, checks exercise 1 of block 1 and, when it is valid, loads it.
-bool OpenFirstExercise(const std::string& path, ExerciseState& st,
+// CHOSEN on exercise 1 of block 1: the course read, the exercise checked and, when it is
+// valid, loaded, as the exercise window does.
+bool OpenFirstExercise(const std::string& path, ExerciseState& /*unused*/,
                        std::vector<std::string>* listLines = nullptr) {
-    st.CurrentBlock = 1;
-    st.CurrentExercise = 1;
-    return OpenOnBuffer(path, st, listLines);
+    ExerciseSession session;
+    session.Choose(Choice(path, 1, 1));
+    return OpenAsTheWindowDoes(session, listLines);
 }
 
 // A type-6 exercise of 20,000 sections (one item each): refused for its more than ten
@@ -373,7 +432,8 @@ BENCHMARK(RefuseFirstExerciseOfFiveMegabytes)->Unit(benchmark::kMillisecond);
 void CountBlocksOfFiveMegabytes(benchmark::State& state) {
     const TemporaryCourse& course = FiveMegabyteCourse();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CountCourse(ReadCourseBuffer(course.Path()).Text(), 1));
+        ChooserCounts counts;
+        benchmark::DoNotOptimize(counts.Blocks(course.Path()));
     }
 }
 BENCHMARK(CountBlocksOfFiveMegabytes)->Unit(benchmark::kMillisecond);
@@ -408,8 +468,8 @@ BENCHMARK(RefuseOnOneLineOfFiftyMegabytes)->Unit(benchmark::kMillisecond);
 void CountOneLineOfFiftyMegabytes(benchmark::State& state) {
     const TemporaryCourse& course = OneLineOfFiftyMegabytes();
     for (auto _ : state) {
-        const CourseCounts counts = CountCourse(ReadCourseBuffer(course.Path()).Text(), 1);
-        if (counts.blocks != 1 || counts.exercises != 0) {
+        ChooserCounts counts;
+        if (counts.Blocks(course.Path()) != 1 || counts.Exercises(course.Path(), 1) != 0) {
             state.SkipWithError("wrong counts");
             break;
         }
@@ -439,60 +499,122 @@ void OpenInTwentyMegabytesOfNoise(benchmark::State& state) {
 BENCHMARK(OpenInTwentyMegabytesOfNoise)->Unit(benchmark::kMillisecond);
 
 // ---- A course of many hundred megabytes ------------------------------------------------
-// Blocks of 127 exercises until the size asked for (QUENTAL_BENCH_BIG_MB); the chooser's
-// counts at start, each run alone in its process so that its peak memory is its own.
+// Blocks of 127 exercises until the size asked for (QUENTAL_BENCH_BIG_MB); each case run alone
+// in its process.
 
-long PeakMegabytes() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-template <bool Buffer>
-void BigCourse(benchmark::State& state) {
+std::size_t BigBytes(benchmark::State& state) {
     const char* size = std::getenv("QUENTAL_BENCH_BIG_MB");
     if (size == nullptr) {
         state.SkipWithError("set QUENTAL_BENCH_BIG_MB to run");
-        return;
+        return 0;
     }
-    const std::size_t bytes = std::stoull(size) * 1'000'000;
-    const TemporaryCourse course("big", [&](std::ofstream& out) {
+    return std::stoull(size) * 1'000'000;
+}
+
+std::unique_ptr<TemporaryCourse> BigCourseFile(std::size_t bytes, int& lastBlock) {
+    return std::make_unique<TemporaryCourse>("big", [&](std::ofstream& out) {
         std::size_t written = 0;
         for (int b = 1; written < bytes; ++b) {
             std::ostringstream block;
+            lastBlock = b % 127 + 1;
             for (int e = 1; e <= 127; ++e) {
-                WriteExercise(block, b % 127 + 1, e, 127);
+                WriteExercise(block, lastBlock, e, 127);
             }
             out << block.str();
             written += block.str().size();
         }
     });
-    const long before = PeakMegabytes();
-    for (auto _ : state) {
-        int blocks = 0;
-        if (Buffer) {
-            blocks = CountCourse(ReadCourseBuffer(course.Path()).Text(), 1).blocks;
-        } else {
-            blocks = CountBlocks(ReadCourseLines(course.Path()));
-            benchmark::DoNotOptimize(CountExercises(ReadCourseLines(course.Path()), 1));
-        }
-        if (blocks != CourseBlockNames) {
-            state.SkipWithError("wrong block count");
-            break;
-        }
-    }
-    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(course.Path())) / 1e6;
-    state.counters["peak MB"] = static_cast<double>(PeakMegabytes());
-    state.counters["peak MB before"] = static_cast<double>(before);
 }
-// Hostile: a file of nothing but distinct block names ("BLOCK*1*" to "BLOCK*n*", one a line).
-void BigCourseOfDistinctNames(benchmark::State& state) {
-    const char* size = std::getenv("QUENTAL_BENCH_BIG_MB");
-    if (size == nullptr) {
-        state.SkipWithError("set QUENTAL_BENCH_BIG_MB to run");
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The floor in the same run: the seconds of a plain std::getline read of the whole file.
+double GetlineSeconds(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::size_t bytes = 0;
+    while (std::getline(in, line)) {
+        bytes += line.size();
+    }
+    benchmark::DoNotOptimize(bytes);
+    return Seconds(start);
+}
+
+// The chooser at start (block count and the exercises of block 1), then every step of the
+// block box from 1 to 127, the file unchanged.
+void BigCourseChooser(benchmark::State& state) {
+    const std::size_t bytes = BigBytes(state);
+    if (bytes == 0) {
         return;
     }
-    const std::size_t bytes = std::stoull(size) * 1'000'000;
+    int last = 0;
+    const auto course = BigCourseFile(bytes, last);
+    state.counters["getline_s"] = GetlineSeconds(course->Path());
+    ResetPeak();
+    const double base = StatusMegabytes("VmRSS:");
+    for (auto _ : state) {
+        ChooserCounts counts;
+        const auto start = std::chrono::steady_clock::now();
+        const int blocks = counts.Blocks(course->Path());
+        counts.Exercises(course->Path(), 1);
+        state.counters["first_s"] = Seconds(start);
+        const auto steps = std::chrono::steady_clock::now();
+        for (int b = 2; b <= 127; ++b) {
+            benchmark::DoNotOptimize(counts.Exercises(course->Path(), b));
+        }
+        state.counters["step_ms"] = Seconds(steps) * 1000.0 / 126;
+        if (blocks != CourseBlockNames - 1 && blocks != CourseBlockNames) {
+            state.SkipWithError("wrong block count");
+        }
+    }
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(course->Path())) / (1 << 20);
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["after_MB"] = StatusMegabytes("VmRSS:");
+}
+BENCHMARK(BigCourseChooser)->Name("BigCourse/Chooser")->Unit(benchmark::kSecond)->Iterations(1);
+
+// CHOSEN twice on the last exercise of the last block written.
+void BigCourseOpening(benchmark::State& state) {
+    const std::size_t bytes = BigBytes(state);
+    if (bytes == 0) {
+        return;
+    }
+    int last = 0;
+    const auto course = BigCourseFile(bytes, last);
+    state.counters["getline_s"] = GetlineSeconds(course->Path());
+    ResetPeak();
+    const double base = StatusMegabytes("VmRSS:");
+    ExerciseSession session;
+    session.Choose(Choice(course->Path(), last, 127));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool first = OpenAsTheWindowDoes(session);
+        state.counters["first_s"] = Seconds(start);
+        const auto second = std::chrono::steady_clock::now();
+        if (!first || !OpenAsTheWindowDoes(session)) {
+            state.SkipWithError("the last exercise was not opened");
+        }
+        state.counters["second_s"] = Seconds(second);
+    }
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(course->Path())) / (1 << 20);
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    state.counters["after_MB"] = StatusMegabytes("VmRSS:");
+}
+BENCHMARK(BigCourseOpening)->Name("BigCourse/Opening")->Unit(benchmark::kSecond)->Iterations(1);
+
+// Hostile: a file of nothing but distinct block names ("BLOCK*1*" to "BLOCK*n*", one a line).
+void BigCourseOfDistinctNames(benchmark::State& state) {
+    const std::size_t bytes = BigBytes(state);
+    if (bytes == 0) {
+        return;
+    }
     int names = 0;
     const TemporaryCourse course("names", [&](std::ofstream& out) {
         std::string chunk;
@@ -504,24 +626,25 @@ void BigCourseOfDistinctNames(benchmark::State& state) {
             out << chunk;
         }
     });
-    const long before = PeakMegabytes();
+    ResetPeak();
+    const double base = StatusMegabytes("VmRSS:");
     for (auto _ : state) {
-        if (CountCourse(ReadCourseBuffer(course.Path()).Text(), 1).blocks != names) {
+        ChooserCounts counts;
+        if (counts.Blocks(course.Path()) != names) {
             state.SkipWithError("wrong block count");
             break;
         }
     }
-    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(course.Path())) / 1e6;
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(course.Path())) / (1 << 20);
     state.counters["names"] = names;
-    state.counters["peak MB"] = static_cast<double>(PeakMegabytes());
-    state.counters["peak MB before"] = static_cast<double>(before);
+    state.counters["base_MB"] = base;
+    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
 }
 BENCHMARK(BigCourseOfDistinctNames)
     ->Name("BigCourse/DistinctNames")
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
-BENCHMARK(BigCourse<true>)->Name("BigCourse/Buffer")->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BigCourse<false>)->Name("BigCourse/Lines")->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 } // namespace quental

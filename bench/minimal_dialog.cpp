@@ -1,5 +1,6 @@
 // The floor for start-up time and memory: a Qt Widgets program that shows a dialog with one
-// label, so that it starts the font system as any window with text does.
+// label, so that it starts the font system as any window with text does. With --maximized it
+// is shown maximized, as QUENTAL's main window is (its window buffer then the screen's size).
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
     dialog.resize(808, 573);
     QLabel label(QStringLiteral("Hello"), &dialog);
     label.move(20, 20);
-    dialog.show();
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--maximized")) {
+        dialog.showMaximized();
+    } else {
+        dialog.show();
+    }
     return app.exec();
 }

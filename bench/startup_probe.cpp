@@ -1,12 +1,15 @@
 // Starts a program and reports, in milliseconds from the launch, when each of the named
-// windows is first mapped (viewable) on the X display, with the processor time the program
-// had used by then (all its threads; less disturbed by a loaded machine than the wall clock;
+// windows is first mapped (viewable) on the X display and when the program first draws into
+// it (the first damage the X server reports on it, watched from the moment the window is seen
+// with its title, which Qt gives it before mapping it), with the processor time the program
+// had used by the mapping (all its threads; less disturbed by a loaded machine than the wall clock;
 // it takes in what the program does after asking for its windows while they are mapped),
 // and its resident memory one second after the launch. Polls the window tree every 2 ms from
 // this process, so the watching costs no process start per look.
-// Usage: startup_probe TITLE... -- PROGRAM [ARGS...]; prints "ms cpu_ms ... rss_kb".
+// Usage: startup_probe TITLE... -- PROGRAM [ARGS...]; prints "ms cpu_ms painted_ms ... rss_kb".
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <csignal>
 #include <cstdio>
@@ -37,10 +40,13 @@ bool Viewable(Display* d, Window w) {
 // looks for every title, so that a program watched for two windows does not load the X server,
 // which its window manager shares, more than one watched for one window.
 void Find(Display* d, Window w, const std::vector<std::string>& titles, std::vector<bool>& shown,
-          int depth) {
+          std::vector<Window>& seen, int depth) {
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name != nullptr) {
         for (std::size_t t = 0; t < titles.size(); ++t) {
+            if (titles[t] == name && seen[t] == 0) {
+                seen[t] = w;
+            }
             if (!shown[t] && titles[t] == name && Viewable(d, w)) {
                 shown[t] = true;
             }
@@ -58,7 +64,7 @@ void Find(Display* d, Window w, const std::vector<std::string>& titles, std::vec
         return;
     }
     for (unsigned i = 0; i < count; ++i) {
-        Find(d, children[i], titles, shown, depth - 1);
+        Find(d, children[i], titles, shown, seen, depth - 1);
     }
     if (children != nullptr) {
         XFree(children);
@@ -115,6 +121,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(XErrors);
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(d, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "startup_probe: the X server has no DAMAGE extension\n");
+        return 2;
+    }
     const double start = NowMs();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -125,22 +137,45 @@ int main(int argc, char** argv) {
     }
     std::vector<double> mapped(titles.size(), -1);
     std::vector<double> cpu(titles.size(), -1);
+    std::vector<double> painted(titles.size(), -1);
+    std::vector<Window> seen(titles.size(), 0);
+    std::vector<Damage> damage(titles.size(), 0);
     std::size_t left = titles.size();
+    std::size_t unpainted = titles.size();
     long rss = -1;
-    while (NowMs() - start < 10000 && (left > 0 || rss < 0)) {
-        if (left > 0) {
+    while (NowMs() - start < 10000 && (left > 0 || unpainted > 0 || rss < 0)) {
+        if (left > 0 || unpainted > 0) {
             std::vector<bool> shown(titles.size());
             for (std::size_t t = 0; t < titles.size(); ++t) {
                 shown[t] = mapped[t] >= 0;
             }
-            Find(d, DefaultRootWindow(d), titles, shown, 3);
+            Find(d, DefaultRootWindow(d), titles, shown, seen, 3);
             const double now = NowMs() - start;
             for (std::size_t t = 0; t < titles.size(); ++t) {
+                if (seen[t] != 0 && damage[t] == 0) {
+                    damage[t] = XDamageCreate(d, seen[t], XDamageReportNonEmpty);
+                }
                 if (shown[t] && mapped[t] < 0) {
                     mapped[t] = now;
                     cpu[t] = CpuMs(pid);
                     --left;
                 }
+            }
+            XSync(d, False);
+            while (XPending(d) > 0) {
+                XEvent e;
+                XNextEvent(d, &e);
+                if (e.type != damageEvent + XDamageNotify) {
+                    continue;
+                }
+                const auto* notify = reinterpret_cast<const XDamageNotifyEvent*>(&e);
+                for (std::size_t t = 0; t < titles.size(); ++t) {
+                    if (notify->drawable == seen[t] && painted[t] < 0) {
+                        painted[t] = NowMs() - start;
+                        --unpainted;
+                    }
+                }
+                XDamageSubtract(d, notify->damage, None, None);
             }
         }
         if (rss < 0 && NowMs() - start >= 1000) {
@@ -156,8 +191,8 @@ int main(int argc, char** argv) {
     waitpid(pid, nullptr, 0);
     XCloseDisplay(d);
     for (std::size_t t = 0; t < titles.size(); ++t) {
-        std::printf("%.1f %.1f ", mapped[t], cpu[t]);
+        std::printf("%.1f %.1f %.1f ", mapped[t], cpu[t], painted[t]);
     }
     std::printf("%ld\n", rss);
-    return left == 0 ? 0 : 1;
+    return left == 0 && unpainted == 0 ? 0 : 1;
 }

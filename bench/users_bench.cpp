@@ -6,6 +6,7 @@
 #include "app/program_state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "session/exercise_session.h"
 #include "users/marking.h"
 #include "users/marks_report.h"
 #include "users/users_file.h"
@@ -95,9 +96,30 @@ const HugeUsersFile& OneLine() {
     return file;
 }
 
+// The program state the windows share, as main makes it for a run.
+ProgramState& Program() {
+    static ProgramState program;
+    return program;
+}
+
 void UseDir(const HugeUsersFile& file) {
     Program().DataDir = file.Dir();
 }
+
+// The floor, in the same run: a plain std::getline read of the 50 MB file of many learners.
+void BM_GetlineFloor(benchmark::State& state) {
+    UseDir(Many());
+    Measure(state, [] {
+        std::ifstream in(Many().Dir() + "qu_users.txt", std::ios::binary);
+        std::string line;
+        std::size_t bytes = 0;
+        while (std::getline(in, line)) {
+            bytes += line.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    });
+}
+BENCHMARK(BM_GetlineFloor)->Unit(benchmark::kMillisecond);
 
 void BM_RefuseOneHugeLine(benchmark::State& state) {
     UseDir(OneLine());
@@ -126,12 +148,16 @@ void BM_MarksReport(benchmark::State& state) {
 }
 BENCHMARK(BM_MarksReport)->Unit(benchmark::kMillisecond);
 
+// Recording a mark as the exercise window does: through the session of the exercise worked.
 void BM_RecordMark(benchmark::State& state) {
     UseDir(Many());
     int exercise = 0;
+    ExerciseSession session;
+    session.State().CurrentBlock = 1;
+    session.State().BlockExerciseCount = 127;
     Measure(state, [&] {
-        benchmark::DoNotOptimize(
-            RecordMark(Program().UsersPlace(), "**User 10*", 1, 1 + exercise++ % 50, '4', 127));
+        session.State().CurrentExercise = 1 + exercise++ % 50;
+        benchmark::DoNotOptimize(session.RecordResult(Program().UsersPlace(), "**User 10*", '4'));
     });
 }
 BENCHMARK(BM_RecordMark)->Unit(benchmark::kMillisecond);

@@ -303,8 +303,12 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         int backRight = 0;
         test::WhenModalShown([&](QWidget* w) {
             shown = w == c.form2;
-            test::WaitFor(
-                [&] { return c.form2->Label1->Caption() == "Block two, third exercise"; });
+            // The activation runs once the window is exposed; the heading of the opening
+            // before stands until then, so the main window's stepping aside is waited for too.
+            test::WaitFor([&] {
+                return c->isMinimized() &&
+                       c.form2->Label1->Caption() == "Block two, third exercise";
+            });
             heading = c.form2->Label1->Caption();
             exerciseWindowMaximized = c.form2->isMaximized();
             exerciseWindowWidth = c.form2->W();

@@ -151,6 +151,51 @@ void CompareOpening(const std::string& bytes, const Lines& lines, int block, int
         opening.LoadSubExercises(now);
     }
     ExpectSameTables(old, now, where + " sections");
+
+    // An opening that keeps only the exercise's own lines and lets the course go gives the
+    // screen and the loads of the type the screen is set up for as the one that keeps it.
+    ExerciseState st;
+    st.CurrentBlock = block;
+    st.CurrentExercise = exercise;
+    ExerciseOpening taken(CourseBufferOf(bytes), block, exercise);
+    taken.Validate(st);
+    taken.Take(st.HasExample);
+    EXPECT_TRUE(taken.HasHeader()) << where;
+    ASSERT_EQ(lines[header], taken.HeaderLine()) << where;
+    const ScreenText st1 = taken.Screen(st.HasExample);
+    EXPECT_EQ(so.title, st1.title) << where;
+    EXPECT_EQ(so.example, st1.example) << where;
+    EXPECT_EQ(sn.nextLine, st1.nextLine) << where;
+    int screenType = 0;
+    if (!ErrorOf([&] { screenType = ExerciseTypeForScreen(lines[header]); }).empty()) {
+        return; // the screen set-up raises: nothing is loaded
+    }
+    ExerciseState ref; // loaded from the lines, fresh as st is
+    ref.CurrentBlock = block;
+    ref.CurrentExercise = exercise;
+    ref.ExerciseType = st.ExerciseType = screenType;
+    if (screenType == 8) {
+        EXPECT_EQ(SynonymWordLines(lines, so.nextLine), taken.SynonymWordLines(st1.nextLine))
+            << where;
+        return;
+    }
+    {
+        const auto draws = Draws();
+        if (screenType == 6) {
+            LoadSubExercises(lines, ref);
+        } else {
+            LoadItems(lines, so.nextLine, ref);
+        }
+    }
+    {
+        const auto draws = Draws();
+        if (screenType == 6) {
+            taken.LoadSubExercises(st);
+        } else {
+            taken.LoadItems(st1.nextLine, st);
+        }
+    }
+    ExpectSameTables(ref, st, where + " taken");
 }
 
 // Compares the counts and every exercise a line of the course names (and some it does not).
@@ -175,7 +220,13 @@ void CompareCourse(const std::string& bytes, const std::string& name) {
             named.insert({static_cast<int>(b), static_cast<int>(e) + 1});
         }
     }
+    // The chooser's one pass gives the same counts for every block.
+    const CourseTally tally = TallyCourse(text);
+    EXPECT_EQ(tally.blocks, CountBlocks(lines));
     for (int b : blocks) {
+        if (b < KeptBlocks) {
+            EXPECT_EQ(tally.ExercisesOf(b), CountExercises(lines, b)) << "block " << b;
+        }
         const CourseCounts counts = CountCourse(text, b);
         EXPECT_EQ(counts.blocks, CountBlocks(lines));
         EXPECT_EQ(counts.exercises, CountExercises(lines, b)) << "block " << b;

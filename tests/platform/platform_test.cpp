@@ -99,6 +99,35 @@ TEST(Files, ReplacementOverADirectoryFailsAndKeepsIt) {
     EXPECT_EQ(dir.ReadRaw("qu_users.txt"), "**A*\r\n");
 }
 
+// A mapped file gives its bytes; one cut short by another program while it is mapped reads as
+// zeros past its new end instead of ending the program (SIGBUS); an empty file maps nothing,
+// and a folder or a missing file is refused as by every other read.
+TEST(Files, MappedFileReadsAsZerosWhereAnotherProgramCutItShort) {
+    test::TempDir dir;
+    const std::string path = dir.Path() + "course.txt";
+    const std::string bytes(3 * 4096 + 100, 'x');
+    dir.WriteRaw("course.txt", bytes);
+    {
+        FileContent mapped = MapWholeFile(path);
+        ASSERT_EQ(mapped.View(), bytes);
+        std::filesystem::resize_file(path, 10);
+        const std::string_view view = mapped.View();
+        ASSERT_EQ(view.size(), bytes.size());
+        EXPECT_EQ(view.substr(0, 10), std::string(10, 'x'));
+        EXPECT_EQ(view.substr(2 * 4096, 100), std::string(100, '\0')) << "a page past the end";
+        EXPECT_EQ(view.back(), '\0');
+    }
+    dir.WriteRaw("empty.txt", "");
+    EXPECT_EQ(MapWholeFile(dir.Path() + "empty.txt").Size(), 0u);
+    EXPECT_THROW(MapWholeFile(dir.Path() + "missing.txt"), IoError);
+    EXPECT_THROW(MapWholeFile(dir.Path()), IoError);
+    // Each mapping is let go with its content: many one after the other all work.
+    for (int k = 0; k < 100; ++k) {
+        dir.WriteRaw("course.txt", bytes);
+        EXPECT_EQ(MapWholeFile(path).Size(), bytes.size());
+    }
+}
+
 TEST(Random, StaysInRangeAndCanBePinned) {
     Randomize();
     for (int i = 0; i < 200; ++i) {

@@ -184,8 +184,12 @@ TEST(ExerciseSession, OpensTheNamedFileOnceAndReadsItAgainForALaterScreen) {
     dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*First", "go-->*went*"});
     ASSERT_TRUE(session.Open().valid);
     // The check's reading is the one the screen uses, even when the file changes after it.
-    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*Second", "go-->*went*"});
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*Second", "go-->*gone*"});
     EXPECT_EQ(std::string(session.Screen().title), "First");
+    // The items too come from the lines the check kept, not from the file as it is now.
+    session.LoadItems();
+    EXPECT_EQ(st.ItemCount, 1);
+    EXPECT_EQ(std::string(st.ItemAnswer[1]), "*went*");
     // A set-up without a check (a redo) reads the file as it is now.
     EXPECT_EQ(std::string(session.Screen().title), "Second");
     dir.Write("quental.txt", {"nothing"});

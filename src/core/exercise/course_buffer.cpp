@@ -175,7 +175,7 @@ CourseBuffer::CourseBuffer(FileContent bytes) : bytes_(std::move(bytes)) {
 }
 
 CourseBuffer ReadCourseBuffer(const std::string& path) {
-    return CourseBuffer(ReadWholeFile(path));
+    return CourseBuffer(MapWholeFile(path));
 }
 
 CourseBuffer CourseBufferOf(std::string_view bytes) {

@@ -25,7 +25,9 @@ private:
     FileContent bytes_;
 };
 
-// Reads and decodes a course file; raises IoError when it cannot be read.
+// The course file mapped (MapWholeFile) and decoded: a file in code page 1251 or in ASCII is
+// read where it lies, never copied; one in UTF-8 is decoded in place, into the private copies
+// of the pages it changes. Raises IoError when it cannot be read.
 CourseBuffer ReadCourseBuffer(const std::string& path);
 
 // The same from bytes already in memory (tests, fuzzing).

@@ -4,6 +4,7 @@
 #include "exercise/course_format.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_set>
@@ -165,7 +166,90 @@ private:
 // The part of the block tag after "BLOCK*": the number and its closing "*".
 std::string BlockDigits(int block) { return BlockTag(block).substr(6); }
 
+// The block numbers a line counts an exercise of: those whose tag "BLOCK*" + number + "*"
+// it holds (the number as IntToStr writes it: no sign, no leading zero), when the line also
+// holds "NUMBER*"; each number once. Tags are looked at only where the line has a "*".
+void ExerciseBlocksOf(std::string_view line, std::vector<int>& blocks) {
+    blocks.clear();
+    bool number = false;
+    for (std::size_t star = 0;; ++star) {
+        const auto* at = static_cast<const char*>(
+            std::memchr(line.data() + star, '*', line.size() - star));
+        if (at == nullptr) {
+            break;
+        }
+        star = static_cast<std::size_t>(at - line.data());
+        if (EndsWithFolded(line, star, "BLOCK")) {
+            std::size_t k = star + 1;
+            long long value = 0;
+            while (k < line.size() && line[k] >= '0' && line[k] <= '9' && value < KeptBlocks) {
+                value = value * 10 + (line[k] - '0');
+                ++k;
+            }
+            const std::size_t digits = k - star - 1;
+            const bool canonical = digits > 0 && (digits == 1 || line[star + 1] != '0');
+            if (canonical && k < line.size() && line[k] == '*' && value < KeptBlocks &&
+                std::find(blocks.begin(), blocks.end(), static_cast<int>(value)) ==
+                    blocks.end()) {
+                blocks.push_back(static_cast<int>(value));
+            }
+        } else if (EndsWithFolded(line, star, "NUMBER")) {
+            number = true;
+        }
+    }
+    if (!number) {
+        blocks.clear();
+    }
+}
+
 } // namespace
+
+CourseTally TallyCourse(std::string_view text) {
+    NameSet seen(text);
+    CourseTally tally;
+    std::vector<int> blocks;
+    ForEachLine(text, [&](std::string_view line) {
+        const LineFacts facts = FactsOf(line, "*");
+        if (facts.hasName) {
+            seen.Insert(facts.name);
+        }
+        ExerciseBlocksOf(line, blocks);
+        for (const int b : blocks) {
+            if (static_cast<std::size_t>(b) >= tally.exercises.size()) {
+                tally.exercises.resize(static_cast<std::size_t>(b) + 1, 0);
+            }
+            ++tally.exercises[static_cast<std::size_t>(b)];
+        }
+    });
+    tally.blocks = static_cast<int>(seen.Count());
+    return tally;
+}
+
+void ChooserCounts::Refresh(const std::string& path) {
+    const FileStamp stamp = StampOf(path);
+    if (read_ && path == path_ && stamp == stamp_) {
+        return;
+    }
+    read_ = false;
+    tally_ = CourseTally(); // the old counts go before the file is read again
+    tally_ = TallyCourse(ReadCourseBuffer(path).Text());
+    path_ = path;
+    stamp_ = stamp;
+    read_ = true;
+}
+
+int ChooserCounts::Blocks(const std::string& path) {
+    Refresh(path);
+    return tally_.blocks;
+}
+
+int ChooserCounts::Exercises(const std::string& path, int block) {
+    Refresh(path);
+    if (block < 0 || block >= KeptBlocks) {
+        return CountExercisesIn(ReadCourseBuffer(path).Text(), block);
+    }
+    return tally_.ExercisesOf(block);
+}
 
 CourseCounts CountCourse(std::string_view text, int block) {
     const std::string digits = BlockDigits(block);

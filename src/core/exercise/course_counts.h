@@ -1,5 +1,7 @@
 #pragma once
 // The chooser's counts over the lines of the course file.
+#include "platform/files.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +28,36 @@ CourseCounts CountCourse(std::string_view text, int block);
 
 // CountExercises over the text of the course.
 int CountExercisesIn(std::string_view text, int block);
+
+// Every count the chooser asks for, in one pass over the text: the block count, and
+// CountExercisesIn for every block from 0 to KeptBlocks - 1 (a block numbered so high that
+// no course reaches it is counted again when asked for).
+inline constexpr int KeptBlocks = 1 << 16;
+struct CourseTally {
+    int blocks = 0;
+    std::vector<int> exercises; // index = block; a block beyond the vector has none
+    int ExercisesOf(int block) const {
+        return block >= 0 && static_cast<std::size_t>(block) < exercises.size()
+                   ? exercises[static_cast<std::size_t>(block)]
+                   : 0;
+    }
+};
+CourseTally TallyCourse(std::string_view text);
+
+// The chooser's counts of the course file, read once for each state of the file: they are
+// read again only when the file has changed since (another file, size or time of change), so
+// stepping through the blocks reads nothing. Raises IoError when the file cannot be read.
+class ChooserCounts {
+public:
+    int Blocks(const std::string& path);
+    int Exercises(const std::string& path, int block);
+
+private:
+    void Refresh(const std::string& path);
+    std::string path_;
+    bool read_ = false;
+    FileStamp stamp_;
+    CourseTally tally_;
+};
 
 } // namespace quental

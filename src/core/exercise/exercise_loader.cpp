@@ -4,12 +4,14 @@
 #include "exercise/course_buffer.h"
 #include "exercise/course_format.h"
 #include "exercise/words.h"
+#include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace quental {
 namespace {
@@ -318,14 +320,13 @@ ScreenText ScreenTextOf(Lines& lines, std::size_t header, bool hasExample) {
     return text;
 }
 
-template <class Lines>
-void LoadItemsOf(Lines& lines, std::size_t nextLine, ExerciseState& st) {
+// Puts the item lines read (at most MaxItems of them) into the item tables and shuffles them
+// unless the exercise keeps its order (type 2).
+void FillItems(const std::vector<RawItem>& items, ExerciseState& st) {
     st.ItemCount = 0;
     st.CurrentItem = 1;
     st.MistakeCount = 0;
     ClearItemTables(st);
-    const std::string before = nextLine > 0 ? LineOrEmpty(lines, nextLine - 1) : std::string{};
-    const std::vector<RawItem> items = ReadItemLines(lines, nextLine, before, st.ExerciseType == 4);
     for (const RawItem& raw : items) {
         if (st.ItemCount >= MaxItems) {
             break;
@@ -342,6 +343,18 @@ void LoadItemsOf(Lines& lines, std::size_t nextLine, ExerciseState& st) {
     }
 }
 
+// The item lines LoadItems reads from NextLine on (type 4 with their field answers).
+template <class Lines>
+std::vector<RawItem> LoadedItemLines(Lines& lines, std::size_t nextLine, bool withFieldAnswers) {
+    const std::string before = nextLine > 0 ? LineOrEmpty(lines, nextLine - 1) : std::string{};
+    return ReadItemLines(lines, nextLine, before, withFieldAnswers);
+}
+
+template <class Lines>
+void LoadItemsOf(Lines& lines, std::size_t nextLine, ExerciseState& st) {
+    FillItems(LoadedItemLines(lines, nextLine, st.ExerciseType == 4), st);
+}
+
 void ClearSections(ExerciseState& st) {
     st.SubExerciseCount = 0;
     st.MistakeCount = 0;
@@ -351,9 +364,8 @@ void ClearSections(ExerciseState& st) {
     ClearItemTables(st);
 }
 
-template <class Lines>
-void LoadSectionsOf(Lines& lines, std::size_t header, ExerciseState& st) {
-    const SectionPlan plan = PlanSections(lines, header);
+// Puts the sections of the plan into the tables, in an order shuffled with nine exchanges.
+void FillSections(const SectionPlan& plan, ExerciseState& st) {
     const int count = std::min(plan.count, MaxSections);
 
     std::array<int, MaxSections + 1> order{};
@@ -384,6 +396,11 @@ void LoadSectionsOf(Lines& lines, std::size_t header, ExerciseState& st) {
         }
         st.SubExerciseCount = k;
     }
+}
+
+template <class Lines>
+void LoadSectionsOf(Lines& lines, std::size_t header, ExerciseState& st) {
+    FillSections(PlanSections(lines, header), st);
 }
 
 template <class Lines>
@@ -560,6 +577,20 @@ std::vector<std::string> SynonymWordLines(const std::vector<std::string>& lines,
 
 // ---- One opening on one buffer ----------------------------------------------------------
 
+// What the screen and the loaders take of an opened exercise, read out of the course: the
+// header, the heading and example, and what the type the screen is set up for loads.
+struct ExerciseOpening::Taken {
+    std::string header;
+    bool hasExample = false;
+    ScreenText screen;
+    // The type the screen is laid out for (0 when the header's first "#" holds no number:
+    // Screen then raises, and nothing is loaded).
+    int type = 0;
+    std::vector<RawItem> items;          // types other than 6 and 8
+    SectionPlan plan;                    // type 6
+    std::vector<std::string> wordLines;  // type 8
+};
+
 ExerciseOpening::ExerciseOpening(CourseBuffer course, int block, int exercise)
     : course_(std::move(course)) {
     header_ = FindHeaderIn(course_.Text(), block, exercise);
@@ -567,6 +598,11 @@ ExerciseOpening::ExerciseOpening(CourseBuffer course, int block, int exercise)
         lines_ = LinesFrom(course_.Text(), *header_);
     }
 }
+
+ExerciseOpening::ExerciseOpening() = default;
+ExerciseOpening::~ExerciseOpening() = default;
+ExerciseOpening::ExerciseOpening(ExerciseOpening&&) noexcept = default;
+ExerciseOpening& ExerciseOpening::operator=(ExerciseOpening&&) noexcept = default;
 
 std::size_t ExerciseOpening::LineNumber(std::size_t line) const {
     return *header_ == 0 ? line : line + LineNumberAt(course_.Text(), *header_);
@@ -586,12 +622,46 @@ Validation ExerciseOpening::Validate(ExerciseState& st) {
     return v;
 }
 
+void ExerciseOpening::Take(bool hasExample) {
+    if (header_ && !taken_) {
+        auto taken = std::make_unique<Taken>();
+        taken->header = HeaderLine();
+        taken->hasExample = hasExample;
+        taken->screen = ScreenTextOf(lines_, 0, hasExample);
+        try {
+            taken->type = ExerciseTypeForScreen(taken->header);
+        } catch (const ConversionError&) {
+            taken->type = 0;
+        }
+        const std::size_t next = taken->screen.nextLine;
+        if (taken->type == 6) {
+            taken->plan = PlanSections(lines_, 0);
+        } else if (taken->type == 8) {
+            taken->wordLines = SynonymWordLinesOf(lines_, next);
+        } else if (taken->type != 0) {
+            taken->items = LoadedItemLines(lines_, next, taken->type == 4);
+            if (taken->items.size() > static_cast<std::size_t>(MaxItems)) {
+                taken->items.resize(static_cast<std::size_t>(MaxItems)); // never loaded
+            }
+        }
+        taken_ = std::move(taken);
+    }
+    lines_ = LinesFrom();
+    course_ = CourseBuffer();
+}
+
 std::string ExerciseOpening::HeaderLine() {
+    if (taken_) {
+        return taken_->header;
+    }
     return header_ && lines_.Has(0) ? std::string(lines_.At(0)) : std::string{};
 }
 
 ScreenText ExerciseOpening::Screen(bool hasExample) {
-    return header_ ? ScreenTextOf(lines_, 0, hasExample) : ScreenText{};
+    if (taken_ && taken_->hasExample == hasExample) {
+        return taken_->screen;
+    }
+    return header_ && !taken_ ? ScreenTextOf(lines_, 0, hasExample) : ScreenText{};
 }
 
 std::vector<SourceItem> ExerciseOpening::ItemLines(bool hasExample, int type) {
@@ -599,6 +669,13 @@ std::vector<SourceItem> ExerciseOpening::ItemLines(bool hasExample, int type) {
 }
 
 void ExerciseOpening::LoadItems(std::size_t nextLine, ExerciseState& st) {
+    if (taken_) {
+        FillItems(taken_->type == st.ExerciseType && taken_->type != 6 && taken_->type != 8
+                      ? taken_->items
+                      : std::vector<RawItem>{},
+                  st);
+        return;
+    }
     if (!header_) {
         // Nothing read: the tables are emptied as the loader does on an empty file.
         std::vector<std::string> none;
@@ -610,12 +687,21 @@ void ExerciseOpening::LoadItems(std::size_t nextLine, ExerciseState& st) {
 
 void ExerciseOpening::LoadSubExercises(ExerciseState& st) {
     ClearSections(st);
+    if (taken_) {
+        if (taken_->type == 6) {
+            FillSections(taken_->plan, st);
+        }
+        return;
+    }
     if (header_) {
         LoadSectionsOf(lines_, 0, st);
     }
 }
 
 std::vector<std::string> ExerciseOpening::SynonymWordLines(std::size_t nextLine) {
+    if (taken_) {
+        return taken_->type == 8 ? taken_->wordLines : std::vector<std::string>{};
+    }
     return header_ ? SynonymWordLinesOf(lines_, nextLine) : std::vector<std::string>{};
 }
 

@@ -8,6 +8,7 @@
 #include "exercise/exercise_state.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,10 +127,17 @@ std::vector<std::string> SynonymWordLines(const std::vector<std::string>& lines,
 // line numbers (Validation::line and header, SourceItem::line, ScreenText::nextLine, NextLine
 // arguments) count from the header line, which is 0; LineNumber turns them into line numbers
 // of the file.
+//
+// Take keeps what the screen set-up and the loaders read (for the type the screen is set up
+// for) and lets the course go; after it only HasHeader, HeaderLine, Screen (with the same
+// hasExample), LoadItems, LoadSubExercises and SynonymWordLines answer, from what was kept.
 class ExerciseOpening {
 public:
-    ExerciseOpening() = default;
+    ExerciseOpening();
     ExerciseOpening(CourseBuffer course, int block, int exercise);
+    ~ExerciseOpening();
+    ExerciseOpening(ExerciseOpening&&) noexcept;
+    ExerciseOpening& operator=(ExerciseOpening&&) noexcept;
 
     bool HasHeader() const { return header_.has_value(); }
     // The 0-based line of the file for a line counted from the header.
@@ -148,7 +156,12 @@ public:
     void LoadSubExercises(ExerciseState& st);
     std::vector<std::string> SynonymWordLines(std::size_t nextLine);
 
+    // Keeps the exercise's own lines as said above and releases the course.
+    void Take(bool hasExample);
+
 private:
+    struct Taken;
+    std::unique_ptr<Taken> taken_;
     CourseBuffer course_;
     std::optional<std::size_t> header_; // the byte where the header line begins
     LinesFrom lines_;                   // the lines from the header on

@@ -2,10 +2,15 @@
 
 #include "platform/errors.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <mutex>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -295,6 +300,139 @@ FileContent ReadWholeFile(const std::string& path) {
         size += n;
     }
     return FileContent(std::move(data), size);
+}
+
+// The mappings alive. A file cut short by another program while it is mapped raises SIGBUS on
+// a read of a page past its new end; the handler puts a page of zeros in that place, so the
+// reading goes on over zeros (a course that ends early, refused or counted as such) instead
+// of ending the program. A fault anywhere else is left to the handler that was there before.
+namespace {
+
+struct MappedRegion {
+    std::atomic<char*> begin{nullptr};
+    std::atomic<std::size_t> length{0};
+};
+constexpr std::size_t MaxMappings = 32;
+MappedRegion mappedRegions[MaxMappings];
+struct sigaction previousBusHandler {};
+long pageSize = 4096;
+
+void OnBusError(int sig, siginfo_t* info, void* context) {
+    auto* at = static_cast<char*>(info->si_addr);
+    for (MappedRegion& region : mappedRegions) {
+        char* begin = region.begin.load();
+        if (begin != nullptr && at >= begin && at < begin + region.length.load()) {
+            const auto page = reinterpret_cast<std::uintptr_t>(at) &
+                              ~static_cast<std::uintptr_t>(pageSize - 1);
+            if (::mmap(reinterpret_cast<void*>(page), static_cast<std::size_t>(pageSize),
+                       PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                       0) != MAP_FAILED) {
+                return; // the read is made again, on the zeros
+            }
+        }
+    }
+    if ((previousBusHandler.sa_flags & SA_SIGINFO) != 0 &&
+        previousBusHandler.sa_sigaction != nullptr) {
+        previousBusHandler.sa_sigaction(sig, info, context);
+        return;
+    }
+    // Not a read of a mapped course: the fault takes its default course.
+    ::signal(SIGBUS, previousBusHandler.sa_handler == SIG_IGN ? SIG_DFL
+                                                              : previousBusHandler.sa_handler);
+}
+
+void InstallBusHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pageSize = ::sysconf(_SC_PAGESIZE);
+        struct sigaction action {};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &previousBusHandler);
+    });
+}
+
+// A free place in the table for the mapping, or none (the file is then read instead).
+MappedRegion* Register(char* begin, std::size_t length) {
+    for (MappedRegion& region : mappedRegions) {
+        char* none = nullptr;
+        if (region.begin.load() == nullptr) {
+            region.length.store(length);
+            if (region.begin.compare_exchange_strong(none, begin)) {
+                return &region;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Unregister(char* begin) {
+    for (MappedRegion& region : mappedRegions) {
+        char* expected = begin;
+        if (region.begin.compare_exchange_strong(expected, nullptr)) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+FileContent FileContent::OfMapping(char* data, std::size_t length) {
+    FileContent content;
+    content.data_ = data;
+    content.size_ = length;
+    content.mapped_ = length;
+    return content;
+}
+
+void FileContent::Free() {
+    if (mapped_ > 0) {
+        Unregister(data_);
+        ::munmap(data_, mapped_);
+    }
+    heap_.reset();
+    data_ = nullptr;
+    size_ = 0;
+    mapped_ = 0;
+}
+
+void FileContent::Take(FileContent& other) {
+    heap_ = std::move(other.heap_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, 0);
+}
+
+FileContent MapWholeFile(const std::string& path) {
+    InstallBusHandler();
+    Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/true);
+    const struct stat st = RegularFileStatus(d.Get(), path);
+    if (st.st_size <= 0) {
+        return {};
+    }
+    const auto length = static_cast<std::size_t>(st.st_size);
+    void* at = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, d.Get(), 0);
+    if (at == MAP_FAILED) {
+        RaiseFromErrno(errno, path);
+    }
+    if (Register(static_cast<char*>(at), length) == nullptr) {
+        ::munmap(at, length);
+        return ReadWholeFile(path);
+    }
+    // Read from its start to its end, mostly once.
+    ::madvise(at, length, MADV_SEQUENTIAL);
+    return FileContent::OfMapping(static_cast<char*>(at), length);
+}
+
+FileStamp StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        RaiseFromErrno(errno, path);
+    }
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
 }
 
 std::string ReadFileBytes(const std::string& path) {

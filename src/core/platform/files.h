@@ -55,25 +55,61 @@ public:
 // when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
-// The whole content of a file in one buffer allocated once for its size and filled straight by
-// the reads, with no copy per chunk and no zero-filling (the course file, read once for each
-// opening). Raises IoError as ReadFileBytes does.
+// The whole content of a file in one buffer: allocated once for its size and filled straight
+// by the reads, with no copy per chunk and no zero-filling (ReadWholeFile), or the file mapped
+// into memory as it lies (MapWholeFile). Raises IoError as ReadFileBytes does.
 class FileContent {
 public:
     FileContent() = default;
     FileContent(std::unique_ptr<char[]> data, std::size_t size)
-        : data_(std::move(data)), size_(size) {}
-    std::string_view View() const { return {data_.get(), size_}; }
-    char* Data() { return data_.get(); }
+        : heap_(std::move(data)), data_(heap_.get()), size_(size) {}
+    FileContent(const FileContent&) = delete;
+    FileContent& operator=(const FileContent&) = delete;
+    FileContent(FileContent&& other) noexcept { Take(other); }
+    FileContent& operator=(FileContent&& other) noexcept {
+        if (this != &other) {
+            Free();
+            Take(other);
+        }
+        return *this;
+    }
+    ~FileContent() { Free(); }
+
+    std::string_view View() const { return {data_, size_}; }
+    // The bytes, which may be changed in place (a mapping is private: the file stays as it is).
+    char* Data() { return data_; }
     std::size_t Size() const { return size_; }
     // Keeps the first Size bytes (Size <= Size()).
     void Shrink(std::size_t size) { size_ = size < size_ ? size : size_; }
 
+    // The bytes of a private mapping of Length bytes at Data (MapWholeFile).
+    static FileContent OfMapping(char* data, std::size_t length);
+
 private:
-    std::unique_ptr<char[]> data_;
+    void Free();
+    void Take(FileContent& other);
+
+    std::unique_ptr<char[]> heap_;
+    char* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t mapped_ = 0; // the length of the mapping at data_; 0 for bytes on the heap
 };
 FileContent ReadWholeFile(const std::string& path);
+// The file mapped read-only and private: its pages are read as they are first touched and
+// given back when the content goes, so nothing is copied and the memory held is the page
+// cache's. Writing into Data() copies only the pages written. An empty file maps nothing.
+FileContent MapWholeFile(const std::string& path);
+
+// What tells one state of a file from another: the file (device and inode), its size and the
+// time of its last change, in nanoseconds. Raises IoError when the file cannot be looked at.
+struct FileStamp {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long size = 0;
+    long long changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
 
 // The lines of a text, whole: split at LF, a CR before the LF dropped; no line after a final LF.
 std::vector<std::string> SplitLines(const std::string& data);

@@ -11,10 +11,13 @@
 namespace quental {
 
 OpenOutcome ExerciseSession::Open() {
+    // The course of the exercise before is let go before this one is read.
+    Release();
     return Open(ReadCourseBuffer(st_.ExerciseFileName));
 }
 
 OpenOutcome ExerciseSession::Open(CourseBuffer course) {
+    Release();
     opening_ = ExerciseOpening(std::move(course), st_.CurrentBlock, st_.CurrentExercise);
     fresh_ = true;
     nextLine_ = 0;
@@ -23,21 +26,37 @@ OpenOutcome ExerciseSession::Open(CourseBuffer course) {
     out.valid = v.valid;
     out.refusal = v.refusal;
     out.reason = v.valid ? "" : RefusalReason(v.refusal);
-    // Without a header the line is already the file's (its last line).
-    out.line = opening_.HasHeader() ? opening_.LineNumber(v.line) : v.line;
     out.listLines = std::move(v.listLines);
+    if (!v.valid) {
+        // Only a refusal names a line of the file, so only a refusal counts the lines before
+        // the header; without a header the line is already the file's (its last line). Nothing
+        // more is read from this course.
+        out.line = opening_.HasHeader() ? opening_.LineNumber(v.line) : v.line;
+        Release();
+    } else {
+        // What the screen and the loaders read is kept; the course goes.
+        opening_.Take(st_.HasExample);
+    }
     return out;
+}
+
+void ExerciseSession::Release() {
+    opening_ = ExerciseOpening();
+    fresh_ = false;
 }
 
 ScreenFacts ExerciseSession::Screen() {
     if (!fresh_) {
+        Release();
         opening_ = ExerciseOpening(ReadCourseBuffer(st_.ExerciseFileName), st_.CurrentBlock,
                                    st_.CurrentExercise);
+        opening_.Take(st_.HasExample);
     }
     fresh_ = false;
     nextLine_ = 0;
     ScreenFacts facts;
     if (!opening_.HasHeader()) {
+        Release();
         return facts;
     }
     st_.ExerciseType = ExerciseTypeForScreen(opening_.HeaderLine());
@@ -53,10 +72,12 @@ ScreenFacts ExerciseSession::Screen() {
 
 void ExerciseSession::LoadItems() {
     opening_.LoadItems(nextLine_, st_);
+    Release();
 }
 
 void ExerciseSession::LoadSections() {
     opening_.LoadSubExercises(st_);
+    Release();
 }
 
 std::vector<std::string> ExerciseSession::SynonymWordLines() {
@@ -64,7 +85,9 @@ std::vector<std::string> ExerciseSession::SynonymWordLines() {
     st_.CurrentItem = 1;
     st_.MistakeCount = 0;
     st_.HintUsed = false;
-    return opening_.SynonymWordLines(nextLine_);
+    std::vector<std::string> lines = opening_.SynonymWordLines(nextLine_);
+    Release();
+    return lines;
 }
 
 AnswerOutcome ExerciseSession::Judged(bool right) {

@@ -100,13 +100,15 @@ public:
     // Reads the course file the state names (ExerciseFileName) once and checks the exercise
     // st.CurrentBlock / st.CurrentExercise in it, setting the header facts of the state
     // (ValidateExercise). Raises IoError when the file cannot be read and ConversionError on a
-    // count that is not a number.
+    // count that is not a number. The course of the exercise before is released first; this
+    // one is released before Open returns: a valid exercise keeps only its own lines (what the
+    // screen and the loaders read), and only a refusal counts the lines before the header.
     OpenOutcome Open();
     // The same on a course already read.
     OpenOutcome Open(CourseBuffer course);
 
     // The screen of the opened exercise: its type (set in the state) and its heading and
-    // example. The course read by the last Open is used once; a later set-up (a redo that is
+    // example. The lines kept by the last Open are used once; a later set-up (a redo that is
     // not checked again) reads the file anew. Raises ConversionError on a header whose first
     // "#" holds no number.
     ScreenFacts Screen();
@@ -117,6 +119,8 @@ public:
     // After Screen, type 8: starts the pairing (no mistake, no hint yet) and gives the two word
     // lines (fewer when the file ends first).
     std::vector<std::string> SynonymWordLines();
+    // Lets go of what the last opening kept (each load above does it when done).
+    void Release();
 
     // After the last item no item is current: answers are ignored until the exercise is
     // worked again.

@@ -6,6 +6,7 @@
 #include "exercise/course_counts.h"
 #include "exercise/exercise_state.h"
 #include "platform/files.h"
+#include "platform/application.h"
 #include "platform/numbers.h"
 #include "session/exercise_session.h"
 #include "window/exercise_window.h"
@@ -56,19 +57,23 @@ void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
 }
 
 void TForm1::CountCourse() {
-    const CourseBuffer course = ReadCourseBuffer(Chosen.ExerciseFileName);
-    const CourseCounts counts = quental::CountCourse(course.Text(), Chosen.CurrentBlock);
-    BlockCount = counts.blocks;
+    // A huge course takes a while to count the first time: the window is drawn as it stands
+    // and the cursor is busy meanwhile (the drawing also sends the cursor to the screen).
+    const BusyCursor busy;
+    if (isVisible()) {
+        repaint();
+    }
+    BlockCount = counts_.Blocks(Chosen.ExerciseFileName);
     SpinEdit1->SetMaxValue(BlockCount);
     if (BlockCount == 1) {
         SpinEdit1->SetEnabled(false);
     }
-    ShowExerciseCount(counts.exercises);
+    CountExercises();
 }
 
 void TForm1::CountExercises() {
-    ShowExerciseCount(CountExercisesIn(ReadCourseBuffer(Chosen.ExerciseFileName).Text(),
-                                       Chosen.CurrentBlock));
+    // Read from the counts of the file as it was last read; only a changed file is read again.
+    ShowExerciseCount(counts_.Exercises(Chosen.ExerciseFileName, Chosen.CurrentBlock));
 }
 
 void TForm1::ShowExerciseCount(int count) {

@@ -2,6 +2,7 @@
 // The main window: start-up sequence, the emergency panel for missing files, and the
 // block and exercise chooser.
 #include "app/program_state.h"
+#include "exercise/course_counts.h"
 #include "exercise/exercise_state.h"
 #include "platform/controls.h"
 #include "results/results_window.h"
@@ -104,6 +105,8 @@ protected:
 private:
     ProgramState& program_;
     BlockResults results_{this};
+    // The course's counts, read once for each state of the file.
+    ChooserCounts counts_;
     // Ends the wait for the maximized size (or Anyway): fits the users dialog to it, and
     // lays the chooser out when the dialog has closed.
     void StartWhenSized(bool anyway);

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace quental {
 
@@ -67,11 +68,21 @@ void TForm2::showEvent(QShowEvent* e) {
     if (!e->spontaneous() && !activationPending_) {
         activationPending_ = true;
         // Runs once per showing, after the window has been given its size.
-        QTimer::singleShot(0, this, [this] {
-            activationPending_ = false;
-            RunHandler([this] { FormActivate(); });
-        });
+        QTimer::singleShot(0, this, [this] { ActivateWhenExposed(0); });
     }
+}
+
+void TForm2::ActivateWhenExposed(int tries) {
+    // The activation draws the window before it reads the course, which only a window the
+    // window system has put on screen can show: a window not yet exposed is waited for a
+    // little (at most half a second).
+    const QWindow* window = windowHandle();
+    if (window != nullptr && !window->isExposed() && isVisible() && tries < 50) {
+        QTimer::singleShot(10, this, [this, tries] { ActivateWhenExposed(tries + 1); });
+        return;
+    }
+    activationPending_ = false;
+    RunHandler([this] { FormActivate(); });
 }
 
 // Every way of closing ends in reject(): BACK and the title bar send a close event, which the
@@ -109,6 +120,13 @@ void TForm2::FormActivate() {
     Button1->SetVisible(true);
     MarkButton->SetVisible(false);
 
+    // Reading a huge course takes a while: the window is drawn as it stands now (its
+    // background and BACK, nothing of the exercise before) and the cursor is busy until the
+    // exercise is on screen. The drawing also sends the cursor to the window system.
+    const BusyCursor busy;
+    if (isVisible()) {
+        repaint();
+    }
     if (!ValidateExercise()) {
         ShowInvalidExercise();
         return;

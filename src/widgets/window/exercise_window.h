@@ -156,6 +156,8 @@ private:
     QScrollArea* scroll_;
     QWidget* client_;
     bool activationPending_ = false;
+    // Runs the activation once the window is exposed (after Tries waits of 10 ms).
+    void ActivateWhenExposed(int tries);
     std::unique_ptr<ExerciseSession> session_;
     ExerciseControls controls_;
 };
