@@ -377,8 +377,8 @@ void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t wid
         cells(ClassHeading, [&](int b) { return ClassBlockCell(summaries[b - 1u]); },
               classAverageCell);
     }
-    out << "\nBn: block n; a digit: its block mark; k/n: k of its n exercises marked; -: not "
-           "begun.\nclass: the average block mark (how many finished the block).\n";
+    out << "\nBn: block n; a digit: its block mark; k/n: k of its n exercises marked;\n"
+           "-: not begun; class: the average block mark (how many finished the block).\n";
 }
 
 namespace {
