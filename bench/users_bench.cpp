@@ -95,6 +95,12 @@ const HugeUsersFile& OneLine() {
     return file;
 }
 
+// The program state of the benchmark run, as the main window holds it.
+ProgramState& Program() {
+    static ProgramState program;
+    return program;
+}
+
 void UseDir(const HugeUsersFile& file) {
     Program().DataDir = file.Dir();
 }

@@ -83,6 +83,9 @@ std::optional<BlockLine> ParseBlockLine(std::string_view line) {
         parsed.blockMark = line[at + 1] - '0';
         return parsed;
     }
+    // The marks by exercise, gathered in place and made a text once.
+    std::array<char, MaxCourseNumber> marks{};
+    std::size_t used = 0;
     while (at < line.size()) {
         if (line.size() - at < 2 || Upper(line[at]) != 'E' || Upper(line[at + 1]) != 'X') {
             return std::nullopt;
@@ -94,43 +97,55 @@ std::optional<BlockLine> ParseBlockLine(std::string_view line) {
             return std::nullopt;
         }
         const auto index = static_cast<std::size_t>(*exercise - 1);
-        if (parsed.exerciseMarks.size() <= index) {
-            parsed.exerciseMarks.resize(index + 1, '\0');
-        }
+        used = std::max(used, index + 1);
         // The first entry of an exercise is its mark, as every reader of the line takes it.
-        if (parsed.exerciseMarks[index] == '\0') {
-            parsed.exerciseMarks[index] = line[at + 1];
+        if (marks[index] == '\0') {
+            marks[index] = line[at + 1];
         }
         at += 3;
     }
+    parsed.exerciseMarks.assign(marks.data(), used);
     return parsed;
 }
 
-ClassMarks ReadClassMarks(LineSource& users, CourseOutline course, bool keepExerciseMarks) {
+namespace {
+
+ClassMarks ReadLearners(LineSource& users, CourseOutline course, bool keepExerciseMarks,
+                        const std::function<void(const LearnerMarks&)>* eachLearner) {
     ClassMarks marks;
     marks.course = std::move(course);
     std::unordered_set<std::string> headers;
-    // Where the lines read belong: before any header, to a learner's first listing (its index),
-    // or to a listing met again.
-    enum class Where { NoLearner, Learner, Repeated } where = Where::NoLearner;
+    // The learner whose first listing is being read, when InLearner.
+    LearnerMarks learner;
+    bool inLearner = false;
+    auto sectionEnds = [&] {
+        if (!inLearner) {
+            return;
+        }
+        if (eachLearner != nullptr) {
+            (*eachLearner)(learner);
+        } else {
+            marks.learners.push_back(std::move(learner));
+        }
+        learner = LearnerMarks{};
+        inLearner = false;
+    };
     std::string_view line;
     while (users.Next(line)) {
         if (IsHeaderLine(line)) {
+            sectionEnds();
             if (headers.emplace(line).second) {
-                marks.learners.push_back({HeaderName(line), {}, {}});
-                where = Where::Learner;
+                learner.name = HeaderName(line);
+                inLearner = true;
             } else {
                 ++marks.repeatedListings;
-                where = Where::Repeated;
             }
             continue;
         }
-        if (where != Where::Learner) {
-            ++marks.skippedLines;
-            continue;
+        std::optional<BlockLine> parsed;
+        if (inLearner) {
+            parsed = ParseBlockLine(line);
         }
-        std::optional<BlockLine> parsed = ParseBlockLine(line);
-        LearnerMarks& learner = marks.learners.back();
         if (!parsed || parsed->block > marks.course.Blocks() ||
             FindBlock(learner, parsed->block) != nullptr) {
             ++marks.skippedLines;
@@ -139,10 +154,10 @@ ClassMarks ReadClassMarks(LineSource& users, CourseOutline course, bool keepExer
         LearnerBlock block;
         block.block = static_cast<std::uint8_t>(parsed->block);
         block.blockMark = static_cast<std::uint8_t>(parsed->blockMark);
-        const int count = marks.course.ExercisesOf(parsed->block);
+        const auto count = static_cast<std::size_t>(marks.course.ExercisesOf(parsed->block));
         const std::string_view entries = parsed->exerciseMarks;
-        for (int i = 0; i < count && static_cast<std::size_t>(i) < entries.size(); ++i) {
-            block.marked = static_cast<std::uint8_t>(block.marked + (entries[static_cast<std::size_t>(i)] != '\0'));
+        for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
+            block.marked = static_cast<std::uint8_t>(block.marked + (entries[i] != '\0' ? 1 : 0));
         }
         const auto place = std::upper_bound(
             learner.blocks.begin(), learner.blocks.end(), block.block,
@@ -151,10 +166,22 @@ ClassMarks ReadClassMarks(LineSource& users, CourseOutline course, bool keepExer
         learner.blocks.insert(place, block);
         if (keepExerciseMarks) {
             learner.exerciseMarks.insert(learner.exerciseMarks.begin() + index,
-                                         std::move(parsed->exerciseMarks));
+                                          std::move(parsed->exerciseMarks));
         }
     }
+    sectionEnds();
     return marks;
+}
+
+} // namespace
+
+ClassMarks ReadClassMarks(LineSource& users, CourseOutline course, bool keepExerciseMarks) {
+    return ReadLearners(users, std::move(course), keepExerciseMarks, nullptr);
+}
+
+ClassMarks ReadClassMarks(LineSource& users, CourseOutline course,
+                          const std::function<void(const LearnerMarks&)>& eachLearner) {
+    return ReadLearners(users, std::move(course), true, &eachLearner);
 }
 
 const LearnerBlock* FindBlock(const LearnerMarks& learner, int block) {
@@ -400,47 +427,50 @@ std::string CsvField(std::string_view text) {
 
 } // namespace
 
-void WriteClassCsv(const ClassMarks& marks, std::string_view courseText, std::ostream& out) {
-    out << "\xEF\xBB\xBF" << "learner,block,exercise,exercise title,mark,block mark\r\n";
-    // Titles are looked up once per exercise of the course.
-    std::vector<std::vector<std::optional<std::string>>> titles(
-        static_cast<std::size_t>(marks.course.Blocks()));
-    auto title = [&](int block, int exercise) -> const std::string& {
-        static const std::string none;
-        if (exercise > marks.course.ExercisesOf(block)) {
-            return none;
-        }
-        auto& ofBlock = titles[block - 1u];
-        ofBlock.resize(static_cast<std::size_t>(marks.course.ExercisesOf(block)));
-        auto& cached = ofBlock[exercise - 1u];
-        if (!cached) {
-            cached = CsvField(Utf8From1251(ExerciseTitle(courseText, block, exercise)));
-        }
-        return *cached;
-    };
-    for (const LearnerMarks& learner : marks.learners) {
-        const std::string name = CsvField(ShownName(learner.name));
-        if (learner.blocks.empty()) {
-            out << name << ",,,,,\r\n";
+ClassCsvWriter::ClassCsvWriter(const CourseOutline& course, std::string_view courseText,
+                               std::ostream& out)
+    : course_(course), courseText_(courseText), out_(out),
+      titles_(static_cast<std::size_t>(course.Blocks())) {
+    out_ << "\xEF\xBB\xBF" << "learner,block,exercise,exercise title,mark,block mark\r\n";
+}
+
+const std::string& ClassCsvWriter::Title(int block, int exercise) {
+    static const std::string none;
+    const int count = course_.ExercisesOf(block);
+    if (exercise > count) {
+        return none;
+    }
+    auto& ofBlock = titles_[block - 1u];
+    ofBlock.resize(static_cast<std::size_t>(count));
+    auto& cached = ofBlock[exercise - 1u];
+    if (!cached) {
+        cached = CsvField(Utf8From1251(ExerciseTitle(courseText_, block, exercise)));
+    }
+    return *cached;
+}
+
+void ClassCsvWriter::Learner(const LearnerMarks& learner) {
+    const std::string name = CsvField(ShownName(learner.name));
+    if (learner.blocks.empty()) {
+        out_ << name << ",,,,,\r\n";
+        return;
+    }
+    for (std::size_t k = 0; k < learner.blocks.size(); ++k) {
+        const LearnerBlock& block = learner.blocks[k];
+        const std::string b = IntToStr(block.block);
+        if (block.blockMark != 0) {
+            out_ << name << ',' << b << ",,,," << IntToStr(block.blockMark) << "\r\n";
             continue;
         }
-        for (std::size_t k = 0; k < learner.blocks.size(); ++k) {
-            const LearnerBlock& block = learner.blocks[k];
-            const std::string b = IntToStr(block.block);
-            if (block.blockMark != 0) {
-                out << name << ',' << b << ",,,," << IntToStr(block.blockMark) << "\r\n";
+        const std::string_view entries =
+            k < learner.exerciseMarks.size() ? learner.exerciseMarks[k] : std::string_view{};
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i] == '\0') {
                 continue;
             }
-            const std::string_view entries =
-                k < learner.exerciseMarks.size() ? learner.exerciseMarks[k] : std::string_view{};
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                if (entries[i] == '\0') {
-                    continue;
-                }
-                const int exercise = static_cast<int>(i) + 1;
-                out << name << ',' << b << ',' << exercise << ',' << title(block.block, exercise)
-                    << ',' << entries[i] << ",\r\n";
-            }
+            const int exercise = static_cast<int>(i) + 1;
+            out_ << name << ',' << b << ',' << exercise << ',' << Title(block.block, exercise)
+                 << ',' << entries[i] << ",\r\n";
         }
     }
 }
@@ -463,7 +493,11 @@ std::vector<std::string> ClassMarksNotes(const ClassMarks& marks, const std::str
     return notes;
 }
 
-ClassReport ReadClassReport(const std::string& dataDir, bool keepExerciseMarks) {
+namespace {
+
+ClassReport ReadReport(const std::string& dataDir, bool keepExerciseMarks,
+                       const std::function<void(const ClassReport&)>* ready,
+                       const std::function<void(const LearnerMarks&)>* eachLearner) {
     ClassReport report;
     const UsersFilePlace place = UsersFileIn(dataDir);
     report.usersPath = place.users;
@@ -474,27 +508,53 @@ ClassReport ReadClassReport(const std::string& dataDir, bool keepExerciseMarks) 
     }
     try {
         OwnFileReader users = OpenUsersFile(place);
-        report.marks =
-            ReadClassMarks(users, OutlineOfCourse(report.course.Text()), keepExerciseMarks);
+        CourseOutline outline = OutlineOfCourse(report.course.Text());
+        if (eachLearner == nullptr) {
+            report.marks = ReadClassMarks(users, std::move(outline), keepExerciseMarks);
+        } else {
+            report.marks.course = outline;
+            (*ready)(report);
+            report.marks = ReadClassMarks(users, std::move(outline), *eachLearner);
+        }
     } catch (const IoError& e) {
         throw IoError(std::string("cannot read the users file: ") + e.what());
     }
     return report;
 }
 
+} // namespace
+
+ClassReport ReadClassReport(const std::string& dataDir, bool keepExerciseMarks) {
+    return ReadReport(dataDir, keepExerciseMarks, nullptr, nullptr);
+}
+
+ClassReport ReadClassReport(const std::string& dataDir,
+                            const std::function<void(const ClassReport&)>& ready,
+                            const std::function<void(const LearnerMarks&)>& eachLearner) {
+    return ReadReport(dataDir, true, &ready, &eachLearner);
+}
+
 int RunClassMarks(const std::string& dataDir, ClassMarksFormat format, std::ostream& out,
                   std::ostream& err) {
     ClassReport report;
     try {
-        report = ReadClassReport(dataDir, format == ClassMarksFormat::Csv);
+        if (format == ClassMarksFormat::Csv) {
+            // Written learner by learner: only the learner being read is held.
+            std::optional<ClassCsvWriter> csv;
+            report = ReadClassReport(
+                dataDir,
+                [&](const ClassReport& ready) {
+                    csv.emplace(ready.marks.course, ready.course.Text(), out);
+                },
+                [&](const LearnerMarks& learner) { csv->Learner(learner); });
+        } else {
+            report = ReadClassReport(dataDir, false);
+            WriteClassTable(report.marks, out);
+        }
     } catch (const IoError& e) {
+        out.flush();
         err << "quental: " << e.what() << "\n";
         return 2;
-    }
-    if (format == ClassMarksFormat::Csv) {
-        WriteClassCsv(report.marks, report.course.Text(), out);
-    } else {
-        WriteClassTable(report.marks, out);
     }
     for (const std::string& note : ClassMarksNotes(report.marks, report.usersPath)) {
         err << note << "\n";

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -69,6 +70,11 @@ struct ClassMarks {
 
 // Reads the users file once, holding one line at a time besides what is kept per learner.
 ClassMarks ReadClassMarks(LineSource& users, CourseOutline course, bool keepExerciseMarks);
+// The same, handing each learner (with the exercise marks) to EachLearner as soon as the first
+// listing has been read, in file order, and keeping none: what is held is one learner and the
+// header lines met (to know a listing met again). The result has no learners.
+ClassMarks ReadClassMarks(LineSource& users, CourseOutline course,
+                          const std::function<void(const LearnerMarks&)>& eachLearner);
 
 // The block of a learner, or none when the learner has no line for it.
 const LearnerBlock* FindBlock(const LearnerMarks& learner, int block);
@@ -108,19 +114,41 @@ void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t wid
 // each learner one row per exercise mark (learner, block, exercise, exercise title, mark, the
 // block mark when completed); a completed block (whose exercise marks are no longer kept) gives
 // one row with its block mark; a learner without any block line one row with the name alone.
-void WriteClassCsv(const ClassMarks& marks, std::string_view courseText, std::ostream& out);
+// The rows are written learner by learner, as the users file is read.
+class ClassCsvWriter {
+public:
+    // Writes the byte-order mark and the heading row.
+    ClassCsvWriter(const CourseOutline& course, std::string_view courseText, std::ostream& out);
+    // Writes the rows of a learner read with the exercise marks kept.
+    void Learner(const LearnerMarks& learner);
+
+private:
+    const std::string& Title(int block, int exercise);
+    CourseOutline course_;
+    std::string_view courseText_;
+    std::ostream& out_;
+    // The titles looked up so far, each once, as CSV fields.
+    std::vector<std::vector<std::optional<std::string>>> titles_;
+};
 
 // What standard error says about the reading: the lines skipped and the repeated listings.
 std::vector<std::string> ClassMarksNotes(const ClassMarks& marks, const std::string& usersPath);
 
 // The course and the users file of a data directory, read for the class's marks. Raises
-// IoError, naming what could not be read ("the course: ...", "the users file: ...").
+// IoError, naming what could not be read ("cannot read the course: ...", "cannot read the users
+// file: ..."); the course is read first, and the users file is only opened and read, never
+// created, locked or written.
 struct ClassReport {
     CourseBuffer course;
     ClassMarks marks;
     std::string usersPath;
 };
 ClassReport ReadClassReport(const std::string& dataDir, bool keepExerciseMarks);
+// The same with each learner handed to EachLearner (see ReadClassMarks), once the course has
+// been read and given to Ready (e.g. to write a heading before the first learner).
+ClassReport ReadClassReport(const std::string& dataDir,
+                            const std::function<void(const ClassReport&)>& ready,
+                            const std::function<void(const LearnerMarks&)>& eachLearner);
 
 // "quental --marks [--csv]" on the data directory DataDir (ending with "/"): the table or the
 // CSV on Out, the notes on Err. Exit status 0, or 2 with a one-line error when the course or
