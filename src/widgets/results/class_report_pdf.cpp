@@ -292,7 +292,7 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
     const QFontMetricsF pm(plain, &writer_);
     const QFontMetricsF sm(small, &writer_);
     const double chartLeft = width_ * 0.55;
-    const double chartHeight = Mm(12);
+    const double chartHeight = Mm(10);
     const double blockHeight = chartHeight + sm.height() * 2 + Mm(3);
     const int blocks = marks.course.Blocks();
 
@@ -309,11 +309,23 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
                  : "No block completed yet",
          plain, Mm(1.5));
 
+    QStringList notBegun;
     for (int b = 1; b <= blocks; ++b) {
         const LearnerBlock* block = FindBlock(learner, b);
         const int count = marks.course.ExercisesOf(b);
         if (block == nullptr) {
-            Line("Block " + QString::number(b) + ": not begun", plain, Mm(1));
+            notBegun << QString::number(b);
+            continue;
+        }
+        if (block->blockMark != 0) {
+            // A completed block keeps only its block mark: one line.
+            Room(pm.height());
+            painter_.setFont(bold);
+            painter_.drawText(QPointF(0, y_ + pm.ascent()), "Block " + QString::number(b));
+            painter_.setFont(plain);
+            painter_.drawText(QPointF(Mm(18), y_ + pm.ascent()),
+                              "completed, block mark " + QString::number(block->blockMark));
+            y_ += pm.height() + Mm(1);
             continue;
         }
         Room(blockHeight);
@@ -321,34 +333,26 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
         painter_.setFont(bold);
         painter_.drawText(QPointF(0, top + pm.ascent()), "Block " + QString::number(b));
         painter_.setFont(plain);
-        // The numbers: what the block stands at, then each exercise's mark.
+        // The numbers: how many are marked, then each exercise's mark.
         QStringList lines;
-        std::string_view entries;
-        if (block->blockMark != 0) {
-            lines << "completed, block mark " + QString::number(block->blockMark);
-            lines << "(the exercise marks are not kept";
-            lines << "once a block is completed)";
-        } else {
-            lines << QString::number(block->marked) + " of " + QString::number(count) +
-                         " exercises marked";
-            entries = ExerciseMarksOf(learner, b);
-            QString marksLine;
-            const int shown = std::max<int>(count, static_cast<int>(entries.size()));
-            for (int i = 1; i <= shown; ++i) {
-                const char mark =
-                    static_cast<std::size_t>(i) <= entries.size() ? entries[i - 1u] : '\0';
-                const QString item = "ex. " + QString::number(i) + ": " +
-                                     (mark != '\0' ? QString(QChar(mark)) : QString("-"));
-                if (!marksLine.isEmpty() &&
-                    pm.horizontalAdvance(marksLine + "   " + item) > chartLeft - Mm(22)) {
-                    lines << marksLine;
-                    marksLine.clear();
-                }
-                marksLine += (marksLine.isEmpty() ? "" : "   ") + item;
-            }
-            if (!marksLine.isEmpty()) {
+        lines << QString::number(block->marked) + " of " + QString::number(count) +
+                     " exercises marked";
+        const std::string_view entries = ExerciseMarksOf(learner, b);
+        QString marksLine;
+        const int shown = std::max<int>(count, static_cast<int>(entries.size()));
+        for (int i = 1; i <= shown; ++i) {
+            const char mark = static_cast<std::size_t>(i) <= entries.size() ? entries[i - 1u] : '\0';
+            const QString item = "ex. " + QString::number(i) + ": " +
+                                 (mark != '\0' ? QString(QChar(mark)) : QString("-"));
+            if (!marksLine.isEmpty() &&
+                pm.horizontalAdvance(marksLine + "   " + item) > chartLeft - Mm(22)) {
                 lines << marksLine;
+                marksLine.clear();
             }
+            marksLine += (marksLine.isEmpty() ? "" : "   ") + item;
+        }
+        if (!marksLine.isEmpty()) {
+            lines << marksLine;
         }
         double textY = top;
         for (const QString& text : lines) {
@@ -356,20 +360,14 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
             textY += pm.height();
         }
 
-        // The chart beside the numbers: one bar per exercise (its height the mark), or the one
-        // bar of the block mark.
+        // The chart beside the numbers: one bar per exercise, its height the mark.
         const double base = top + sm.height() + chartHeight;
-        const int bars = block->blockMark != 0
-                             ? 1
-                             : std::max<int>(count, static_cast<int>(entries.size()));
+        const int bars = shown;
         const double room = width_ - chartLeft;
         const double barWidth = bars > 0 ? std::min(Mm(6), room / bars) : 0;
         painter_.setFont(small);
         for (int i = 1; i <= bars; ++i) {
-            const char mark = block->blockMark != 0
-                                  ? static_cast<char>('0' + block->blockMark)
-                                  : (static_cast<std::size_t>(i) <= entries.size() ? entries[i - 1u]
-                                                                                    : '\0');
+            const char mark = static_cast<std::size_t>(i) <= entries.size() ? entries[i - 1u] : '\0';
             const double x = chartLeft + (i - 1) * barWidth;
             if (mark != '\0') {
                 const int value = mark - '0';
@@ -384,8 +382,8 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
                         t);
                 }
             }
-            const QString under = block->blockMark != 0 ? QString("block") : QString::number(i);
-            if (barWidth >= sm.horizontalAdvance(under) || block->blockMark != 0) {
+            const QString under = QString::number(i);
+            if (barWidth >= sm.horizontalAdvance(under)) {
                 painter_.drawText(QPointF(x + (barWidth - sm.horizontalAdvance(under)) / 2,
                                           base + sm.ascent() + Mm(0.5)),
                                   under);
@@ -393,6 +391,11 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
         }
         painter_.drawLine(QPointF(chartLeft, base), QPointF(chartLeft + bars * barWidth, base));
         y_ = std::max(textY, base + sm.height() + Mm(1)) + Mm(2);
+    }
+    if (!notBegun.isEmpty()) {
+        Line((notBegun.size() == 1 ? "Not begun: block " : "Not begun: blocks ") +
+                 notBegun.join(", "),
+             plain);
     }
     y_ += Mm(3);
     painter_.drawLine(QPointF(0, y_), QPointF(width_, y_));
@@ -439,11 +442,15 @@ void WriteClassReportPdf(const ClassReport& report, const std::string& dataDir,
                   QString::fromStdString(dataDir) + "; " +
                   QDate::currentDate().toString(Qt::ISODate),
               page.Font(9), page.Mm(4));
-    page.ClassTable(marks);
+    // The chart first, so that page 1 holds it whatever the length of the table after it.
     page.ClassChart(marks);
+    page.ClassTable(marks);
     if (!marks.learners.empty()) {
         page.NewPage();
-        page.Line("Each learner's marks", page.Font(14, true), page.Mm(3));
+        page.Line("Each learner's marks", page.Font(14, true), page.Mm(1));
+        page.Line("A completed block keeps only its block mark: the users file no longer holds "
+                  "its exercise marks.",
+                  page.Font(8), page.Mm(3));
         for (const LearnerMarks& learner : marks.learners) {
             page.LearnerSection(marks, learner);
         }
