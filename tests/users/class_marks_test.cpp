@@ -47,7 +47,8 @@ void WriteClass(const TempDir& dir, const Lines& users) {
 
 const std::string Legend =
     "\nBn: block n; a digit: its block mark; k/n: k of its n exercises marked;\n"
-    "-: not begun; class: the average block mark (how many finished the block).\n";
+    "-: not begun; class: the average block mark (how many finished the block).\n"
+    "n/n: all exercises marked, the last with a 1: completed at the next better mark.\n";
 const std::string CsvHead = "\xEF\xBB\xBFlearner,block,exercise,exercise title,mark,block mark\r\n";
 
 TEST(ClassMarks, TableAndCsvOfEveryKindOfUsersFile) {

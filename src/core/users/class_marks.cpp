@@ -405,7 +405,8 @@ void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t wid
               classAverageCell);
     }
     out << "\nBn: block n; a digit: its block mark; k/n: k of its n exercises marked;\n"
-           "-: not begun; class: the average block mark (how many finished the block).\n";
+           "-: not begun; class: the average block mark (how many finished the block).\n"
+           "n/n: all exercises marked, the last with a 1: completed at the next better mark.\n";
 }
 
 namespace {

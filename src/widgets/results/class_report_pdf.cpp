@@ -214,7 +214,9 @@ void ReportPainter::ClassTable(const ClassMarks& marks) {
     painter_.setFont(Font(8));
     Line("Bn: block n; a digit: its block mark; k/n: k of its n exercises marked; -: not begun.",
          Font(8));
-    Line("class: the average block mark (how many finished the block).", Font(8), Mm(6));
+    Line("class: the average block mark (how many finished the block).", Font(8));
+    Line("n/n: all exercises marked, the last with a 1: completed at the next better mark.",
+         Font(8), Mm(6));
 }
 
 void ReportPainter::ClassChart(const ClassMarks& marks) {
@@ -336,7 +338,10 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
         // The numbers: how many are marked, then each exercise's mark.
         QStringList lines;
         lines << QString::number(block->marked) + " of " + QString::number(count) +
-                     " exercises marked";
+                     " exercises marked" +
+                     (count > 0 && block->marked == count
+                          ? QString("; completed at the next mark above 1")
+                          : QString());
         const std::string_view entries = ExerciseMarksOf(learner, b);
         QString marksLine;
         const int shown = std::max<int>(count, static_cast<int>(entries.size()));
