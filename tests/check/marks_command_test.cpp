@@ -248,7 +248,7 @@ TEST(MarksCommand, PdfReportReadsBackWithNamesMarksAndChartCounts) {
           "Dan 2/2 - - -", "class 4.3 (4) 2.0 (1) - (0) 3.9",
           "Average of the block marks: 3.5 (2 of 3 blocks completed)",
           "completed, block mark 2", "2 of 3 exercises marked", "ex. 1: 5 ex. 2: - ex. 3: 4",
-          "2 of 2 exercises marked; completed at the next mark above 1 ex. 1: 5 ex. 2: 1", "No block completed yet"}) {
+          "2 of 2 exercises marked", "(completed at the next mark above 1)", "ex. 1: 5 ex. 2: 1", "No block completed yet"}) {
         EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
     }
 

@@ -330,18 +330,13 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
             y_ += pm.height() + Mm(1);
             continue;
         }
-        Room(blockHeight);
-        const double top = y_;
-        painter_.setFont(bold);
-        painter_.drawText(QPointF(0, top + pm.ascent()), "Block " + QString::number(b));
-        painter_.setFont(plain);
         // The numbers: how many are marked, then each exercise's mark.
         QStringList lines;
         lines << QString::number(block->marked) + " of " + QString::number(count) +
-                     " exercises marked" +
-                     (count > 0 && block->marked == count
-                          ? QString("; completed at the next mark above 1")
-                          : QString());
+                     " exercises marked";
+        if (count > 0 && block->marked == count) {
+            lines << "(completed at the next mark above 1)";
+        }
         const std::string_view entries = ExerciseMarksOf(learner, b);
         QString marksLine;
         const int shown = std::max<int>(count, static_cast<int>(entries.size()));
@@ -359,6 +354,12 @@ void ReportPainter::LearnerSection(const ClassMarks& marks, const LearnerMarks& 
         if (!marksLine.isEmpty()) {
             lines << marksLine;
         }
+        // The row stays whole on its page, however many lines its numbers take.
+        Room(std::max(blockHeight, lines.size() * pm.height() + Mm(2)));
+        const double top = y_;
+        painter_.setFont(bold);
+        painter_.drawText(QPointF(0, top + pm.ascent()), "Block " + QString::number(b));
+        painter_.setFont(plain);
         double textY = top;
         for (const QString& text : lines) {
             painter_.drawText(QPointF(Mm(18), textY + pm.ascent()), text);
