@@ -5,6 +5,8 @@
 #include "exercise/course_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "results/class_report_pdf.h"
+#include "users/class_marks.h"
 
 #include <cerrno>
 #include <ostream>
@@ -18,6 +20,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: quental [DIR]\n"
     "       quental --check [FILE]\n"
+    "       quental --marks [--csv | --pdf FILE] [DIR]\n"
     "\n"
     "A drill program for English sentences.\n"
     "\n"
@@ -28,6 +31,13 @@ constexpr const char* Usage =
     "  --check [FILE]  check a course file (default: quental.txt of the data folder) and\n"
     "                  print what a learner would find refused or wrong, without a window;\n"
     "                  exit status 0: every exercise usable, 1: not so, 2: unreadable file\n"
+    "  --marks [DIR]   show the marks of every learner of the data folder (or of DIR) as a\n"
+    "                  table: per block its block mark, or k/n when k of its n exercises\n"
+    "                  are marked; each learner's average; the class's average per block\n"
+    "                  and how many finished it; exit status 2: no course or users file\n"
+    "  --csv           with --marks: CSV for spreadsheets instead (UTF-8), one row per\n"
+    "                  learner and exercise mark\n"
+    "  --pdf FILE      with --marks: write a printable A4 report with charts into FILE\n"
     "  --help          show this help\n"
     "  --version       show the version\n";
 
@@ -36,29 +46,67 @@ constexpr const char* Usage =
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine command;
     bool pathGiven = false;
-    for (const std::string& arg : args) {
+    bool csv = false;
+    bool pdf = false;
+    auto only = [](CommandLine::Action action) {
+        CommandLine c;
+        c.action = action;
+        return c;
+    };
+    auto error = [&](const std::string& message) {
+        CommandLine c = only(CommandLine::Action::Error);
+        c.error = "quental: " + message;
+        return c;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            return {CommandLine::Action::Help, {}, {}};
+            return only(CommandLine::Action::Help);
         }
         if (arg == "--version") {
-            return {CommandLine::Action::Version, {}, {}};
+            return only(CommandLine::Action::Version);
         }
-        if (arg == "--check") {
-            if (command.action == CommandLine::Action::Check) {
-                return {CommandLine::Action::Error, {}, "quental: --check given twice"};
+        if (arg == "--check" || arg == "--marks") {
+            const auto action =
+                arg == "--check" ? CommandLine::Action::Check : CommandLine::Action::Marks;
+            if (command.action == action) {
+                return error(arg + " given twice");
             }
-            command.action = CommandLine::Action::Check;
+            if (command.action != CommandLine::Action::Run) {
+                return error("--check and --marks cannot go together");
+            }
+            command.action = action;
+        } else if (arg == "--csv") {
+            if (csv) {
+                return error("--csv given twice");
+            }
+            csv = true;
+        } else if (arg == "--pdf") {
+            if (pdf) {
+                return error("--pdf given twice");
+            }
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1][0] == '-') {
+                return error("--pdf needs the file to write (see quental --help)");
+            }
+            pdf = true;
+            command.pdfFile = args[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return {CommandLine::Action::Error, {},
-                    "quental: unknown option '" + arg + "' (see quental --help)"};
+            return error("unknown option '" + arg + "' (see quental --help)");
         } else if (pathGiven) {
-            return {CommandLine::Action::Error, {},
-                    "quental: more than one folder or file given: '" + arg + "'"};
+            return error("more than one folder or file given: '" + arg + "'");
         } else {
             command.path = arg;
             pathGiven = true;
         }
     }
+    if ((csv || pdf) && command.action != CommandLine::Action::Marks) {
+        return error(std::string(csv ? "--csv" : "--pdf") + " goes with --marks");
+    }
+    if (csv && pdf) {
+        return error("--csv and --pdf cannot go together");
+    }
+    command.output = csv ? CommandLine::Output::Csv
+                         : pdf ? CommandLine::Output::Pdf : CommandLine::Output::Table;
     return command;
 }
 
@@ -101,6 +149,17 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
             }
         }
         return RunCheck(file, out, err);
+    }
+    case CommandLine::Action::Marks: {
+        // The data folder as the program finds it at start, only read: nothing is filled.
+        const std::string dir = ChooseDataDir(PlacesOfThisRun(command.path));
+        if (command.output == CommandLine::Output::Pdf) {
+            return RunClassReportPdf(dir, command.pdfFile, out, err);
+        }
+        return RunClassMarks(dir,
+                             command.output == CommandLine::Output::Csv ? ClassMarksFormat::Csv
+                                                                        : ClassMarksFormat::Table,
+                             out, err);
     }
     case CommandLine::Action::Run:
         break;

@@ -72,4 +72,7 @@ inline Utf8Char NextUtf8(std::string_view bytes, std::size_t i) {
 // forms, surrogates and values above U+10FFFF are not).
 std::optional<std::u32string> DecodeUtf8(std::string_view bytes);
 
+// Code page 1251 bytes as UTF-8 text (the unused byte 0x98 becomes U+FFFD).
+std::string Utf8From1251(std::string_view bytes);
+
 } // namespace quental

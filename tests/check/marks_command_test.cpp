@@ -1,0 +1,278 @@
+// "quental --marks" as a teacher runs it: the real program on a data folder, its output, its
+// exit status, and the PDF report read back with poppler's pdftoppm and pdftotext.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace quental {
+namespace {
+
+using test::TempDir;
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+std::string Slurp(FILE* pipe) {
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, n);
+    }
+    return text;
+}
+
+// Runs Command in the shell, in the folder Dir, without a display.
+Outcome Shell(const std::string& dir, const std::string& command) {
+    TempDir errDir;
+    const std::string errFile = errDir.Path() + "err";
+    const std::string line = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + command +
+                             " 2>'" + errFile + "'";
+    Outcome run;
+    FILE* pipe = popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    run.out = Slurp(pipe);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = TempDir::ReadFile(errFile);
+    return run;
+}
+
+Outcome Quental(const std::string& dir, const std::string& args) {
+    return Shell(dir, std::string("'") + QUENTAL_PROGRAM + "' " + args);
+}
+
+const std::string IvanPetrov1251 = "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2";
+
+// A data folder with the course of three blocks (2, 3 and 1 exercises) and five learners.
+void WriteClass(const TempDir& dir) {
+    dir.WriteRaw("quental.txt", TempDir::ReadFile(std::string(QUENTAL_TEST_DATA) +
+                                                  "/class_course.txt"));
+    dir.WriteRaw("bivbx11.dll", "");
+    dir.Write("qu_users.txt", {"**Kim Keys*", "bl1##^5^", "BL2##ex1#5#ex3#4#",
+                               "**" + IvanPetrov1251 + "*", "bl1##^5^", "bl2##^2^", "**Ann*",
+                               "bl1##^4^", "**Bob*", "bl1##^3^", "not a mark", "**Dan*",
+                               "BL1##ex1#5#ex2#1#"});
+}
+
+TEST(MarksCommand, HelpDescribesIt) {
+    TempDir dir;
+    const Outcome run = Quental(dir.Path(), "--help");
+    EXPECT_EQ(run.status, 0);
+    for (const char* text : {"quental --marks [--csv | --pdf FILE] [DIR]", "  --marks [DIR]",
+                             "  --csv ", "  --pdf FILE "}) {
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+}
+
+TEST(MarksCommand, FindsTheDataFolderAsAtStartAndSaysWhatItSkipped) {
+    TempDir dir;
+    WriteClass(dir);
+    const std::string usersBefore = dir.ReadRaw("qu_users.txt");
+    // Without DIR: the current folder, which holds the course.
+    const Outcome here = Quental(dir.Path(), "--marks");
+    const Outcome given = Quental("/", "--marks '" + dir.Path() + "'");
+    EXPECT_EQ(here.status, 0) << here.err;
+    EXPECT_EQ(here.out, given.out);
+    EXPECT_EQ(here.out.substr(0, here.out.find('\n', here.out.find("class"))),
+              "learner           B1       B2     B3  average\n"
+              "Kim Keys           5      2/3      -      5.0\n"
+              "Иван Петров        5        2      -      3.5\n"
+              "Ann                4        -      -      4.0\n"
+              "Bob                3        -      -      3.0\n"
+              "Dan              2/2        -      -        -\n"
+              "class        4.3 (4)  2.0 (1)  - (0)      3.9");
+    EXPECT_EQ(here.err, "quental: skipped 1 line that holds no marks of this course: " +
+                            dir.Path() + "qu_users.txt\n");
+    const Outcome csv = Quental(dir.Path(), "--marks --csv");
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out.rfind("\xEF\xBB\xBFlearner,block,exercise,exercise title,mark,block mark\r\n"
+                            "Kim Keys,1,,,,5\r\n",
+                            0),
+              0u)
+        << csv.out;
+    EXPECT_EQ(dir.ReadRaw("qu_users.txt"), usersBefore);
+}
+
+TEST(MarksCommand, WrongUseIsOneLineAndStatus2) {
+    TempDir empty;
+    TempDir course;
+    WriteClass(course);
+    std::filesystem::remove(course.Path() + "qu_users.txt");
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"--marks '" + empty.Path() + "'",
+         "quental: cannot read the course: File not found: " + empty.Path() + "quental.txt\n"},
+        {"--marks --csv '" + course.Path() + "'",
+         "quental: cannot read the users file: File not found: " + course.Path() +
+             "qu_users.txt\n"},
+        {"--csv", "quental: --csv goes with --marks\n"},
+        {"--marks --pdf", "quental: --pdf needs the file to write (see quental --help)\n"},
+        {"--marks --csv --pdf r.pdf", "quental: --csv and --pdf cannot go together\n"},
+        {"--marks --check", "quental: --check and --marks cannot go together\n"},
+        {"--marks --marks", "quental: --marks given twice\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome run = Quental(empty.Path(), c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
+    // A missing users file is not created by reading the marks.
+    EXPECT_FALSE(std::filesystem::exists(course.Path() + "qu_users.txt"));
+}
+
+bool HasTool(const char* name) {
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A word of pdftotext -bbox: its box in points and its text.
+struct Word {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+    double Centre() const { return (xMin + xMax) / 2; }
+};
+
+// The words of each page.
+std::vector<std::vector<Word>> PageWords(const std::string& bboxHtml) {
+    std::vector<std::vector<Word>> pages;
+    const std::regex token(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(bboxHtml.begin(), bboxHtml.end(), token);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m.str(0) == "<page ") {
+            pages.emplace_back();
+        } else if (!pages.empty()) {
+            pages.back().push_back({std::stod(m.str(1)), std::stod(m.str(2)), std::stod(m.str(3)),
+                                    std::stod(m.str(4)), m.str(5)});
+        }
+    }
+    return pages;
+}
+
+// The class chart as it reads on the page: for each "Block n" label, the count printed above
+// each of the five bars whose mark is printed under it.
+std::vector<std::vector<int>> ChartCounts(const std::vector<Word>& words) {
+    std::vector<std::vector<int>> counts;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i].text != "Block" || words[i + 1].text != std::to_string(counts.size() + 1) ||
+            i + 2 >= words.size() || words[i + 2].text.front() != '(') {
+            continue;
+        }
+        const Word& label = words[i];
+        // The marks 1 to 5: the row of digits right above the label, from the label's left.
+        auto isMark = [&](const Word& w) {
+            return w.yMax <= label.yMin + 0.5 && w.xMin >= label.xMin - 10 && w.text.size() == 1 &&
+                   w.text[0] >= '1' && w.text[0] <= '5';
+        };
+        double row = 0;
+        for (const Word& w : words) {
+            row = isMark(w) ? std::max(row, w.yMax) : row;
+        }
+        std::vector<const Word*> marks;
+        for (const Word& w : words) {
+            if (isMark(w) && std::abs(w.yMax - row) < 0.5) {
+                marks.push_back(&w);
+            }
+        }
+        std::sort(marks.begin(), marks.end(),
+                  [](const Word* a, const Word* b) { return a->xMin < b->xMin; });
+        std::vector<int> block;
+        for (std::size_t m = 0; m < marks.size() && m < 5; ++m) {
+            EXPECT_EQ(marks[m]->text, std::to_string(m + 1));
+            // Its count: the nearest number above it, centred on the same bar.
+            const Word* count = nullptr;
+            for (const Word& w : words) {
+                if (std::abs(w.Centre() - marks[m]->Centre()) < 1.0 && w.yMax <= marks[m]->yMin &&
+                    (count == nullptr || w.yMin > count->yMin)) {
+                    count = &w;
+                }
+            }
+            block.push_back(count != nullptr ? std::stoi(count->text) : -1);
+        }
+        counts.push_back(block);
+    }
+    return counts;
+}
+
+TEST(MarksCommand, PdfReportReadsBackWithNamesMarksAndChartCounts) {
+    if (!HasTool("pdftoppm") || !HasTool("pdftotext")) {
+        GTEST_SKIP() << "pdftoppm and pdftotext (Debian poppler-utils) are not installed";
+    }
+    TempDir dir;
+    WriteClass(dir);
+    const std::string usersBefore = dir.ReadRaw("qu_users.txt");
+    const std::string pdf = dir.Path() + "class.pdf";
+    // No display: the report is drawn on the offscreen platform.
+    const Outcome run = Quental(dir.Path(), "--marks --pdf class.pdf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("quental: skipped 1 line that holds no marks of this course: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.ReadRaw("qu_users.txt"), usersBefore);
+
+    // Every page renders.
+    const Outcome render = Shell(dir.Path(), "pdftoppm -r 96 -png class.pdf page");
+    ASSERT_EQ(render.status, 0) << render.err;
+    const Outcome info = Shell(dir.Path(), "pdftotext class.pdf - | grep -c '^page [0-9]*$'");
+    int pngs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        pngs += entry.path().extension() == ".png" ? 1 : 0;
+    }
+    EXPECT_EQ(pngs, std::stoi(info.out));
+    EXPECT_GE(pngs, 2);
+
+    const Outcome text = Shell(dir.Path(), "pdftotext -layout class.pdf - | tr -s ' \\n' '  '");
+    ASSERT_EQ(text.status, 0);
+    // The names, the class table's rows, and each learner's marks in their section.
+    for (const char* expected :
+         {"Kim Keys 5 2/3 - 5.0", "Иван Петров 5 2 - 3.5", "Ann 4 - - 4.0", "Bob 3 - - 3.0",
+          "Dan 2/2 - - -", "class 4.3 (4) 2.0 (1) - (0) 3.9",
+          "Average of the block marks: 3.5 (2 of 3 blocks completed)",
+          "completed, block mark 2", "2 of 3 exercises marked", "ex. 1: 5 ex. 2: - ex. 3: 4",
+          "2 of 2 exercises marked", "(completed at the next mark above 1)", "ex. 1: 5 ex. 2: 1", "No block completed yet"}) {
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
+    }
+
+    // The chart of page 1: how many learners have each block mark in each block.
+    const Outcome bbox = Shell(dir.Path(), "pdftotext -bbox -f 1 -l 1 class.pdf -");
+    const std::vector<std::vector<Word>> pages = PageWords(bbox.out);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<std::vector<int>> expected = {{0, 0, 1, 1, 2}, {0, 1, 0, 0, 0},
+                                                    {0, 0, 0, 0, 0}};
+    EXPECT_EQ(ChartCounts(pages[0]), expected);
+}
+
+TEST(MarksCommand, PdfReportNeverTakesTheUsersFilesPlace) {
+    TempDir dir;
+    WriteClass(dir);
+    const std::string usersBefore = dir.ReadRaw("qu_users.txt");
+    Outcome run = Quental(dir.Path(), "--marks --pdf qu_users.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "quental: the report would overwrite " + dir.Path() + "qu_users.txt\n");
+    EXPECT_EQ(dir.ReadRaw("qu_users.txt"), usersBefore);
+    run = Quental(dir.Path(), "--marks --pdf no/such/folder/r.pdf");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("quental: cannot write the report: "), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace quental
