@@ -14,9 +14,12 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/quental share/quental/quental.txt share/quental/bivbx11.dll \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/icons/hicolor/scalable/apps/$id.svg; do
+         share/icons/hicolor/scalable/apps/$id.svg share/man/man1/quental.1.gz \
+         share/doc/quental/copyright share/doc/quental/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+gzip -t "$prefix/share/man/man1/quental.1.gz" "$prefix/share/doc/quental/changelog.gz" \
+  || fail "manual page or changelog not gzipped"
 for size in 16 32 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
   file "$png" | grep -q "PNG image data, $size x $size" || fail "icon $png is not ${size}x${size}"
