@@ -6,8 +6,10 @@
 //
 // DATADIR ends with "/"; HEADER is the learner's header line, already in the users file. Marks
 // exercise 1 to COUNT of block 1 (the block counts 127 exercises, so it is never complete),
-// exercise i with the mark '1' + i % 5. Prints "reported I: MESSAGE" for every mark that was
-// not recorded, "done" at the end.
+// exercise i with the mark '1' + i % 5, with 2 ms between two marks (a copy of the program
+// records a mark once an exercise has been worked; back to back, a writer that has just let go
+// of the lock could take it again before a waiting one is scheduled on a busy machine). Prints
+// "reported I: MESSAGE" for every mark that was not recorded, "done" at the end.
 #include "users/marking.h"
 #include "platform/errors.h"
 #include "exercise/exercise_state.h"
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <chrono>
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
             std::printf("reported %d: %s\n", exercise, e.what());
         }
         std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     std::printf("done\n");
     return 0;

@@ -6,10 +6,9 @@
 #
 # Checked: the users file exists at the end and is well formed (every learner's header once,
 # then one block line of well-formed entries); every mark is in the file with its value or was
-# reported by its writer as not recorded (a mark neither is a silent loss). Through one mount
-# nothing may be lost or reported at all; through two, the silent losses left (a change lost in
-# the instant between a writer's last check and its rename) are printed, the aim being none. The moments a watcher found no users file in the folder are
-# counted and printed (bindfs itself renames over an open file in two steps).
+# reported by its writer as not recorded (a mark neither is a silent loss); a watcher looking at
+# the folder every half millisecond finds the users file every time. Through one mount nothing
+# may be reported at all. The figures of each case are printed.
 #
 #   shared_folder_test.sh WRITER [RUNS]
 #
@@ -143,9 +142,7 @@ for m in sorted(messages):
     print(f"  reported: {m}")
 if lost:
     print("  lost silently: " + ", ".join(lost))
-# Where the locks do not meet, a change can still be lost in the instant between a writer's
-# last check and its rename; those are counted and printed, the aim being none.
-if silent and mounts == 1:
+if silent:
     problems.append(f"{silent} marks lost silently")
 if int(missing):
     problems.append(f"the folder had no users file in {missing} looks")

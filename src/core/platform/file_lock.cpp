@@ -59,11 +59,11 @@ public:
         const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
             deadline - std::chrono::steady_clock::now());
         const long long ns = left.count() > 0 ? left.count() : 1;
-        struct itimerspec spec {};
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        spec.it_interval.tv_nsec = 20 * 1000 * 1000;
-        ::timer_settime(timer_, 0, &spec, nullptr);
+        struct itimerspec when {};
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        when.it_interval.tv_nsec = 20 * 1000 * 1000;
+        ::timer_settime(timer_, 0, &when, nullptr);
     }
     ~DeadlineTimer() {
         ::timer_delete(timer_);
