@@ -87,7 +87,7 @@ class KeysReach : public ::testing::TestWithParam<QSize> {
         form_->show();
         form_->activateWindow();
         ASSERT_TRUE(
-            test::WaitFor([this] { return form_->Button1->Visible() && Focused() != nullptr; }));
+            test::WaitFor([this] { return form_->HintButton->Visible() && Focused() != nullptr; }));
     }
 
     TForm2& F() { return *form_; }
