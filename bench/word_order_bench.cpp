@@ -1,6 +1,6 @@
 // Type 5 with 40 word panels: the time from a press of "check" on a rightly ordered sentence to
 // the next item laid out and drawn, in the exercise window itself (offscreen). Each case is the
-// window's own handler (TForm2::CheckButtonClick, what the button's click runs) followed by the
+// window's own handler (ExerciseWindow::CheckButtonClick, what the button's click runs) followed by the
 // event-loop turn that draws the window; its median and 95th percentile over the checks of
 // several openings are the counters. The floor, in the same run: the same window drawn once
 // with nothing changed.
@@ -81,7 +81,7 @@ bool WaitFor(Ready ready) {
 }
 
 // Puts the panels of the item into the nest in the sentence's order, as the learner does.
-void PlaceInOrder(TForm2& form) {
+void PlaceInOrder(ExerciseWindow& form) {
     ExerciseControls& c = form.Controls();
     const int top = form.NestPanel->Top() + 2;
     for (int k = 1; k <= form.St().WordPanelCount && k <= MaxWordPanels; ++k) {
@@ -112,7 +112,7 @@ void CheckToNextItem(benchmark::State& state) {
     std::vector<double> ms;
     std::vector<double> cpuMs; // the processor time of the same spans (less disturbed by load)
     for (auto _ : state) {
-        TForm2 form(program);
+        ExerciseWindow form(program);
         form.St().ExerciseFileName = course.Dir() + "quental.txt";
         form.St().CurrentBlock = 1;
         form.St().CurrentExercise = 1;

@@ -63,9 +63,9 @@ template <class T> T* Child(QWidget* parent, const std::string& name) {
 }
 
 // The exercise window the test has open (there is one at a time).
-inline TForm2& TheExerciseWindow() {
+inline ExerciseWindow& TheExerciseWindow() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* form = dynamic_cast<TForm2*>(w)) {
+        if (auto* form = dynamic_cast<ExerciseWindow*>(w)) {
             return *form;
         }
     }

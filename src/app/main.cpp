@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     quental::InstallProgramFont();
     // The main window owns the other windows and lends them the program state; it goes before
     // the application object.
-    quental::TForm1 mainWindow(program);
+    quental::MainWindow mainWindow(program);
     mainWindow.showMaximized();
     const int code = app.exec();
     return code;

@@ -47,30 +47,30 @@ class Chooser {
         }
         std::filesystem::current_path(dir_.Path());
         test::RecordedErrors().clear();
-        form1 = new TForm1(program_);
-        form2 = new TForm2(program_);
-        form1->UseExerciseWindow(form2);
-        form1->resize(1024, 700);
+        mainWindow = new MainWindow(program_);
+        exerciseWindow = new ExerciseWindow(program_);
+        mainWindow->UseExerciseWindow(exerciseWindow);
+        mainWindow->resize(1024, 700);
         test::WhenModalShown([this, user](QWidget* w) {
             program_.UserName = user;
             static_cast<QDialog*>(w)->reject();
         });
-        form1->show();
-        test::WaitFor([this] { return form1->SpinEdit2 != nullptr && form1->SpinEdit2->Visible(); });
-        form1->activateWindow();
-        test::WaitFor([this] { return QApplication::activeWindow() == form1; });
+        mainWindow->show();
+        test::WaitFor([this] { return mainWindow->SpinEdit2 != nullptr && mainWindow->SpinEdit2->Visible(); });
+        mainWindow->activateWindow();
+        test::WaitFor([this] { return QApplication::activeWindow() == mainWindow; });
     }
     ~Chooser() {
-        delete form2;
-        delete form1;
+        delete exerciseWindow;
+        delete mainWindow;
         std::filesystem::current_path(oldDir_);
     }
-    TForm1* operator->() const { return form1; }
+    MainWindow* operator->() const { return mainWindow; }
     // The main window's results window, or null.
-    ResultsWindowT* Results() const { return form1->Results().Window(); }
+    ResultsWindow* Results() const { return mainWindow->Results().Window(); }
 
-    TForm1* form1;
-    TForm2* form2;
+    MainWindow* mainWindow;
+    ExerciseWindow* exerciseWindow;
 
   private:
     ProgramState program_;
@@ -200,11 +200,11 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
 
     // The window shows the whole grid and leaves CHOSEN in sight.
     const QRect chosen(c->Button2->mapToGlobal(QPoint(0, 0)), c->Button2->size());
-    EXPECT_EQ(c.Results()->size(), ResultsWindowT::GridSize(c.Results()->GridFontPixels()));
+    EXPECT_EQ(c.Results()->size(), ResultsWindow::GridSize(c.Results()->GridFontPixels()));
     EXPECT_FALSE(c.Results()->frameGeometry().intersects(chosen));
     const QRect expected = c.Results()->geometry();
 
-    const QPointer<ResultsWindowT> first = c.Results();
+    const QPointer<ResultsWindow> first = c.Results();
     ClickArrow(c->SpinEdit1, true);
     EXPECT_TRUE(first.isNull()); // closed, and a new one opened for block 2
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 2");
@@ -288,12 +288,12 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
          [&] { QTest::mouseDClick(NumberField(c->SpinEdit2), Qt::LeftButton); }},
         {"CHOSEN", [&] { QTest::mouseClick(c->Button2, Qt::LeftButton); }},
         {"Enter in a spin box", [&] { PressKey(c->SpinEdit2, Qt::Key_Return); }},
-        {"Enter on the main window", [&] { QTest::keyClick(c.form1, Qt::Key_Return); }},
+        {"Enter on the main window", [&] { QTest::keyClick(c.mainWindow, Qt::Key_Return); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         c->activateWindow();
-        ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == c.form1; }));
+        ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == c.mainWindow; }));
         bool shown = false;
         bool minimized = false;
         bool resultsClosed = false;
@@ -302,40 +302,40 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         int exerciseWindowWidth = 0;
         int backRight = 0;
         test::WhenModalShown([&](QWidget* w) {
-            shown = w == c.form2;
+            shown = w == c.exerciseWindow;
             // The activation runs once the window is exposed; the heading of the opening
             // before stands until then, so the main window's stepping aside is waited for too.
             test::WaitFor([&] {
                 return c->isMinimized() &&
-                       c.form2->Label1->Caption() == "Block two, third exercise";
+                       c.exerciseWindow->Label1->Caption() == "Block two, third exercise";
             });
-            heading = c.form2->Label1->Caption();
-            exerciseWindowMaximized = c.form2->isMaximized();
-            exerciseWindowWidth = c.form2->W();
-            backRight = c.form2->Button1->Right();
+            heading = c.exerciseWindow->Label1->Caption();
+            exerciseWindowMaximized = c.exerciseWindow->isMaximized();
+            exerciseWindowWidth = c.exerciseWindow->W();
+            backRight = c.exerciseWindow->Button1->Right();
             minimized = c->isMinimized();
             resultsClosed = c.Results() == nullptr;
-            QTest::mouseClick(c.form2->Button1, Qt::LeftButton);
+            QTest::mouseClick(c.exerciseWindow->Button1, Qt::LeftButton);
         });
         way.start();
         EXPECT_TRUE(shown);
         EXPECT_EQ(heading, "Block two, third exercise");
         // Shown maximized, and laid out for that size rather than a dialog's first size.
         EXPECT_TRUE(exerciseWindowMaximized);
-        EXPECT_GE(backRight, 0.75 * c.form1->screen()->availableGeometry().width());
+        EXPECT_GE(backRight, 0.75 * c.mainWindow->screen()->availableGeometry().width());
         EXPECT_LE(backRight, exerciseWindowWidth);
         EXPECT_TRUE(minimized);
         EXPECT_TRUE(resultsClosed);
         // Back in the chooser: the window is closed, the main window maximized, the choice kept.
-        EXPECT_FALSE(c.form2->isVisible());
+        EXPECT_FALSE(c.exerciseWindow->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(c->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(c->SpinEdit1->Value(), 2);
         EXPECT_EQ(c->SpinEdit2->Value(), 3);
         EXPECT_EQ(c->Chosen.CurrentBlock, 2);
         EXPECT_EQ(c->Chosen.CurrentExercise, 3);
-        EXPECT_EQ(c.form2->St().CurrentBlock, 2) << "the exercise window worked that choice";
-        EXPECT_EQ(c.form2->St().CurrentExercise, 3);
+        EXPECT_EQ(c.exerciseWindow->St().CurrentBlock, 2) << "the exercise window worked that choice";
+        EXPECT_EQ(c.exerciseWindow->St().CurrentExercise, 3);
         QTest::qWait(50);
         EXPECT_EQ(c.Results(), nullptr);
     }

@@ -77,13 +77,13 @@ TEST_F(ResultsWindowTest, TheReportListsTheMarksInExerciseOrder) {
     results_.SetPlace(100, 120, 500, 300);
     Users({"**Bob*", "BL2##ex2#1#", "**Ann*", "BL1##ex1#1#", "BL2##ex3#4#ex1#5#"});
     results_.WriteMarksReport(program_, 2);
-    ResultsWindowT* w = results_.Window();
+    ResultsWindow* w = results_.Window();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->windowTitle(), "BLOCK RESULTS");
     // The whole grid is shown.
-    EXPECT_EQ(w->size(), ResultsWindowT::GridSize(w->GridFontPixels()));
+    EXPECT_EQ(w->size(), ResultsWindow::GridSize(w->GridFontPixels()));
     EXPECT_EQ(Shown(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 4");
 
     // Closed, the window is gone; the next line opens it anew, empty.
@@ -251,9 +251,9 @@ TEST(ResultsWindowKeys, EscapeClosesTheWindowAndTheGridIsShownWhole) {
     main.show();
     BlockResults results(&main);
     results.WriteLine("Up and down they go,");
-    ResultsWindowT* w = results.Window();
+    ResultsWindow* w = results.Window();
     ASSERT_NE(w, nullptr);
-    const QSize grid = ResultsWindowT::GridSize(w->GridFontPixels());
+    const QSize grid = ResultsWindow::GridSize(w->GridFontPixels());
     EXPECT_EQ(w->size(), grid);
     EXPECT_LE(w->GridFontPixels(), 16);
     // A second riddle goes into the same window.

@@ -56,10 +56,10 @@ public:
     explicit StartedMainWindow(const test::TempDir& dir, int width = 1024, int height = 700)
         : oldDir_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir.Path());
-        form_ = new TForm1(program_);
+        form_ = new MainWindow(program_);
         test::WhenModalShown([this](QWidget* w) {
-            usersDialogShown_ = w->objectName() == "Form3";
-            if (auto* dialog = dynamic_cast<TForm3*>(w)) {
+            usersDialogShown_ = w->objectName() == "UsersDialog";
+            if (auto* dialog = dynamic_cast<UsersDialog*>(w)) {
                 // What the learner meets: the dialog over the main window that is on screen,
                 // and, once the dialog has been activated, the name field with the keyboard.
                 mainExposed_ =
@@ -86,8 +86,8 @@ public:
         delete form_;
         std::filesystem::current_path(oldDir_);
     }
-    TForm1* operator->() const { return form_; }
-    TForm1* form_;
+    MainWindow* operator->() const { return form_; }
+    MainWindow* form_;
     bool usersDialogShown_ = false;
     bool mainExposed_ = false;
     bool standsForMain_ = false;
@@ -184,7 +184,7 @@ TEST(StartUp, TheUsersDialogComesOverTheShownMainWindowWithTheNameFieldFocused) 
         EXPECT_EQ(form->font().pixelSize(), PointsToPixels(form->Program().BaseFontSize));
         EXPECT_TRUE(form->SpinEdit1->Visible());
         EXPECT_EQ(form->focusWidget(), form->Button2);
-        EXPECT_EQ(form->UsersDialog(), nullptr);
+        EXPECT_EQ(form->ShownUsersDialog(), nullptr);
     }
 }
 

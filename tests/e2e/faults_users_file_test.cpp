@@ -69,7 +69,7 @@ const std::vector<std::string> AnnCompleted = {"**Bob*", "BL1##ex1#3#", "**Ann*"
 const std::vector<std::string> KateRecorded = {"**Ann*",      "BL1##ex1#5#ex2#4#", "**Bob*",
                                                "BL1##ex1#3#", "**Kate*",           "BL1##ex3#5#"};
 
-void Answer(TForm2& f, const std::string& text) {
+void Answer(ExerciseWindow& f, const std::string& text) {
     Retype(f.Edit2, text);
     PressEnter(f.Edit2);
 }
@@ -91,7 +91,7 @@ Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>
     const bool choose = op == Operation::Choose;
     o.expectedNew = FileBytes(choose ? AnnChosen : AnnErased);
     run.Prepare("e2e_course.txt", true, TwoUsers);
-    run.Start([&](TForm3& d) {
+    run.Start([&](UsersDialog& d) {
         o.before = run.UsersBytes();
         onFault();
         Click(ProgramRun::RowButton(d, "Ann", choose));
@@ -130,7 +130,7 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
     const bool replacing = op == Operation::RecordReplacing;
     o.expectedNew = FileBytes(replacing ? AnnCompleted : KateRecorded);
     run.Prepare("e2e_course.txt", true, TwoUsers);
-    run.Start([replacing](TForm3& d) {
+    run.Start([replacing](UsersDialog& d) {
         if (replacing) {
             Click(ProgramRun::RowButton(d, "Ann", true));
             Click(d.Button1);
@@ -141,7 +141,7 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
     EXPECT_TRUE(test::RecordedErrors().empty());
     ClickArrow(run.Main().SpinEdit2, true);
     ClickArrow(run.Main().SpinEdit2, true);
-    run.Choose([&](TForm2& f) {
+    run.Choose([&](ExerciseWindow& f) {
         Answer(f, "am");
         o.before = run.UsersBytes();
         onFault();
@@ -154,14 +154,14 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
         EXPECT_TRUE(f.MarkLabel->Visible());
         EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
         if (!o.errors.empty()) {
-            EXPECT_EQ(run.ResultsWindow(), nullptr);
+            EXPECT_EQ(run.ShownResults(), nullptr);
         }
         ASSERT_TRUE(f.Button1->Visible());
         Click(f.Button1);
     });
     if (!o.errors.empty()) {
         // The program goes on: the same exercise worked again records its mark.
-        run.Choose([](TForm2& f) {
+        run.Choose([](ExerciseWindow& f) {
             Answer(f, "am");
             Answer(f, "are");
             Click(f.Button1);
@@ -237,7 +237,7 @@ TEST(UsersFileFaults, ATemporaryFileThatCannotBeCreatedKeepsTheFileAndTheDialogO
     ProgramRun run;
     run.Prepare("e2e_course.txt", true, TwoUsers);
     std::filesystem::create_directory(run.Path("bytheway.txt"));
-    run.Start([&run](TForm3& d) {
+    run.Start([&run](UsersDialog& d) {
         Click(ProgramRun::RowButton(d, "Ann", true));
         Click(ProgramRun::RowButton(d, "Bob", false));
         EXPECT_EQ(run.UsersBytes(), FileBytes(TwoUsers));
@@ -319,7 +319,7 @@ TEST(UsersFileFaults, AWriteCutShortInMidLineLeavesTheWholeOldFile) {
             continue;
         }
         run.Prepare("e2e_course.txt", true, TwoUsers);
-        run.Start([&](TForm3& d) {
+        run.Start([&](UsersDialog& d) {
             cutShort();
             QTest::keyClicks(d.Edit1, "Kate");
             PressEnter(d.Edit1);
@@ -346,14 +346,14 @@ TEST(UsersFileFaults, ALineAppendedToAHandMadeFileWithoutAFinalLineEndStandsOnIt
     ProgramRun run;
     run.Prepare("e2e_course.txt");
     run.Dir().WriteRaw("qu_users.txt", "**Bob*\r\nBL1##ex1#3#");
-    run.Start([](TForm3& d) {
+    run.Start([](UsersDialog& d) {
         EXPECT_EQ(d.UserCount, 1);
         ProgramRun::NewLearner(d, "Kate");
     });
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Kate*"}));
     ClickArrow(run.Main().SpinEdit2, true);
     ClickArrow(run.Main().SpinEdit2, true);
-    run.Choose([](TForm2& f) {
+    run.Choose([](ExerciseWindow& f) {
         Answer(f, "am");
         Answer(f, "are");
         Click(f.Button1);

@@ -14,7 +14,7 @@ using test::Retype;
 
 const Rgb Maroon{128, 0, 0};
 
-void Answer(TForm2& f, const std::string& text) {
+void Answer(ExerciseWindow& f, const std::string& text) {
     Retype(f.Edit2, text);
     PressEnter(f.Edit2);
 }
@@ -23,7 +23,7 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
     run.Prepare("e2e_course.txt");
-    run.Start([](TForm3& d) {
+    run.Start([](UsersDialog& d) {
         EXPECT_EQ(d.UserCount, 0);
         EXPECT_EQ(d.Edit1->Text(), NewUserPrompt);
         // Typing replaces the selected prompt.
@@ -43,7 +43,7 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     EXPECT_EQ(run.Main().SpinEdit2->MaxValue(), 3);
     EXPECT_EQ(run.ResultsText(), "");
 
-    run.Choose([](TForm2& f) {
+    run.Choose([](ExerciseWindow& f) {
         ExerciseControls& c = test::Controls();
         EXPECT_EQ(f.St().ExerciseType, 2);
         EXPECT_TRUE(f.Edit2->Visible());
@@ -103,7 +103,7 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
     run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
-    run.Start([](TForm3& d) {
+    run.Start([](UsersDialog& d) {
         ASSERT_EQ(d.UserCount, 2);
         EXPECT_EQ(d.UserPanels[1]->Caption(), "Ann");
         EXPECT_EQ(d.UserPanels[2]->Caption(), "Bob");
@@ -122,9 +122,9 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
     ClickArrow(run.Main().SpinEdit2, true);
     ClickArrow(run.Main().SpinEdit2, true);
     EXPECT_EQ(run.Main().SpinEdit2->Value(), 3);
-    run.Choose([&run](TForm2& f) {
+    run.Choose([&run](ExerciseWindow& f) {
         // CHOSEN closed the report.
-        EXPECT_EQ(run.ResultsWindow(), nullptr);
+        EXPECT_EQ(run.ShownResults(), nullptr);
         EXPECT_EQ(f.St().CurrentExercise, 3);
         Answer(f, "am");
         Answer(f, "are");
@@ -155,9 +155,9 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
     run.Prepare("e2e_course.txt");
-    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Tom"); });
+    run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Tom"); });
     ClickArrow(run.Main().SpinEdit2, true);
-    run.Choose([](TForm2& f) {
+    run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 5);
         TPanel* go = test::PanelCaptioned("Go");
         TPanel* home = test::PanelCaptioned("home");
@@ -190,7 +190,7 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
 }
 
 // Empties the memo and types Lines into it, Enter between them.
-void TypeMemo(TForm2& f, const std::vector<std::string>& lines) {
+void TypeMemo(ExerciseWindow& f, const std::vector<std::string>& lines) {
     QTest::keyClick(f.Memo1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(f.Memo1, Qt::Key_Delete);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -205,11 +205,11 @@ TEST(Journey, ARewritingExerciseTakesALineBrokenMidSentence) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
     run.Prepare("e2e_course.txt");
-    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Lea"); });
+    run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Lea"); });
     ClickArrow(run.Main().SpinEdit1, true);
     ClickArrow(run.Main().SpinEdit1, true);
     EXPECT_EQ(run.Main().SpinEdit1->Value(), 3);
-    run.Choose([](TForm2& f) {
+    run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 6);
         ASSERT_TRUE(test::WaitFor([&f] { return f.Memo1->Visible(); }));
         // A word too many: wrong, the memo turns red.
@@ -239,11 +239,11 @@ TEST(Journey, SynonymsArePairedByDraggingTheWordsOntoRows) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
     run.Prepare("e2e_course.txt");
-    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Sam"); });
+    run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Sam"); });
     ClickArrow(run.Main().SpinEdit1, true);
     ClickArrow(run.Main().SpinEdit1, true);
     ClickArrow(run.Main().SpinEdit2, true);
-    run.Choose([](TForm2& f) {
+    run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 8);
         TPanel* big = test::PanelCaptioned("big");
         TPanel* small = test::PanelCaptioned("small");
@@ -281,11 +281,11 @@ TEST(Journey, TerribleForcesARedoFromTheFirstItem) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
     run.Prepare("e2e_course.txt");
-    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Max"); });
+    run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Max"); });
     ClickArrow(run.Main().SpinEdit2, true);
     ClickArrow(run.Main().SpinEdit2, true);
     std::vector<std::string> afterTerrible;
-    run.Choose([&](TForm2& f) {
+    run.Choose([&](ExerciseWindow& f) {
         EXPECT_EQ(f.Edit1->Text(), "I ___ a student.");
         // Both items taken from the hint: both count.
         for (int i = 0; i < 2; ++i) {
@@ -317,11 +317,11 @@ TEST(Journey, TerribleForcesARedoFromTheFirstItem) {
 TEST(Journey, AnInvalidExerciseChosenFromTheSpinBoxesShowsTheMessageAndBackLeaves) {
     ProgramRun run;
     run.Prepare("e2e_course.txt");
-    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Ida"); });
+    run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Ida"); });
     ClickArrow(run.Main().SpinEdit1, true);
     ClickArrow(run.Main().SpinEdit2, true);
     EXPECT_EQ(run.Main().SpinEdit2->Value(), 2);
-    run.Choose([](TForm2& f) {
+    run.Choose([](ExerciseWindow& f) {
         EXPECT_TRUE(f.Label1->Visible());
         EXPECT_EQ(f.Label1->Caption(), "Sorry, You have chosen an invalid block:");
         EXPECT_EQ(f.Label1->FontColour(), Maroon);
@@ -343,8 +343,8 @@ TEST(Journey, AnInvalidExerciseChosenFromTheSpinBoxesShowsTheMessageAndBackLeave
 TEST(Journey, StartingWithoutTheLibraryFileShowsTheEmergencyPanelAndExitCloses) {
     ProgramRun run;
     run.Prepare("e2e_course.txt", false);
-    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Eve"); });
-    TForm1& m = run.Main();
+    run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Eve"); });
+    MainWindow& m = run.Main();
     EXPECT_TRUE(m.EmergencyPanel->Visible());
     EXPECT_EQ(m.EmergencyLabel1->Caption(), "CAN'T FIND A FILE:");
     EXPECT_EQ(m.EmergencyLabel2->Caption(), "bivbx11.dll");

@@ -14,19 +14,19 @@ using test::ProgramRun;
 enum class Way { Mouse, Keys };
 
 // Where the keys go: the widget with the keyboard focus.
-QWidget* Focused(TForm2& f) {
+QWidget* Focused(ExerciseWindow& f) {
     QWidget* w = QApplication::focusWidget();
     return w != nullptr ? w : f.focusWidget();
 }
 
-void Key(TForm2& f, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+void Key(ExerciseWindow& f, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QWidget* w = Focused(f);
     ASSERT_NE(w, nullptr);
     QTest::keyClick(w, key, modifiers);
 }
 
 // Types Text one key at a time, each key to the widget that has the focus by then.
-void Type(TForm2& f, const std::string& text) {
+void Type(ExerciseWindow& f, const std::string& text) {
     for (char ch : text) {
         QWidget* w = Focused(f);
         ASSERT_NE(w, nullptr);
@@ -35,7 +35,7 @@ void Type(TForm2& f, const std::string& text) {
 }
 
 // Tab until Target has the focus, then Enter on it.
-void PressByKeys(TForm2& f, QWidget* target) {
+void PressByKeys(ExerciseWindow& f, QWidget* target) {
     for (int i = 0; i < 100 && Focused(f) != target; ++i) {
         Key(f, Qt::Key_Tab);
     }
@@ -44,7 +44,7 @@ void PressByKeys(TForm2& f, QWidget* target) {
 }
 
 // Finds the word by typing it, picks it up and puts it down where the marker starts.
-void PlaceByKeys(TForm2& f, TPanel* panel) {
+void PlaceByKeys(ExerciseWindow& f, TPanel* panel) {
     ASSERT_NE(panel, nullptr);
     Type(f, panel->Caption());
     auto* focused = dynamic_cast<TPanel*>(Focused(f));
@@ -63,7 +63,7 @@ std::vector<TPanel*> SentencePanels() {
 }
 
 // Every item of a word-order exercise, a check before the first word is placed included.
-void WorkWordOrder(TForm2& f, Way way) {
+void WorkWordOrder(ExerciseWindow& f, Way way) {
     ASSERT_EQ(f.St().ExerciseType, 5);
     bool first = true;
     for (int guard = 0; guard < 10 && !f.MarkLabel->Visible(); ++guard) {
@@ -94,7 +94,7 @@ void WorkWordOrder(TForm2& f, Way way) {
 }
 
 // All pairs of a synonym exercise.
-void WorkSynonyms(TForm2& f, Way way) {
+void WorkSynonyms(ExerciseWindow& f, Way way) {
     ASSERT_EQ(f.St().ExerciseType, 8);
     const int n = f.St().WordPanelCount;
     ASSERT_EQ(n, 5);
@@ -131,12 +131,12 @@ Outcome WorkExercise(int exercise, Way way) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
     run.Prepare("keyboard_course.txt");
-    run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Ann"); });
+    run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Ann"); });
     for (int k = 1; k < exercise; ++k) {
         ClickArrow(run.Main().SpinEdit2, true);
     }
     Outcome out;
-    run.Choose([&](TForm2& f) {
+    run.Choose([&](ExerciseWindow& f) {
         if (exercise == 1) {
             WorkWordOrder(f, way);
         } else {

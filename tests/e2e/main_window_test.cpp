@@ -25,7 +25,7 @@ std::string SizeName(QSize s) {
     return std::to_string(s.width()) + "x" + std::to_string(s.height());
 }
 
-void ChooseAnn(TForm3& d) {
+void ChooseAnn(UsersDialog& d) {
     Click(ProgramRun::RowButton(d, "Ann", true));
     Click(d.Button1);
 }
@@ -33,7 +33,7 @@ void ChooseAnn(TForm3& d) {
 // The results window exists, is shown, stands for the window Owner (it is kept above it) and
 // is the active window.
 void ExpectResultsInFrontOf(const ProgramRun& run, QWidget* owner) {
-    ResultsWindowT* r = run.ResultsWindow();
+    ResultsWindow* r = run.ShownResults();
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->isVisible());
     ASSERT_NE(r->windowHandle(), nullptr);
@@ -56,10 +56,10 @@ TEST(ResultsWindowInFront, TheReportAndTheRiddleAreActiveAndStayInFrontAfterBack
 
         ClickArrow(run.Main().SpinEdit2, true);
         ClickArrow(run.Main().SpinEdit2, true);
-        run.Choose([&run](TForm2& f) {
+        run.Choose([&run](ExerciseWindow& f) {
             Retype(f.Edit2, "am");
             PressEnter(f.Edit2);
-            EXPECT_EQ(run.ResultsWindow(), nullptr);
+            EXPECT_EQ(run.ShownResults(), nullptr);
             Retype(f.Edit2, "are");
             PressEnter(f.Edit2);
             // The block is complete: the riddle comes in front of the exercise window.
@@ -79,11 +79,11 @@ TEST(ResultsWindowInFront, TheReportAndTheRiddleAreActiveAndStayInFrontAfterBack
 TEST(MainWindow, ClosingItLeavesNoWindowThatKeepsTheProgramRunning) {
     struct Way {
         const char* name;
-        std::function<void(TForm1&)> close;
+        std::function<void(MainWindow&)> close;
     };
     const Way ways[] = {
-        {"EXIT", [](TForm1& m) { Click(m.Button1); }},
-        {"title bar", [](TForm1& m) { m.close(); }},
+        {"EXIT", [](MainWindow& m) { Click(m.Button1); }},
+        {"title bar", [](MainWindow& m) { m.close(); }},
     };
     for (const QSize size : {Sizes[0], Sizes[2]}) {
         for (const Way& way : ways) {
@@ -91,10 +91,10 @@ TEST(MainWindow, ClosingItLeavesNoWindowThatKeepsTheProgramRunning) {
             ProgramRun run;
             run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
             run.Start(ChooseAnn, size);
-            ASSERT_NE(run.ResultsWindow(), nullptr);
+            ASSERT_NE(run.ShownResults(), nullptr);
             way.close(run.Main());
             EXPECT_FALSE(run.Main().isVisible());
-            EXPECT_EQ(run.ResultsWindow(), nullptr);
+            EXPECT_EQ(run.ShownResults(), nullptr);
             // No shown window is left that would keep the program running (the journey under
             // a real window system sees the process end).
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -106,7 +106,7 @@ TEST(MainWindow, ClosingItLeavesNoWindowThatKeepsTheProgramRunning) {
 }
 
 // Tab moves the focus to the next control that takes it, as the learner does.
-void TabTo(TForm1& m, QWidget* target) {
+void TabTo(MainWindow& m, QWidget* target) {
     m.activateWindow();
     for (int i = 0; i < 10 && m.focusWidget() != target; ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &m,
@@ -120,9 +120,9 @@ TEST(MainWindow, EnterPressesTheFocusedButtonAndElsewhereChosen) {
         SCOPED_TRACE(SizeName(size));
         ProgramRun run;
         run.Prepare("e2e_course.txt");
-        run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
-        TForm1& m = run.Main();
-        auto back = [](TForm2& f) { Click(f.Button1); };
+        run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
+        MainWindow& m = run.Main();
+        auto back = [](ExerciseWindow& f) { Click(f.Button1); };
         // A key goes where the focus is, as in the running program.
         auto press = [&m](Qt::Key key) {
             QTest::keyClick(m.focusWidget() != nullptr ? m.focusWidget() : &m, key);
@@ -165,7 +165,7 @@ TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
         SCOPED_TRACE(SizeName(size));
         ProgramRun run;
         run.Prepare("e2e_course.txt");
-        run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
+        run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
         TSpinEdit* block = run.Main().SpinEdit1;
         ASSERT_EQ(block->MaxValue(), 4);
         struct Step {
@@ -193,7 +193,7 @@ TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
 }
 
 // The control that has the keyboard focus: a spin box's own number field counts as the box.
-QWidget* FocusedControl(TForm1& m) {
+QWidget* FocusedControl(MainWindow& m) {
     QWidget* w = m.focusWidget();
     if (w != nullptr && qobject_cast<QLineEdit*>(w) != nullptr &&
         dynamic_cast<TSpinEdit*>(w->parentWidget()) != nullptr) {
@@ -230,8 +230,8 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         SCOPED_TRACE(SizeName(size));
         ProgramRun run;
         run.Prepare("e2e_course.txt");
-        run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
-        TForm1& m = run.Main();
+        run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
+        MainWindow& m = run.Main();
         TSpinEdit* block = m.SpinEdit1;
         TSpinEdit* exercise = m.SpinEdit2;
         // Every key goes where the focus is, as in the running program.
@@ -286,7 +286,7 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         EXPECT_EQ(read.current, 2);
         int type = 0;
         run.Choose(
-            [&type](TForm2& f) {
+            [&type](ExerciseWindow& f) {
                 type = f.St().ExerciseType;
                 QTest::keyClick(f.focusWidget() != nullptr ? f.focusWidget() : &f, Qt::Key_Escape);
             },
@@ -303,8 +303,8 @@ TEST(MainWindow, ChosenWithARequiredFileMissingOpensNothing) {
         SCOPED_TRACE(SizeName(size));
         ProgramRun run;
         run.Prepare("e2e_course.txt", false);
-        run.Start([](TForm3& d) { ProgramRun::NewLearner(d, "Eve"); }, size);
-        TForm1& m = run.Main();
+        run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Eve"); }, size);
+        MainWindow& m = run.Main();
         ASSERT_TRUE(m.EmergencyPanel->Visible());
         Click(m.Button2);
         QTest::keyClick(&m, Qt::Key_Return);

@@ -125,11 +125,11 @@ class ProgramRun {
     // Starts the program as at start-up: the windows created, the main window shown at Size
     // (1024 x 700 unless told); Answer runs on the users dialog as soon as it has listed the
     // users. Gives when the start-up sequence has ended (EXIT shown).
-    void Start(const std::function<void(TForm3&)>& answer, QSize size = {1024, 700}) {
+    void Start(const std::function<void(UsersDialog&)>& answer, QSize size = {1024, 700}) {
         std::filesystem::current_path(dir_.Path());
-        main_ = new TForm1(program_);
+        main_ = new MainWindow(program_);
         WhenModalShown([answer](QWidget* w) {
-            auto* dialog = dynamic_cast<TForm3*>(w);
+            auto* dialog = dynamic_cast<UsersDialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->objectName().toStdString();
             // The rows are listed by the dialog's activation, just after it shows.
             ASSERT_TRUE(WaitFor([dialog] { return dialog->Label2->Visible(); }));
@@ -144,19 +144,19 @@ class ProgramRun {
         ASSERT_TRUE(WaitFor([this] { return Main().Button1->Visible(); }));
     }
 
-    TForm1& Main() const { return *main_; }
-    TForm2& Exercise() const { return main_->ExerciseWindow(); }
+    MainWindow& Main() const { return *main_; }
+    ExerciseWindow& Exercise() const { return main_->EnsureExerciseWindow(); }
 
     // Presses CHOSEN (or does Press); Work runs on the exercise window once it has laid its
     // exercise out (or its message for an invalid choice) and must close it. Gives when the
     // window has closed.
-    void Choose(const std::function<void(TForm2&)>& work,
+    void Choose(const std::function<void(ExerciseWindow&)>& work,
                 const std::function<void()>& press = {}) {
         bool ran = false;
         WhenModalShown([this, work, &ran](QWidget* w) {
             ran = true;
             ASSERT_EQ(w, Main().ExistingExerciseWindow());
-            TForm2& f = Exercise();
+            ExerciseWindow& f = Exercise();
             ASSERT_TRUE(WaitFor([&f] { return f.HintButton->Visible() || f.Label2->Visible(); }));
             // Mouse gestures map points through the screen: let the window settle at its
             // maximized place first (its place unchanged for a while), so that press and
@@ -184,7 +184,7 @@ class ProgramRun {
     }
 
     // Types a new learner's name in the users dialog and starts exercising.
-    static void NewLearner(TForm3& d, const std::string& name) {
+    static void NewLearner(UsersDialog& d, const std::string& name) {
         QTest::keyClicks(d.Edit1, QString::fromStdString(name));
         PressEnter(d.Edit1);
         EXPECT_TRUE(d.Button1->Visible());
@@ -192,7 +192,7 @@ class ProgramRun {
     }
 
     // Presses "That's me!" on the row of Name; Name must be listed.
-    static TButton* RowButton(TForm3& d, const std::string& name, bool thatsMe) {
+    static TButton* RowButton(UsersDialog& d, const std::string& name, bool thatsMe) {
         for (int i = 1; i <= d.UserCount && i <= MaxUserRows; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (d.UserPanels[k] != nullptr && d.UserPanels[k]->Caption() == name) {
@@ -204,17 +204,17 @@ class ProgramRun {
     }
 
     // The main window's results window, or null.
-    ResultsWindowT* ResultsWindow() const { return main_->Results().Window(); }
+    ResultsWindow* ShownResults() const { return main_->Results().Window(); }
     // The text the results window shows, or "" when there is none.
     std::string ResultsText() const {
-        return ResultsWindow() != nullptr ? ResultsWindow()->ShownText() : std::string();
+        return ShownResults() != nullptr ? ShownResults()->ShownText() : std::string();
     }
 
   private:
     ProgramState program_; // the run's program state, which the main window is lent
     TempDir dir_;
     std::filesystem::path oldDir_;
-    TForm1* main_ = nullptr; // the program's main window, made by Start
+    MainWindow* main_ = nullptr; // the program's main window, made by Start
 };
 
 } // namespace quental::test

@@ -68,9 +68,9 @@ class MarkingWindowTest : public test::UsersFileTest {
     }
 
     // Shows the exercise window on exercise Exercise of block 1 and waits for its activation.
-    TForm2& Open(int exercise) {
+    ExerciseWindow& Open(int exercise) {
         form_.reset();
-        form_ = std::make_unique<TForm2>(program_);
+        form_ = std::make_unique<ExerciseWindow>(program_);
         form_->OnResultsLine = [this](const std::string& line) { results_.WriteLine(line); };
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
@@ -95,7 +95,7 @@ class MarkingWindowTest : public test::UsersFileTest {
     // The controls the window made at run time.
     ExerciseControls& Controls() { return form_->Controls(); }
 
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<ExerciseWindow> form_;
     BlockResults results_; // the results window the exercise window writes to
 };
 
@@ -131,7 +131,7 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
                      " F=" + IntToStr(c.mistakes));
         WriteUsers({"**Bob*", "**Ann*"});
         program_.ChooseLearner("**Ann*");
-        TForm2& f = Open(1);
+        ExerciseWindow& f = Open(1);
         ExerciseState& st = State();
         st.ExerciseType = c.type;
         st.HintUsed = c.hintUsed;
@@ -189,7 +189,7 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
 
 TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
     program_.ChooseLearner("");
-    TForm2& f = Open(1);
+    ExerciseWindow& f = Open(1);
     State().ExerciseType = 4;
     State().SubCount = 3;
     for (int i = 2; i <= 3; ++i) {
@@ -207,7 +207,7 @@ TEST_F(MarkingWindowTest, NobodyChosenSeesTheGradeAndNothingIsStored) {
     WriteUsers({"**Ann*", "BL1##ex1#5#"});
     const std::string before = UsersBytes();
     program_.ChooseLearner("");
-    TForm2& f = Open(2);
+    ExerciseWindow& f = Open(2);
     Finish(12, 3);
     EXPECT_EQ(f.MarkLabel->Caption(), "WELL, WELL...");
     EXPECT_TRUE(f.MarkLabel->isVisible());
@@ -283,7 +283,7 @@ TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
         WriteUsers({"**Bob*", "BL1##ex1#3#", "**Ann*", c.blockLine});
         const std::string before = UsersBytes();
         program_.ChooseLearner("**Ann*");
-        TForm2& f = Open(2);
+        ExerciseWindow& f = Open(2);
         SetFileFaultHook(c.fault);
         Finish(12, 0);
         SetFileFaultHook({});
@@ -304,7 +304,7 @@ TEST_F(MarkingWindowTest, AMarkThatCannotBeRecordedIsReported) {
     WriteUsers({"**Bob*", "BL1##ex1#3#"});
     const std::string before = UsersBytes();
     program_.ChooseLearner("**Ann*");
-    TForm2& f = Open(2);
+    ExerciseWindow& f = Open(2);
     Finish(12, 0);
     EXPECT_EQ(test::RecordedErrors(),
               Lines{std::string(MarkNotRecordedMessage) + ": " + program_.UsersFile()});
@@ -316,7 +316,7 @@ TEST_F(MarkingWindowTest, AMarkThatCannotBeRecordedIsReported) {
 TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {
     WriteUsers({"**Bob*", "**Ann*", "BL1##ex1#4#"});
     program_.ChooseLearner("**Ann*");
-    TForm2& f = Open(2);
+    ExerciseWindow& f = Open(2);
     // Both items of exercise 2 take the same answer, so their order does not matter.
     for (int item = 1; item <= 2; ++item) {
         ASSERT_TRUE(f.Edit2->isVisible()) << item;

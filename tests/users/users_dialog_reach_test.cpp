@@ -38,12 +38,12 @@ class UsersDialogReachTest : public test::UsersFileTest {
     }
 
     // Opens the dialog over a main window of the given size, as the start-up sequence does.
-    TForm3& Open(int width, int height) {
-        main_ = std::make_unique<TForm1>(program_);
+    UsersDialog& Open(int width, int height) {
+        main_ = std::make_unique<MainWindow>(program_);
         main_->resize(width, height);
         program_.BaseFontSize = BaseFontSizeForWidth(width);
         main_->setFont(ProgramFont(program_.BaseFontSize, true));
-        form_ = std::make_unique<TForm3>(program_);
+        form_ = std::make_unique<UsersDialog>(program_);
         form_->SetOwnerLook(main_->size(), main_->font());
         form_->open();
         EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
@@ -70,8 +70,8 @@ class UsersDialogReachTest : public test::UsersFileTest {
         return false;
     }
 
-    std::unique_ptr<TForm1> main_;
-    std::unique_ptr<TForm3> form_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<UsersDialog> form_;
 };
 
 std::vector<std::string> Users(int count) {
@@ -88,7 +88,7 @@ TEST_F(UsersDialogReachTest, EveryRowAndTheNameFieldCanBeReachedAtEverySize) {
         for (const int users : {MaxUserRows, TooManyUsersLimit}) {
             SCOPED_TRACE(IntToStr(width) + " wide, " + IntToStr(users) + " users");
             WriteUsers(Users(users));
-            TForm3& f = Open(width, height);
+            UsersDialog& f = Open(width, height);
             ASSERT_EQ(f.UserCount, users);
             for (int i = 1; i <= users; ++i) {
                 const auto k = static_cast<std::size_t>(i);
@@ -123,7 +123,7 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
     for (const auto& [width, height] : screens) {
         SCOPED_TRACE(IntToStr(width) + " wide");
         WriteUsers({"**Maria Lopez*", "**Gary Young*"});
-        TForm3& f = Open(width, height);
+        UsersDialog& f = Open(width, height);
         ASSERT_EQ(f.UserCount, 2);
         for (int i = 1; i <= 2; ++i) {
             TPanel* panel = f.UserPanels[static_cast<std::size_t>(i)];
@@ -151,7 +151,7 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
 }
 
 // Where the dialog's controls stand and how large they are.
-std::vector<QRect> Layout(TForm3& f) {
+std::vector<QRect> Layout(UsersDialog& f) {
     std::vector<QRect> places{QRect(QPoint(), f.size()), f.Label1->geometry(), f.Label2->geometry(),
                               f.Edit1->geometry()};
     for (int i = 1; i <= f.UserCount; ++i) {
@@ -181,7 +181,7 @@ TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOut
         const std::vector<QRect> fresh = Layout(*form_);
         form_.reset();
 
-        TForm3& f = Open(c.expected.width(), c.expected.height());
+        UsersDialog& f = Open(c.expected.width(), c.expected.height());
         ASSERT_EQ(f.size(),
                   QSize(Round(0.75 * c.expected.width()), Round(0.75 * c.expected.height())));
         const bool typing = f.Edit1->isEnabled();
@@ -198,7 +198,7 @@ TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOut
     }
     // Greeted: the dialog keeps its size and places.
     WriteUsers(Users(1));
-    TForm3& f = Open(1366, 768);
+    UsersDialog& f = Open(1366, 768);
     QTest::mouseClick(f.ThatsMeButtons[1], Qt::LeftButton);
     ASSERT_TRUE(f.Button1->Visible());
     const QSize size = f.size();
@@ -221,7 +221,7 @@ TEST_F(UsersDialogReachTest, AFailedFirstReadLeavesThePromptReadyToBeTypedOver) 
         std::filesystem::remove(users);
         makeFailure();
         test::RecordedErrors().clear();
-        TForm3& f = Open(1366, 768);
+        UsersDialog& f = Open(1366, 768);
         ASSERT_TRUE(test::WaitFor([] { return !test::RecordedErrors().empty(); }));
         EXPECT_TRUE(test::RecordedErrors()[0].ends_with(users)) << test::RecordedErrors()[0];
         EXPECT_EQ(f.UserCount, 0);

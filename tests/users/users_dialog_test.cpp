@@ -37,8 +37,8 @@ class UsersDialogTest : public test::UsersFileTest {
     }
 
     // Shows the dialog (not blocking) and waits for its activation to build the rows.
-    TForm3& Open() {
-        form_ = std::make_unique<TForm3>(program_);
+    UsersDialog& Open() {
+        form_ = std::make_unique<UsersDialog>(program_);
         form_->open();
         EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
         return *form_;
@@ -71,7 +71,7 @@ class UsersDialogTest : public test::UsersFileTest {
         QTest::keyClick(form_->Edit1, Qt::Key_Return);
     }
 
-    std::unique_ptr<TForm3> form_;
+    std::unique_ptr<UsersDialog> form_;
 };
 
 std::vector<std::string> Users(int count) {
@@ -86,7 +86,7 @@ std::vector<std::string> Users(int count) {
 TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
     WriteUsers({"a line of no kind", "**Student A*", "BL1##ex2#4#ex1#5#", "bl2##^4^",
                 "**Student B*", "BL1##ex1#3#"});
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student A", "Student B"}));
     EXPECT_EQ(f.UserCount, 2);
     EXPECT_FALSE(RowButton("ThatsMe3")->Visible());
@@ -129,7 +129,7 @@ TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
 }
 
 TEST_F(UsersDialogTest, AMissingUsersFileIsCreatedEmpty) {
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     ASSERT_TRUE(FileExists(program_.UsersFile()));
     EXPECT_EQ(UsersBytes(), "");
     EXPECT_TRUE(ShownRows().empty());
@@ -139,7 +139,7 @@ TEST_F(UsersDialogTest, AMissingUsersFileIsCreatedEmpty) {
 
 TEST_F(UsersDialogTest, MoreThanSixUsersDisableTheNameField) {
     WriteUsers(Users(7));
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     EXPECT_EQ(ShownRows().size(), 7u);
     EXPECT_EQ(f.Edit1->Text(), TooManyText);
     EXPECT_FALSE(f.Edit1->Enabled());
@@ -167,7 +167,7 @@ TEST_F(UsersDialogTest, MoreThanSixUsersDisableTheNameField) {
 TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
     WriteUsers(Users(6));
     {
-        TForm3& f = Open();
+        UsersDialog& f = Open();
         EXPECT_TRUE(f.Edit1->Enabled());
         TypeNameAndEnter("Seventh");
         EXPECT_EQ(program_.UserName, "Seventh");
@@ -181,7 +181,7 @@ TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
     EXPECT_EQ(UsersOnDisk(), expected);
 
     program_.UserName.clear();
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     EXPECT_EQ(ShownRows().size(), 7u);
     EXPECT_EQ(f.UserPanels[7]->Caption(), "Seventh");
     EXPECT_EQ(f.Edit1->Text(), TooManyText);
@@ -201,7 +201,7 @@ TEST_F(UsersDialogTest, ChoosingARowKeepsItsHeaderWhateverItHolds) {
 
 TEST_F(UsersDialogTest, ThatsMeMovesTheSectionToTheEndAndGreets) {
     WriteUsers(test::WorkedExample);
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     Click("ThatsMe1");
     EXPECT_EQ(UsersOnDisk(),
               (std::vector<std::string>{"**Student B*", "BL1##ex1#3#", "**Student A*",
@@ -263,7 +263,7 @@ TEST_F(UsersDialogTest, TheHelperLineFollowsTheLastMarkAndTheDrawnNumber) {
 
 TEST_F(UsersDialogTest, ANewNameIsAppendedAndGreeted) {
     WriteUsers({"**Kate*", "BL1##ex1#5#"});
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     // The prompt is selected, so typing replaces it.
     QTest::keyClicks(f.Edit1, "New Pupil ");
     EXPECT_EQ(f.Edit1->Text(), "New Pupil ");
@@ -296,7 +296,7 @@ TEST_F(UsersDialogTest, APastedNameIsWrittenAsOneHeaderLine) {
         SCOPED_TRACE(c.pasted.toStdString());
         WriteUsers({"**Kate*"});
         program_.UserName.clear();
-        TForm3& f = Open();
+        UsersDialog& f = Open();
         QApplication::clipboard()->setText(c.pasted);
         QTest::keyClick(f.Edit1, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(f.Edit1, Qt::Key_Return);
@@ -311,7 +311,7 @@ TEST_F(UsersDialogTest, APastedNameIsWrittenAsOneHeaderLine) {
 
 TEST_F(UsersDialogTest, EscapeDoesNotCloseTheDialog) {
     WriteUsers({"**Kate*"});
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     QTest::keyClick(f.Edit1, Qt::Key_Escape);
     QTest::keyClick(&f, Qt::Key_Escape);
     QTest::qWait(50);
@@ -330,7 +330,7 @@ TEST_F(UsersDialogTest, EscapeDoesNotCloseTheDialog) {
 // click does (Space does too, as Qt's buttons always have).
 TEST_F(UsersDialogTest, EnterPressesTheFocusedButton) {
     WriteUsers({"**Kate*", "**Bob*"});
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     const auto tabTo = [&f](const std::string& name) {
         for (int i = 0; i < 30 && f.focusWidget() != nullptr &&
                         f.focusWidget()->objectName().toStdString() != name;
@@ -362,7 +362,7 @@ TEST_F(UsersDialogTest, EnterOnThePromptOrAnEmptyFieldClosesWithNobodyChosen) {
     for (const bool emptied : {false, true}) {
         SCOPED_TRACE(emptied);
         WriteUsers({"**Kate*"});
-        TForm3& f = Open();
+        UsersDialog& f = Open();
         if (emptied) {
             QTest::keyClick(f.Edit1, Qt::Key_Backspace);
             EXPECT_EQ(f.Edit1->Text(), "");
@@ -459,7 +459,7 @@ TEST_F(UsersDialogTest, ARowWithAnEmptyNameErasesAndChoosesOnlyItsOwnSection) {
 
 TEST_F(UsersDialogTest, OnlyTenRowsAreListedAndTheTenthCanBeChosen) {
     WriteUsers(Users(11));
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     EXPECT_EQ(ShownRows().size(), 10u);
     EXPECT_EQ(f.UserPanels[10]->Caption(), "User 10");
     Click("ThatsMe10");
@@ -471,7 +471,7 @@ TEST_F(UsersDialogTest, OnlyTenRowsAreListedAndTheTenthCanBeChosen) {
 
 TEST_F(UsersDialogTest, AHeaderWithNoNameLeavesOnlyTheCloseCommand) {
     WriteUsers({"***", "**Kate*"});
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     Click("ThatsMe1");
     EXPECT_TRUE(ShownRows().empty());
     EXPECT_FALSE(f.Edit1->isVisible());
@@ -487,7 +487,7 @@ TEST_F(UsersDialogTest, AHeaderWithNoNameLeavesOnlyTheCloseCommand) {
 TEST_F(UsersDialogTest, AFileThatCannotBeReplacedIsKeptAndTheDialogGoesOn) {
     WriteUsers(test::WorkedExample);
     const std::string before = UsersBytes();
-    TForm3& f = Open();
+    UsersDialog& f = Open();
     for (const std::string button : {"ThatsMe1", "Delete2"}) {
         SCOPED_TRACE(button);
         test::RecordedErrors().clear();
@@ -531,7 +531,7 @@ TEST_F(UsersDialogTest, AUsersFileThatCannotBeCreatedIsReportedAndTheDialogClose
             throw IoError("Path not found");
         }
     });
-    form_ = std::make_unique<TForm3>(program_);
+    form_ = std::make_unique<UsersDialog>(program_);
     form_->open();
     ASSERT_TRUE(test::WaitFor([] { return !test::RecordedErrors().empty(); }));
     EXPECT_EQ(test::RecordedErrors(), (std::vector<std::string>{"Path not found"}));

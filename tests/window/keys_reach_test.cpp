@@ -79,7 +79,7 @@ class KeysReach : public ::testing::TestWithParam<QSize> {
         dir_.Write("quental.txt", Course);
         program_.DataDir = dir_.Path();
         program_.BaseFontSize = BaseFontSizeForWidth(GetParam().width());
-        form_ = std::make_unique<TForm2>(program_);
+        form_ = std::make_unique<ExerciseWindow>(program_);
         form_->St().ExerciseFileName = dir_.Path() + "quental.txt";
         form_->St().CurrentBlock = 1;
         form_->St().CurrentExercise = number;
@@ -90,7 +90,7 @@ class KeysReach : public ::testing::TestWithParam<QSize> {
             test::WaitFor([this] { return form_->HintButton->Visible() && Focused() != nullptr; }));
     }
 
-    TForm2& F() { return *form_; }
+    ExerciseWindow& F() { return *form_; }
     static QWidget* Focused() { return QApplication::focusWidget(); }
 
     static void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -118,7 +118,7 @@ class KeysReach : public ::testing::TestWithParam<QSize> {
 
     test::TempDir dir_;
     ProgramState program_;
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<ExerciseWindow> form_;
     test::PinnedRandom inFileOrder{std::vector<int>{}};
 };
 

@@ -31,16 +31,16 @@ std::string Fixture(const std::string& name) {
 }
 
 // An exercise window over a fixture course, 1024 x 700, without a main window.
-class ExerciseWindow {
+class OpenedWindow {
   public:
-    explicit ExerciseWindow(const std::string& course, int baseFontSize = 16) {
-        form = new TForm2(program_);
+    explicit OpenedWindow(const std::string& course, int baseFontSize = 16) {
+        form = new ExerciseWindow(program_);
         UseCourse(course);
         program_.BaseFontSize = baseFontSize;
         test::RecordedErrors().clear();
         form->resize(W, H);
     }
-    ~ExerciseWindow() {
+    ~OpenedWindow() {
         if (form->isVisible()) {
             form->close();
         }
@@ -69,7 +69,7 @@ class ExerciseWindow {
     }
 
     ProgramState program_; // what the window is given
-    TForm2* form;
+    ExerciseWindow* form;
 
   private:
     test::TempDir dir_;
@@ -82,9 +82,9 @@ TEST(ExerciseWindow, InvalidChoiceShowsTwoMaroonLinesCentredAndBackCloses) {
     };
     for (const Case c : {Case{9, 14}, Case{12, 18}, Case{16, 24}}) {
         SCOPED_TRACE(c.base);
-        ExerciseWindow w("lifecycle_course.txt", c.base);
+        OpenedWindow w("lifecycle_course.txt", c.base);
         ASSERT_TRUE(w.Open(2, 7));
-        TForm2& f = *w.form;
+        ExerciseWindow& f = *w.form;
         EXPECT_EQ(f.Label1->Caption(), "Sorry, You have chosen an invalid block:");
         EXPECT_EQ(f.Label2->Caption(), "exercise # 7 in block # 2");
         for (TLabel* l : {f.Label1, f.Label2}) {
@@ -151,7 +151,7 @@ TEST(ExerciseWindow, EveryBrokenRuleGivesTheInvalidChoiceMessage) {
         {"lifecycle_list_to_end.txt", 1, "", "type-7 list running to the end"},
         {"lifecycle_tags.txt", 1, "The chosen one", "block 1 behind block 11 and exercise 12"},
     };
-    ExerciseWindow w(file);
+    OpenedWindow w(file);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.course + ": " + c.what);
         w.UseCourse(c.course);
@@ -171,7 +171,7 @@ TEST(ExerciseWindow, EveryBrokenRuleGivesTheInvalidChoiceMessage) {
 }
 
 TEST(ExerciseWindow, ACountThatIsNoNumberIsReportedAndBackStillLeaves) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 6));
     ASSERT_EQ(test::RecordedErrors().size(), 1u);
     EXPECT_EQ(test::RecordedErrors()[0], "'x' is not a valid integer value");
@@ -184,7 +184,7 @@ TEST(ExerciseWindow, ACountThatIsNoNumberIsReportedAndBackStillLeaves) {
 }
 
 TEST(ExerciseWindow, ActivationEmptiesTheMemoAndPlacesBack) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     w.form->Memo1->AddLine("left from before");
     ASSERT_TRUE(w.Open(1, 7));
     EXPECT_EQ(w.form->Memo1->Text(), "");
@@ -198,7 +198,7 @@ TEST(ExerciseWindow, ActivationEmptiesTheMemoAndPlacesBack) {
 // hidden, the redo button shown) and had no example (Label2 hidden), an invalid choice still
 // shows both lines, can be left by BACK, and offers no redo of the other exercise.
 TEST(ExerciseWindow, InvalidChoiceAfterAForcedRedoCanBeLeftByBack) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 7));
     EXPECT_FALSE(w.form->Label2->Visible());
     w.form->MarkButton->SetVisible(true);
@@ -217,7 +217,7 @@ TEST(ExerciseWindow, InvalidChoiceAfterAForcedRedoCanBeLeftByBack) {
 }
 
 TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 2));
     QPointer<TEdit> f2 = test::Child<TEdit>(w.form, "Edits42");
     QPointer<TEdit> f3 = test::Child<TEdit>(w.form, "Edits43");
@@ -250,7 +250,7 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
 }
 
 TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 7));
     ASSERT_EQ(w.form->St().CurrentItem, 1);
     const int before = w.LabelCount();
@@ -265,7 +265,7 @@ TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
 // The record line of each answered item is a number, prompt and answer label (and a tail for
 // types 3, 6, 7) in the slots of the item. Closing frees exactly those and empties the slots.
 TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 7));
     const int designed = w.LabelCount();
     std::vector<QPointer<TLabel>> made;
@@ -291,7 +291,7 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
 }
 
 // The panels standing on the window whose names begin with Prefix.
-int PanelsNamed(TForm2* form, const std::string& prefix) {
+int PanelsNamed(ExerciseWindow* form, const std::string& prefix) {
     int n = 0;
     for (const TPanel* p : form->Client()->findChildren<TPanel*>()) {
         n += p->Name().rfind(prefix, 0) == 0 ? 1 : 0;
@@ -300,7 +300,7 @@ int PanelsNamed(TForm2* form, const std::string& prefix) {
 }
 
 TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 5));
     ASSERT_EQ(w.form->St().WordPanelCount, 3);
     EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
@@ -323,7 +323,7 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
 }
 
 TEST(ExerciseWindow, EscapeClosesLikeBack) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 2));
     QPointer<TEdit> field = test::Child<TEdit>(w.form, "Edits42");
     ASSERT_TRUE(field);
@@ -334,7 +334,7 @@ TEST(ExerciseWindow, EscapeClosesLikeBack) {
 }
 
 TEST(ExerciseWindow, TypeSevenRedoFillsTheListAgain) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 3));
     const std::vector<std::string> list = {"a lot of", "at home"};
     EXPECT_EQ(w.form->Memo1->Lines(), list);
@@ -349,7 +349,7 @@ TEST(ExerciseWindow, TypeSevenRedoFillsTheListAgain) {
 }
 
 TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
-    ExerciseWindow w("lifecycle_course.txt");
+    OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 1));
     w.form->St().CurrentItem = 3;
     w.form->St().MistakeCount = 2;
@@ -370,7 +370,7 @@ TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
 
 TEST(ExerciseWindow, ACountBeyondTheFormatGivesTheInvalidChoiceMessage) {
     // The marking would otherwise loop over every count up to 2^31 - 1.
-    ExerciseWindow w("lifecycle_huge_count.txt");
+    OpenedWindow w("lifecycle_huge_count.txt");
     ASSERT_TRUE(w.Open(1, 1));
     EXPECT_TRUE(w.Invalid());
     EXPECT_FALSE(w.form->Edit2->Visible());

@@ -31,7 +31,7 @@ class OpenedExercise {
         program_.DataDir = dir_.Path();
         program_.BaseFontSize = baseFontSize;
         test::RecordedErrors().clear();
-        form = new TForm2(program_);
+        form = new ExerciseWindow(program_);
         form->St().ExerciseFileName = dir_.Path() + "quental.txt";
         form->St().CurrentBlock = 1;
         form->St().CurrentExercise = exercise;
@@ -46,7 +46,7 @@ class OpenedExercise {
         }
         delete form;
     }
-    TForm2* operator->() const { return form; }
+    ExerciseWindow* operator->() const { return form; }
     // Width of Caption in the font of a control, as the hidden helper label measures it.
     static int Measured(const QFont& font, const std::string& caption) {
         TLabel probe;
@@ -56,7 +56,7 @@ class OpenedExercise {
     }
 
     ProgramState program_; // what the window is given
-    TForm2* form;
+    ExerciseWindow* form;
     bool opened = false;
 
   private:

@@ -57,7 +57,7 @@ class MemoWindow : public ::testing::Test {
 
     // Opens exercise Number of block 1 with the sections in file order.
     void Open(int number, int height = 700) {
-        form_ = std::make_unique<TForm2>(program_);
+        form_ = std::make_unique<ExerciseWindow>(program_);
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -94,7 +94,7 @@ class MemoWindow : public ::testing::Test {
 
     test::TempDir dir_;
     ProgramState program_; // what the window is given
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<ExerciseWindow> form_;
 };
 
 TEST_F(MemoWindow, ShowsTheSectionsPromptsBesideItsButtons) {

@@ -30,7 +30,7 @@ class TypedWindow : public ::testing::Test {
         dir_.WriteRaw("quental.txt", course_.empty() ? ReadFixture() : course_);
         program_.DataDir = dir_.Path();
         program_.BaseFontSize = 12;
-        form_ = std::make_unique<TForm2>(program_);
+        form_ = std::make_unique<ExerciseWindow>(program_);
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -48,7 +48,7 @@ class TypedWindow : public ::testing::Test {
         pin_.reset();
     }
 
-    TForm2& F() { return *form_; }
+    ExerciseWindow& F() { return *form_; }
     ProgramState program_; // what the window is given
     std::string course_;   // the bytes of the course to open instead of typed_course.txt
     // The exercise state of the window's session.
@@ -90,7 +90,7 @@ class TypedWindow : public ::testing::Test {
 
     TempDir dir_;
     std::optional<PinnedRandom> pin_;
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<ExerciseWindow> form_;
 };
 
 } // namespace quental::test

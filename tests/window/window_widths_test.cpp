@@ -63,7 +63,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
 
     // Opens an exercise of block 1 with its items in file order.
     void Open(int number) {
-        form_ = std::make_unique<TForm2>(program_);
+        form_ = std::make_unique<ExerciseWindow>(program_);
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -73,7 +73,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
         ASSERT_TRUE(test::WaitFor([this] { return form_->HintButton->Visible(); }));
     }
 
-    TForm2& F() { return *form_; }
+    ExerciseWindow& F() { return *form_; }
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
     // The controls the window made at run time.
@@ -109,7 +109,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
 
     test::TempDir dir_;
     ProgramState program_; // what the window is given
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<ExerciseWindow> form_;
 };
 
 TEST_P(WindowWidths, NoteAndHintStayInsideAndTheHeadingWraps) {
@@ -185,7 +185,7 @@ TEST_P(WindowWidths, SynonymWordsLieUncoveredInTheirBand) {
         EXPECT_GE(p.left, Round(W() / 8.0));
         EXPECT_LE(p.Right(), Round(W() / 8.0 * 7) + 1);
         EXPECT_GE(p.top, State().LayoutY);
-        EXPECT_LT(p.top, State().LayoutY + TForm2::NestDesignHeight - base);
+        EXPECT_LT(p.top, State().LayoutY + ExerciseWindow::NestDesignHeight - base);
     }
 }
 

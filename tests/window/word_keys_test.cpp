@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, WordKeys,
 
 TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhileKeysAreUsed) {
     OpenSynonyms("big small fast", "large little quick", GetParam());
-    TForm2& f = Form();
+    ExerciseWindow& f = Form();
     // small and big on one line, fast and large on the next, then little, then quick.
     const std::vector<std::pair<std::string, QPoint>> places{
         {"Slovo2", {100, 205}}, {"Slovo1", {300, 200}}, {"Slovo3", {100, 300}},
@@ -115,7 +115,7 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
 
 TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
     OpenSynonyms("big small", "large little", GetParam());
-    TForm2& f = Form();
+    ExerciseWindow& f = Form();
     TPanel* big = Panel("Slovo1");
     big->setFocus();
     const Rect before = Place(big);
@@ -155,7 +155,7 @@ TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
 
 TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt) {
     OpenSynonyms("big small", "large little", GetParam());
-    TForm2& f = Form();
+    ExerciseWindow& f = Form();
     TPanel* big = Panel("Slovo1");
     TPanel* small = Panel("Slovo2");
     TPanel* large = Panel("Wordo3");
@@ -216,7 +216,7 @@ TEST_F(WordKeys, AWordLeftPickedUpByTheMouseIsNotMovedByAKeyboardDrop) {
 TEST_P(WordKeys, WordsGoIntoTheNestRowsAfterTheWordsThereAndTypeAheadSkipsPlacedWords) {
     const Rect nest{100, 300, 600, 80};
     OpenWordOrder(nest, GetParam());
-    TForm2& f = Form();
+    ExerciseWindow& f = Form();
     f.CreateWordPanels("Go home now", false);
     TPanel* go = Panel("Slovo1");
     TPanel* home = Panel("Slovo2");

@@ -50,7 +50,7 @@ class WordPanelWindow : public ::testing::Test {
         program_.BaseFontSize = BaseFont;
         program_.DataDir = dir_.Path();
         dir_.Write("quental.txt", course);
-        form_ = std::make_unique<TForm2>(program_);
+        form_ = std::make_unique<ExerciseWindow>(program_);
         State().ExerciseFileName = dir_.Path() + "quental.txt";
         State().CurrentBlock = 1;
         State().CurrentExercise = number;
@@ -81,7 +81,7 @@ class WordPanelWindow : public ::testing::Test {
              [this] { return Controls().WordPanel[1] != nullptr; }, size);
     }
 
-    TForm2& Form() { return *form_; }
+    ExerciseWindow& Form() { return *form_; }
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
     // The controls the window made at run time.
@@ -122,7 +122,7 @@ class WordPanelWindow : public ::testing::Test {
   private:
     TempDir dir_;
     ProgramState program_; // what the window is given
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<ExerciseWindow> form_;
 };
 
 } // namespace quental::test

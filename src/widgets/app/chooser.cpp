@@ -15,7 +15,7 @@
 
 namespace quental {
 
-void TForm1::StartChooser() {
+void MainWindow::StartChooser() {
     Chosen.CurrentBlock = 1;
     Chosen.CurrentExercise = 1;
     Chosen.ExerciseFileName = program_.ExerciseFile();
@@ -33,7 +33,7 @@ void TForm1::StartChooser() {
     results_.WriteMarksReport(program_, 1);
 }
 
-void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
+void MainWindow::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
     c->SetVisible(true);
     n->SetVisible(true);
     s->SetVisible(true);
@@ -56,7 +56,7 @@ void TForm1::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
     c->SetLeft(Round(s->Left() + (s->Width() - c->Width()) / 2.0));
 }
 
-void TForm1::CountCourse() {
+void MainWindow::CountCourse() {
     // A huge course takes a while to count the first time: the window is drawn as it stands
     // and the cursor is busy meanwhile (the drawing also sends the cursor to the screen).
     const BusyCursor busy;
@@ -71,18 +71,18 @@ void TForm1::CountCourse() {
     CountExercises();
 }
 
-void TForm1::CountExercises() {
+void MainWindow::CountExercises() {
     // Read from the counts of the file as it was last read; only a changed file is read again.
     ShowExerciseCount(counts_.Exercises(Chosen.ExerciseFileName, Chosen.CurrentBlock));
 }
 
-void TForm1::ShowExerciseCount(int count) {
+void MainWindow::ShowExerciseCount(int count) {
     ExerciseCount = count;
     SpinEdit2->SetMaxValue(ExerciseCount);
     SpinEdit2->SetEnabled(ExerciseCount != 1);
 }
 
-void TForm1::SpinEdit1Change() {
+void MainWindow::SpinEdit1Change() {
     Chosen.CurrentBlock = SpinEdit1->Value();
     SpinEdit2->SetValue(1);
     CountExercises();
@@ -95,36 +95,36 @@ void TForm1::SpinEdit1Change() {
     results_.WriteMarksReport(program_, Chosen.CurrentBlock);
 }
 
-void TForm1::SpinEdit2Change() {
+void MainWindow::SpinEdit2Change() {
     Chosen.CurrentExercise = SpinEdit2->Value();
 }
 
-void TForm1::SpinEdit1DblClick() {
+void MainWindow::SpinEdit1DblClick() {
     // With a required file missing there is no exercise to open: the emergency panel stays.
     if (EmergencyPanel->Visible()) {
         return;
     }
     results_.Close();
-    TForm2* form2 = &ExerciseWindow();
-    form2->Session().Choose(Chosen);
+    ExerciseWindow* exerciseWindow = &EnsureExerciseWindow();
+    exerciseWindow->Session().Choose(Chosen);
     // The main window steps aside while the exercise is worked and comes back when its window
     // closes; BACK takes the height of the main window's buttons.
-    form2->OnOpening = [this] { showMinimized(); };
-    form2->OnClosed = [this] { showMaximized(); };
+    exerciseWindow->OnOpening = [this] { showMinimized(); };
+    exerciseWindow->OnClosed = [this] { showMaximized(); };
     // A riddle leaves the button the learner presses next in sight (the redo button or BACK).
-    form2->OnResultsLine = [this, form2](const std::string& line) {
-        results_.KeepClear({form2->NextButton()});
+    exerciseWindow->OnResultsLine = [this, exerciseWindow](const std::string& line) {
+        results_.KeepClear({exerciseWindow->NextButton()});
         results_.WriteLine(line);
     };
-    form2->BackHeight = Button1->Height();
+    exerciseWindow->BackHeight = Button1->Height();
     // The exercise window is shown maximized; it is given the size of the screen beforehand so
     // that its activation lays the exercise out for that size. The handler goes on when the
     // window closes.
     if (const QScreen* screen = this->screen()) {
-        form2->setGeometry(screen->availableGeometry());
+        exerciseWindow->setGeometry(screen->availableGeometry());
     }
-    form2->setWindowState(form2->windowState() | Qt::WindowMaximized);
-    form2->exec();
+    exerciseWindow->setWindowState(exerciseWindow->windowState() | Qt::WindowMaximized);
+    exerciseWindow->exec();
     // A riddle written at the end of the block stays in front of the restored main window.
     results_.KeepClear({Button2, SpinEdit1, SpinEdit2, Button1});
     results_.KeepInFront();

@@ -49,20 +49,20 @@ std::string MissingFiles(const std::string& dataDir, const std::string& first,
     return missing;
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     delete usersDialog_.data();
 }
 
-TForm2& TForm1::ExerciseWindow() {
+ExerciseWindow& MainWindow::EnsureExerciseWindow() {
     if (exerciseWindow_ == nullptr) {
-        ownExerciseWindow_ = std::make_unique<TForm2>(program_);
+        ownExerciseWindow_ = std::make_unique<ExerciseWindow>(program_);
         exerciseWindow_ = ownExerciseWindow_.get();
     }
     return *exerciseWindow_;
 }
 
-TForm1::TForm1(ProgramState& program) : program_(program) {
-    setObjectName(QStringLiteral("Form1"));
+MainWindow::MainWindow(ProgramState& program) : program_(program) {
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
     setFont(ProgramFontPixels(DesignFontPixels, true));
 
@@ -107,7 +107,7 @@ TForm1::TForm1(ProgramState& program) : program_(program) {
     Button2->OnClick = [this] { SpinEdit1DblClick(); };
 }
 
-void TForm1::CreateSpinBoxes() {
+void MainWindow::CreateSpinBoxes() {
     if (SpinEdit1 != nullptr) {
         return;
     }
@@ -136,7 +136,7 @@ void TForm1::CreateSpinBoxes() {
     setTabOrder(SpinEdit1, SpinEdit2);
 }
 
-void TForm1::showEvent(QShowEvent* e) {
+void MainWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!activated_) {
         activated_ = true;
@@ -160,7 +160,7 @@ void TForm1::showEvent(QShowEvent* e) {
     }
 }
 
-void TForm1::StartUsersDialog() {
+void MainWindow::StartUsersDialog() {
     if (usersStarted_) {
         return;
     }
@@ -168,23 +168,23 @@ void TForm1::StartUsersDialog() {
     RunHandler([this] { FormActivate(); });
 }
 
-void TForm1::resizeEvent(QResizeEvent* e) {
+void MainWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     StartWhenSized(false);
 }
 
-void TForm1::changeEvent(QEvent* e) {
+void MainWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) {
         StartWhenSized(false);
     }
 }
 
-QSize TForm1::LayoutSize() const {
+QSize MainWindow::LayoutSize() const {
     return waitingForSize_ ? expectedSize_ : size();
 }
 
-void TForm1::StartWhenSized(bool anyway) {
+void MainWindow::StartWhenSized(bool anyway) {
     if (!waitingForSize_) {
         return;
     }
@@ -196,7 +196,7 @@ void TForm1::StartWhenSized(bool anyway) {
     }
     waitingForSize_ = false;
     // The users dialog, when it is open, takes its size from the granted size.
-    if (TForm3* dialog = usersDialog_.data()) {
+    if (UsersDialog* dialog = usersDialog_.data()) {
         dialog->FitToMainWindow(size());
     }
     if (usersDone_) {
@@ -204,13 +204,13 @@ void TForm1::StartWhenSized(bool anyway) {
     }
 }
 
-void TForm1::SetFontForBase(int baseFontSize) {
+void MainWindow::SetFontForBase(int baseFontSize) {
     QFont f = font();
     f.setPixelSize(PointsToPixels(baseFontSize));
     setFont(f);
 }
 
-void TForm1::keyPressEvent(QKeyEvent* e) {
+void MainWindow::keyPressEvent(QKeyEvent* e) {
     // A focused button takes Enter itself; elsewhere in the main window Enter presses
     // CHOSEN, the default button.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -227,7 +227,7 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     // Closing the main window ends the program: the results window goes with it.
     QWidget::closeEvent(e);
     if (e->isAccepted()) {
@@ -235,7 +235,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     }
 }
 
-void TForm1::FormActivate() {
+void MainWindow::FormActivate() {
     ProgramState& p = program_;
     // The spin boxes exist whatever happens in the sequence; they are made when the chooser is
     // laid out, since their edit fields lay text out as soon as they exist.
@@ -249,9 +249,9 @@ void TForm1::FormActivate() {
 
     // The users file is bound by name (the program state's UsersFile()); nothing is opened yet.
     if (!usersDialog_) {
-        usersDialog_ = new TForm3(program_);
+        usersDialog_ = new UsersDialog(program_);
     }
-    TForm3* dialog = usersDialog_.data();
+    UsersDialog* dialog = usersDialog_.data();
     // The dialog stands for the main window (kept in front of it) even before the window
     // manager has made the main window active.
     dialog->winId();
@@ -281,7 +281,7 @@ void TForm1::FormActivate() {
     SetFontForBase(p.BaseFontSize);
 }
 
-void TForm1::ShowChooser() {
+void MainWindow::ShowChooser() {
     if (chooserShown_) {
         return;
     }
@@ -302,9 +302,9 @@ void TForm1::ShowChooser() {
     }
 }
 
-void TForm1::Button1Click() { close(); }
+void MainWindow::Button1Click() { close(); }
 
-void TForm1::LayoutMainWindow() {
+void MainWindow::LayoutMainWindow() {
     const int base = program_.BaseFontSize;
     Label1->SetFontSize(Round(1.5 * base));
     Label1->SetFontColour({255, 0, 128});
@@ -332,7 +332,7 @@ void TForm1::LayoutMainWindow() {
     Button2->setFocus();
 }
 
-void TForm1::CheckRequiredFiles(const std::string& first, const std::string& second) {
+void MainWindow::CheckRequiredFiles(const std::string& first, const std::string& second) {
     const std::string missing = MissingFiles(program_.DataDir, first, second);
     if (missing.empty()) {
         return;
@@ -343,7 +343,7 @@ void TForm1::CheckRequiredFiles(const std::string& first, const std::string& sec
     ShowEmergencyPanel(missing);
 }
 
-void TForm1::ShowEmergencyPanel(const std::string& missing) {
+void MainWindow::ShowEmergencyPanel(const std::string& missing) {
     EmergencyLabel2->SetCaption(missing);
     int width = EmergencyLabel1->Width();
     if (EmergencyLabel2->Width() > width) {

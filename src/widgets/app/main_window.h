@@ -24,26 +24,26 @@ int BaseFontSizeForWidth(int width);
 std::string MissingFiles(const std::string& dataDir, const std::string& first,
                          const std::string& second);
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
 public:
     // Program: the run's program state, which the main window decides the data directory and
     // the font size of and lends to the windows it makes; it outlives the window.
-    explicit TForm1(ProgramState& program);
-    ~TForm1() override;
+    explicit MainWindow(ProgramState& program);
+    ~MainWindow() override;
 
     const ProgramState& Program() const { return program_; }
     // The "BLOCK RESULTS" window this window stands under.
     BlockResults& Results() { return results_; }
 
     // The exercise window, made when the first exercise opens; it lives as long as this window.
-    TForm2& ExerciseWindow();
+    ExerciseWindow& EnsureExerciseWindow();
     // The exercise window made so far, or null.
-    TForm2* ExistingExerciseWindow() const { return exerciseWindow_; }
+    ExerciseWindow* ExistingExerciseWindow() const { return exerciseWindow_; }
     // Opens exercises in Window instead (not owned; tests).
-    void UseExerciseWindow(TForm2* window) { exerciseWindow_ = window; }
+    void UseExerciseWindow(ExerciseWindow* window) { exerciseWindow_ = window; }
 
     // The users dialog of the start while it is open; null before and after.
-    TForm3* UsersDialog() const { return usersDialog_.data(); }
+    UsersDialog* ShownUsersDialog() const { return usersDialog_.data(); }
 
     // Start-up sequence; runs on the first showing only: the users dialog as soon as the
     // window is on screen, then the chooser once the dialog has closed and the window has its
@@ -121,9 +121,9 @@ private:
     bool usersDone_ = false; // the users dialog of the start has closed
     bool chooserShown_ = false;
     QSize expectedSize_;
-    QPointer<TForm3> usersDialog_; // made for its one showing at start-up
-    std::unique_ptr<TForm2> ownExerciseWindow_;
-    TForm2* exerciseWindow_ = nullptr;
+    QPointer<UsersDialog> usersDialog_; // made for its one showing at start-up
+    std::unique_ptr<ExerciseWindow> ownExerciseWindow_;
+    ExerciseWindow* exerciseWindow_ = nullptr;
 };
 
 } // namespace quental

@@ -61,8 +61,8 @@ public:
     static constexpr int DesignPixels = 13;
     void SetPixels(int pixels) {
         pixels_ = pixels;
-        setFont(ResultsWindowT::GridFont(pixels));
-        setFixedSize(ResultsWindowT::GridSize(pixels));
+        setFont(ResultsWindow::GridFont(pixels));
+        setFixedSize(ResultsWindow::GridSize(pixels));
         update();
     }
     int Pixels() const { return pixels_; }
@@ -96,7 +96,7 @@ QWidget* Owner(QWidget* mainWindow) {
 
 } // namespace
 
-ResultsWindowT::ResultsWindowT() {
+ResultsWindow::ResultsWindow() {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(QStringLiteral("BLOCK RESULTS"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,7 +119,7 @@ ResultsWindowT::ResultsWindowT() {
     layout->addWidget(area_);
 }
 
-void ResultsWindowT::WriteLine(const std::string& text) {
+void ResultsWindow::WriteLine(const std::string& text) {
     grid_.WriteLine(text);
     canvas_->update();
     // Keep the cursor in view.
@@ -127,7 +127,7 @@ void ResultsWindowT::WriteLine(const std::string& text) {
     area_->ensureVisible(0, 2 + fm.height() * grid_.CursorRow(), 0, fm.height());
 }
 
-QFont ResultsWindowT::GridFont(int pixels) {
+QFont ResultsWindow::GridFont(int pixels) {
     QFont f(QStringLiteral("Liberation Mono"));
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
@@ -135,19 +135,19 @@ QFont ResultsWindowT::GridFont(int pixels) {
     return f;
 }
 
-QSize ResultsWindowT::GridSize(int pixels) {
+QSize ResultsWindow::GridSize(int pixels) {
     const QFontMetrics fm(GridFont(pixels));
     return {fm.horizontalAdvance(QLatin1Char('M')) * TextGrid::Columns + 4,
             fm.height() * TextGrid::Rows + 4};
 }
 
-void ResultsWindowT::SetGridFontPixels(int pixels) {
+void ResultsWindow::SetGridFontPixels(int pixels) {
     static_cast<GridCanvas*>(canvas_)->SetPixels(pixels);
 }
 
-int ResultsWindowT::GridFontPixels() const { return static_cast<GridCanvas*>(canvas_)->Pixels(); }
+int ResultsWindow::GridFontPixels() const { return static_cast<GridCanvas*>(canvas_)->Pixels(); }
 
-void ResultsWindowT::Place(QPoint frame, QSize client) {
+void ResultsWindow::Place(QPoint frame, QSize client) {
     wanted_ = QRect(frame, client);
     // A window manager may centre a dependent window over its owner as it maps it, which is
     // where the button to keep clear stands: its first moves are undone.
@@ -158,7 +158,7 @@ void ResultsWindowT::Place(QPoint frame, QSize client) {
     move(frame);
 }
 
-bool ResultsWindowT::event(QEvent* e) {
+bool ResultsWindow::event(QEvent* e) {
     const bool handled = QWidget::event(e);
     if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && overrule_ > 0 &&
         isVisible() && (pos() != wanted_.topLeft() || size() != wanted_.size())) {
@@ -174,7 +174,7 @@ bool ResultsWindowT::event(QEvent* e) {
     return handled;
 }
 
-void ResultsWindowT::keyPressEvent(QKeyEvent* e) {
+void ResultsWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         close();
         return;
@@ -182,7 +182,7 @@ void ResultsWindowT::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-void ResultsWindowT::closeEvent(QCloseEvent* e) {
+void ResultsWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     // The keys go back to the window the learner works in.
     if (beneath_ != nullptr && beneath_->isVisible()) {
@@ -190,7 +190,7 @@ void ResultsWindowT::closeEvent(QCloseEvent* e) {
     }
 }
 
-std::string ResultsWindowT::ShownText() const {
+std::string ResultsWindow::ShownText() const {
     std::vector<std::string> lines(grid_.Lines().begin(), grid_.Lines().end());
     while (!lines.empty() && lines.back().empty()) {
         lines.pop_back();
@@ -206,7 +206,7 @@ BlockResults::BlockResults(QWidget* mainWindow) : mainWindow_(mainWindow) {}
 
 BlockResults::~BlockResults() { Close(); }
 
-void BlockResults::BringInFront(ResultsWindowT* w) {
+void BlockResults::BringInFront(ResultsWindow* w) {
     QWidget* owner = Owner(mainWindow_.data());
     if (owner != nullptr && owner != w && owner->windowHandle() != nullptr) {
         w->winId();
@@ -227,7 +227,7 @@ void BlockResults::KeepClear(std::vector<QWidget*> controls) {
     keepClear_.assign(controls.begin(), controls.end());
 }
 
-void BlockResults::Fit(ResultsWindowT* w) {
+void BlockResults::Fit(ResultsWindow* w) {
     ResultsPlaceInput in;
     const QScreen* screen = mainWindow_ != nullptr ? mainWindow_->screen() : w->screen();
     if (screen == nullptr) {
@@ -265,7 +265,7 @@ void BlockResults::Fit(ResultsWindowT* w) {
     in.largestPixels = std::max(fontSource->font().pixelSize(), GridCanvas::DesignPixels);
     in.smallestPixels = 8;
     in.gridSize = [](int pixels) {
-        const QSize s = ResultsWindowT::GridSize(pixels);
+        const QSize s = ResultsWindow::GridSize(pixels);
         return TextSize{s.width(), s.height()};
     };
     const ResultsPlace place = PlaceResultsWindow(in);
@@ -279,7 +279,7 @@ void BlockResults::Fit(ResultsWindowT* w) {
 
 void BlockResults::WriteLine(const std::string& text) {
     if (!window_) {
-        window_ = new ResultsWindowT();
+        window_ = new ResultsWindow();
     }
     window_->WriteLine(text);
     // A new riddle written into a window left behind brings it in front as the active window,

@@ -32,9 +32,9 @@ private:
     int row_ = 0;
 };
 
-class ResultsWindowT : public QWidget {
+class ResultsWindow : public QWidget {
 public:
-    ResultsWindowT();
+    ResultsWindow();
     TextGrid& Grid() { return grid_; }
     const TextGrid& Grid() const { return grid_; }
     void WriteLine(const std::string& text);
@@ -91,7 +91,7 @@ public:
     // Destroys the window if it exists.
     void Close();
     // The window, or nullptr when it does not exist.
-    ResultsWindowT* Window() const { return window_.data(); }
+    ResultsWindow* Window() const { return window_.data(); }
 
     // Writes the current learner's previous marks of Block: nothing when nobody is chosen,
     // the learner has no line for the block, or the block is completed.
@@ -101,14 +101,14 @@ private:
     struct Place {
         int left = 0, top = 0, width = 400, height = 300;
     };
-    void BringInFront(ResultsWindowT* w);
+    void BringInFront(ResultsWindow* w);
     // Sizes the grid's font and places the window: the whole grid shown, nearest the place set,
     // clear of the controls to keep clear.
-    void Fit(ResultsWindowT* w);
+    void Fit(ResultsWindow* w);
     QPointer<QWidget> mainWindow_;
     std::vector<QPointer<QWidget>> keepClear_;
     bool frontPending_ = false; // brought in front in this turn of the event loop
-    QPointer<ResultsWindowT> window_;
+    QPointer<ResultsWindow> window_;
     Place place_;
 };
 

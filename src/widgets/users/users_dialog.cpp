@@ -20,8 +20,8 @@ namespace quental {
 
 // The controls run the handlers bound below inside RunHandler: an error they raise is reported
 // there and never unwinds through Qt's event and signal code, which is not made for exceptions.
-TForm3::TForm3(ProgramState& program) : program_(program) {
-    setObjectName(QStringLiteral("Form3"));
+UsersDialog::UsersDialog(ProgramState& program) : program_(program) {
+    setObjectName(QStringLiteral("UsersDialog"));
     setWindowTitle(QStringLiteral("My Users"));
     setModal(true);
     resize(808, 573);
@@ -56,7 +56,7 @@ TForm3::TForm3(ProgramState& program) : program_(program) {
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-void TForm3::showEvent(QShowEvent* e) {
+void UsersDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!activated_) {
         activated_ = true;
@@ -64,25 +64,25 @@ void TForm3::showEvent(QShowEvent* e) {
     }
 }
 
-void TForm3::resizeEvent(QResizeEvent* e) {
+void UsersDialog::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     client_->Area()->setGeometry(rect());
     client_->Fit();
 }
 
-void TForm3::closeEvent(QCloseEvent* e) {
+void UsersDialog::closeEvent(QCloseEvent* e) {
     FormClose();
     QDialog::closeEvent(e);
 }
 
-void TForm3::done(int r) {
+void UsersDialog::done(int r) {
     // Every way of closing the dialog (START EXERCISING, Enter on the prompt, the title
     // bar, Escape) destroys the rows first.
     FormClose();
     QDialog::done(r);
 }
 
-void TForm3::keyPressEvent(QKeyEvent* e) {
+void UsersDialog::keyPressEvent(QKeyEvent* e) {
     // Escape would close the dialog unnoticed and start a run in which nothing is recorded;
     // the dialog closes only by START EXERCISING, Enter on the prompt or an empty field, or
     // the window's close command.
@@ -103,19 +103,19 @@ void TForm3::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-int TForm3::TextWidth(const QFont& font, const std::string& caption) {
+int UsersDialog::TextWidth(const QFont& font, const std::string& caption) {
     helper->setFont(font);
     helper->SetCaption(caption);
     return helper->Width();
 }
 
-int TForm3::TextHeight(const QFont& font, const std::string& caption) {
+int UsersDialog::TextHeight(const QFont& font, const std::string& caption) {
     helper->setFont(font);
     helper->SetCaption(caption);
     return helper->Height();
 }
 
-void TForm3::FitToMainWindow(QSize mainSize) {
+void UsersDialog::FitToMainWindow(QSize mainSize) {
     // Once the learner has chosen, the greeting stays as it was laid out.
     if (Button1->Visible()) {
         return;
@@ -135,12 +135,12 @@ void TForm3::FitToMainWindow(QSize mainSize) {
     }
 }
 
-void TForm3::SetOwnerLook(QSize ownerSize, const QFont& ownerFont) {
+void UsersDialog::SetOwnerLook(QSize ownerSize, const QFont& ownerFont) {
     ownerSize_ = ownerSize;
     ownerFont_ = ownerFont;
 }
 
-void TForm3::FormActivate() {
+void UsersDialog::FormActivate() {
     if (ownerSize_) {
         // The main window's size as it is laid out: the maximized size it is about to be
         // granted, when the window manager has not granted it yet.
@@ -164,7 +164,7 @@ void TForm3::FormActivate() {
     ListUsers();
 }
 
-void TForm3::CreateUserRows() {
+void UsersDialog::CreateUserRows() {
     const int base = program_.BaseFontSize;
     for (int i = 1; i <= MaxUserRows; ++i) {
         auto* panel = new TPanel(client_);
@@ -192,13 +192,13 @@ void TForm3::CreateUserRows() {
     Edit1->SetText(NewUserPrompt);
 }
 
-void TForm3::PlaceTitle() {
+void UsersDialog::PlaceTitle() {
     Label1->SetFontSize(program_.BaseFontSize + 2);
     Label1->SetLeft(Round(W() / 2.0 - Label1->Width() / 2.0));
     Label1->SetTop(Round(H() / 50.0));
 }
 
-void TForm3::ListUsers() {
+void UsersDialog::ListUsers() {
     PlaceTitle();
 
     UserCount = 0;
@@ -230,7 +230,7 @@ void TForm3::ListUsers() {
     }
 }
 
-void TForm3::PlaceField() {
+void UsersDialog::PlaceField() {
     const int base = program_.BaseFontSize;
     if (UserCount > 0) {
         const TPanel* last = UserPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
@@ -250,7 +250,7 @@ void TForm3::PlaceField() {
     }
 }
 
-void TForm3::AddUserRow(const std::string& line) {
+void UsersDialog::AddUserRow(const std::string& line) {
     // The dialog has ten rows; further users in a file made by hand are not listed.
     if (UserCount >= MaxUserRows) {
         return;
@@ -266,7 +266,7 @@ void TForm3::AddUserRow(const std::string& line) {
     PlaceRow(n);
 }
 
-void TForm3::PlaceRow(int n) {
+void UsersDialog::PlaceRow(int n) {
     const int base = program_.BaseFontSize;
     TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
     const std::string name = panel->Caption();
@@ -289,7 +289,7 @@ void TForm3::PlaceRow(int n) {
     erase->SetLeft(thatsMe->Right() + 3);
 }
 
-void TForm3::HideUserRows() {
+void UsersDialog::HideUserRows() {
     for (int i = 1; i <= UserCount && i <= MaxUserRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
         UserPanels[k]->SetVisible(false);
@@ -298,7 +298,7 @@ void TForm3::HideUserRows() {
     }
 }
 
-void TForm3::Edit1KeyDown(int key) {
+void UsersDialog::Edit1KeyDown(int key) {
     if (key != VkReturn) {
         return;
     }
@@ -314,7 +314,7 @@ void TForm3::Edit1KeyDown(int key) {
     Greet(NewUserHeader(name));
 }
 
-void TForm3::ThatsMeButtonClick(int n) {
+void UsersDialog::ThatsMeButtonClick(int n) {
     const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
     if (const auto mark = ChooseUserInFile(program_.UsersPlace(), header)) {
         program_.LastMark = *mark;
@@ -322,7 +322,7 @@ void TForm3::ThatsMeButtonClick(int n) {
     Greet(header);
 }
 
-void TForm3::ButtonDeleteClick(int n) {
+void UsersDialog::ButtonDeleteClick(int n) {
     EraseUserInFile(program_.UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
     HideUserRows();
     ListUsers();
@@ -331,7 +331,7 @@ void TForm3::ButtonDeleteClick(int n) {
     Edit1->setFocus();
 }
 
-void TForm3::Greet(const std::string& header) {
+void UsersDialog::Greet(const std::string& header) {
     const std::string name = HeaderName(header);
     HideUserRows();
     Edit1->SetVisible(false);
@@ -378,11 +378,11 @@ void TForm3::Greet(const std::string& header) {
     client_->Fit();
 }
 
-void TForm3::Button1Click() {
+void UsersDialog::Button1Click() {
     accept();
 }
 
-void TForm3::FormClose() {
+void UsersDialog::FormClose() {
     for (int i = 1; i <= MaxUserRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
         delete ThatsMeButtons[k];

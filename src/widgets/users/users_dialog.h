@@ -17,11 +17,11 @@ inline constexpr int TooManyUsersLimit = 6;
 inline const std::string NewUserPrompt = "For a new user: type in your name.....";
 inline const std::string TooManyUsersText = " Too many users! Please erase some users.";
 
-class TForm3 : public QDialog {
+class UsersDialog : public QDialog {
 public:
     // Program: the run's program state; the dialog reads the data directory and the font
     // size from it and sets the chosen learner's name and last mark.
-    explicit TForm3(ProgramState& program);
+    explicit UsersDialog(ProgramState& program);
 
     // The size and font of the window the dialog opens over: it takes three quarters of that
     // size and the same font. Without them it keeps its own size and the program's bold font.

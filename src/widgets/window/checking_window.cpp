@@ -59,7 +59,7 @@ void Colour(TLabel* label, PartColour c) {
 }
 
 // The field number of an answer box of type 4: 1 for Edit2, k for the field in SubEdit[k].
-int FieldNumber(TForm2* form, TEdit* box) {
+int FieldNumber(ExerciseWindow* form, TEdit* box) {
     if (box == form->Edit2) {
         return 1;
     }
@@ -84,7 +84,7 @@ std::vector<int> ExistingFields(const ExerciseState& st, const ExerciseControls&
 }
 
 // Moves on to the next item, or to the result after the last one.
-void NextItem(TForm2* form) {
+void NextItem(ExerciseWindow* form) {
     const ExerciseState& st = form->St();
     if (!form->Session().NextItem()) {
         form->ShowResult();
@@ -97,7 +97,7 @@ void NextItem(TForm2* form) {
 
 } // namespace
 
-void TForm2::Edit2KeyDown(int key) {
+void ExerciseWindow::Edit2KeyDown(int key) {
     ExerciseState& st = St();
     if (key != VkReturn) {
         Edit2->SetFontColour(WindowText);
@@ -122,7 +122,7 @@ void TForm2::Edit2KeyDown(int key) {
     }
 }
 
-void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
+void ExerciseWindow::MultiEditKeyDown(TEdit* sender, int key) {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     if (sender == nullptr) {
@@ -173,7 +173,7 @@ void TForm2::MultiEditKeyDown(TEdit* sender, int key) {
     }
 }
 
-void TForm2::HintButtonClick() {
+void ExerciseWindow::HintButtonClick() {
     ExerciseState& st = St();
     NoLabel->SetVisible(false);
     std::vector<int> fields;
@@ -188,7 +188,7 @@ void TForm2::HintButtonClick() {
     Edit2->setFocus();
 }
 
-void TForm2::CheckButtonClick() {
+void ExerciseWindow::CheckButtonClick() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     if (session_->Over()) {
@@ -219,7 +219,7 @@ void TForm2::CheckButtonClick() {
     NextItem(this);
 }
 
-void TForm2::StrikeUsedWords() {
+void ExerciseWindow::StrikeUsedWords() {
     const ExerciseState& st = St();
     const ShortString extra = st.CurrentExtra();
     const int p = ReadChangeSpan(extra).a;
@@ -236,7 +236,7 @@ void TForm2::StrikeUsedWords() {
     }
 }
 
-void TForm2::RecordFinishedItem() {
+void ExerciseWindow::RecordFinishedItem() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     const int i = st.CurrentItem;

@@ -17,7 +17,7 @@ namespace quental {
 namespace {
 
 // Steps shared by activation and redo: the screen set-up, then loading and presenting by type.
-void SetUpAndLoad(TForm2& form) {
+void SetUpAndLoad(ExerciseWindow& form) {
     form.SetUpExerciseScreen();
     form.BindExerciseHandlers(form.St().ExerciseType);
     switch (form.St().ExerciseType) {
@@ -62,7 +62,7 @@ void FreeAnswerFields(ExerciseControls& c) {
 
 } // namespace
 
-void TForm2::showEvent(QShowEvent* e) {
+void ExerciseWindow::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     // A window restored by the window system is no new showing: nothing is loaded again.
     if (!e->spontaneous() && !activationPending_) {
@@ -72,7 +72,7 @@ void TForm2::showEvent(QShowEvent* e) {
     }
 }
 
-void TForm2::ActivateWhenExposed(int tries) {
+void ExerciseWindow::ActivateWhenExposed(int tries) {
     // The activation draws the window before it reads the course, which only a window the
     // window system has put on screen can show: a window not yet exposed is waited for a
     // little (at most half a second).
@@ -88,16 +88,16 @@ void TForm2::ActivateWhenExposed(int tries) {
 // Every way of closing ends in reject(): BACK and the title bar send a close event, which the
 // dialog turns into reject(), and Escape calls it directly. FormClose runs there once, before
 // the window is hidden and the modal showing ends.
-void TForm2::closeEvent(QCloseEvent* e) {
+void ExerciseWindow::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
-void TForm2::reject() {
+void ExerciseWindow::reject() {
     FormClose();
     QDialog::reject();
 }
 
-void TForm2::FormActivate() {
+void ExerciseWindow::FormActivate() {
     ExerciseState& st = St();
     if (OnOpening) {
         OnOpening();
@@ -137,7 +137,7 @@ void TForm2::FormActivate() {
     SetUpAndLoad(*this);
 }
 
-void TForm2::CreateAnswerFields() {
+void ExerciseWindow::CreateAnswerFields() {
     ExerciseControls& c = Controls();
     FreeAnswerFields(Controls());
     for (int i = MinSubField; i <= MaxSubField; ++i) {
@@ -160,7 +160,7 @@ void TForm2::CreateAnswerFields() {
     setTabOrder(before, Memo1);
 }
 
-void TForm2::ShowInvalidExercise() {
+void ExerciseWindow::ShowInvalidExercise() {
     const ExerciseState& st = St();
     const int size = Round(program_.BaseFontSize * 1.5);
     Label1->SetWordWrap(false);
@@ -183,11 +183,11 @@ void TForm2::ShowInvalidExercise() {
     Label2->SetVisible(true);
 }
 
-void TForm2::Button1Click() {
+void ExerciseWindow::Button1Click() {
     close();
 }
 
-void TForm2::FormClose() {
+void ExerciseWindow::FormClose() {
     ExerciseState& st = St();
     if (st.ExerciseType == 6) {
         st.CurrentItem = st.CurrentItem + 1;
@@ -208,7 +208,7 @@ void TForm2::FormClose() {
     }
 }
 
-void TForm2::MarkButtonClick() {
+void ExerciseWindow::MarkButtonClick() {
     ExerciseState& st = St();
     Memo1->Clear();
     FreeRecordLabels(St(), Controls());

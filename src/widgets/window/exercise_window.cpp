@@ -12,15 +12,15 @@
 
 namespace quental {
 
-TForm2::~TForm2() = default;
+ExerciseWindow::~ExerciseWindow() = default;
 
-ExerciseState& TForm2::St() {
+ExerciseState& ExerciseWindow::St() {
     return session_->State();
 }
 
-TForm2::TForm2(const ProgramState& program)
+ExerciseWindow::ExerciseWindow(const ProgramState& program)
     : program_(program), session_(std::make_unique<ExerciseSession>()) {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QStringLiteral("ExerciseWindow"));
     setWindowTitle(QStringLiteral("QUENTAL"));
     setFont(ProgramFontPixels(DesignFontPixels, true));
     setModal(true);
@@ -99,7 +99,7 @@ TForm2::TForm2(const ProgramState& program)
     BindHandlers();
 }
 
-QWidget* TForm2::NextButton() const {
+QWidget* ExerciseWindow::NextButton() const {
     return MarkButton->Visible() ? static_cast<QWidget*>(MarkButton)
                                  : static_cast<QWidget*>(Button1);
 }
@@ -107,7 +107,7 @@ QWidget* TForm2::NextButton() const {
 // What the learner's presses, clicks and keys do is bound here only. The controls made with
 // the window keep their handlers; HINT, check and the answer fields take those of the type of
 // the exercise being set up.
-void TForm2::BindHandlers() {
+void ExerciseWindow::BindHandlers() {
     Button1->OnClick = [this] { Button1Click(); };
     MarkButton->OnClick = [this] { MarkButtonClick(); };
     Memo1->OnKeyDown = [this](int key) { Memo1KeyDown(key); };
@@ -115,7 +115,7 @@ void TForm2::BindHandlers() {
     NestPanel->OnMouseDown = [this](int x, int y) { NestPanelMouseDown(x, y); };
 }
 
-void TForm2::BindExerciseHandlers(int exerciseType) {
+void ExerciseWindow::BindExerciseHandlers(int exerciseType) {
     HintButton->OnClick = [this] { HintButtonClick(); };
     CheckButton->OnClick = nullptr;
     Memo1->OnCtrlEnter = nullptr;
@@ -156,27 +156,27 @@ void TForm2::BindExerciseHandlers(int exerciseType) {
     }
 }
 
-void TForm2::resizeEvent(QResizeEvent* e) {
+void ExerciseWindow::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     scroll_->setGeometry(rect());
     static_cast<ScrolledClient*>(client_)->Fit();
 }
 
-void TForm2::ScrollTo(int y) {
+void ExerciseWindow::ScrollTo(int y) {
     static_cast<ScrolledClient*>(client_)->Fit();
     scroll_->verticalScrollBar()->setValue(y);
 }
 
-void TForm2::ScrollHome() {
+void ExerciseWindow::ScrollHome() {
     ScrollTo(0);
     scroll_->horizontalScrollBar()->setValue(0);
 }
 
-int TForm2::ScrollPosition() const { return scroll_->verticalScrollBar()->value(); }
+int ExerciseWindow::ScrollPosition() const { return scroll_->verticalScrollBar()->value(); }
 
-int TForm2::HorizontalScrollPosition() const { return scroll_->horizontalScrollBar()->value(); }
+int ExerciseWindow::HorizontalScrollPosition() const { return scroll_->horizontalScrollBar()->value(); }
 
-TextSize TForm2::CaptionSize(const QFont& font, const std::string& caption) {
+TextSize ExerciseWindow::CaptionSize(const QFont& font, const std::string& caption) {
     helper->setFont(font);
     helper->SetWordWrap(false);
     helper->SetCaption(caption);

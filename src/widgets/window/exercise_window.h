@@ -21,12 +21,12 @@ class ExerciseSession;
 struct ExerciseState;
 struct ProgramState;
 
-class TForm2 : public QDialog {
+class ExerciseWindow : public QDialog {
 public:
     // Program: the run's program state (font size, data directory, learner), which outlives
     // the window.
-    explicit TForm2(const ProgramState& program);
-    ~TForm2() override;
+    explicit ExerciseWindow(const ProgramState& program);
+    ~ExerciseWindow() override;
 
     int W() const { return width(); }
     int H() const { return height(); }

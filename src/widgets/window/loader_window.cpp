@@ -11,13 +11,13 @@
 
 namespace quental {
 
-bool TForm2::ValidateExercise() {
+bool ExerciseWindow::ValidateExercise() {
     const OpenOutcome opened = session_->Open();
     Memo1->AddLines(opened.listLines);
     return opened.valid;
 }
 
-void TForm2::SetUpExerciseScreen() {
+void ExerciseWindow::SetUpExerciseScreen() {
     ExerciseState& st = St();
     const int base = program_.BaseFontSize;
     const ScreenFacts text = session_->Screen();
@@ -130,7 +130,7 @@ void TForm2::SetUpExerciseScreen() {
     st.LayoutY = out.layoutY;
 }
 
-void TForm2::LoadItems() {
+void ExerciseWindow::LoadItems() {
     const ExerciseState& st = St();
     // Reads the items and shuffles them (all types but 2).
     session_->LoadItems();
@@ -143,7 +143,7 @@ void TForm2::LoadItems() {
     }
 }
 
-void TForm2::LoadSubExercises() {
+void ExerciseWindow::LoadSubExercises() {
     const ExerciseState& st = St();
     session_->LoadSections();
     // Sections numbered with a gap can leave nothing loaded: the heading and BACK stay alone.
@@ -152,7 +152,7 @@ void TForm2::LoadSubExercises() {
     }
 }
 
-void TForm2::SetUpSynonymExercise() {
+void ExerciseWindow::SetUpSynonymExercise() {
     ExtraInfo->SetVisible(false);
     const SynonymButtonsLayout out =
         SynonymButtonsPlace({Button1->Left(), Button1->Top(), Button1->Width(), Button1->Height()},

@@ -10,7 +10,7 @@
 
 namespace quental {
 
-void TForm2::ShowResult() {
+void ExerciseWindow::ShowResult() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
 
@@ -47,7 +47,7 @@ void TForm2::ShowResult() {
     RecordMark(grade.mark);
 }
 
-void TForm2::RecordMark(char mark) {
+void ExerciseWindow::RecordMark(char mark) {
     // The users file is written before any riddle is shown: a failure raises its error here
     // and the file keeps every mark it held.
     const ProgramState& program = program_;

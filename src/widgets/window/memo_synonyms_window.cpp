@@ -67,7 +67,7 @@ void SelectShownLine(TMemo* memo, const std::vector<ShortString>& shown, int lin
 
 // ---- Type 6 ----------------------------------------------------------------------------
 
-void TForm2::MemoHintClick() {
+void ExerciseWindow::MemoHintClick() {
     NoLabel->SetVisible(false);
     Memo1->Clear();
     Memo1->SetFontColour(HintColour);
@@ -79,12 +79,12 @@ void TForm2::MemoHintClick() {
     session_->HintMemo();
 }
 
-void TForm2::Memo1KeyDown(int /*key*/) {
+void ExerciseWindow::Memo1KeyDown(int /*key*/) {
     Memo1->SetFontColour(WindowText);
     NoLabel->SetVisible(false);
 }
 
-void TForm2::MemoCheckClick() {
+void ExerciseWindow::MemoCheckClick() {
     NoLabel->SetVisible(false);
     Memo1->SetFontColour(WindowText);
 
@@ -113,7 +113,7 @@ void TForm2::MemoCheckClick() {
 
 // ---- Type 8 ----------------------------------------------------------------------------
 
-void TForm2::SinonymsHintClick() {
+void ExerciseWindow::SinonymsHintClick() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     NoLabel->SetVisible(false);
@@ -135,7 +135,7 @@ void TForm2::SinonymsHintClick() {
     }
 }
 
-int TForm2::HintedPairRow(const TPanel* panel) {
+int ExerciseWindow::HintedPairRow(const TPanel* panel) {
     const ExerciseControls& c = Controls();
     const int n = St().WordPanelCount;
     const int slot = WordPanelSlot(c, panel);
@@ -150,7 +150,7 @@ int TForm2::HintedPairRow(const TPanel* panel) {
     return panel->Left() == at.left && panel->Top() == at.top ? pair : 0;
 }
 
-void TForm2::SinonymsCheckClick() {
+void ExerciseWindow::SinonymsCheckClick() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     NoLabel->SetVisible(false);

@@ -37,7 +37,7 @@ TextSize SizeOf(const QWidget* w) {
 
 // The end of every typed item row: "NO !" hidden under the answer box, the focus in the box,
 // the note shown where the layout put it, and the row scrolled into view.
-void FinishItemRow(TForm2& form, int noLabelLeft, int noLabelTop,
+void FinishItemRow(ExerciseWindow& form, int noLabelLeft, int noLabelTop,
                    const std::optional<Rect>& extraInfo, int scrollY) {
     form.NoLabel->SetVisible(false);
     form.NoLabel->move(noLabelLeft, noLabelTop);
@@ -56,7 +56,7 @@ void FinishItemRow(TForm2& form, int noLabelLeft, int noLabelTop,
 
 } // namespace
 
-void TForm2::PresentItem() {
+void ExerciseWindow::PresentItem() {
     ExerciseState& st = St();
     const ShortString extra = st.ItemExtra[st.CurrentItem];
     if (Contains(extra, "~")) {
@@ -82,7 +82,7 @@ void TForm2::PresentItem() {
     }
 }
 
-void TForm2::PresentPairItem() {
+void ExerciseWindow::PresentPairItem() {
     ExerciseState& st = St();
     const int item = st.CurrentItem;
     const ShortString extra = st.ItemExtra[item];
@@ -140,7 +140,7 @@ void TForm2::PresentPairItem() {
     FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
 }
 
-void TForm2::PresentEditItem() {
+void ExerciseWindow::PresentEditItem() {
     ExerciseState& st = St();
     const int item = st.CurrentItem;
     st.AttemptCount = 0;
@@ -167,7 +167,7 @@ void TForm2::PresentEditItem() {
     FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
 }
 
-void TForm2::PresentWordItem() {
+void ExerciseWindow::PresentWordItem() {
     ExerciseState& st = St();
     const int item = st.CurrentItem;
     st.AttemptCount = 0;

@@ -19,7 +19,7 @@ constexpr int MemoScrollMargin = 10;
 
 } // namespace
 
-void TForm2::PresentSubExercise() {
+void ExerciseWindow::PresentSubExercise() {
     const ExerciseState& st = St();
 
     SubExerciseInput in;

@@ -36,17 +36,17 @@ Rect PlaceOf(const QWidget* w) {
     return {w->x(), w->y(), w->width(), w->height()};
 }
 
-bool WordExercise(TForm2* form) {
+bool WordExercise(ExerciseWindow* form) {
     const int type = form->St().ExerciseType;
     return type == 5 || type == 8;
 }
 
-bool IsWordo(TForm2* form, const TPanel* panel) {
+bool IsWordo(ExerciseWindow* form, const TPanel* panel) {
     return IsSecondLinePanel(form->Controls(), panel);
 }
 
 // The DragSource value that names the panel: its slot in the panel table.
-int DragCode(TForm2* form, const TPanel* panel) {
+int DragCode(ExerciseWindow* form, const TPanel* panel) {
     return WordPanelSlot(form->Controls(), panel);
 }
 
@@ -86,7 +86,7 @@ class PlaceMarker : public QWidget {
 
 class WordKeys : public QObject {
   public:
-    explicit WordKeys(TForm2* form) : QObject(form), form_(form) {
+    explicit WordKeys(ExerciseWindow* form) : QObject(form), form_(form) {
         setObjectName(QStringLiteral("WordKeys"));
         form->Client()->installEventFilter(this);
         for (QWidget* b : Buttons()) {
@@ -99,7 +99,7 @@ class WordKeys : public QObject {
         }
     }
 
-    static WordKeys* Of(TForm2* form) {
+    static WordKeys* Of(ExerciseWindow* form) {
         auto* keys = dynamic_cast<WordKeys*>(
             form->findChild<QObject*>(QStringLiteral("WordKeys"), Qt::FindDirectChildrenOnly));
         return keys != nullptr ? keys : new WordKeys(form);
@@ -460,7 +460,7 @@ class WordKeys : public QObject {
         panel->setAccessibleName(name);
     }
 
-    TForm2* form_;
+    ExerciseWindow* form_;
     bool keyboard_ = false;
     std::vector<QPointer<QObject>> panels_;
     QPointer<QObject> held_;
@@ -475,13 +475,13 @@ class WordKeys : public QObject {
 
 } // namespace
 
-void WatchWordPanelKeys(TForm2* form, TPanel* panel) {
+void WatchWordPanelKeys(ExerciseWindow* form, TPanel* panel) {
     if (form != nullptr && panel != nullptr) {
         WordKeys::Of(form)->Watch(panel);
     }
 }
 
-void FocusFirstWordPanel(TForm2* form) {
+void FocusFirstWordPanel(ExerciseWindow* form) {
     if (form != nullptr) {
         WordKeys::Of(form)->FocusFirst();
     }

@@ -4,13 +4,13 @@
 // letters, and the names assistive technology reads.
 namespace quental {
 
-class TForm2;
+class ExerciseWindow;
 class TPanel;
 
 // Makes a new word panel reachable by Tab and workable by keys.
-void WatchWordPanelKeys(TForm2* form, TPanel* panel);
+void WatchWordPanelKeys(ExerciseWindow* form, TPanel* panel);
 
 // Gives the keyboard focus to the first word panel in reading order, if there is one.
-void FocusFirstWordPanel(TForm2* form);
+void FocusFirstWordPanel(ExerciseWindow* form);
 
 } // namespace quental

@@ -67,13 +67,13 @@ void MovePanel(TPanel* panel, int left, int top) {
 // mouse event of the application (the release may be delivered to any widget).
 class WordDrag : public QObject {
   public:
-    explicit WordDrag(TForm2* form) : QObject(form), form_(form) {
+    explicit WordDrag(ExerciseWindow* form) : QObject(form), form_(form) {
         setObjectName(QStringLiteral("WordDrag"));
         form->Client()->installEventFilter(this);
     }
     ~WordDrag() override { delete image_.data(); }
 
-    static WordDrag* Of(TForm2* form) {
+    static WordDrag* Of(ExerciseWindow* form) {
         auto* drag = dynamic_cast<WordDrag*>(
             form->findChild<QObject*>(QStringLiteral("WordDrag"), Qt::FindDirectChildrenOnly));
         return drag != nullptr ? drag : new WordDrag(form);
@@ -193,7 +193,7 @@ class WordDrag : public QObject {
         }
     }
 
-    TForm2* form_;
+    ExerciseWindow* form_;
     QPointer<TPanel> dragged_;
     bool dragging_ = false;
     QPointer<QLabel> image_;
@@ -228,7 +228,7 @@ bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel) {
     return slot > 0 && c.SecondLine[slot];
 }
 
-void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
+void ExerciseWindow::CreateWordPanels(const std::string& text, bool secondLine) {
     ExerciseState& st = St();
     int count = secondLine ? st.WordPanelCount : 0;
     const std::string& prefix = secondLine ? WordoPrefix : SlovoPrefix;
@@ -247,7 +247,7 @@ void TForm2::CreateWordPanels(const std::string& text, bool secondLine) {
     FocusFirstWordPanel(this);
 }
 
-void TForm2::CreateWordPanel(int index, const std::string& word, const std::string& prefix) {
+void ExerciseWindow::CreateWordPanel(int index, const std::string& word, const std::string& prefix) {
     if (index < 1 || index > MaxWordPanels) {
         return;
     }
@@ -290,11 +290,11 @@ void TForm2::CreateWordPanel(int index, const std::string& word, const std::stri
     WatchWordPanelKeys(this, panel);
 }
 
-int TForm2::WordPanelWidth(const std::string& word) {
+int ExerciseWindow::WordPanelWidth(const std::string& word) {
     return PanelWidth(program_.BaseFontSize, CaptionSize(font(), ReplaceAll("_", " ", word)).width);
 }
 
-void TForm2::SnapToNest(TPanel* panel) {
+void ExerciseWindow::SnapToNest(TPanel* panel) {
     if (panel == nullptr) {
         return;
     }
@@ -302,7 +302,7 @@ void TForm2::SnapToNest(TPanel* panel) {
                                       NestPanel->Height(), NestRows));
 }
 
-void TForm2::SnapToPairRow(TPanel* panel) {
+void ExerciseWindow::SnapToPairRow(TPanel* panel) {
     if (panel == nullptr) {
         return;
     }
@@ -314,12 +314,12 @@ void TForm2::SnapToPairRow(TPanel* panel) {
     panel->move(snap.left, snap.top);
 }
 
-bool TForm2::RowTaken(TPanel* panel) {
+bool ExerciseWindow::RowTaken(TPanel* panel) {
     return panel != nullptr &&
            quental::RowTaken(panel->Top(), OtherSameKindTops(St(), Controls(), panel));
 }
 
-void TForm2::SlovDragOver(TPanel* panel) {
+void ExerciseWindow::SlovDragOver(TPanel* panel) {
     ExerciseState& st = St();
     if (panel == nullptr || st.DragSource != 0) {
         return;
@@ -327,7 +327,7 @@ void TForm2::SlovDragOver(TPanel* panel) {
     st.DragSource = WordPanelSlot(Controls(), panel);
 }
 
-void TForm2::FormDragDrop(QObject* source, int x, int y) {
+void ExerciseWindow::FormDragDrop(QObject* source, int x, int y) {
     TPanel* panel = TablePanel(Controls(), source);
     if (panel == nullptr) {
         return;
@@ -338,7 +338,7 @@ void TForm2::FormDragDrop(QObject* source, int x, int y) {
     }
 }
 
-void TForm2::NestPanelDragDrop(QObject* source, int x, int y) {
+void ExerciseWindow::NestPanelDragDrop(QObject* source, int x, int y) {
     TPanel* panel = TablePanel(Controls(), source);
     if (panel == nullptr || IsSecondLinePanel(Controls(), panel)) {
         return;
@@ -347,7 +347,7 @@ void TForm2::NestPanelDragDrop(QObject* source, int x, int y) {
     SnapToNest(panel);
 }
 
-void TForm2::FormMouseDown(int x, int y) {
+void ExerciseWindow::FormMouseDown(int x, int y) {
     ExerciseState& st = St();
     const int source = st.DragSource;
     st.DragSource = 0;
@@ -361,7 +361,7 @@ void TForm2::FormMouseDown(int x, int y) {
     }
 }
 
-void TForm2::NestPanelMouseDown(int x, int y) {
+void ExerciseWindow::NestPanelMouseDown(int x, int y) {
     ExerciseState& st = St();
     const int source = st.DragSource;
     st.DragSource = 0;
@@ -373,7 +373,7 @@ void TForm2::NestPanelMouseDown(int x, int y) {
     }
 }
 
-void TForm2::WordPanelHintOnClick() {
+void ExerciseWindow::WordPanelHintOnClick() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     std::vector<TPanel*> panels;
