@@ -373,7 +373,7 @@ void OpenFourThousandLinePhraseList(benchmark::State& state) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     static QApplication app(argc, argv);
-    TMemo memo;
+    Memo memo;
     ExerciseState st;
     for (auto _ : state) {
         memo.Clear();

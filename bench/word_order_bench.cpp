@@ -85,7 +85,7 @@ void PlaceInOrder(ExerciseWindow& form) {
     ExerciseControls& c = form.Controls();
     const int top = form.NestPanel->Top() + 2;
     for (int k = 1; k <= form.St().WordPanelCount && k <= MaxWordPanels; ++k) {
-        if (TPanel* p = c.WordPanel[k]) {
+        if (Panel* p = c.WordPanel[k]) {
             p->move(form.NestPanel->Left() + 2 * k, top);
         }
     }

@@ -79,13 +79,13 @@ class Chooser {
 };
 
 // The spin box's number field, where double clicks land.
-QLineEdit* NumberField(TSpinEdit* s) {
+QLineEdit* NumberField(SpinBox* s) {
     return s->findChild<QLineEdit*>();
 }
 
 // Presses a key in the spin box the way the learner does: it takes the focus by a click on
 // its number first.
-void PressKey(TSpinEdit* s, Qt::Key key) {
+void PressKey(SpinBox* s, Qt::Key key) {
     QTest::mouseClick(NumberField(s), Qt::LeftButton);
     if (!s->Enabled()) {
         QTest::keyClick(s, key); // a disabled box takes no key at all
@@ -229,9 +229,9 @@ TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
     const int h = 700;
     ASSERT_EQ(c->Program().BaseFontSize, 16);
     struct Case {
-        TSpinEdit* box;
-        TLabel* number;
-        TLabel* caption;
+        SpinBox* box;
+        Label* number;
+        Label* caption;
         std::string captionText;
         bool left;
     };
@@ -356,7 +356,7 @@ namespace {
 // another window); and the box with the keys shows the focus frame.
 TEST(ChooserKeys, TheSpinBoxNumberIsNeverSelectedAndItsFocusIsSeen) {
     Chooser c("chooser_course.txt");
-    TSpinEdit* box = c->SpinEdit1;
+    SpinBox* box = c->SpinEdit1;
     ASSERT_TRUE(box->isEnabled());
     ASSERT_TRUE(test::WaitFor([&] { return c->Button2->hasFocus(); }));
     const QImage unfocused = box->grab().toImage();

@@ -159,9 +159,9 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
     ClickArrow(run.Main().SpinEdit2, true);
     run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 5);
-        TPanel* go = test::PanelCaptioned("Go");
-        TPanel* home = test::PanelCaptioned("home");
-        TPanel* now = test::PanelCaptioned("now");
+        Panel* go = test::PanelCaptioned("Go");
+        Panel* home = test::PanelCaptioned("home");
+        Panel* now = test::PanelCaptioned("now");
         ASSERT_TRUE(go && home && now);
         ASSERT_TRUE(f.NestPanel->Visible());
         ASSERT_TRUE(f.CheckButton->Visible());
@@ -245,10 +245,10 @@ TEST(Journey, SynonymsArePairedByDraggingTheWordsOntoRows) {
     ClickArrow(run.Main().SpinEdit2, true);
     run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 8);
-        TPanel* big = test::PanelCaptioned("big");
-        TPanel* small = test::PanelCaptioned("small");
-        TPanel* large = test::PanelCaptioned("large");
-        TPanel* little = test::PanelCaptioned("little");
+        Panel* big = test::PanelCaptioned("big");
+        Panel* small = test::PanelCaptioned("small");
+        Panel* large = test::PanelCaptioned("large");
+        Panel* little = test::PanelCaptioned("little");
         ASSERT_TRUE(big && small && large && little);
         const int centre = f.W() / 2;
         const int row1 = f.St().LayoutY + 100;

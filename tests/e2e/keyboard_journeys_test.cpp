@@ -44,18 +44,18 @@ void PressByKeys(ExerciseWindow& f, QWidget* target) {
 }
 
 // Finds the word by typing it, picks it up and puts it down where the marker starts.
-void PlaceByKeys(ExerciseWindow& f, TPanel* panel) {
+void PlaceByKeys(ExerciseWindow& f, Panel* panel) {
     ASSERT_NE(panel, nullptr);
     Type(f, panel->Caption());
-    auto* focused = dynamic_cast<TPanel*>(Focused(f));
+    auto* focused = dynamic_cast<Panel*>(Focused(f));
     ASSERT_NE(focused, nullptr);
     ASSERT_EQ(focused->Caption(), panel->Caption());
     Key(f, Qt::Key_Space);
     Key(f, Qt::Key_Return);
 }
 
-std::vector<TPanel*> SentencePanels() {
-    std::vector<TPanel*> panels;
+std::vector<Panel*> SentencePanels() {
+    std::vector<Panel*> panels;
     for (int k = 1; k <= test::TheExerciseWindow().St().WordPanelCount; ++k) {
         panels.push_back(test::Controls().WordPanel[k]);
     }
@@ -72,7 +72,7 @@ void WorkWordOrder(ExerciseWindow& f, Way way) {
                 PressByKeys(f, f.CheckButton);
                 EXPECT_TRUE(f.NoLabel->Visible());
             }
-            for (TPanel* p : SentencePanels()) {
+            for (Panel* p : SentencePanels()) {
                 PlaceByKeys(f, p);
             }
             PressByKeys(f, f.CheckButton);
@@ -82,7 +82,7 @@ void WorkWordOrder(ExerciseWindow& f, Way way) {
                 EXPECT_TRUE(f.NoLabel->Visible());
             }
             int x = 5;
-            for (TPanel* p : SentencePanels()) {
+            for (Panel* p : SentencePanels()) {
                 test::DragPanel(p, f.NestPanel, {x, 5});
                 x += p->Width() + 4;
             }

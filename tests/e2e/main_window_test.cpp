@@ -166,7 +166,7 @@ TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
         ProgramRun run;
         run.Prepare("e2e_course.txt");
         run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
-        TSpinEdit* block = run.Main().SpinEdit1;
+        SpinBox* block = run.Main().SpinEdit1;
         ASSERT_EQ(block->MaxValue(), 4);
         struct Step {
             const char* what;
@@ -196,7 +196,7 @@ TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
 QWidget* FocusedControl(MainWindow& m) {
     QWidget* w = m.focusWidget();
     if (w != nullptr && qobject_cast<QLineEdit*>(w) != nullptr &&
-        dynamic_cast<TSpinEdit*>(w->parentWidget()) != nullptr) {
+        dynamic_cast<SpinBox*>(w->parentWidget()) != nullptr) {
         return w->parentWidget();
     }
     return w;
@@ -210,7 +210,7 @@ struct SpinBoxReading {
     int current = -1;
 };
 
-SpinBoxReading ReadSpinBox(TSpinEdit* s) {
+SpinBoxReading ReadSpinBox(SpinBox* s) {
     SpinBoxReading r;
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(s);
     if (a == nullptr) {
@@ -232,8 +232,8 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         run.Prepare("e2e_course.txt");
         run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
         MainWindow& m = run.Main();
-        TSpinEdit* block = m.SpinEdit1;
-        TSpinEdit* exercise = m.SpinEdit2;
+        SpinBox* block = m.SpinEdit1;
+        SpinBox* exercise = m.SpinEdit2;
         // Every key goes where the focus is, as in the running program.
         auto press = [&m](int key, Qt::KeyboardModifiers modifiers = {}) {
             QWidget* w = m.focusWidget() != nullptr ? m.focusWidget() : &m;

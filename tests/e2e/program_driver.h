@@ -60,7 +60,7 @@ inline void Click(QWidget* w) {
 
 // Presses on the panel, moves the mouse to Point of Target and releases it there; the moves and
 // the release go to the panel, which holds the mouse while the button is down.
-inline void DragPanel(TPanel* panel, QWidget* target, QPoint point) {
+inline void DragPanel(Panel* panel, QWidget* target, QPoint point) {
     const QPoint global = target->mapToGlobal(point);
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseMove(panel, panel->mapFromGlobal(global - QPoint(20, 10)));
@@ -69,7 +69,7 @@ inline void DragPanel(TPanel* panel, QWidget* target, QPoint point) {
 }
 
 // The word panel showing Caption, or null.
-inline TPanel* PanelCaptioned(const std::string& caption) {
+inline Panel* PanelCaptioned(const std::string& caption) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
         if (Controls().WordPanel[i] && Controls().WordPanel[i]->Caption() == caption) {
             return Controls().WordPanel[i];
@@ -192,7 +192,7 @@ class ProgramRun {
     }
 
     // Presses "That's me!" on the row of Name; Name must be listed.
-    static TButton* RowButton(UsersDialog& d, const std::string& name, bool thatsMe) {
+    static Button* RowButton(UsersDialog& d, const std::string& name, bool thatsMe) {
         for (int i = 1; i <= d.UserCount && i <= MaxUserRows; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (d.UserPanels[k] != nullptr && d.UserPanels[k]->Caption() == name) {

@@ -137,12 +137,12 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         st.HintUsed = c.hintUsed;
         st.WordPanelCount = c.wordPanels;
         if (c.type == 6) {
-            auto* answer = new TLabel(f.Client(), "Answer1");
+            auto* answer = new Label(f.Client(), "Answer1");
             answer->SetFontColour(c.firstAnswerHinted ? HintColour : WindowText);
             Controls().AnswerLabel[1] = answer;
             st.FirstAnswerHinted = c.firstAnswerHinted;
         }
-        auto* wordPanel = new TPanel(f.Client(), "Slovo1");
+        auto* wordPanel = new Panel(f.Client(), "Slovo1");
         wordPanel->SetVisible(true);
         if (c.type == 8) {
             Controls().WordPanel[1] = wordPanel;
@@ -193,7 +193,7 @@ TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
     State().ExerciseType = 4;
     State().SubCount = 3;
     for (int i = 2; i <= 3; ++i) {
-        auto* e = new TEdit(f.Client(), "Edits4" + IntToStr(i));
+        auto* e = new LineEdit(f.Client(), "Edits4" + IntToStr(i));
         e->SetVisible(true);
         Controls().SubEdit[i] = e;
     }

@@ -126,7 +126,7 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
         UsersDialog& f = Open(width, height);
         ASSERT_EQ(f.UserCount, 2);
         for (int i = 1; i <= 2; ++i) {
-            TPanel* panel = f.UserPanels[static_cast<std::size_t>(i)];
+            Panel* panel = f.UserPanels[static_cast<std::size_t>(i)];
             const QFontMetrics fm(panel->font());
             SCOPED_TRACE(panel->Caption());
             EXPECT_GE(panel->Height(), fm.ascent() + fm.descent() + 2 * panel->BevelsWidth());

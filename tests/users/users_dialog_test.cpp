@@ -44,11 +44,11 @@ class UsersDialogTest : public test::UsersFileTest {
         return *form_;
     }
 
-    TButton* RowButton(const std::string& name) const {
-        return test::Child<TButton>(form_.get(), name);
+    Button* RowButton(const std::string& name) const {
+        return test::Child<Button>(form_.get(), name);
     }
     void Click(const std::string& name) const {
-        TButton* b = RowButton(name);
+        Button* b = RowButton(name);
         ASSERT_NE(b, nullptr) << name;
         ASSERT_TRUE(b->isVisible()) << name;
         QTest::mouseClick(b, Qt::LeftButton);
@@ -57,7 +57,7 @@ class UsersDialogTest : public test::UsersFileTest {
     std::vector<std::string> ShownRows() const {
         std::vector<std::string> rows;
         for (int i = 1; i <= MaxUserRows; ++i) {
-            const TPanel* p = form_->UserPanels[static_cast<std::size_t>(i)];
+            const Panel* p = form_->UserPanels[static_cast<std::size_t>(i)];
             if (p != nullptr && p->Visible()) {
                 rows.push_back(p->Caption());
                 EXPECT_TRUE(RowButton("ThatsMe" + IntToStr(i))->Visible());
@@ -102,15 +102,15 @@ TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
     EXPECT_EQ(f.Label1->Caption(), "Introduce yourself please");
     EXPECT_EQ(f.Label1->Top(), 11);
     EXPECT_NEAR(f.Label1->Left() + f.Label1->Width() / 2.0, 404, 1);
-    const TPanel* p1 = f.UserPanels[1];
-    const TPanel* p2 = f.UserPanels[2];
+    const Panel* p1 = f.UserPanels[1];
+    const Panel* p2 = f.UserPanels[2];
     EXPECT_EQ(p1->Top(), f.Label1->Top() + 3 * f.Label1->Height());
     EXPECT_EQ(p2->Top(), Round(p1->Top() + 2.5 * p1->Height()));
     EXPECT_EQ(p1->Left(), 40);
     for (int i = 1; i <= 2; ++i) {
-        const TPanel* p = f.UserPanels[static_cast<std::size_t>(i)];
-        TButton* me = RowButton("ThatsMe" + IntToStr(i));
-        TButton* del = RowButton("Delete" + IntToStr(i));
+        const Panel* p = f.UserPanels[static_cast<std::size_t>(i)];
+        Button* me = RowButton("ThatsMe" + IntToStr(i));
+        Button* del = RowButton("Delete" + IntToStr(i));
         EXPECT_EQ(me->Left(), p->Right() + 5);
         EXPECT_EQ(me->Top(), Round(p->Top() + p->Height() / 2.0 - me->Height() / 2.0));
         EXPECT_EQ(del->Left(), me->Right() + 3);
@@ -145,7 +145,7 @@ TEST_F(UsersDialogTest, MoreThanSixUsersDisableTheNameField) {
     EXPECT_FALSE(f.Edit1->Enabled());
     EXPECT_EQ(f.Edit1->Colour(), (Rgb{255, 219, 219}));
     EXPECT_FALSE(f.Label2->Visible());
-    const TPanel* last = f.UserPanels[7];
+    const Panel* last = f.UserPanels[7];
     EXPECT_EQ(f.Edit1->Top(), Round(last->Top() + 2.5 * last->Height()));
 
     // Erasing one leaves six: the field comes back with the prompt, focused, in the

@@ -65,7 +65,7 @@ class OpenedWindow {
     }
     // The labels standing on the window, designed ones included.
     int LabelCount() const {
-        return static_cast<int>(form->Client()->findChildren<TLabel*>().size());
+        return static_cast<int>(form->Client()->findChildren<Label*>().size());
     }
 
     ProgramState program_; // what the window is given
@@ -87,7 +87,7 @@ TEST(ExerciseWindow, InvalidChoiceShowsTwoMaroonLinesCentredAndBackCloses) {
         ExerciseWindow& f = *w.form;
         EXPECT_EQ(f.Label1->Caption(), "Sorry, You have chosen an invalid block:");
         EXPECT_EQ(f.Label2->Caption(), "exercise # 7 in block # 2");
-        for (TLabel* l : {f.Label1, f.Label2}) {
+        for (Label* l : {f.Label1, f.Label2}) {
             EXPECT_TRUE(l->Visible());
             EXPECT_FALSE(l->WordWrap());
             EXPECT_EQ(l->FontColour(), Maroon);
@@ -219,11 +219,11 @@ TEST(ExerciseWindow, InvalidChoiceAfterAForcedRedoCanBeLeftByBack) {
 TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 2));
-    QPointer<TEdit> f2 = test::Child<TEdit>(w.form, "Edits42");
-    QPointer<TEdit> f3 = test::Child<TEdit>(w.form, "Edits43");
+    QPointer<LineEdit> f2 = test::Child<LineEdit>(w.form, "Edits42");
+    QPointer<LineEdit> f3 = test::Child<LineEdit>(w.form, "Edits43");
     ASSERT_TRUE(f2);
     ASSERT_TRUE(f3);
-    EXPECT_EQ(test::Child<TEdit>(w.form, "Edits44"), nullptr);
+    EXPECT_EQ(test::Child<LineEdit>(w.form, "Edits44"), nullptr);
     EXPECT_EQ(f2->parentWidget(), w.form->Client());
     EXPECT_TRUE(f2->Visible());
     EXPECT_TRUE(f3->Visible());
@@ -233,8 +233,8 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     // The redo button, as the marking shows it after a failed attempt.
     w.form->MarkButton->SetVisible(true);
     QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
-    EXPECT_EQ(test::Child<TEdit>(w.form, "Edits42"), f2.data());
-    EXPECT_EQ(test::Child<TEdit>(w.form, "Edits43"), f3.data());
+    EXPECT_EQ(test::Child<LineEdit>(w.form, "Edits42"), f2.data());
+    EXPECT_EQ(test::Child<LineEdit>(w.form, "Edits43"), f3.data());
     EXPECT_TRUE(f2->Visible());
     EXPECT_EQ(w.form->St().ItemCount, 2);
 
@@ -246,7 +246,7 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     }
     // Opening it again makes them anew.
     ASSERT_TRUE(w.Open(1, 2));
-    EXPECT_NE(test::Child<TEdit>(w.form, "Edits43"), nullptr);
+    EXPECT_NE(test::Child<LineEdit>(w.form, "Edits43"), nullptr);
 }
 
 TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
@@ -256,9 +256,9 @@ TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
     const int before = w.LabelCount();
     w.Back();
     EXPECT_EQ(w.LabelCount(), before);
-    for (TLabel* l : {w.form->Label1, w.form->Label2, w.form->Label3, w.form->helper,
+    for (Label* l : {w.form->Label1, w.form->Label2, w.form->Label3, w.form->helper,
                       w.form->Label4, w.form->NoLabel, w.form->MarkLabel, w.form->ExtraInfo}) {
-        EXPECT_EQ(test::Child<TLabel>(w.form, l->Name()), l);
+        EXPECT_EQ(test::Child<Label>(w.form, l->Name()), l);
     }
 }
 
@@ -268,11 +268,11 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
     OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 7));
     const int designed = w.LabelCount();
-    std::vector<QPointer<TLabel>> made;
+    std::vector<QPointer<Label>> made;
     ExerciseControls& c = w.form->Controls();
     for (int i = 1; i <= 1; ++i) { // the first of two items answered
         for (auto* table : {&c.NumberLabel, &c.PromptLabel, &c.AnswerLabel}) {
-            auto* l = new TLabel(w.form->Client(), "Record" + IntToStr(i));
+            auto* l = new Label(w.form->Client(), "Record" + IntToStr(i));
             (*table)[i] = l;
             made.emplace_back(l);
         }
@@ -293,7 +293,7 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
 // The panels standing on the window whose names begin with Prefix.
 int PanelsNamed(ExerciseWindow* form, const std::string& prefix) {
     int n = 0;
-    for (const TPanel* p : form->Client()->findChildren<TPanel*>()) {
+    for (const Panel* p : form->Client()->findChildren<Panel*>()) {
         n += p->Name().rfind(prefix, 0) == 0 ? 1 : 0;
     }
     return n;
@@ -325,7 +325,7 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
 TEST(ExerciseWindow, EscapeClosesLikeBack) {
     OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 2));
-    QPointer<TEdit> field = test::Child<TEdit>(w.form, "Edits42");
+    QPointer<LineEdit> field = test::Child<LineEdit>(w.form, "Edits42");
     ASSERT_TRUE(field);
     QTest::keyClick(w.form, Qt::Key_Escape);
     EXPECT_FALSE(w.form->isVisible());
@@ -353,9 +353,9 @@ TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
     ASSERT_TRUE(w.Open(1, 1));
     w.form->St().CurrentItem = 3;
     w.form->St().MistakeCount = 2;
-    auto* l = new TLabel(w.form->Client(), "Record1");
+    auto* l = new Label(w.form->Client(), "Record1");
     w.form->Controls().NumberLabel[1] = l;
-    QPointer<TLabel> record(l);
+    QPointer<Label> record(l);
     w.form->MarkButton->SetVisible(true);
     w.form->Button1->SetVisible(false);
     QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);

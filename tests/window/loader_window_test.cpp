@@ -49,7 +49,7 @@ class OpenedExercise {
     ExerciseWindow* operator->() const { return form; }
     // Width of Caption in the font of a control, as the hidden helper label measures it.
     static int Measured(const QFont& font, const std::string& caption) {
-        TLabel probe;
+        Label probe;
         probe.setFont(font);
         probe.SetCaption(caption);
         return probe.Width();
@@ -67,7 +67,7 @@ class OpenedExercise {
 TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
     OpenedExercise f(1);
     ASSERT_TRUE(f.opened);
-    TLabel* l1 = f->Label1;
+    Label* l1 = f->Label1;
     EXPECT_EQ(l1->Caption(), "Put the sentences into the past tense.");
     EXPECT_EQ(l1->FontColour(), (Rgb{255, 0, 128}));
     EXPECT_EQ(l1->FontSize(), 18);
@@ -77,13 +77,13 @@ TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
     EXPECT_EQ(l1->Top(), Round(H / 25.0));
     EXPECT_EQ(l1->Height(), l1->WrappedHeight(l1->Width()));
 
-    TLabel* l2 = f->Label2;
-    TLabel* l3 = f->Label3;
+    Label* l2 = f->Label2;
+    Label* l3 = f->Label3;
     EXPECT_EQ(l2->Caption(), " I go home. / I went home.  ");
     EXPECT_TRUE(l2->Visible());
     EXPECT_TRUE(l3->Visible());
     EXPECT_EQ(l3->Caption(), "example:");
-    for (TLabel* l : {l2, l3}) {
+    for (Label* l : {l2, l3}) {
         EXPECT_EQ(l->FontColour(), (Rgb{0, 64, 128}));
     }
     EXPECT_TRUE(l3->font().bold());
@@ -120,7 +120,7 @@ TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
                                        f->palette().color(QPalette::Window).green(),
                                        f->palette().color(QPalette::Window).blue()}));
 
-    TLabel* mark = f->MarkLabel;
+    Label* mark = f->MarkLabel;
     EXPECT_EQ(mark->FontColour(), (Rgb{255, 0, 128}));
     EXPECT_EQ(mark->FontSize(), 18);
     EXPECT_EQ(mark->Caption(), "");
@@ -128,7 +128,7 @@ TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
     EXPECT_EQ(mark->Top(), f->Button1->Top());
     EXPECT_EQ(mark->Height(), Round(f->Button1->Height() * 0.75));
 
-    TButton* redo = f->MarkButton;
+    Button* redo = f->MarkButton;
     EXPECT_FALSE(redo->Visible());
     EXPECT_EQ(redo->font().pixelSize(), mark->font().pixelSize());
     EXPECT_EQ(redo->Width(), Round(OpenedExercise::Measured(redo->font(), redo->Caption()) * 1.2));
@@ -139,7 +139,7 @@ TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
 TEST(LoaderWindow, TypeSevenListStandsOnTheRightWithTheListLines) {
     OpenedExercise f(3);
     ASSERT_TRUE(f.opened);
-    TMemo* memo = f->Memo1;
+    Memo* memo = f->Memo1;
     EXPECT_TRUE(memo->Visible());
     EXPECT_EQ(memo->Left(), Round(W / 4.0 * 3 - W / 40.0));
     EXPECT_EQ(memo->Top(), Round(H / 3.0));
@@ -177,8 +177,8 @@ TEST(LoaderWindow, TypeFourReadsEachFieldAnswerLine) {
 TEST(LoaderWindow, SynonymButtonsStackAboveBack) {
     OpenedExercise f(5);
     ASSERT_TRUE(f.opened);
-    TButton* check = f->CheckButton;
-    TButton* hint = f->HintButton;
+    Button* check = f->CheckButton;
+    Button* hint = f->HintButton;
     EXPECT_TRUE(check->Visible());
     EXPECT_TRUE(hint->Visible());
     EXPECT_EQ(check->Width(), Round(OpenedExercise::Measured(check->font(), "check") * 1.2));

@@ -67,17 +67,17 @@ class MemoWindow : public ::testing::Test {
         ASSERT_TRUE(test::WaitFor([this] { return form_->Memo1->Visible(); }));
     }
 
-    TMemo* Memo() const { return form_->Memo1; }
+    Memo* TheMemo() const { return form_->Memo1; }
 
     // Empties the memo and types Lines into it, Enter between them, as the learner would.
     void TypeLines(const std::vector<std::string>& lines) {
-        QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(Memo(), Qt::Key_Delete);
+        QTest::keyClick(TheMemo(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(TheMemo(), Qt::Key_Delete);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i > 0) {
-                QTest::keyClick(Memo(), Qt::Key_Return);
+                QTest::keyClick(TheMemo(), Qt::Key_Return);
             }
-            QTest::keyClicks(Memo(), QString::fromStdString(lines[i]));
+            QTest::keyClicks(TheMemo(), QString::fromStdString(lines[i]));
         }
     }
 
@@ -85,7 +85,7 @@ class MemoWindow : public ::testing::Test {
     void ClickHint() { QTest::mouseClick(form_->HintButton, Qt::LeftButton); }
 
     // The line of the memo's text cursor.
-    int CursorLine() const { return Memo()->textCursor().blockNumber(); }
+    int CursorLine() const { return TheMemo()->textCursor().blockNumber(); }
 
     // The exercise state of the window's session.
     ExerciseState& State() { return form_->St(); }
@@ -100,21 +100,21 @@ class MemoWindow : public ::testing::Test {
 TEST_F(MemoWindow, ShowsTheSectionsPromptsBesideItsButtons) {
     Open(TwoSections);
     const ExerciseState& st = State();
-    EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{"Ann was at home. She was tired."}))
+    EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{"Ann was at home. She was tired."}))
         << "the continuation joins the line before it without a space";
     EXPECT_EQ(st.ItemCount, 2);
     EXPECT_EQ(st.CurrentItem, 0);
-    EXPECT_TRUE(Memo()->WordWrap());
-    EXPECT_EQ(form_->focusWidget(), Memo()) << "the learner types into the memo at once";
-    EXPECT_EQ(Memo()->FontColour(), WindowText);
+    EXPECT_TRUE(TheMemo()->WordWrap());
+    EXPECT_EQ(form_->focusWidget(), TheMemo()) << "the learner types into the memo at once";
+    EXPECT_EQ(TheMemo()->FontColour(), WindowText);
     EXPECT_TRUE(form_->HintButton->Visible());
     EXPECT_TRUE(form_->CheckButton->Visible());
     EXPECT_FALSE(form_->NoLabel->Visible());
-    EXPECT_EQ(form_->HintButton->Left(), Memo()->Right() + 2);
-    EXPECT_EQ(form_->HintButton->Top(), Memo()->Top());
+    EXPECT_EQ(form_->HintButton->Left(), TheMemo()->Right() + 2);
+    EXPECT_EQ(form_->HintButton->Top(), TheMemo()->Top());
     EXPECT_EQ(form_->CheckButton->Top(), form_->HintButton->Bottom() + 1);
-    EXPECT_EQ(form_->NoLabel->Top(), Memo()->Bottom());
-    EXPECT_GT(Memo()->Height(), 0);
+    EXPECT_EQ(form_->NoLabel->Top(), TheMemo()->Bottom());
+    EXPECT_GT(TheMemo()->Height(), 0);
 }
 
 TEST_F(MemoWindow, LineBreaksMayFallAnywhereButNothingMayBeAddedOrLeftOut) {
@@ -142,11 +142,11 @@ TEST_F(MemoWindow, LineBreaksMayFallAnywhereButNothingMayBeAddedOrLeftOut) {
         SCOPED_TRACE(c.what);
         Open(HereAndThere);
         TypeLines(c.lines);
-        ASSERT_EQ(Memo()->ShownLines().size(), c.lines.size()) << "each typed line on one row";
+        ASSERT_EQ(TheMemo()->ShownLines().size(), c.lines.size()) << "each typed line on one row";
         ClickCheck();
         const ExerciseState& st = State();
         if (c.right) {
-            EXPECT_FALSE(Memo()->Visible());
+            EXPECT_FALSE(TheMemo()->Visible());
             EXPECT_FALSE(form_->CheckButton->Visible());
             EXPECT_FALSE(form_->HintButton->Visible());
             EXPECT_FALSE(form_->NoLabel->Visible());
@@ -154,17 +154,17 @@ TEST_F(MemoWindow, LineBreaksMayFallAnywhereButNothingMayBeAddedOrLeftOut) {
             EXPECT_EQ(st.CurrentSubExercise, 2);
             EXPECT_EQ(st.ItemCount, st.SubItemTotal) << "the whole exercise goes to the marking";
         } else {
-            EXPECT_TRUE(Memo()->Visible());
+            EXPECT_TRUE(TheMemo()->Visible());
             EXPECT_TRUE(form_->NoLabel->Visible());
-            EXPECT_EQ(Memo()->FontColour(), Red);
+            EXPECT_EQ(TheMemo()->FontColour(), Red);
             EXPECT_EQ(st.AttemptCount, 1);
             EXPECT_EQ(st.CurrentItem, 0);
             EXPECT_EQ(st.CurrentSubExercise, 1);
             if (c.failingLine >= 0) {
                 EXPECT_EQ(CursorLine(), c.failingLine);
-                EXPECT_EQ(Memo()->SelectedText(), c.lines[static_cast<std::size_t>(c.failingLine)]);
+                EXPECT_EQ(TheMemo()->SelectedText(), c.lines[static_cast<std::size_t>(c.failingLine)]);
             } else {
-                EXPECT_EQ(Memo()->SelectedText(), "");
+                EXPECT_EQ(TheMemo()->SelectedText(), "");
             }
         }
         form_->close();
@@ -175,9 +175,9 @@ TEST_F(MemoWindow, LineBreaksMayFallAnywhereButNothingMayBeAddedOrLeftOut) {
 TEST_F(MemoWindow, AWrappedLineIsCheckedAsTheLinesItIsShownIn) {
     Open(HereAndThere);
     // A narrow memo shows the one typed line as several lines.
-    Memo()->SetWidth(120);
+    TheMemo()->SetWidth(120);
     TypeLines({"She is here. He is there."});
-    ASSERT_GT(Memo()->ShownLines().size(), 1u);
+    ASSERT_GT(TheMemo()->ShownLines().size(), 1u);
     ClickCheck();
     EXPECT_FALSE(form_->NoLabel->Visible());
     EXPECT_EQ(State().CurrentSubExercise, 2);
@@ -185,14 +185,14 @@ TEST_F(MemoWindow, AWrappedLineIsCheckedAsTheLinesItIsShownIn) {
 
 TEST_F(MemoWindow, TheFailingWrappedLineIsSelected) {
     Open(HereAndThere);
-    Memo()->SetWidth(120);
+    TheMemo()->SetWidth(120);
     TypeLines({"She is here. He is not there."});
-    const auto shown = Memo()->ShownLines();
+    const auto shown = TheMemo()->ShownLines();
     ASSERT_GT(shown.size(), 1u);
     ClickCheck();
     ASSERT_TRUE(form_->NoLabel->Visible());
     // The selection holds one whole shown line, the one holding NOT.
-    const std::string selected = Memo()->SelectedText();
+    const std::string selected = TheMemo()->SelectedText();
     EXPECT_NE(selected.find("not"), std::string::npos) << selected;
     EXPECT_NE(std::find(shown.begin(), shown.end(), selected), shown.end()) << selected;
 }
@@ -200,10 +200,10 @@ TEST_F(MemoWindow, TheFailingWrappedLineIsSelected) {
 TEST_F(MemoWindow, AnyKeyInTheMemoTakesTheRedAwayAndHidesNo) {
     Open(HereAndThere);
     ClickCheck(); // the prompts unchanged: wrong
-    ASSERT_EQ(Memo()->FontColour(), Red);
+    ASSERT_EQ(TheMemo()->FontColour(), Red);
     ASSERT_TRUE(form_->NoLabel->Visible());
-    QTest::keyClick(Memo(), Qt::Key_Down);
-    EXPECT_EQ(Memo()->FontColour(), WindowText);
+    QTest::keyClick(TheMemo(), Qt::Key_Down);
+    EXPECT_EQ(TheMemo()->FontColour(), WindowText);
     EXPECT_FALSE(form_->NoLabel->Visible());
 }
 
@@ -211,9 +211,9 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
     Open(TwoSections);
     ExerciseState& st = State();
     ClickHint();
-    EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{"Ann is at home. She is tired."}));
-    EXPECT_EQ(Memo()->FontColour(), HintColour);
-    EXPECT_TRUE(Memo()->WordWrap());
+    EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{"Ann is at home. She is tired."}));
+    EXPECT_EQ(TheMemo()->FontColour(), HintColour);
+    EXPECT_TRUE(TheMemo()->WordWrap());
     EXPECT_TRUE(st.HintUsed);
     EXPECT_EQ(st.AttemptCount, 1);
 
@@ -237,12 +237,12 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
     EXPECT_EQ(st.ItemCount, 1);
     EXPECT_FALSE(st.HintUsed);
     EXPECT_EQ(st.AttemptCount, 0);
-    EXPECT_TRUE(Memo()->Visible());
-    EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{"Tom was out."}));
-    EXPECT_EQ(Memo()->FontColour(), WindowText);
+    EXPECT_TRUE(TheMemo()->Visible());
+    EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{"Tom was out."}));
+    EXPECT_EQ(TheMemo()->FontColour(), WindowText);
     EXPECT_TRUE(form_->CheckButton->Visible());
     EXPECT_TRUE(form_->HintButton->Visible());
-    EXPECT_GE(Memo()->Top(), st.LayoutY) << "the memo stands below the record";
+    EXPECT_GE(TheMemo()->Top(), st.LayoutY) << "the memo stands below the record";
 
     TypeLines({"Tom is out."});
     ClickCheck();
@@ -275,8 +275,8 @@ TEST_F(MemoWindow, AHintInALaterSectionLeavesTheFirstRecordLineUnhinted) {
 TEST_F(MemoWindow, AKeyAfterTheHintTakesItsColourAway) {
     Open(TwoSections);
     ClickHint();
-    QTest::keyClick(Memo(), Qt::Key_End);
-    EXPECT_EQ(Memo()->FontColour(), WindowText);
+    QTest::keyClick(TheMemo(), Qt::Key_End);
+    EXPECT_EQ(TheMemo()->FontColour(), WindowText);
     EXPECT_TRUE(State().HintUsed) << "the hint was shown all the same";
 }
 
@@ -293,7 +293,7 @@ TEST_F(MemoWindow, TwoWrongChecksThenARightOne) {
     ClickCheck();
     EXPECT_FALSE(form_->NoLabel->Visible());
     EXPECT_EQ(st.CurrentSubExercise, 2);
-    EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{"Tom was out."}));
+    EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{"Tom was out."}));
     EXPECT_EQ(st.AttemptCount, 0) << "each section starts afresh";
     // Both items of the section are recorded as needing more than one try, each once.
     const ExerciseControls& c = Controls();
@@ -308,7 +308,7 @@ TEST_F(MemoWindow, TwoWrongChecksThenARightOne) {
 
     TypeLines({"Tom is out."});
     ClickCheck();
-    EXPECT_FALSE(Memo()->Visible());
+    EXPECT_FALSE(TheMemo()->Visible());
     EXPECT_EQ(st.CurrentItem, 3);
     EXPECT_EQ(st.ItemCount, 3);
 }
@@ -317,7 +317,7 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
     // A low window: the record rows soon pass a third of its height, where the memo would
     // have no height left; it keeps four lines and is scrolled into view.
     Open(TenSections, 400);
-    const int fourLines = 4 * Memo()->fontMetrics().lineSpacing();
+    const int fourLines = 4 * TheMemo()->fontMetrics().lineSpacing();
     ExerciseState& st = State();
     ASSERT_EQ(st.SubExerciseCount, 10);
     const char* words[] = {"one", "two",   "three", "four", "five",
@@ -326,11 +326,11 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
         SCOPED_TRACE(k);
         ASSERT_EQ(st.CurrentSubExercise, k);
         EXPECT_EQ(st.ItemCount, 1);
-        EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{words[k - 1]}));
-        EXPECT_GT(Memo()->Height(), fourLines);
-        EXPECT_GT(Memo()->Top(), State().LayoutY);
+        EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{words[k - 1]}));
+        EXPECT_GT(TheMemo()->Height(), fourLines);
+        EXPECT_GT(TheMemo()->Top(), State().LayoutY);
         EXPECT_LE(form_->CheckButton->Bottom() - form_->ScrollPosition(), form_->H());
-        EXPECT_GE(Memo()->Top() - form_->ScrollPosition(), 0);
+        EXPECT_GE(TheMemo()->Top() - form_->ScrollPosition(), 0);
         TypeLines({words[k - 1]});
         ClickCheck();
         ASSERT_FALSE(form_->NoLabel->Visible());
@@ -341,7 +341,7 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
                   std::string(1, UpperAscii(words[k - 1])[0]));
     }
     EXPECT_EQ(st.MistakeCount, 0);
-    EXPECT_FALSE(Memo()->Visible());
+    EXPECT_FALSE(TheMemo()->Visible());
     EXPECT_EQ(st.ItemCount, 10);
     EXPECT_EQ(form_->MarkLabel->Caption(), "VERY WELL");
 }
@@ -349,18 +349,18 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
 TEST_F(MemoWindow, ASectionWithAVeryLongModelAnswerCanBePassed) {
     Open(LongSentence);
     ClickHint();
-    ASSERT_GT(Memo()->ShownLines().size(), 1u) << "the long answer wraps";
+    ASSERT_GT(TheMemo()->ShownLines().size(), 1u) << "the long answer wraps";
     ClickCheck();
     EXPECT_FALSE(form_->NoLabel->Visible());
-    EXPECT_FALSE(Memo()->Visible());
+    EXPECT_FALSE(TheMemo()->Visible());
     EXPECT_EQ(State().CurrentSubExercise, 2);
 }
 
 TEST_F(MemoWindow, AContinuationWithNoLineBeforeItStartsALineOfItsOwn) {
     Open(LeadingPlus);
-    EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{" and so it was.", "It was good."}));
+    EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{" and so it was.", "It was good."}));
     ClickHint();
-    EXPECT_EQ(Memo()->Lines(), (std::vector<std::string>{" and so it is.", "It is good."}));
+    EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{" and so it is.", "It is good."}));
     ClickCheck();
     EXPECT_FALSE(form_->NoLabel->Visible());
     EXPECT_EQ(State().CurrentSubExercise, 2);

@@ -27,7 +27,7 @@ class SynonymsWindow : public test::WordPanelWindow {
         test::RecordedErrors().clear();
         OpenSynonyms("big small", "large little");
         ASSERT_EQ(State().WordPanelCount, 2);
-        ASSERT_TRUE(Panel(4));
+        ASSERT_TRUE(WordPanelAt(4));
     }
 
     void TearDown() override {
@@ -36,14 +36,14 @@ class SynonymsWindow : public test::WordPanelWindow {
         test::WordPanelWindow::TearDown();
     }
 
-    TPanel* Panel(int k) { return Controls().WordPanel[k]; }
+    Panel* WordPanelAt(int k) { return Controls().WordPanel[k]; }
     void ClickCheck() { QTest::mouseClick(Form().CheckButton, Qt::LeftButton); }
     void ClickHint() { QTest::mouseClick(Form().HintButton, Qt::LeftButton); }
 
     // Drags both words of pair I into the row band that starts at Top.
     void DragPairToRow(int i, int top) {
-        Drag(Panel(i), Client(), QPoint(300, top + 3));
-        Drag(Panel(2 + i), Client(), QPoint(600, top + 3));
+        Drag(WordPanelAt(i), Client(), QPoint(300, top + 3));
+        Drag(WordPanelAt(2 + i), Client(), QPoint(600, top + 3));
     }
 };
 
@@ -54,8 +54,8 @@ TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
     EXPECT_FALSE(Form().NoLabel->Visible());
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        TPanel* first = Panel(i);
-        TPanel* second = Panel(2 + i);
+        Panel* first = WordPanelAt(i);
+        Panel* second = WordPanelAt(2 + i);
         EXPECT_EQ(first->Colour(), Lavender);
         EXPECT_EQ(second->Colour(), Lavender);
         EXPECT_EQ(first->Top(), st.LayoutY + RowOffset[i]);
@@ -72,10 +72,10 @@ TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
     EXPECT_TRUE(Form().MarkButton->Visible());
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(Panel(k)->Colour(), White);
-        EXPECT_FALSE(AutomaticDrag(Panel(k))) << "no more dragging";
-        EXPECT_TRUE(Panel(k)->Visible()) << "the pairs stay on the window";
-        EXPECT_TRUE(Panel(k)->Enabled()) << "and stay readable";
+        EXPECT_EQ(WordPanelAt(k)->Colour(), White);
+        EXPECT_FALSE(AutomaticDrag(WordPanelAt(k))) << "no more dragging";
+        EXPECT_TRUE(WordPanelAt(k)->Visible()) << "the pairs stay on the window";
+        EXPECT_TRUE(WordPanelAt(k)->Enabled()) << "and stay readable";
     }
 }
 
@@ -83,8 +83,8 @@ TEST_F(SynonymsWindow, PairsDraggedOntoTheirRowsAreRightAndThenStayPut) {
     ExerciseState& st = State();
     DragPairToRow(1, 150);
     DragPairToRow(2, 240);
-    ASSERT_EQ(Panel(1)->Left(), SlovoLeft);
-    ASSERT_EQ(Panel(4)->Right(), WordoRight);
+    ASSERT_EQ(WordPanelAt(1)->Left(), SlovoLeft);
+    ASSERT_EQ(WordPanelAt(4)->Right(), WordoRight);
     ClickCheck();
     EXPECT_FALSE(Form().NoLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 0);
@@ -93,9 +93,9 @@ TEST_F(SynonymsWindow, PairsDraggedOntoTheirRowsAreRightAndThenStayPut) {
     EXPECT_FALSE(Form().MarkButton->Visible());
 
     // A finished pair can no longer be dragged away.
-    const Rect before = Place(Panel(1));
-    Drag(Panel(1), Client(), QPoint(200, 400));
-    EXPECT_EQ(Place(Panel(1)), before);
+    const Rect before = Place(WordPanelAt(1));
+    Drag(WordPanelAt(1), Client(), QPoint(200, 400));
+    EXPECT_EQ(Place(WordPanelAt(1)), before);
 }
 
 TEST_F(SynonymsWindow, APairOnePixelOffIsWrong) {
@@ -115,19 +115,19 @@ TEST_F(SynonymsWindow, APairOnePixelOffIsWrong) {
         SCOPED_TRACE(c.what);
         State().MistakeCount = 0;
         ClickHint();
-        TPanel* moved = Panel(c.panel);
+        Panel* moved = WordPanelAt(c.panel);
         moved->move(moved->Left() + c.dx, moved->Top() + c.dy);
         ClickCheck();
         EXPECT_TRUE(Form().NoLabel->Visible());
         EXPECT_EQ(State().MistakeCount, 1);
-        EXPECT_TRUE(AutomaticDrag(Panel(1))) << "dragging stays on";
+        EXPECT_TRUE(AutomaticDrag(WordPanelAt(1))) << "dragging stays on";
     }
 }
 
 TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
     ExerciseState& st = State();
     ClickHint();
-    Panel(2)->move(SlovoLeft + 1, Panel(2)->Top());
+    WordPanelAt(2)->move(SlovoLeft + 1, WordPanelAt(2)->Top());
 
     for (int check = 1; check <= 2; ++check) {
         SCOPED_TRACE(check);
@@ -135,27 +135,27 @@ TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
         EXPECT_TRUE(Form().NoLabel->Visible());
         EXPECT_EQ(st.MistakeCount, check);
         for (int k = 1; k <= 4; ++k) {
-            EXPECT_EQ(Panel(k)->Colour(), White) << k;
+            EXPECT_EQ(WordPanelAt(k)->Colour(), White) << k;
         }
     }
     ClickCheck();
     EXPECT_EQ(st.MistakeCount, 3);
-    EXPECT_EQ(Panel(1)->Colour(), White);
-    EXPECT_EQ(Panel(3)->Colour(), White);
-    EXPECT_EQ(Panel(2)->Colour(), Pink);
-    EXPECT_EQ(Panel(4)->Colour(), Pink);
+    EXPECT_EQ(WordPanelAt(1)->Colour(), White);
+    EXPECT_EQ(WordPanelAt(3)->Colour(), White);
+    EXPECT_EQ(WordPanelAt(2)->Colour(), Pink);
+    EXPECT_EQ(WordPanelAt(4)->Colour(), Pink);
 
     // Dragged onto a row of their own at last: the check passes and the colours go back to
     // white.
     DragPairToRow(2, 400);
-    ASSERT_EQ(Panel(2)->Left(), SlovoLeft);
-    ASSERT_EQ(Panel(4)->Top(), Panel(2)->Top());
+    ASSERT_EQ(WordPanelAt(2)->Left(), SlovoLeft);
+    ASSERT_EQ(WordPanelAt(4)->Top(), WordPanelAt(2)->Top());
     ClickCheck();
     EXPECT_FALSE(Form().NoLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 3);
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_EQ(Panel(k)->Colour(), White) << k;
-        EXPECT_FALSE(AutomaticDrag(Panel(k))) << k;
+        EXPECT_EQ(WordPanelAt(k)->Colour(), White) << k;
+        EXPECT_FALSE(AutomaticDrag(WordPanelAt(k))) << k;
     }
 }
 
@@ -165,19 +165,19 @@ TEST_F(SynonymsWindow, AWordWithoutItsPartnerIsNeverARightPair) {
     FreeControl(Controls().WordPanel[4]);
     ExerciseState& st = State();
     ClickHint();
-    EXPECT_EQ(Panel(2)->Left(), SlovoLeft);
-    EXPECT_EQ(Panel(2)->Top(), st.LayoutY + RowOffset[2]);
-    EXPECT_EQ(Panel(3)->Top(), Panel(1)->Top());
+    EXPECT_EQ(WordPanelAt(2)->Left(), SlovoLeft);
+    EXPECT_EQ(WordPanelAt(2)->Top(), st.LayoutY + RowOffset[2]);
+    EXPECT_EQ(WordPanelAt(3)->Top(), WordPanelAt(1)->Top());
     ClickCheck();
     EXPECT_TRUE(Form().NoLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 1);
-    EXPECT_EQ(Panel(1)->Colour(), White);
-    EXPECT_EQ(Panel(2)->Colour(), White);
+    EXPECT_EQ(WordPanelAt(1)->Colour(), White);
+    EXPECT_EQ(WordPanelAt(2)->Colour(), White);
     ClickCheck();
     ClickCheck();
-    EXPECT_EQ(Panel(2)->Colour(), Pink);
-    EXPECT_EQ(Panel(1)->Colour(), White);
-    EXPECT_TRUE(AutomaticDrag(Panel(1)));
+    EXPECT_EQ(WordPanelAt(2)->Colour(), Pink);
+    EXPECT_EQ(WordPanelAt(1)->Colour(), White);
+    EXPECT_TRUE(AutomaticDrag(WordPanelAt(1)));
 }
 
 } // namespace
@@ -190,14 +190,14 @@ TEST_F(SynonymsWindow, AWordPickedUpBeforeARightCheckNoLongerMoves) {
     ExerciseState& st = State();
     ClickHint();
     // A press on a word picks it up; released over itself it stays where it is.
-    QTest::mousePress(Panel(1), Qt::LeftButton, {}, QPoint(3, 3));
-    QTest::mouseRelease(Panel(1), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mousePress(WordPanelAt(1), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(WordPanelAt(1), Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_EQ(st.DragSource, 1);
     ClickCheck();
     ASSERT_EQ(Form().MarkLabel->Caption(), "DIY! (do it yourself!)");
-    const QRect before = Panel(1)->geometry();
+    const QRect before = WordPanelAt(1)->geometry();
     ClickFreeSpot(QPoint(40, Form().H() - 40));
-    EXPECT_EQ(Panel(1)->geometry(), before) << "the result's pairs stay where they were checked";
+    EXPECT_EQ(WordPanelAt(1)->geometry(), before) << "the result's pairs stay where they were checked";
     EXPECT_EQ(st.DragSource, 0);
 }
 

@@ -115,7 +115,7 @@ TEST_F(Typed, RecordColourAndCountFollowHowTheItemWent) {
             }
         }
         ASSERT_EQ(State().CurrentItem, 2);
-        TLabel* answer = Controls().AnswerLabel[1];
+        Label* answer = Controls().AnswerLabel[1];
         ASSERT_NE(answer, nullptr);
         EXPECT_EQ(answer->Caption(), "went");
         EXPECT_EQ(answer->FontColour(), c.answerColour);
@@ -206,7 +206,7 @@ TEST_F(Typed, SectionItemsAreRecordedWithTheirContinuations) {
 
 class TypedFields : public TypedWindow {
   protected:
-    TEdit* Field(int k) { return Controls().SubEdit[k]; }
+    LineEdit* Field(int k) { return Controls().SubEdit[k]; }
 };
 
 TEST_F(TypedFields, FieldPrefillAndExpectedAnswersComeFromTheItem) {
@@ -349,8 +349,8 @@ TEST_F(Typed, UsedListLinesAreStruckAndBlankLinesStay) {
 class TypedWords : public TypedWindow {
   protected:
     // The word panels of the item on screen, in the order of the words of the answer.
-    std::vector<TPanel*> Panels() {
-        std::vector<TPanel*> panels;
+    std::vector<Panel*> Panels() {
+        std::vector<Panel*> panels;
         for (int k = 1; k <= State().WordPanelCount; ++k) {
             panels.push_back(Controls().WordPanel[k]);
         }
@@ -361,12 +361,12 @@ class TypedWords : public TypedWindow {
 
 TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     Open(5);
-    const std::vector<TPanel*> panels = Panels();
-    const QPointer<TPanel> first = panels[0];
+    const std::vector<Panel*> panels = Panels();
+    const QPointer<Panel> first = panels[0];
     ASSERT_EQ(panels.size(), 4u);
     ASSERT_EQ(panels[1]->Caption(), "had");
     ASSERT_EQ(panels[2]->Caption(), "had");
-    const TPanel* nest = F().NestPanel;
+    const Panel* nest = F().NestPanel;
     EXPECT_TRUE(nest->Visible());
     EXPECT_TRUE(F().CheckButton->Visible());
     // Panels 1 to 4 stand left to right in this order in one row; panel 4 ("tea") may stand

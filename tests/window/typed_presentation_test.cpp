@@ -17,8 +17,8 @@ TEST_F(TypedLayout, EachRecordRowPushesTheNextItemDown) {
     EXPECT_EQ(F().focusWidget(), F().Edit2);
 
     Answer("went");
-    const TLabel* number1 = Controls().NumberLabel[1];
-    const TLabel* answer1 = Controls().AnswerLabel[1];
+    const Label* number1 = Controls().NumberLabel[1];
+    const Label* answer1 = Controls().AnswerLabel[1];
     ASSERT_NE(answer1, nullptr);
     EXPECT_EQ(number1->Top(), start);
     EXPECT_EQ(number1->Left(), Round(F().W() / 50.0));
@@ -53,8 +53,8 @@ TEST_F(TypedLayout, LongAnswerDropsToTheNextRecordLineAndWraps) {
     ClickHint();
     Enter(F().Edit2);
     ASSERT_EQ(State().CurrentItem, 2);
-    const TLabel* prompt = Controls().PromptLabel[1];
-    const TLabel* answer = Controls().AnswerLabel[1];
+    const Label* prompt = Controls().PromptLabel[1];
+    const Label* answer = Controls().AnswerLabel[1];
     EXPECT_EQ(answer->Top(), prompt->Top() + answer->fontMetrics().height());
     EXPECT_EQ(answer->Left(), 2 * F().Label4->Width());
     EXPECT_EQ(answer->Width(), F().W() - answer->Left() - 25);

@@ -72,7 +72,7 @@ class TypedWindow : public ::testing::Test {
     // How many labels on the window show exactly this caption.
     int LabelsCaptioned(const std::string& caption) {
         int n = 0;
-        for (TLabel* l : F().Client()->findChildren<TLabel*>()) {
+        for (Label* l : F().Client()->findChildren<Label*>()) {
             n += l != F().helper && l->Caption() == caption ? 1 : 0;
         }
         return n;

@@ -91,7 +91,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     std::vector<Rect> Panels(int count) {
         std::vector<Rect> r;
         for (int i = 1; i <= count; ++i) {
-            const TPanel* p = Controls().WordPanel[i];
+            const Panel* p = Controls().WordPanel[i];
             if (p != nullptr) {
                 r.push_back({p->Left(), p->Top(), p->Width(), p->Height()});
             }
@@ -135,7 +135,7 @@ TEST_P(WindowWidths, NoteAndHintStayInsideAndTheHeadingWraps) {
     EXPECT_EQ(F().HorizontalScrollPosition(), 0);
 
     // Item 2: its long "~" heading keeps the width W / 40 x 37 and wraps inside the window.
-    TLabel* heading = F().Label1;
+    Label* heading = F().Label1;
     EXPECT_EQ(heading->Width(), Round(W() / 40.0 * 37));
     EXPECT_EQ(heading->Left(), Round(W() / 40.0));
     EXPECT_TRUE(heading->WordWrap());
@@ -205,7 +205,7 @@ TEST_P(WindowWidths, ARightParagraphAndTheHintAreRight) {
     for (int i = 1; i <= State().SubItemTotal; ++i) {
         text += TextBetween(State().ItemAnswer[i], "*");
     }
-    TMemo* memo = F().Memo1;
+    Memo* memo = F().Memo1;
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_Delete);
     QTest::keyClicks(memo, QString::fromStdString(text));

@@ -12,7 +12,7 @@
 namespace quental {
 namespace {
 
-using test::Panel;
+using test::PanelNamed;
 
 QString AccessibleName(QWidget* w) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
@@ -65,7 +65,7 @@ class WordKeys : public test::WordPanelWindow, public ::testing::WithParamInterf
     }
 
     // True when the panel shows its focus frame: a dark line over its bevels.
-    static bool ShowsFocusFrame(TPanel* p) {
+    static bool ShowsFocusFrame(Panel* p) {
         const QImage image = p->grab().toImage();
         return qGray(image.pixel(1, image.height() / 2)) < 80;
     }
@@ -83,8 +83,8 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
         {"Wordo4", {400, 296}}, {"Wordo5", {200, 400}}, {"Wordo6", {100, 480}}};
     std::vector<QWidget*> expected;
     for (const auto& [name, at] : places) {
-        Panel(name)->move(at);
-        expected.push_back(Panel(name));
+        PanelNamed(name)->move(at);
+        expected.push_back(PanelNamed(name));
     }
     expected.insert(expected.end(), {f.CheckButton, f.HintButton, f.Button1});
     f.Button1->setFocus();
@@ -98,10 +98,10 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
     EXPECT_EQ(Focused(), f.Button1);
     Key(Qt::Key_Tab);
 
-    TPanel* small = Panel("Slovo2");
+    Panel* small = PanelNamed("Slovo2");
     EXPECT_EQ(Focused(), small);
     EXPECT_TRUE(ShowsFocusFrame(small));
-    EXPECT_FALSE(ShowsFocusFrame(Panel("Slovo1")));
+    EXPECT_FALSE(ShowsFocusFrame(PanelNamed("Slovo1")));
     // A mouse press on a free spot takes the frame away and leaves the keys where they were
     // (the window's scroll area is no stop of its own); the next Tab goes on to the next word
     // and brings the frame back.
@@ -109,14 +109,14 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
     EXPECT_FALSE(ShowsFocusFrame(small));
     EXPECT_EQ(Focused(), small);
     Key(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), Panel("Slovo1"));
-    EXPECT_TRUE(ShowsFocusFrame(Panel("Slovo1")));
+    EXPECT_EQ(Focused(), PanelNamed("Slovo1"));
+    EXPECT_TRUE(ShowsFocusFrame(PanelNamed("Slovo1")));
 }
 
 TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
     OpenSynonyms("big small", "large little", GetParam());
     ExerciseWindow& f = Form();
-    TPanel* big = Panel("Slovo1");
+    Panel* big = PanelNamed("Slovo1");
     big->setFocus();
     const Rect before = Place(big);
 
@@ -156,10 +156,10 @@ TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
 TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt) {
     OpenSynonyms("big small", "large little", GetParam());
     ExerciseWindow& f = Form();
-    TPanel* big = Panel("Slovo1");
-    TPanel* small = Panel("Slovo2");
-    TPanel* large = Panel("Wordo3");
-    TPanel* little = Panel("Wordo4");
+    Panel* big = PanelNamed("Slovo1");
+    Panel* small = PanelNamed("Slovo2");
+    Panel* large = PanelNamed("Wordo3");
+    Panel* little = PanelNamed("Wordo4");
     Type("big");
     ASSERT_EQ(Focused(), big);
     Key(Qt::Key_Space);
@@ -177,7 +177,7 @@ TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt)
     EXPECT_EQ(small->Top(), big->Top());
     EXPECT_EQ(small->Left(), big->Right() + KeyPlaceGap) << "not pulled to the centre line";
     EXPECT_EQ(AccessibleName(small), "small");
-    for (TPanel* p : {large, little}) {
+    for (Panel* p : {large, little}) {
         Type(p->Caption());
         ASSERT_EQ(Focused(), p);
         Key(Qt::Key_Return);
@@ -198,8 +198,8 @@ TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt)
 
 TEST_F(WordKeys, AWordLeftPickedUpByTheMouseIsNotMovedByAKeyboardDrop) {
     OpenSynonyms("big small", "large little", {1024, 700});
-    TPanel* big = Panel("Slovo1");
-    TPanel* small = Panel("Slovo2");
+    Panel* big = PanelNamed("Slovo1");
+    Panel* small = PanelNamed("Slovo2");
     small->move(700, 600);
     Drag(big, Client(), {Form().W() / 2 + 100, 450});
     ASSERT_EQ(State().DragSource, 1);
@@ -218,11 +218,11 @@ TEST_P(WordKeys, WordsGoIntoTheNestRowsAfterTheWordsThereAndTypeAheadSkipsPlaced
     OpenWordOrder(nest, GetParam());
     ExerciseWindow& f = Form();
     f.CreateWordPanels("Go home now", false);
-    TPanel* go = Panel("Slovo1");
-    TPanel* home = Panel("Slovo2");
-    TPanel* now = Panel("Slovo3");
+    Panel* go = PanelNamed("Slovo1");
+    Panel* home = PanelNamed("Slovo2");
+    Panel* now = PanelNamed("Slovo3");
     const int h = go->Height();
-    ASSERT_NE(dynamic_cast<TPanel*>(Focused()), nullptr) << "the focus starts on a word";
+    ASSERT_NE(dynamic_cast<Panel*>(Focused()), nullptr) << "the focus starts on a word";
 
     Type("home");
     ASSERT_EQ(Focused(), home);
@@ -275,7 +275,7 @@ TEST_F(FocusAtStart, IsInTheAnswerBoxOfTypesFourAndSevenAndOnAWordOfTypeFive) {
     EXPECT_EQ(F().focusWidget(), F().Edit2);
     TearDown();
     Open(5);
-    auto* word = dynamic_cast<TPanel*>(F().focusWidget());
+    auto* word = dynamic_cast<Panel*>(F().focusWidget());
     ASSERT_NE(word, nullptr);
     for (int i = 1; i <= State().WordPanelCount; ++i) {
         EXPECT_LE(word->Top(), Controls().WordPanel[i]->Top() + word->Height() / 2);

@@ -6,18 +6,18 @@
 namespace quental {
 namespace {
 
-using test::Panel;
+using test::PanelNamed;
 using test::WordPanelWindow;
 
 TEST_F(WordPanelWindow, ASlovoDroppedInTheNestLandsOnTheUpperOrTheLowerRow) {
     const Rect nest{100, 300, 600, 80};
     OpenWordOrder(nest);
     Form().CreateWordPanels("Don't you know New_York?", false);
-    TPanel* p = Panel("Slovo1");
+    Panel* p = PanelNamed("Slovo1");
     ASSERT_NE(p, nullptr);
     // The other words lie at random places; none may stand where the drops land.
     for (int k = 2; k <= 4; ++k) {
-        Panel("Slovo" + std::to_string(k))->move(100 * k, 550);
+        PanelNamed("Slovo" + std::to_string(k))->move(100 * k, 550);
     }
     struct Case {
         int nestY;
@@ -38,8 +38,8 @@ TEST_F(WordPanelWindow, ASlovoDroppedInTheNestLandsOnTheUpperOrTheLowerRow) {
 TEST_F(WordPanelWindow, DropsOnAnythingButTheWindowAndTheNestMoveNothing) {
     OpenWordOrder();
     Form().CreateWordPanels("one two", false);
-    TPanel* one = Panel("Slovo1");
-    TPanel* two = Panel("Slovo2");
+    Panel* one = PanelNamed("Slovo1");
+    Panel* two = PanelNamed("Slovo2");
     two->move(400, 500);
     one->move(150, 500);
     Form().Label1->SetCaption("A label");
@@ -69,8 +69,8 @@ TEST_F(WordPanelWindow, DropsOnAnythingButTheWindowAndTheNestMoveNothing) {
 TEST_F(WordPanelWindow, APickedUpWordIsPlacedByTheNextPressOnAFreeSpot) {
     OpenWordOrder();
     Form().CreateWordPanels("one two three four", false);
-    TPanel* one = Panel("Slovo1");
-    TPanel* three = Panel("Slovo3");
+    Panel* one = PanelNamed("Slovo1");
+    Panel* three = PanelNamed("Slovo3");
 
     Drag(three, Client(), {150, 450});
     EXPECT_EQ(Place(three).left, 150);
@@ -99,7 +99,7 @@ TEST_F(WordPanelWindow, APressOnAWordThenAPressInTheNestPutsItThere) {
     const Rect nest{100, 300, 600, 80};
     OpenWordOrder(nest);
     Form().CreateWordPanels("one two three", false);
-    TPanel* two = Panel("Slovo2");
+    Panel* two = PanelNamed("Slovo2");
     const Rect before = Place(two);
 
     Click(two, {4, 4});
@@ -124,8 +124,8 @@ TEST_F(WordPanelWindow, APickedUpNumberNamingNoPanelMovesNothingAndIsCleared) {
     };
     // Left over from a longer sentence, a second-line number, one that names nothing.
     const Case cases[] = {{37, false}, {37, true}, {102, false}, {102, true}, {199, false}};
-    const Rect one = Place(Panel("Slovo1"));
-    const Rect two = Place(Panel("Slovo2"));
+    const Rect one = Place(PanelNamed("Slovo1"));
+    const Rect two = Place(PanelNamed("Slovo2"));
     for (const auto& c : cases) {
         State().DragSource = c.dragSource;
         if (c.inNest) {
@@ -134,18 +134,18 @@ TEST_F(WordPanelWindow, APickedUpNumberNamingNoPanelMovesNothingAndIsCleared) {
             ClickFreeSpot({300, 500});
         }
         EXPECT_EQ(State().DragSource, 0) << c.dragSource;
-        EXPECT_EQ(Place(Panel("Slovo1")), one) << c.dragSource;
-        EXPECT_EQ(Place(Panel("Slovo2")), two) << c.dragSource;
+        EXPECT_EQ(Place(PanelNamed("Slovo1")), one) << c.dragSource;
+        EXPECT_EQ(Place(PanelNamed("Slovo2")), two) << c.dragSource;
     }
 }
 
 TEST_F(WordPanelWindow, PairRowsPullTheFirstPanelOfABandToTheCentreLine) {
     OpenSynonyms("big small", "large little");
     const int band = 195; // H = 700: bands of Round(700 / 23) = 30, a drop at 200 is in 180..209
-    TPanel* big = Panel("Slovo1");
-    TPanel* small = Panel("Slovo2");
-    TPanel* large = Panel("Wordo3");
-    TPanel* little = Panel("Wordo4");
+    Panel* big = PanelNamed("Slovo1");
+    Panel* small = PanelNamed("Slovo2");
+    Panel* large = PanelNamed("Wordo3");
+    Panel* little = PanelNamed("Wordo4");
     ASSERT_TRUE(big && small && large && little);
     // The words start in known places, none of them in the band the drops go to.
     big->move(600, 100);
@@ -170,8 +170,8 @@ TEST_F(WordPanelWindow, AWordoDroppedOnTheNestStaysWhereItWas) {
     OpenSynonyms("big small", "large little");
     Form().NestPanel->setGeometry(100, 400, 600, 80);
     Form().NestPanel->SetVisible(true);
-    TPanel* large = Panel("Wordo3");
-    TPanel* big = Panel("Slovo1");
+    Panel* large = PanelNamed("Wordo3");
+    Panel* big = PanelNamed("Slovo1");
     large->raise();
     big->raise();
     const Rect before = Place(large);
@@ -200,7 +200,7 @@ TEST_F(WordPanelWindow, TheFortiethPanelIsPlacedByClickInBothTypes) {
         }
         OpenSynonyms(first, second);
     }
-    TPanel* last = Panel("Wordo40");
+    Panel* last = PanelNamed("Wordo40");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Caption(), "tt");
     for (int i = 21; i < 40; ++i) {
@@ -221,7 +221,7 @@ TEST_F(WordPanelWindow, TheFortiethWordOfASentenceIsPlacedByClick) {
         sentence += std::string(1 + i / 26, static_cast<char>('a' + i % 26)) + " ";
     }
     Form().CreateWordPanels(sentence, false);
-    TPanel* last = Panel("Slovo40");
+    Panel* last = PanelNamed("Slovo40");
     ASSERT_NE(last, nullptr);
     last->raise();
     Click(last, {3, 3});
@@ -233,12 +233,12 @@ TEST_F(WordPanelWindow, TheFortiethWordOfASentenceIsPlacedByClick) {
 
 TEST_F(WordPanelWindow, APanelWhoseDraggingIsOffIsNotPickedUp) {
     OpenSynonyms("big small", "large little");
-    TPanel* big = Panel("Slovo1");
-    TPanel* large = Panel("Wordo3");
+    Panel* big = PanelNamed("Slovo1");
+    Panel* large = PanelNamed("Wordo3");
     // Switched off as the synonym checker leaves the panels, or disabled.
     SetAutomaticDrag(big, false);
     large->SetEnabled(false);
-    for (TPanel* p : {big, large}) {
+    for (Panel* p : {big, large}) {
         const Rect before = Place(p);
         Drag(p, Client(), {300, 500});
         ClickFreeSpot({300, 460});
@@ -253,7 +253,7 @@ TEST_F(WordPanelWindow, APanelWhoseDraggingIsOffIsNotPickedUp) {
 TEST_F(WordPanelWindow, APressAfterALostReleaseIsAPressAsUsual) {
     OpenWordOrder();
     Form().CreateWordPanels("one two", false);
-    TPanel* two = Panel("Slovo2");
+    Panel* two = PanelNamed("Slovo2");
     QTest::mousePress(two, Qt::LeftButton, {}, {3, 3});
     QTest::mouseMove(two, {40, 200});
     // The release never comes; the next press on a free spot places the word picked up.
@@ -271,8 +271,8 @@ TEST_F(WordPanelWindow, MouseEventsOfTheWindowSystemDragAndPlaceWords) {
     const Rect nest{100, 300, 600, 80};
     OpenWordOrder(nest);
     Form().CreateWordPanels("one two", false);
-    TPanel* one = Panel("Slovo1");
-    TPanel* two = Panel("Slovo2");
+    Panel* one = PanelNamed("Slovo1");
+    Panel* two = PanelNamed("Slovo2");
     one->move(150, 480);
     two->move(400, 480);
     QWindow* window = Form().windowHandle();

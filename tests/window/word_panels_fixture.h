@@ -23,7 +23,7 @@
 namespace quental::test {
 
 // The word panel of that name in the panel table, or null.
-inline TPanel* Panel(const std::string& name) {
+inline Panel* PanelNamed(const std::string& name) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
         if (Controls().WordPanel[i] && Controls().WordPanel[i]->Name() == name) {
             return Controls().WordPanel[i];
@@ -102,7 +102,7 @@ class WordPanelWindow : public ::testing::Test {
 
     // Presses on the panel, moves the mouse to Point of Target and releases it there. The
     // moves and the release go to the panel, which holds the mouse while the button is down.
-    static void Drag(TPanel* panel, QWidget* target, QPoint point) {
+    static void Drag(Panel* panel, QWidget* target, QPoint point) {
         const QPoint global = target->mapToGlobal(point);
         QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseMove(panel, panel->mapFromGlobal(global - QPoint(20, 10)));
@@ -111,13 +111,13 @@ class WordPanelWindow : public ::testing::Test {
     }
 
     // The same gesture with the release delivered to the widget under the pointer.
-    static void DragReleasingOnTarget(TPanel* panel, QWidget* target, QPoint point) {
+    static void DragReleasingOnTarget(Panel* panel, QWidget* target, QPoint point) {
         QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseMove(target, point);
         QTest::mouseRelease(target, Qt::LeftButton, {}, point);
     }
 
-    static Rect Place(const TPanel* p) { return {p->Left(), p->Top(), p->Width(), p->Height()}; }
+    static Rect Place(const Panel* p) { return {p->Left(), p->Top(), p->Width(), p->Height()}; }
 
   private:
     TempDir dir_;

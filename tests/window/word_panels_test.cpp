@@ -10,13 +10,13 @@
 namespace quental {
 namespace {
 
-using test::Panel;
+using test::PanelNamed;
 using test::WordPanelWindow;
 
 std::vector<std::string> Captions(const std::string& prefix, int from, int to) {
     std::vector<std::string> captions;
     for (int i = from; i <= to; ++i) {
-        const TPanel* p = test::Panel(prefix + IntToStr(i));
+        const Panel* p = test::PanelNamed(prefix + IntToStr(i));
         captions.push_back(p != nullptr ? p->Caption() : "<none>");
     }
     return captions;
@@ -59,7 +59,7 @@ TEST_F(WordPanelWindow, AWordOrderPanelLooksAndStandsAsTheWindowSays) {
     });
     Form().CreateWordPanels("know New_York", false);
 
-    TPanel* p = Panel("Slovo2");
+    Panel* p = PanelNamed("Slovo2");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p, Controls().WordPanel[2].data());
     EXPECT_EQ(p->parentWidget(), Client());
@@ -84,7 +84,7 @@ TEST_F(WordPanelWindow, SynonymLinesGiveSlovoThenWordoPanelsNumberedOn) {
     EXPECT_EQ(Captions("Slovo", 1, 2), (std::vector<std::string>{"big", "small"}));
     EXPECT_EQ(Captions("Wordo", 3, 4), (std::vector<std::string>{"large", "little"}));
     for (int i = 1; i <= 4; ++i) {
-        const TPanel* p = Controls().WordPanel[i];
+        const Panel* p = Controls().WordPanel[i];
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->Colour(), (Rgb{246, 246, 246})) << i;
         // Round(12 x 1.8), or taller when the caption's ascent and descent and the focus frame
@@ -103,9 +103,9 @@ TEST_F(WordPanelWindow, FortyWordsFillTheTableAndFurtherWordsGetNoPanel) {
     }
     Form().CreateWordPanels(sentence, false);
     EXPECT_EQ(State().WordPanelCount, MaxWordPanels);
-    ASSERT_NE(Panel("Slovo40"), nullptr);
-    EXPECT_EQ(Panel("Slovo40")->Caption(), "nx");
-    EXPECT_EQ(Panel("Slovo41"), nullptr);
+    ASSERT_NE(PanelNamed("Slovo40"), nullptr);
+    EXPECT_EQ(PanelNamed("Slovo40")->Caption(), "nx");
+    EXPECT_EQ(PanelNamed("Slovo41"), nullptr);
 }
 
 TEST_F(WordPanelWindow, HintLaysTheSentenceOutInTheNestAndWrapsToTheLowerRow) {

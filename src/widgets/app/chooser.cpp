@@ -33,7 +33,7 @@ void MainWindow::StartChooser() {
     results_.WriteMarksReport(program_, 1);
 }
 
-void MainWindow::PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first) {
+void MainWindow::PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first) {
     c->SetVisible(true);
     n->SetVisible(true);
     s->SetVisible(true);

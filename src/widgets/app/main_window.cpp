@@ -71,7 +71,7 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     // when showing them, and the first activation sizes them all in the window's final font;
     // the spin boxes, whose edit fields lay their text out at once, are made then too.
     const auto label = [](QWidget* parent, const char* name, const char* caption) {
-        auto* l = new TLabel(parent, name);
+        auto* l = new Label(parent, name);
         l->setText(ToUnicode(caption));
         l->resize(l->size());
         return l;
@@ -87,9 +87,9 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     Spin2Label = label(this, "Spin2Label", "EXERCISE");
     Spin2Label->move(184, 104);
 
-    EmergencyPanel = new TPanel(this, "EmergencyPanel");
+    EmergencyPanel = new Panel(this, "EmergencyPanel");
     EmergencyPanel->SetColour({250, 183, 116});
-    EmergencyPanel->SetBevels(TPanel::Bevel::None, TPanel::Bevel::Raised, 5);
+    EmergencyPanel->SetBevels(Panel::Bevel::None, Panel::Bevel::Raised, 5);
     EmergencyPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
     EmergencyPanel->SetVisible(false);
     EmergencyLabel1 = label(EmergencyPanel, "EmergencyLabel1", "CAN'T FIND A FILE:");
@@ -98,10 +98,10 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     EmergencyLabel3 = label(EmergencyPanel, "EmergencyLabel3", "press EXIT");
     EmergencyFolderLabel = label(EmergencyPanel, "EmergencyFolderLabel", "");
 
-    Button1 = new TButton(this, "Button1", "EXIT");
+    Button1 = new Button(this, "Button1", "EXIT");
     Button1->SetVisible(false);
     Button1->OnClick = [this] { Button1Click(); };
-    Button2 = new TButton(this, "Button2", "CHOSEN");
+    Button2 = new Button(this, "Button2", "CHOSEN");
     Button2->SetVisible(false);
     Button2->setDefault(true);
     Button2->OnClick = [this] { SpinEdit1DblClick(); };
@@ -112,9 +112,9 @@ void MainWindow::CreateSpinBoxes() {
         return;
     }
     const std::string hint = "Double Click or CHOSEN to start the Block";
-    SpinEdit1 = new TSpinEdit(this, "SpinEdit1");
-    SpinEdit2 = new TSpinEdit(this, "SpinEdit2");
-    for (TSpinEdit* s : {SpinEdit1, SpinEdit2}) {
+    SpinEdit1 = new SpinBox(this, "SpinEdit1");
+    SpinEdit2 = new SpinBox(this, "SpinEdit2");
+    for (SpinBox* s : {SpinEdit1, SpinEdit2}) {
         s->SetVisible(false);
         s->setToolTip(QString::fromStdString(hint));
         QPalette p = s->palette();
@@ -291,7 +291,7 @@ void MainWindow::ShowChooser() {
     p.BaseFontSize = BaseFontSizeForWidth(W());
     SetFontForBase(p.BaseFontSize);
     CreateSpinBoxes();
-    for (TLabel* l : {Label1, Spin1num, Spin2num, Spin1Label, Spin2Label, EmergencyLabel1,
+    for (Label* l : {Label1, Spin1num, Spin2num, Spin1Label, Spin2Label, EmergencyLabel1,
                       EmergencyLabel2, EmergencyLabel3, EmergencyFolderLabel}) {
         l->AdjustToCaption();
     }
@@ -359,7 +359,7 @@ void MainWindow::ShowEmergencyPanel(const std::string& missing) {
         width = std::min(EmergencyFolderLabel->Width() + 2 * h, W());
     }
     EmergencyPanel->SetWidth(width);
-    for (TLabel* l : {EmergencyLabel1, EmergencyLabel2, EmergencyFolderLabel, EmergencyLabel3}) {
+    for (Label* l : {EmergencyLabel1, EmergencyLabel2, EmergencyFolderLabel, EmergencyLabel3}) {
         l->SetLeft(Round(width / 2.0 - l->Width() / 2.0));
     }
     EmergencyPanel->SetLeft(Round((W() - width) / 2.0));

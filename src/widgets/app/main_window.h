@@ -61,7 +61,7 @@ public:
     // Chooser.
     void StartChooser();
     // Places a spin box with its number label N and caption C; the first stands left.
-    void PlaceSpinBox(TSpinEdit* s, TLabel* n, TLabel* c, bool first);
+    void PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first);
     // Reads the course once and counts its blocks and the exercises of the current block.
     void CountCourse();
     void CountExercises();
@@ -73,21 +73,21 @@ public:
     int W() const { return width(); }
     int H() const { return height(); }
 
-    TLabel* Label1;
-    TLabel* Spin1num;
-    TLabel* Spin2num;
-    TLabel* Spin1Label;
-    TLabel* Spin2Label;
-    TPanel* EmergencyPanel;
-    TLabel* EmergencyLabel1;
-    TLabel* EmergencyLabel2;
-    TLabel* EmergencyLabel3;
-    TLabel* EmergencyFolderLabel; // "in" and the folder looked in
-    TButton* Button1;
-    TButton* Button2;
+    Label* Label1;
+    Label* Spin1num;
+    Label* Spin2num;
+    Label* Spin1Label;
+    Label* Spin2Label;
+    Panel* EmergencyPanel;
+    Label* EmergencyLabel1;
+    Label* EmergencyLabel2;
+    Label* EmergencyLabel3;
+    Label* EmergencyFolderLabel; // "in" and the folder looked in
+    Button* Button1;
+    Button* Button2;
     // Made when the chooser is first laid out (or when the sequence fails before it).
-    TSpinEdit* SpinEdit1 = nullptr;
-    TSpinEdit* SpinEdit2 = nullptr;
+    SpinBox* SpinEdit1 = nullptr;
+    SpinBox* SpinEdit2 = nullptr;
 
     int BlockCount = 0;
     int ExerciseCount = 0;

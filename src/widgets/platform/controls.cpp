@@ -76,10 +76,10 @@ bool RunKeyHandler(const std::function<void(int)>& onKeyDown, QKeyEvent* e) {
 // The name is the accessible name when one is set, else the caption.
 class PanelAccessible : public QAccessibleWidget {
 public:
-    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel) {}
+    explicit PanelAccessible(Panel* panel) : QAccessibleWidget(panel) {}
 
     QAccessible::Role role() const override {
-        const TPanel* p = Panel();
+        const Panel* p = Target();
         if (p->Pressable()) {
             return QAccessible::Button;
         }
@@ -87,23 +87,23 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty()) {
-            return ToUnicode(Panel()->Caption());
+        if (t == QAccessible::Name && Target()->accessibleName().isEmpty()) {
+            return ToUnicode(Target()->Caption());
         }
         return QAccessibleWidget::text(t);
     }
 
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (Panel()->Pressable()) {
+        if (Target()->Pressable()) {
             names.prepend(pressAction());
         }
         return names;
     }
 
     void doAction(const QString& name) override {
-        if (name == pressAction() && Panel()->Pressable()) {
-            const QPointer<TPanel> p = Panel();
+        if (name == pressAction() && Target()->Pressable()) {
+            const QPointer<Panel> p = Target();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
             QApplication::sendEvent(p, &press);
             if (p != nullptr) {
@@ -117,14 +117,14 @@ public:
     }
 
 private:
-    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
+    Panel* Target() const { return static_cast<Panel*>(widget()); }
 };
 
 // A spin box with its number as value: Qt's own reading of a spin box knows only the boxes
 // that keep their value in Qt's spin box classes.
-class SpinEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class SpinBoxAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit SpinEditAccessible(TSpinEdit* box) : QAccessibleWidget(box, QAccessible::SpinBox) {}
+    explicit SpinBoxAccessible(SpinBox* box) : QAccessibleWidget(box, QAccessible::SpinBox) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::ValueInterface) {
@@ -151,15 +151,15 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 
 private:
-    TSpinEdit* Box() const { return static_cast<TSpinEdit*>(widget()); }
+    SpinBox* Box() const { return static_cast<SpinBox*>(widget()); }
 };
 
 QAccessibleInterface* ControlAccessible(const QString&, QObject* object) {
-    if (auto* panel = dynamic_cast<TPanel*>(object)) {
+    if (auto* panel = dynamic_cast<Panel*>(object)) {
         return new PanelAccessible(panel);
     }
-    if (auto* box = dynamic_cast<TSpinEdit*>(object)) {
-        return new SpinEditAccessible(box);
+    if (auto* box = dynamic_cast<SpinBox*>(object)) {
+        return new SpinBoxAccessible(box);
     }
     return nullptr;
 }
@@ -175,9 +175,9 @@ void InstallControlAccessible() {
 
 } // namespace
 
-// ---- TLabel
+// ---- Label
 
-TLabel::TLabel(QWidget* parent, const std::string& name) : Control<QLabel>(parent) {
+Label::Label(QWidget* parent, const std::string& name) : Control<QLabel>(parent) {
     SetName(name);
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -185,36 +185,36 @@ TLabel::TLabel(QWidget* parent, const std::string& name) : Control<QLabel>(paren
     setIndent(0);
 }
 
-std::string TLabel::Caption() const { return FromUnicode(text()); }
+std::string Label::Caption() const { return FromUnicode(text()); }
 
-void TLabel::SetCaption(const std::string& caption) {
+void Label::SetCaption(const std::string& caption) {
     setText(ToUnicode(caption));
     AdjustToCaption();
 }
 
-void TLabel::SetAutoSize(bool v) {
+void Label::SetAutoSize(bool v) {
     autoSize_ = v;
     AdjustToCaption();
 }
 
-void TLabel::SetWordWrap(bool v) {
+void Label::SetWordWrap(bool v) {
     setWordWrap(v);
     AdjustToCaption();
 }
 
-void TLabel::SetWidth(int v) {
+void Label::SetWidth(int v) {
     resize(v < 0 ? 0 : v, height());
     AdjustToCaption();
 }
 
-int TLabel::WrappedHeight(int width) const {
+int Label::WrappedHeight(int width) const {
     const QFontMetrics fm(font());
     const QRect r = fm.boundingRect(QRect(0, 0, width > 0 ? width : 1, 100000),
                                     Qt::TextWordWrap | Qt::AlignLeft, text());
     return std::max(r.height(), fm.height());
 }
 
-int TLabel::TextWidth() const {
+int Label::TextWidth() const {
     const QFontMetrics fm(font());
     int w = 0;
     for (const auto& l : text().split(QLatin1Char('\n'))) {
@@ -223,7 +223,7 @@ int TLabel::TextWidth() const {
     return w;
 }
 
-void TLabel::AdjustToCaption() {
+void Label::AdjustToCaption() {
     if (!autoSize_) {
         return;
     }
@@ -235,7 +235,7 @@ void TLabel::AdjustToCaption() {
     }
 }
 
-void TLabel::changeEvent(QEvent* e) {
+void Label::changeEvent(QEvent* e) {
     QLabel::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         AdjustToCaption();
@@ -253,9 +253,9 @@ void PaintFocusFrame(QWidget* w) {
     p.drawRect(QRectF(w->rect()).adjusted(2.5, 2.5, -2.5, -2.5));
 }
 
-// ---- TButton
+// ---- Button
 
-TButton::TButton(QWidget* parent, const std::string& name, const std::string& caption)
+Button::Button(QWidget* parent, const std::string& name, const std::string& caption)
     : Control<QPushButton>(parent) {
     SetName(name);
     SetCaption(caption);
@@ -268,17 +268,17 @@ TButton::TButton(QWidget* parent, const std::string& name, const std::string& ca
     });
 }
 
-void TButton::SetCaption(const std::string& caption) {
+void Button::SetCaption(const std::string& caption) {
     caption_ = caption;
     ShowCaption();
 }
 
-void TButton::SetMnemonic(char letter) {
+void Button::SetMnemonic(char letter) {
     mnemonic_ = letter;
     ShowCaption();
 }
 
-void TButton::ShowCaption() {
+void Button::ShowCaption() {
     // An "&" of the caption is shown as itself; one "&" marks the mnemonic's letter.
     QString shown = ToUnicode(caption_);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -291,39 +291,39 @@ void TButton::ShowCaption() {
     setText(shown);
 }
 
-void TButton::paintEvent(QPaintEvent* e) {
+void Button::paintEvent(QPaintEvent* e) {
     QPushButton::paintEvent(e);
     if (hasFocus()) {
         PaintFocusFrame(this);
     }
 }
 
-// ---- TPanel
+// ---- Panel
 
-TPanel::TPanel(QWidget* parent, const std::string& name) : Control<QFrame>(parent) {
+Panel::Panel(QWidget* parent, const std::string& name) : Control<QFrame>(parent) {
     InstallControlAccessible();
     SetName(name);
     setAutoFillBackground(true);
 }
 
-void TPanel::SetCaption(const std::string& caption) {
+void Panel::SetCaption(const std::string& caption) {
     caption_ = caption;
     update();
 }
 
-int TPanel::HeightForText(const QFont& font, int frame) {
+int Panel::HeightForText(const QFont& font, int frame) {
     const QFontMetrics fm(font);
     return TextPanelHeight(fm.ascent(), fm.descent(), frame);
 }
 
-void TPanel::SetBevels(Bevel outer, Bevel inner, int width) {
+void Panel::SetBevels(Bevel outer, Bevel inner, int width) {
     outer_ = outer;
     inner_ = inner;
     bevelWidth_ = width;
     update();
 }
 
-void TPanel::paintEvent(QPaintEvent* e) {
+void Panel::paintEvent(QPaintEvent* e) {
     QFrame::paintEvent(e);
     QPainter p(this);
     const QColor light = palette().color(QPalette::Light);
@@ -360,24 +360,24 @@ void TPanel::paintEvent(QPaintEvent* e) {
     }
 }
 
-void TPanel::SetFocusFrame(bool on) {
+void Panel::SetFocusFrame(bool on) {
     if (focusFrame_ != on) {
         focusFrame_ = on;
         update();
     }
 }
 
-void TPanel::focusInEvent(QFocusEvent* e) {
+void Panel::focusInEvent(QFocusEvent* e) {
     QFrame::focusInEvent(e);
     update();
 }
 
-void TPanel::focusOutEvent(QFocusEvent* e) {
+void Panel::focusOutEvent(QFocusEvent* e) {
     QFrame::focusOutEvent(e);
     update();
 }
 
-void TPanel::mousePressEvent(QMouseEvent* e) {
+void Panel::mousePressEvent(QMouseEvent* e) {
     if (OnMouseDown) {
         const QPoint pt = e->position().toPoint();
         auto handler = OnMouseDown;
@@ -387,27 +387,27 @@ void TPanel::mousePressEvent(QMouseEvent* e) {
     QFrame::mousePressEvent(e);
 }
 
-// ---- TEdit
+// ---- LineEdit
 
-TEdit::TEdit(QWidget* parent, const std::string& name) : Control<QLineEdit>(parent) {
+LineEdit::LineEdit(QWidget* parent, const std::string& name) : Control<QLineEdit>(parent) {
     SetName(name);
     FontChanged();
 }
 
-std::string TEdit::Text() const { return FromUnicode(text()); }
+std::string LineEdit::Text() const { return FromUnicode(text()); }
 
-void TEdit::SetText(const std::string& text) { setText(ToUnicode(text)); }
+void LineEdit::SetText(const std::string& text) { setText(ToUnicode(text)); }
 
-void TEdit::FontChanged() { resize(width(), sizeHint().height()); }
+void LineEdit::FontChanged() { resize(width(), sizeHint().height()); }
 
-void TEdit::changeEvent(QEvent* e) {
+void LineEdit::changeEvent(QEvent* e) {
     QLineEdit::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         FontChanged();
     }
 }
 
-void TEdit::keyPressEvent(QKeyEvent* e) {
+void LineEdit::keyPressEvent(QKeyEvent* e) {
     if (!RunKeyHandler(OnKeyDown, e)) {
         return;
     }
@@ -419,23 +419,23 @@ void TEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
-// ---- TMemo
+// ---- Memo
 
-TMemo::TMemo(QWidget* parent, const std::string& name) : Control<QPlainTextEdit>(parent) {
+Memo::Memo(QWidget* parent, const std::string& name) : Control<QPlainTextEdit>(parent) {
     SetName(name);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     // Tab and Shift+Tab lead out of the memo, as from any other box; a tab is never typed.
     setTabChangesFocus(true);
 }
 
-void TMemo::SetReadOnlyList(bool on) {
+void Memo::SetReadOnlyList(bool on) {
     setReadOnly(on);
     // A read-only list is still read by keys (arrows move its caret while it has the focus).
     setTextInteractionFlags(on ? Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse
                                : Qt::TextEditorInteraction);
 }
 
-std::vector<std::string> TMemo::Lines() const {
+std::vector<std::string> Memo::Lines() const {
     std::vector<std::string> r;
     if (document()->isEmpty()) {
         return r;
@@ -446,14 +446,14 @@ std::vector<std::string> TMemo::Lines() const {
     return r;
 }
 
-int TMemo::LineCount() const { return static_cast<int>(Lines().size()); }
+int Memo::LineCount() const { return static_cast<int>(Lines().size()); }
 
-std::string TMemo::Line(int i) const {
+std::string Memo::Line(int i) const {
     const auto l = Lines();
     return i >= 0 && i < static_cast<int>(l.size()) ? l[static_cast<std::size_t>(i)] : std::string();
 }
 
-void TMemo::AddLine(const std::string& line) {
+void Memo::AddLine(const std::string& line) {
     auto l = Lines();
     l.push_back(line);
     std::string t;
@@ -463,7 +463,7 @@ void TMemo::AddLine(const std::string& line) {
     setPlainText(ToUnicode(t));
 }
 
-void TMemo::AddLines(const std::vector<std::string>& lines) {
+void Memo::AddLines(const std::vector<std::string>& lines) {
     if (lines.empty()) {
         return;
     }
@@ -476,7 +476,7 @@ void TMemo::AddLines(const std::vector<std::string>& lines) {
     setPlainText(ToUnicode(t));
 }
 
-void TMemo::SetLine(int i, const std::string& line) {
+void Memo::SetLine(int i, const std::string& line) {
     auto l = Lines();
     if (i < 0 || i >= static_cast<int>(l.size())) {
         return;
@@ -489,7 +489,7 @@ void TMemo::SetLine(int i, const std::string& line) {
     setPlainText(ToUnicode(t));
 }
 
-void TMemo::DeleteLine(int i) {
+void Memo::DeleteLine(int i) {
     auto l = Lines();
     if (i < 0 || i >= static_cast<int>(l.size())) {
         return;
@@ -502,19 +502,19 @@ void TMemo::DeleteLine(int i) {
     setPlainText(ToUnicode(t));
 }
 
-void TMemo::Clear() { clear(); }
+void Memo::Clear() { clear(); }
 
-std::string TMemo::Text() const { return FromUnicode(toPlainText()); }
+std::string Memo::Text() const { return FromUnicode(toPlainText()); }
 
-void TMemo::SetText(const std::string& text) { setPlainText(ToUnicode(text)); }
+void Memo::SetText(const std::string& text) { setPlainText(ToUnicode(text)); }
 
-bool TMemo::WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
+bool Memo::WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
 
-void TMemo::SetWordWrap(bool v) {
+void Memo::SetWordWrap(bool v) {
     setLineWrapMode(v ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-std::vector<std::string> TMemo::ShownLines() const {
+std::vector<std::string> Memo::ShownLines() const {
     std::vector<std::string> r;
     if (document()->isEmpty()) {
         return r;
@@ -545,11 +545,11 @@ std::vector<std::string> TMemo::ShownLines() const {
     return r;
 }
 
-std::string TMemo::SelectedText() const {
+std::string Memo::SelectedText() const {
     return FromUnicode(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
 }
 
-void TMemo::Select(int start, int count) {
+void Memo::Select(int start, int count) {
     QTextCursor c(document());
     const int total = document()->characterCount() - 1;
     start = std::clamp(start, 0, std::max(total, 0));
@@ -558,7 +558,7 @@ void TMemo::Select(int start, int count) {
     setTextCursor(c);
 }
 
-void TMemo::keyPressEvent(QKeyEvent* e) {
+void Memo::keyPressEvent(QKeyEvent* e) {
     if (OnCtrlEnter && VirtualKey(e->key()) == VkReturn && (e->modifiers() & Qt::ControlModifier)) {
         e->accept();
         auto handler = OnCtrlEnter;
@@ -571,9 +571,9 @@ void TMemo::keyPressEvent(QKeyEvent* e) {
     QPlainTextEdit::keyPressEvent(e);
 }
 
-// ---- TSpinEdit
+// ---- SpinBox
 
-TSpinEdit::TSpinEdit(QWidget* parent, const std::string& name) : Control<QAbstractSpinBox>(parent) {
+SpinBox::SpinBox(QWidget* parent, const std::string& name) : Control<QAbstractSpinBox>(parent) {
     InstallControlAccessible();
     SetName(name);
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -583,7 +583,7 @@ TSpinEdit::TSpinEdit(QWidget* parent, const std::string& name) : Control<QAbstra
     setFocusPolicy(Qt::ClickFocus);
 }
 
-void TSpinEdit::SetValue(int v) {
+void SpinBox::SetValue(int v) {
     if (min_ != max_) {
         if (v < min_) {
             v = min_;
@@ -605,21 +605,21 @@ void TSpinEdit::SetValue(int v) {
     }
 }
 
-void TSpinEdit::FontChanged() {
+void SpinBox::FontChanged() {
     const QFontMetrics fm(font());
     resize(fm.horizontalAdvance(QLatin1Char('0')) + 24, fm.height() + 6);
 }
 
-void TSpinEdit::stepBy(int steps) { SetValue(value_ + steps); }
+void SpinBox::stepBy(int steps) { SetValue(value_ + steps); }
 
-QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+QAbstractSpinBox::StepEnabled SpinBox::stepEnabled() const {
     if (!isEnabled()) {
         return StepNone;
     }
     return StepUpEnabled | StepDownEnabled;
 }
 
-bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
+bool SpinBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
         if (OnDblClick) {
             auto handler = OnDblClick;
@@ -630,7 +630,7 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     return Control<QAbstractSpinBox>::eventFilter(watched, event);
 }
 
-void TSpinEdit::keyPressEvent(QKeyEvent* e) {
+void SpinBox::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
         if (isEnabled()) {
             stepBy(e->key() == Qt::Key_PageUp ? 1 : -1);
@@ -641,7 +641,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* e) {
     Control<QAbstractSpinBox>::keyPressEvent(e);
 }
 
-void TSpinEdit::wheelEvent(QWheelEvent* e) {
+void SpinBox::wheelEvent(QWheelEvent* e) {
     // One notch (120 eighths of a degree) is one step, whatever key is held.
     wheelDelta_ += e->angleDelta().y();
     const int steps = wheelDelta_ / 120;
@@ -652,20 +652,20 @@ void TSpinEdit::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
-void TSpinEdit::focusInEvent(QFocusEvent* e) {
+void SpinBox::focusInEvent(QFocusEvent* e) {
     Control<QAbstractSpinBox>::focusInEvent(e);
     lineEdit()->deselect();
     update();
 }
 
-void TSpinEdit::paintEvent(QPaintEvent* e) {
+void SpinBox::paintEvent(QPaintEvent* e) {
     Control<QAbstractSpinBox>::paintEvent(e);
     if (hasFocus()) {
         PaintFocusFrame(this);
     }
 }
 
-void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+void SpinBox::mouseDoubleClickEvent(QMouseEvent* e) {
     if (OnDblClick) {
         auto handler = OnDblClick;
         RunHandler(handler);

@@ -136,9 +136,9 @@ protected:
 
 // Label: by default it sizes itself to its caption; with word wrap on it keeps its width
 // and takes the height the wrapped text needs.
-class TLabel : public Control<QLabel> {
+class Label : public Control<QLabel> {
 public:
-    explicit TLabel(QWidget* parent = nullptr, const std::string& name = {});
+    explicit Label(QWidget* parent = nullptr, const std::string& name = {});
     std::string Caption() const;
     void SetCaption(const std::string& caption);
     bool AutoSize() const { return autoSize_; }
@@ -167,9 +167,9 @@ private:
 inline constexpr int FocusFrameWidth = 3;
 void PaintFocusFrame(QWidget* w);
 
-class TButton : public Control<QPushButton> {
+class Button : public Control<QPushButton> {
 public:
-    explicit TButton(QWidget* parent = nullptr, const std::string& name = {},
+    explicit Button(QWidget* parent = nullptr, const std::string& name = {},
                      const std::string& caption = {});
     // The caption as the learner reads it (without the mnemonic's mark).
     std::string Caption() const { return caption_; }
@@ -190,10 +190,10 @@ private:
 };
 
 // Panel with bevels and a centred caption.
-class TPanel : public Control<QFrame> {
+class Panel : public Control<QFrame> {
 public:
     enum class Bevel { None, Raised, Lowered };
-    explicit TPanel(QWidget* parent = nullptr, const std::string& name = {});
+    explicit Panel(QWidget* parent = nullptr, const std::string& name = {});
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
     void SetBevels(Bevel outer, Bevel inner, int width = 1);
@@ -230,9 +230,9 @@ private:
     int bevelWidth_ = 1;
 };
 
-class TEdit : public Control<QLineEdit> {
+class LineEdit : public Control<QLineEdit> {
 public:
-    explicit TEdit(QWidget* parent = nullptr, const std::string& name = {});
+    explicit LineEdit(QWidget* parent = nullptr, const std::string& name = {});
     std::string Text() const;
     void SetText(const std::string& text);
     // Called with the virtual-key code before the edit box handles the key.
@@ -247,9 +247,9 @@ protected:
 
 // Multi-line text box. Lines() are the lines of its text; ShownLines() the lines as the
 // memo shows them, where with word wrap on a long line counts as its wrapped lines.
-class TMemo : public Control<QPlainTextEdit> {
+class Memo : public Control<QPlainTextEdit> {
 public:
-    explicit TMemo(QWidget* parent = nullptr, const std::string& name = {});
+    explicit Memo(QWidget* parent = nullptr, const std::string& name = {});
     std::vector<std::string> Lines() const;
     int LineCount() const;
     std::string Line(int i) const;
@@ -282,9 +282,9 @@ protected:
 // A new value is bounded only when the minimum and maximum differ. Every change of the
 // shown value calls OnChange. Assistive technology reads it as a spin box with its value,
 // minimum and maximum, and hears every change of the value.
-class TSpinEdit : public Control<QAbstractSpinBox> {
+class SpinBox : public Control<QAbstractSpinBox> {
 public:
-    explicit TSpinEdit(QWidget* parent = nullptr, const std::string& name = {});
+    explicit SpinBox(QWidget* parent = nullptr, const std::string& name = {});
     int Value() const { return value_; }
     void SetValue(int v);
     int MinValue() const { return min_; }

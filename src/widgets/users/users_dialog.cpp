@@ -39,7 +39,7 @@ UsersDialog::UsersDialog(ProgramState& program) : program_(program) {
     // when showing them; the activation sizes them in the dialog's font. The name field, whose
     // text is laid out as soon as it exists, is made by the activation too.
     const auto label = [this](const char* name, const char* caption) {
-        auto* l = new TLabel(client_, name);
+        auto* l = new Label(client_, name);
         l->setText(ToUnicode(caption));
         l->resize(l->size());
         return l;
@@ -49,7 +49,7 @@ UsersDialog::UsersDialog(ProgramState& program) : program_(program) {
     Label1 = label("Label1", "Introduce yourself please");
     Label2 = label("Label2", "(esp. if your are not the only one using me)");
     Label2->SetVisible(false);
-    Button1 = new TButton(client_, "Button1", "START EXERCISING");
+    Button1 = new Button(client_, "Button1", "START EXERCISING");
     Button1->setDefault(false);
     Button1->setAutoDefault(false);
     Button1->SetVisible(false);
@@ -149,14 +149,14 @@ void UsersDialog::FormActivate() {
     } else {
         setFont(ProgramFont(program_.BaseFontSize, true));
     }
-    Edit1 = new TEdit(client_, "Edit1");
+    Edit1 = new LineEdit(client_, "Edit1");
     // The field has no caption of its own; the title above it asks for the name.
     Edit1->setAccessibleName(QStringLiteral("your name"));
     Edit1->SetText(NewUserPrompt);
     Edit1->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
     Edit1->show();
     Edit1->setFocus();
-    for (TLabel* l : {helper, Label1, Label2}) {
+    for (Label* l : {helper, Label1, Label2}) {
         l->AdjustToCaption();
     }
     EnsureUsersFileExists(program_.UsersPlace());
@@ -167,13 +167,13 @@ void UsersDialog::FormActivate() {
 void UsersDialog::CreateUserRows() {
     const int base = program_.BaseFontSize;
     for (int i = 1; i <= MaxUserRows; ++i) {
-        auto* panel = new TPanel(client_);
+        auto* panel = new Panel(client_);
         panel->SetColour({255, 176, 176});
-        panel->SetBevels(TPanel::Bevel::Raised, TPanel::Bevel::Lowered, 1);
+        panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered, 1);
         panel->SetVisible(false);
         UserPanels[static_cast<std::size_t>(i)] = panel;
 
-        auto* thatsMe = new TButton(client_, "ThatsMe" + IntToStr(i), "That's me!");
+        auto* thatsMe = new Button(client_, "ThatsMe" + IntToStr(i), "That's me!");
         thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
         thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
         thatsMe->setAutoDefault(false);
@@ -181,7 +181,7 @@ void UsersDialog::CreateUserRows() {
         thatsMe->SetVisible(false);
         ThatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
 
-        auto* erase = new TButton(client_, "Delete" + IntToStr(i), "Erase this user");
+        auto* erase = new Button(client_, "Delete" + IntToStr(i), "Erase this user");
         erase->SetHeight(thatsMe->Height());
         erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
         erase->setAutoDefault(false);
@@ -233,7 +233,7 @@ void UsersDialog::ListUsers() {
 void UsersDialog::PlaceField() {
     const int base = program_.BaseFontSize;
     if (UserCount > 0) {
-        const TPanel* last = UserPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
+        const Panel* last = UserPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
         Edit1->SetTop(Round(last->Top() + 2.5 * last->Height()));
     } else {
         Edit1->SetTop(Label1->Top() + 3 * Label1->Height());
@@ -258,7 +258,7 @@ void UsersDialog::AddUserRow(const std::string& line) {
     UserCount = UserCount + 1;
     const int n = UserCount;
     UserHeaders[static_cast<std::size_t>(n)] = line;
-    TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
+    Panel* panel = UserPanels[static_cast<std::size_t>(n)];
     panel->SetCaption(HeaderName(line));
     panel->SetVisible(true);
     ThatsMeButtons[static_cast<std::size_t>(n)]->SetVisible(true);
@@ -268,23 +268,23 @@ void UsersDialog::AddUserRow(const std::string& line) {
 
 void UsersDialog::PlaceRow(int n) {
     const int base = program_.BaseFontSize;
-    TPanel* panel = UserPanels[static_cast<std::size_t>(n)];
+    Panel* panel = UserPanels[static_cast<std::size_t>(n)];
     const std::string name = panel->Caption();
     if (n == 1) {
         panel->SetTop(Label1->Top() + 3 * Label1->Height());
     } else {
-        const TPanel* above = UserPanels[static_cast<std::size_t>(n - 1)];
+        const Panel* above = UserPanels[static_cast<std::size_t>(n - 1)];
         panel->SetTop(Round(above->Top() + 2.5 * above->Height()));
     }
     panel->SetWidth(2 * base + TextWidth(panel->font(), name));
     // The name whole, descenders too, inside the bevels.
-    panel->SetHeight(TPanel::HeightForText(panel->font(), panel->BevelsWidth()));
+    panel->SetHeight(Panel::HeightForText(panel->font(), panel->BevelsWidth()));
     panel->SetLeft(Round(W() / 20.0));
 
-    TButton* thatsMe = ThatsMeButtons[static_cast<std::size_t>(n)];
+    Button* thatsMe = ThatsMeButtons[static_cast<std::size_t>(n)];
     thatsMe->SetTop(Round(panel->Top() + panel->Height() / 2.0 - thatsMe->Height() / 2.0));
     thatsMe->SetLeft(panel->Right() + 5);
-    TButton* erase = DeleteButtons[static_cast<std::size_t>(n)];
+    Button* erase = DeleteButtons[static_cast<std::size_t>(n)];
     erase->SetTop(thatsMe->Top());
     erase->SetLeft(thatsMe->Right() + 3);
 }

@@ -46,15 +46,15 @@ public:
     void HideUserRows();
     void Greet(const std::string& header);
 
-    TLabel* helper;
-    TLabel* Label1;
-    TLabel* Label2;
-    TEdit* Edit1 = nullptr; // made by the activation
-    TButton* Button1;
+    Label* helper;
+    Label* Label1;
+    Label* Label2;
+    LineEdit* Edit1 = nullptr; // made by the activation
+    Button* Button1;
 
-    std::array<TPanel*, MaxUserRows + 1> UserPanels{};
-    std::array<TButton*, MaxUserRows + 1> ThatsMeButtons{};
-    std::array<TButton*, MaxUserRows + 1> DeleteButtons{};
+    std::array<Panel*, MaxUserRows + 1> UserPanels{};
+    std::array<Button*, MaxUserRows + 1> ThatsMeButtons{};
+    std::array<Button*, MaxUserRows + 1> DeleteButtons{};
     // The header line each row stands for; choosing and erasing a row work on it.
     std::array<std::string, MaxUserRows + 1> UserHeaders{};
     int UserCount = 0;

@@ -33,8 +33,8 @@ Rgb ColourOf(PartColour c) {
 }
 
 // A record label: in the window's font at BaseFontSize - 1, sized to its caption.
-TLabel* MakeRecordLabel(QWidget* client, int baseFontSize, const std::string& caption) {
-    auto* label = new TLabel(client);
+Label* MakeRecordLabel(QWidget* client, int baseFontSize, const std::string& caption) {
+    auto* label = new Label(client);
     label->setFont(client->font());
     label->SetFontSize(baseFontSize - 1);
     label->SetCaption(CutShort(caption));
@@ -43,7 +43,7 @@ TLabel* MakeRecordLabel(QWidget* client, int baseFontSize, const std::string& ca
 
 // Puts a label in its place; a label whose width differs from its one-line caption wraps
 // at that width and takes the height it then needs.
-void PlaceLabel(TLabel* label, const Rect& r, TextSize oneLine) {
+void PlaceLabel(Label* label, const Rect& r, TextSize oneLine) {
     label->move(r.left, r.top);
     if (r.width != oneLine.width) {
         label->SetWordWrap(true);
@@ -52,14 +52,14 @@ void PlaceLabel(TLabel* label, const Rect& r, TextSize oneLine) {
     label->SetVisible(true);
 }
 
-void Colour(TLabel* label, PartColour c) {
+void Colour(Label* label, PartColour c) {
     if (label != nullptr) {
         label->SetFontColour(ColourOf(c));
     }
 }
 
 // The field number of an answer box of type 4: 1 for Edit2, k for the field in SubEdit[k].
-int FieldNumber(ExerciseWindow* form, TEdit* box) {
+int FieldNumber(ExerciseWindow* form, LineEdit* box) {
     if (box == form->Edit2) {
         return 1;
     }
@@ -122,7 +122,7 @@ void ExerciseWindow::Edit2KeyDown(int key) {
     }
 }
 
-void ExerciseWindow::MultiEditKeyDown(TEdit* sender, int key) {
+void ExerciseWindow::MultiEditKeyDown(LineEdit* sender, int key) {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     if (sender == nullptr) {
@@ -144,7 +144,7 @@ void ExerciseWindow::MultiEditKeyDown(TEdit* sender, int key) {
     }
     std::vector<std::pair<int, std::string>> fields;
     for (int k = MinSubField; k <= subCount; ++k) {
-        if (TEdit* field = c.SubEdit[k]) {
+        if (LineEdit* field = c.SubEdit[k]) {
             fields.emplace_back(k, field->Text());
         }
     }
@@ -155,7 +155,7 @@ void ExerciseWindow::MultiEditKeyDown(TEdit* sender, int key) {
     for (const int k : answer.wrongFields) {
         if (k == 1) {
             Edit2->SetFontColour(Red);
-        } else if (TEdit* field = c.SubEdit[k]) {
+        } else if (LineEdit* field = c.SubEdit[k]) {
             field->SetFontColour(Red);
         }
     }
@@ -181,7 +181,7 @@ void ExerciseWindow::HintButtonClick() {
         fields = ExistingFields(st, Controls());
     }
     for (const auto& [k, text] : session_->Hint(fields)) {
-        TEdit* box = k == 1 ? Edit2 : Controls().SubEdit[k].data();
+        LineEdit* box = k == 1 ? Edit2 : Controls().SubEdit[k].data();
         box->SetFontColour(HintColour);
         box->SetText(text);
     }
@@ -199,7 +199,7 @@ void ExerciseWindow::CheckButtonClick() {
     std::vector<PanelPlace> panels;
     bool complete = true;
     for (int k = 1; k <= count; ++k) {
-        if (TPanel* p = c.WordPanel[k]) {
+        if (Panel* p = c.WordPanel[k]) {
             panels.push_back({p->Caption(), p->Left(), p->Top()});
         } else {
             complete = false;
@@ -260,7 +260,7 @@ void ExerciseWindow::RecordFinishedItem() {
     const RecordLayout layout = record.layout;
     const bool continuation = record.continuation;
 
-    TLabel* numberLabel = MakeRecordLabel(Client(), program_.BaseFontSize, record.number);
+    Label* numberLabel = MakeRecordLabel(Client(), program_.BaseFontSize, record.number);
     c.NumberLabel[i] = numberLabel;
     const TextSize numberSize = CaptionSize(numberLabel->font(), numberLabel->Caption());
     const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
@@ -269,9 +269,9 @@ void ExerciseWindow::RecordFinishedItem() {
 
     RecordLine line;
     if (layout == RecordLayout::A) {
-        TLabel* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, record.prompt);
+        Label* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, record.prompt);
         c.PromptLabel[i] = prompt;
-        TLabel* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.answer);
+        Label* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.answer);
         c.AnswerLabel[i] = answer;
         PairRecordInput in;
         in.windowWidth = w;
@@ -288,11 +288,11 @@ void ExerciseWindow::RecordFinishedItem() {
         // Raises the conversion error for a missing or bad change span; the line then has
         // only its number and the item stays current.
         const SpanCaptions parts = session_->RecordSpanParts();
-        TLabel* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, parts.prompt);
+        Label* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, parts.prompt);
         c.PromptLabel[i] = prompt;
-        TLabel* answer = MakeRecordLabel(Client(), program_.BaseFontSize, parts.answer);
+        Label* answer = MakeRecordLabel(Client(), program_.BaseFontSize, parts.answer);
         c.AnswerLabel[i] = answer;
-        TLabel* tail = MakeRecordLabel(Client(), program_.BaseFontSize, parts.tail);
+        Label* tail = MakeRecordLabel(Client(), program_.BaseFontSize, parts.tail);
         c.TailLabel[i] = tail;
         SpanRecordInput in;
         in.windowWidth = w;
@@ -303,7 +303,7 @@ void ExerciseWindow::RecordFinishedItem() {
         in.tail = CaptionSize(tail->font(), tail->Caption());
         in.tailHeight = [tail](int width) { return tail->WrappedHeight(width); };
         if (continuation && i > 1 && c.TailLabel[i - 1]) {
-            const TLabel* before = c.TailLabel[i - 1];
+            const Label* before = c.TailLabel[i - 1];
             in.previousTail =
                 Rect{before->Left(), before->Top(), before->Width(), before->Height()};
         }
@@ -315,7 +315,7 @@ void ExerciseWindow::RecordFinishedItem() {
         PlaceLabel(answer, line.answer, in.answer);
         PlaceLabel(tail, line.tail, in.tail);
     } else {
-        TLabel* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.model);
+        Label* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.model);
         c.AnswerLabel[i] = answer;
         AnswerRecordInput in;
         in.windowWidth = w;

@@ -11,12 +11,12 @@ namespace quental {
 template <class C, int First, int Last> using ControlTable = BoundedTable<QPointer<C>, First, Last>;
 
 struct ExerciseControls {
-    ControlTable<TLabel, 1, MaxItems> NumberLabel;
-    ControlTable<TLabel, 1, MaxItems> PromptLabel;
-    ControlTable<TLabel, 1, MaxItems> AnswerLabel;
-    ControlTable<TLabel, 1, MaxItems> TailLabel;
-    ControlTable<TEdit, MinSubField, MaxSubField> SubEdit;
-    ControlTable<TPanel, 1, MaxWordPanels> WordPanel;
+    ControlTable<Label, 1, MaxItems> NumberLabel;
+    ControlTable<Label, 1, MaxItems> PromptLabel;
+    ControlTable<Label, 1, MaxItems> AnswerLabel;
+    ControlTable<Label, 1, MaxItems> TailLabel;
+    ControlTable<LineEdit, MinSubField, MaxSubField> SubEdit;
+    ControlTable<Panel, 1, MaxWordPanels> WordPanel;
     // Whether the panel made in a slot is of the second word line (type 8, "Wordo").
     BoundedTable<bool, 1, MaxWordPanels> SecondLine;
 };

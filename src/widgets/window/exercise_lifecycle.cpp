@@ -144,7 +144,7 @@ void ExerciseWindow::CreateAnswerFields() {
         St().FieldHinted[i] = false;
     }
     for (int i = MinSubField; i <= St().SubCount && i <= MaxSubField; ++i) {
-        auto* e = new TEdit(Client(), "Edits4" + IntToStr(i));
+        auto* e = new LineEdit(Client(), "Edits4" + IntToStr(i));
         e->SetVisible(false);
         e->setAccessibleName(QStringLiteral("answer %1").arg(i));
         c.SubEdit[i] = e;
@@ -152,7 +152,7 @@ void ExerciseWindow::CreateAnswerFields() {
     // Tab goes from the answer box over the fields in their order.
     QWidget* before = Edit2;
     for (int i = MinSubField; i <= St().SubCount && i <= MaxSubField; ++i) {
-        if (TEdit* e = c.SubEdit[i]) {
+        if (LineEdit* e = c.SubEdit[i]) {
             setTabOrder(before, e);
             before = e;
         }

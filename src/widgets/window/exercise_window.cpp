@@ -34,7 +34,7 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     client_->setAcceptDrops(true);
 
     auto label = [this](const std::string& name, const std::string& caption, bool visible) {
-        auto* l = new TLabel(client_, name);
+        auto* l = new Label(client_, name);
         l->SetCaption(caption);
         l->SetVisible(visible);
         return l;
@@ -51,22 +51,22 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     MarkLabel = label("MarkLabel", "", true);
     ExtraInfo = label("ExtraInfo", "ExtraInfo", false);
 
-    Button1 = new TButton(client_, "Button1", "BACK");
+    Button1 = new Button(client_, "Button1", "BACK");
     Button1->SetMnemonic('B');
 
-    NestPanel = new TPanel(client_, "NestPanel");
-    NestPanel->SetBevels(TPanel::Bevel::Lowered, TPanel::Bevel::Lowered, 1);
+    NestPanel = new Panel(client_, "NestPanel");
+    NestPanel->SetBevels(Panel::Bevel::Lowered, Panel::Bevel::Lowered, 1);
     NestPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
     NestPanel->setFont(ProgramFontPixels(12, true));
     NestPanel->setAcceptDrops(true);
     NestPanel->resize(NestDesignWidth, NestDesignHeight);
     NestPanel->SetVisible(false);
 
-    Edit1 = new TEdit(client_, "Edit1");
+    Edit1 = new LineEdit(client_, "Edit1");
     Edit1->setReadOnly(true);
     Edit1->setFocusPolicy(Qt::NoFocus);
     Edit1->SetVisible(false);
-    Edit2 = new TEdit(client_, "Edit2");
+    Edit2 = new LineEdit(client_, "Edit2");
     Edit2->SetVisible(false);
     // What assistive technology announces for the fields, which have no caption of their own.
     Edit1->setAccessibleName(QStringLiteral("prompt"));
@@ -75,18 +75,18 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     // HINT is pressed by Alt+H. It is no Tab stop of its own (the word exercises put it on
     // their chain of words and buttons): in the typed exercises Enter answers, and a Tab too
     // many followed by Enter would give the answer away.
-    HintButton = new TButton(client_, "HintButton", "HINT");
+    HintButton = new Button(client_, "HintButton", "HINT");
     HintButton->SetMnemonic('H');
     HintButton->setFocusPolicy(Qt::NoFocus);
     HintButton->SetVisible(false);
-    MarkButton = new TButton(client_, "MarkButton", "YOU MUST REDO THIS EXERCISE");
+    MarkButton = new Button(client_, "MarkButton", "YOU MUST REDO THIS EXERCISE");
     MarkButton->SetMnemonic('R');
     MarkButton->SetVisible(false);
-    CheckButton = new TButton(client_, "CheckButton", "check");
+    CheckButton = new Button(client_, "CheckButton", "check");
     CheckButton->SetMnemonic('c');
     CheckButton->SetVisible(false);
 
-    Memo1 = new TMemo(client_, "Memo1");
+    Memo1 = new Memo(client_, "Memo1");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->SetVisible(false);
     Memo1->setAccessibleName(QStringLiteral("answer"));
@@ -128,7 +128,7 @@ void ExerciseWindow::BindExerciseHandlers(int exerciseType) {
     case 4:
         Edit2->OnKeyDown = [this](int key) { MultiEditKeyDown(Edit2, key); };
         for (int k = MinSubField; k <= MaxSubField; ++k) {
-            if (TEdit* e = Controls().SubEdit[k]) {
+            if (LineEdit* e = Controls().SubEdit[k]) {
                 e->OnKeyDown = [this, e](int key) { MultiEditKeyDown(e, key); };
             }
         }

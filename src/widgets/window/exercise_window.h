@@ -89,10 +89,10 @@ public:
     void CreateWordPanel(int index, const std::string& word, const std::string& prefix);
     // The width the panel of Word takes (BaseFontSize + its caption in the window's font).
     int WordPanelWidth(const std::string& word);
-    void SnapToNest(TPanel* panel);
-    void SnapToPairRow(TPanel* panel);
-    bool RowTaken(TPanel* panel);
-    void SlovDragOver(TPanel* panel);
+    void SnapToNest(Panel* panel);
+    void SnapToPairRow(Panel* panel);
+    bool RowTaken(Panel* panel);
+    void SlovDragOver(Panel* panel);
     void FormDragDrop(QObject* source, int x, int y);
     void NestPanelDragDrop(QObject* source, int x, int y);
     void FormMouseDown(int x, int y);
@@ -101,7 +101,7 @@ public:
 
     // Checking.
     void Edit2KeyDown(int key);
-    void MultiEditKeyDown(TEdit* sender, int key);
+    void MultiEditKeyDown(LineEdit* sender, int key);
     void HintButtonClick();
     void CheckButtonClick();
     void RecordFinishedItem();
@@ -113,7 +113,7 @@ public:
     void SinonymsCheckClick();
     // The pair row HINT has put a synonym panel on (its rows counted from the top), or 0 when
     // the panel stands elsewhere.
-    int HintedPairRow(const TPanel* panel);
+    int HintedPairRow(const Panel* panel);
 
     // Marking.
     void ShowResult();
@@ -122,22 +122,22 @@ public:
     // The size of a caption on one line in the given font, measured with the hidden label.
     TextSize CaptionSize(const QFont& font, const std::string& caption);
 
-    TLabel* Label1;
-    TLabel* Label2;
-    TLabel* Label3;
-    TLabel* helper;
-    TLabel* Label4;
-    TLabel* NoLabel;
-    TLabel* MarkLabel;
-    TLabel* ExtraInfo;
-    TButton* Button1;
-    TPanel* NestPanel;
-    TEdit* Edit1;
-    TEdit* Edit2;
-    TButton* HintButton;
-    TButton* MarkButton;
-    TButton* CheckButton;
-    TMemo* Memo1;
+    Label* Label1;
+    Label* Label2;
+    Label* Label3;
+    Label* helper;
+    Label* Label4;
+    Label* NoLabel;
+    Label* MarkLabel;
+    Label* ExtraInfo;
+    Button* Button1;
+    Panel* NestPanel;
+    LineEdit* Edit1;
+    LineEdit* Edit2;
+    Button* HintButton;
+    Button* MarkButton;
+    Button* CheckButton;
+    Memo* Memo1;
     // The rows of the nest laid out for the current word-order item (2 when the words fit).
     int NestRows = 2;
     // The nest's design size. The synonym words are scattered over a band of the nest's height

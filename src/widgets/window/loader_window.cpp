@@ -37,7 +37,7 @@ void ExerciseWindow::SetUpExerciseScreen() {
         Label2->SetCaption(" " + text.example + "  ");
         Label2->SetVisible(true);
         Label3->SetVisible(true);
-        for (TLabel* l : {Label2, Label3}) {
+        for (Label* l : {Label2, Label3}) {
             l->SetFontColour({0, 64, 128});
         }
         QFont f3 = Label3->font();
@@ -107,7 +107,7 @@ void ExerciseWindow::SetUpExerciseScreen() {
 
     if (st.ExerciseType == 4) {
         for (int k = MinSubField; k <= st.SubCount && k <= MaxSubField; ++k) {
-            if (TEdit* e = Controls().SubEdit[k]) {
+            if (LineEdit* e = Controls().SubEdit[k]) {
                 e->SetVisible(true);
             }
         }

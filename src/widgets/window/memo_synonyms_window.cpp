@@ -40,7 +40,7 @@ int ShownLineStart(const std::string& text, const std::vector<ShortString>& show
 // should the memo's text not hold the line there, the selection moves forward from the
 // length of the lines before it, less one, a character at a time until it holds the line's
 // text.
-void SelectShownLine(TMemo* memo, const std::vector<ShortString>& shown, int line) {
+void SelectShownLine(Memo* memo, const std::vector<ShortString>& shown, int line) {
     if (line < 0 || line >= static_cast<int>(shown.size())) {
         return;
     }
@@ -120,8 +120,8 @@ void ExerciseWindow::SinonymsHintClick() {
     session_->HintPairs();
     const int n = st.WordPanelCount;
     for (int i = 1; i <= n; ++i) {
-        TPanel* first = c.WordPanel[i];
-        TPanel* second = c.WordPanel[n + i];
+        Panel* first = c.WordPanel[i];
+        Panel* second = c.WordPanel[n + i];
         const PairPlaces places =
             HintPairPlaces(i, W(), H(), st.LayoutY, second != nullptr ? second->Width() : 0);
         if (first != nullptr) {
@@ -135,7 +135,7 @@ void ExerciseWindow::SinonymsHintClick() {
     }
 }
 
-int ExerciseWindow::HintedPairRow(const TPanel* panel) {
+int ExerciseWindow::HintedPairRow(const Panel* panel) {
     const ExerciseControls& c = Controls();
     const int n = St().WordPanelCount;
     const int slot = WordPanelSlot(c, panel);
@@ -143,7 +143,7 @@ int ExerciseWindow::HintedPairRow(const TPanel* panel) {
         return 0;
     }
     const int pair = slot <= n ? slot : slot - n;
-    const TPanel* second = c.WordPanel[n + pair];
+    const Panel* second = c.WordPanel[n + pair];
     const PairPlaces places =
         HintPairPlaces(pair, W(), H(), St().LayoutY, second != nullptr ? second->Width() : 0);
     const PairPlace at = slot <= n ? places.first : places.second;
@@ -157,9 +157,9 @@ void ExerciseWindow::SinonymsCheckClick() {
     const int n = st.WordPanelCount;
     std::vector<bool> placed;
     for (int i = 1; i <= n; ++i) {
-        TPanel* first = c.WordPanel[i];
-        TPanel* second = c.WordPanel[n + i];
-        for (TPanel* p : {first, second}) {
+        Panel* first = c.WordPanel[i];
+        Panel* second = c.WordPanel[n + i];
+        for (Panel* p : {first, second}) {
             if (p != nullptr) {
                 p->SetColour(White);
             }
@@ -173,7 +173,7 @@ void ExerciseWindow::SinonymsCheckClick() {
     if (outcome.markWrongPairs) {
         for (int i = 1; i <= n; ++i) {
             if (!placed[static_cast<std::size_t>(i - 1)]) {
-                for (TPanel* p : {c.WordPanel[i].data(), c.WordPanel[n + i].data()}) {
+                for (Panel* p : {c.WordPanel[i].data(), c.WordPanel[n + i].data()}) {
                     if (p != nullptr) {
                         p->SetColour(Pink);
                     }
@@ -184,7 +184,7 @@ void ExerciseWindow::SinonymsCheckClick() {
 
     if (outcome.right) {
         for (int k = 1; k <= 2 * n; ++k) {
-            if (TPanel* p = c.WordPanel[k]) {
+            if (Panel* p = c.WordPanel[k]) {
                 SetAutomaticDrag(p, false);
             }
         }

@@ -22,7 +22,7 @@ template <class C> void Move(C* control, const Rect& r) {
 }
 
 // The note of the item ("%"), measured in ExtraInfo's font; nothing when the item has none.
-std::optional<TextSize> ItemNote(TLabel* extraInfo, std::string_view extra) {
+std::optional<TextSize> ItemNote(Label* extraInfo, std::string_view extra) {
     if (!Contains(extra, "%")) {
         return std::nullopt;
     }
@@ -121,7 +121,7 @@ void ExerciseWindow::PresentPairItem() {
     // however often it is laid out.
     const std::vector<ShortString> answers = FieldAnswerLists(st.ItemSubAnswers[item], in.subCount);
     for (int k = MinSubField; k <= in.subCount; ++k) {
-        TEdit* field = Controls().SubEdit[k];
+        LineEdit* field = Controls().SubEdit[k];
         if (field != nullptr) {
             Place(field, out.subEdits[static_cast<std::size_t>(k - MinSubField)]);
             field->SetText("");

@@ -41,21 +41,21 @@ bool WordExercise(ExerciseWindow* form) {
     return type == 5 || type == 8;
 }
 
-bool IsWordo(ExerciseWindow* form, const TPanel* panel) {
+bool IsWordo(ExerciseWindow* form, const Panel* panel) {
     return IsSecondLinePanel(form->Controls(), panel);
 }
 
 // The DragSource value that names the panel: its slot in the panel table.
-int DragCode(ExerciseWindow* form, const TPanel* panel) {
+int DragCode(ExerciseWindow* form, const Panel* panel) {
     return WordPanelSlot(form->Controls(), panel);
 }
 
-std::vector<TPanel*> InReadingOrder(const std::vector<TPanel*>& panels) {
+std::vector<Panel*> InReadingOrder(const std::vector<Panel*>& panels) {
     std::vector<Rect> places;
-    for (const TPanel* p : panels) {
+    for (const Panel* p : panels) {
         places.push_back(PlaceOf(p));
     }
-    std::vector<TPanel*> ordered;
+    std::vector<Panel*> ordered;
     for (int i : ReadingOrder(places)) {
         ordered.push_back(panels[static_cast<std::size_t>(i)]);
     }
@@ -105,7 +105,7 @@ class WordKeys : public QObject {
         return keys != nullptr ? keys : new WordKeys(form);
     }
 
-    void Watch(TPanel* panel) {
+    void Watch(Panel* panel) {
         // Panels are known by their plain object pointers: one being destroyed is never
         // looked at as a panel again.
         std::erase_if(panels_, [](const QPointer<QObject>& p) { return p.isNull(); });
@@ -118,7 +118,7 @@ class WordKeys : public QObject {
     }
 
     void FocusFirst() {
-        const std::vector<TPanel*> panels = InReadingOrder(LivePanels());
+        const std::vector<Panel*> panels = InReadingOrder(LivePanels());
         if (!panels.empty()) {
             panels.front()->setFocus(Qt::OtherFocusReason);
         }
@@ -126,8 +126,8 @@ class WordKeys : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // A panel being destroyed is no TPanel any more, and is left alone.
-        auto* wordPanel = Known(watched) ? dynamic_cast<TPanel*>(watched) : nullptr;
+        // A panel being destroyed is no Panel any more, and is left alone.
+        auto* wordPanel = Known(watched) ? dynamic_cast<Panel*>(watched) : nullptr;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -163,10 +163,10 @@ class WordKeys : public QObject {
     }
 
     // The word panels alive and shown, in the order they were made.
-    std::vector<TPanel*> LivePanels() const {
-        std::vector<TPanel*> live;
+    std::vector<Panel*> LivePanels() const {
+        std::vector<Panel*> live;
         for (const QPointer<QObject>& p : panels_) {
-            auto* panel = dynamic_cast<TPanel*>(p.data());
+            auto* panel = dynamic_cast<Panel*>(p.data());
             if (panel != nullptr && panel->Visible()) {
                 live.push_back(panel);
             }
@@ -174,7 +174,7 @@ class WordKeys : public QObject {
         return live;
     }
 
-    TPanel* Held() const { return dynamic_cast<TPanel*>(held_.data()); }
+    Panel* Held() const { return dynamic_cast<Panel*>(held_.data()); }
 
     std::vector<QWidget*> Buttons() const {
         return {form_->CheckButton, form_->HintButton, form_->Button1, form_->MarkButton};
@@ -183,7 +183,7 @@ class WordKeys : public QObject {
     // The words in reading order, then the buttons the learner can press.
     std::vector<QWidget*> Chain() const {
         std::vector<QWidget*> chain;
-        for (TPanel* p : InReadingOrder(LivePanels())) {
+        for (Panel* p : InReadingOrder(LivePanels())) {
             chain.push_back(p);
         }
         for (QWidget* b : Buttons()) {
@@ -200,7 +200,7 @@ class WordKeys : public QObject {
         }
         keyboard_ = on;
         for (const QPointer<QObject>& p : panels_) {
-            if (auto* panel = dynamic_cast<TPanel*>(p.data())) {
+            if (auto* panel = dynamic_cast<Panel*>(p.data())) {
                 panel->SetFocusFrame(on);
             }
         }
@@ -241,7 +241,7 @@ class WordKeys : public QObject {
             MoveFocus(target, back ? -1 : 1);
             return true;
         }
-        if (auto* panel = dynamic_cast<TPanel*>(target); panel != nullptr && activate) {
+        if (auto* panel = dynamic_cast<Panel*>(target); panel != nullptr && activate) {
             RunHandler([this, panel] { PickUp(panel); });
             return true;
         }
@@ -274,7 +274,7 @@ class WordKeys : public QObject {
 
     // True when the word still waits to be placed: outside the nest (word order), away from
     // the centre line (synonyms).
-    bool Free(const TPanel* p) const {
+    bool Free(const Panel* p) const {
         if (form_->St().ExerciseType == 5) {
             return !InNest(PlaceOf(p), PlaceOf(form_->NestPanel));
         }
@@ -290,7 +290,7 @@ class WordKeys : public QObject {
         const bool again = !typed_.isEmpty();
         typed_ += text;
         typedAt_.start();
-        const std::vector<TPanel*> panels = InReadingOrder(LivePanels());
+        const std::vector<Panel*> panels = InReadingOrder(LivePanels());
         std::vector<std::string> captions;
         std::vector<bool> free;
         int current = -1;
@@ -313,7 +313,7 @@ class WordKeys : public QObject {
         }
     }
 
-    void PickUp(TPanel* panel) {
+    void PickUp(Panel* panel) {
         typed_.clear();
         if (!AutomaticDrag(panel) || !panel->isEnabled()) {
             return;
@@ -331,14 +331,14 @@ class WordKeys : public QObject {
     void FindPlaces() {
         places_.clear();
         first_ = 0;
-        TPanel* held = Held();
+        Panel* held = Held();
         if (held == nullptr) {
             return;
         }
         const ExerciseState& st = form_->St();
         std::vector<Rect> others;
         std::vector<Rect> otherLine;
-        for (TPanel* p : LivePanels()) {
+        for (Panel* p : LivePanels()) {
             if (p != held && IsWordo(form_, p) == IsWordo(form_, held)) {
                 others.push_back(PlaceOf(p));
             } else if (p != held) {
@@ -360,7 +360,7 @@ class WordKeys : public QObject {
 
     // Where the pair rows begin for the keys: below the words still lying where they were
     // scattered, when the window has room for all pairs there.
-    int PairRowsTop(const TPanel* panel) const {
+    int PairRowsTop(const Panel* panel) const {
         const ExerciseState& st = form_->St();
         return PairRowsStart(st.LayoutY, form_->NestPanel->Height(), st.WordPanelCount,
                              panel->Height(), form_->H());
@@ -391,7 +391,7 @@ class WordKeys : public QObject {
     }
 
     void PutBack() {
-        TPanel* panel = Held();
+        Panel* panel = Held();
         if (panel == nullptr) {
             EndHold();
             return;
@@ -405,7 +405,7 @@ class WordKeys : public QObject {
     }
 
     void Drop() {
-        TPanel* panel = Held();
+        Panel* panel = Held();
         if (panel == nullptr || places_.empty()) {
             return;
         }
@@ -434,7 +434,7 @@ class WordKeys : public QObject {
     }
 
     // The name a screen reader announces: the word, and where it stands.
-    void Name(TPanel* panel) {
+    void Name(Panel* panel) {
         QString name = ToUnicode(panel->Caption());
         const ExerciseState& st = form_->St();
         if (panel == Held()) {
@@ -475,7 +475,7 @@ class WordKeys : public QObject {
 
 } // namespace
 
-void WatchWordPanelKeys(ExerciseWindow* form, TPanel* panel) {
+void WatchWordPanelKeys(ExerciseWindow* form, Panel* panel) {
     if (form != nullptr && panel != nullptr) {
         WordKeys::Of(form)->Watch(panel);
     }

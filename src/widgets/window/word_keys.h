@@ -5,10 +5,10 @@
 namespace quental {
 
 class ExerciseWindow;
-class TPanel;
+class Panel;
 
 // Makes a new word panel reachable by Tab and workable by keys.
-void WatchWordPanelKeys(ExerciseWindow* form, TPanel* panel);
+void WatchWordPanelKeys(ExerciseWindow* form, Panel* panel);
 
 // Gives the keyboard focus to the first word panel in reading order, if there is one.
 void FocusFirstWordPanel(ExerciseWindow* form);

@@ -37,18 +37,18 @@ constexpr Rgb WordOrderColour{255, 121, 188};
 constexpr Rgb SynonymColour{246, 246, 246};
 
 // The dragged object as a live panel of the table, or null for anything else.
-TPanel* TablePanel(const ExerciseControls& c, QObject* source) {
+Panel* TablePanel(const ExerciseControls& c, QObject* source) {
     const int slot = WordPanelSlot(c, source);
     return slot > 0 ? c.WordPanel[slot].data() : nullptr;
 }
 
 // The tops of the other panels of the same kind (first line or second line) as Panel.
 std::vector<int> OtherSameKindTops(const ExerciseState& st, const ExerciseControls& c,
-                                   const TPanel* panel) {
+                                   const Panel* panel) {
     const bool wordo = IsSecondLinePanel(c, panel);
     std::vector<int> tops;
     for (int i = 1; i <= st.WordPanelCount; ++i) {
-        const TPanel* other = c.WordPanel[wordo ? st.WordPanelCount + i : i];
+        const Panel* other = c.WordPanel[wordo ? st.WordPanelCount + i : i];
         if (other != nullptr && other != panel) {
             tops.push_back(other->Top());
         }
@@ -56,7 +56,7 @@ std::vector<int> OtherSameKindTops(const ExerciseState& st, const ExerciseContro
     return tops;
 }
 
-void MovePanel(TPanel* panel, int left, int top) {
+void MovePanel(Panel* panel, int left, int top) {
     panel->move(left, top);
     panel->raise();
 }
@@ -79,7 +79,7 @@ class WordDrag : public QObject {
         return drag != nullptr ? drag : new WordDrag(form);
     }
 
-    void Watch(TPanel* panel) { panel->installEventFilter(this); }
+    void Watch(Panel* panel) { panel->installEventFilter(this); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -98,7 +98,7 @@ class WordDrag : public QObject {
             }
             return false;
         }
-        auto* panel = dynamic_cast<TPanel*>(watched);
+        auto* panel = dynamic_cast<Panel*>(watched);
         if (panel == nullptr || !panel->isEnabled()) {
             return false;
         }
@@ -111,7 +111,7 @@ class WordDrag : public QObject {
     }
 
   private:
-    void PickUp(TPanel* panel) {
+    void PickUp(Panel* panel) {
         dragged_ = panel;
         dragging_ = true;
         qApp->installEventFilter(this);
@@ -171,7 +171,7 @@ class WordDrag : public QObject {
     }
 
     void Drop(QPoint global) {
-        const QPointer<TPanel> panel = dragged_;
+        const QPointer<Panel> panel = dragged_;
         Cancel();
         if (panel == nullptr) {
             return;
@@ -194,20 +194,20 @@ class WordDrag : public QObject {
     }
 
     ExerciseWindow* form_;
-    QPointer<TPanel> dragged_;
+    QPointer<Panel> dragged_;
     bool dragging_ = false;
     QPointer<QLabel> image_;
 };
 
 } // namespace
 
-void SetAutomaticDrag(TPanel* panel, bool on) {
+void SetAutomaticDrag(Panel* panel, bool on) {
     if (panel != nullptr) {
         panel->setProperty("AutomaticDrag", on);
     }
 }
 
-bool AutomaticDrag(const TPanel* panel) {
+bool AutomaticDrag(const Panel* panel) {
     return panel != nullptr && panel->property("AutomaticDrag").toBool();
 }
 
@@ -257,10 +257,10 @@ void ExerciseWindow::CreateWordPanel(int index, const std::string& word, const s
 
     // A panel still standing in the slot would be left on the window with nothing to reach it.
     FreeControl(Controls().WordPanel[index]);
-    auto* panel = new TPanel(Client());
+    auto* panel = new Panel(Client());
     Controls().WordPanel[index] = panel;
     Controls().SecondLine[index] = prefix == WordoPrefix;
-    panel->SetBevels(TPanel::Bevel::Raised, TPanel::Bevel::Lowered);
+    panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered);
     panel->SetCaption(ReplaceAll("_", " ", word));
     panel->SetName(prefix + IntToStr(index));
     panel->SetColour(st.ExerciseType == 8 ? SynonymColour : WordOrderColour);
@@ -272,12 +272,12 @@ void ExerciseWindow::CreateWordPanel(int index, const std::string& word, const s
     // Tall enough for the caption's descenders inside the bevels and the focus frame.
     const int height = WordPanelHeight(
         base, st.ExerciseType,
-        TPanel::HeightForText(panel->font(), std::max(panel->BevelsWidth(), FocusFrameWidth)));
+        Panel::HeightForText(panel->font(), std::max(panel->BevelsWidth(), FocusFrameWidth)));
 
     // The panels made before this one (of the sentence, or of both word lines) stay uncovered.
     std::vector<Rect> taken;
     for (int i = 1; i < index; ++i) {
-        if (const TPanel* other = Controls().WordPanel[i]) {
+        if (const Panel* other = Controls().WordPanel[i]) {
             taken.push_back({other->Left(), other->Top(), other->Width(), other->Height()});
         }
     }
@@ -294,7 +294,7 @@ int ExerciseWindow::WordPanelWidth(const std::string& word) {
     return PanelWidth(program_.BaseFontSize, CaptionSize(font(), ReplaceAll("_", " ", word)).width);
 }
 
-void ExerciseWindow::SnapToNest(TPanel* panel) {
+void ExerciseWindow::SnapToNest(Panel* panel) {
     if (panel == nullptr) {
         return;
     }
@@ -302,7 +302,7 @@ void ExerciseWindow::SnapToNest(TPanel* panel) {
                                       NestPanel->Height(), NestRows));
 }
 
-void ExerciseWindow::SnapToPairRow(TPanel* panel) {
+void ExerciseWindow::SnapToPairRow(Panel* panel) {
     if (panel == nullptr) {
         return;
     }
@@ -314,12 +314,12 @@ void ExerciseWindow::SnapToPairRow(TPanel* panel) {
     panel->move(snap.left, snap.top);
 }
 
-bool ExerciseWindow::RowTaken(TPanel* panel) {
+bool ExerciseWindow::RowTaken(Panel* panel) {
     return panel != nullptr &&
            quental::RowTaken(panel->Top(), OtherSameKindTops(St(), Controls(), panel));
 }
 
-void ExerciseWindow::SlovDragOver(TPanel* panel) {
+void ExerciseWindow::SlovDragOver(Panel* panel) {
     ExerciseState& st = St();
     if (panel == nullptr || st.DragSource != 0) {
         return;
@@ -328,7 +328,7 @@ void ExerciseWindow::SlovDragOver(TPanel* panel) {
 }
 
 void ExerciseWindow::FormDragDrop(QObject* source, int x, int y) {
-    TPanel* panel = TablePanel(Controls(), source);
+    Panel* panel = TablePanel(Controls(), source);
     if (panel == nullptr) {
         return;
     }
@@ -339,7 +339,7 @@ void ExerciseWindow::FormDragDrop(QObject* source, int x, int y) {
 }
 
 void ExerciseWindow::NestPanelDragDrop(QObject* source, int x, int y) {
-    TPanel* panel = TablePanel(Controls(), source);
+    Panel* panel = TablePanel(Controls(), source);
     if (panel == nullptr || IsSecondLinePanel(Controls(), panel)) {
         return;
     }
@@ -352,7 +352,7 @@ void ExerciseWindow::FormMouseDown(int x, int y) {
     const int source = st.DragSource;
     st.DragSource = 0;
     // A panel whose dragging was switched off (the pairs of a right synonym check) stays.
-    TPanel* panel = Controls().WordPanel[source];
+    Panel* panel = Controls().WordPanel[source];
     if (panel != nullptr && AutomaticDrag(panel)) {
         MovePanel(panel, x, y);
         if (st.ExerciseType == 8 || Controls().SecondLine[source]) {
@@ -366,7 +366,7 @@ void ExerciseWindow::NestPanelMouseDown(int x, int y) {
     const int source = st.DragSource;
     st.DragSource = 0;
     // Only a first-line panel goes into the nest.
-    TPanel* panel = Controls().WordPanel[source];
+    Panel* panel = Controls().WordPanel[source];
     if (panel != nullptr && !Controls().SecondLine[source] && AutomaticDrag(panel)) {
         MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
         SnapToNest(panel);
@@ -376,10 +376,10 @@ void ExerciseWindow::NestPanelMouseDown(int x, int y) {
 void ExerciseWindow::WordPanelHintOnClick() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
-    std::vector<TPanel*> panels;
+    std::vector<Panel*> panels;
     std::vector<std::pair<int, int>> sizes;
     for (int i = 1; i <= st.WordPanelCount && i <= MaxWordPanels; ++i) {
-        if (TPanel* p = c.WordPanel[i]) {
+        if (Panel* p = c.WordPanel[i]) {
             panels.push_back(p);
             sizes.emplace_back(p->Width(), p->Height());
         }

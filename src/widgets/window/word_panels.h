@@ -7,8 +7,8 @@ namespace quental {
 
 // Automatic dragging of a word panel: on, a press of the left button on the panel picks it up;
 // off, the panel stays where it is and a press on it does nothing. New panels have it on.
-void SetAutomaticDrag(TPanel* panel, bool on);
-bool AutomaticDrag(const TPanel* panel);
+void SetAutomaticDrag(Panel* panel, bool on);
+bool AutomaticDrag(const Panel* panel);
 
 // The slot of a live word panel in the panel table; 0 for anything else.
 int WordPanelSlot(const ExerciseControls& c, const QObject* panel);
