@@ -83,10 +83,10 @@ bool WaitFor(Ready ready) {
 // Puts the panels of the item into the nest in the sentence's order, as the learner does.
 void PlaceInOrder(ExerciseWindow& form) {
     ExerciseControls& c = form.Controls();
-    const int top = form.NestPanel->Top() + 2;
+    const int top = form.nest->Top() + 2;
     for (int k = 1; k <= form.St().WordPanelCount && k <= MaxWordPanels; ++k) {
         if (Panel* p = c.WordPanel[k]) {
-            p->move(form.NestPanel->Left() + 2 * k, top);
+            p->move(form.nest->Left() + 2 * k, top);
         }
     }
 }
@@ -118,7 +118,7 @@ void CheckToNextItem(benchmark::State& state) {
         form.St().CurrentExercise = 1;
         form.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) * 9 / 16);
         form.show();
-        if (!WaitFor([&] { return form.CheckButton->Visible(); })) {
+        if (!WaitFor([&] { return form.checkButton->Visible(); })) {
             state.SkipWithError("the exercise did not open");
             break;
         }

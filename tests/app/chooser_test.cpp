@@ -56,7 +56,7 @@ class Chooser {
             static_cast<QDialog*>(w)->reject();
         });
         mainWindow->show();
-        test::WaitFor([this] { return mainWindow->SpinEdit2 != nullptr && mainWindow->SpinEdit2->Visible(); });
+        test::WaitFor([this] { return mainWindow->exerciseBox != nullptr && mainWindow->exerciseBox->Visible(); });
         mainWindow->activateWindow();
         test::WaitFor([this] { return QApplication::activeWindow() == mainWindow; });
     }
@@ -103,12 +103,12 @@ std::string ShownReport(const Chooser& c) {
 TEST(Chooser, StartsOnBlockOneWithTheRangesOfTheCourse) {
     Chooser c("chooser_course.txt");
     // Blocks "1", "2" (also written "block*2*"), "3" and the empty name of "*BLOCK*".
-    EXPECT_EQ(c->SpinEdit1->MaxValue(), 4);
-    EXPECT_TRUE(c->SpinEdit1->Enabled());
-    EXPECT_EQ(c->SpinEdit1->Value(), 1);
+    EXPECT_EQ(c->blockBox->MaxValue(), 4);
+    EXPECT_TRUE(c->blockBox->Enabled());
+    EXPECT_EQ(c->blockBox->Value(), 1);
     // Block 1 has one exercise.
-    EXPECT_EQ(c->SpinEdit2->MaxValue(), 1);
-    EXPECT_FALSE(c->SpinEdit2->Enabled());
+    EXPECT_EQ(c->exerciseBox->MaxValue(), 1);
+    EXPECT_FALSE(c->exerciseBox->Enabled());
     EXPECT_EQ(c->Chosen.CurrentBlock, 1);
     EXPECT_EQ(c->Chosen.CurrentExercise, 1);
     EXPECT_EQ(c->Chosen.ExerciseFileName, c->Program().DataDir + "quental.txt");
@@ -116,78 +116,78 @@ TEST(Chooser, StartsOnBlockOneWithTheRangesOfTheCourse) {
 
 TEST(Chooser, OneBlockDisablesTheBlockBoxWhichWouldOtherwiseStepPastIt) {
     Chooser c("chooser_one_block.txt");
-    EXPECT_EQ(c->SpinEdit1->MaxValue(), 1);
-    EXPECT_FALSE(c->SpinEdit1->Enabled());
-    EXPECT_TRUE(c->SpinEdit2->Enabled());
-    EXPECT_EQ(c->SpinEdit2->MaxValue(), 3);
-    ClickArrow(c->SpinEdit1, true);
-    PressKey(c->SpinEdit1, Qt::Key_Up);
-    EXPECT_EQ(c->SpinEdit1->Value(), 1);
+    EXPECT_EQ(c->blockBox->MaxValue(), 1);
+    EXPECT_FALSE(c->blockBox->Enabled());
+    EXPECT_TRUE(c->exerciseBox->Enabled());
+    EXPECT_EQ(c->exerciseBox->MaxValue(), 3);
+    ClickArrow(c->blockBox, true);
+    PressKey(c->blockBox, Qt::Key_Up);
+    EXPECT_EQ(c->blockBox->Value(), 1);
     EXPECT_EQ(c->Chosen.CurrentBlock, 1);
     // With minimum = maximum nothing bounds the value: that is why the box is disabled.
-    c->SpinEdit1->SetEnabled(true);
-    ClickArrow(c->SpinEdit1, true);
-    EXPECT_EQ(c->SpinEdit1->Value(), 2);
+    c->blockBox->SetEnabled(true);
+    ClickArrow(c->blockBox, true);
+    EXPECT_EQ(c->blockBox->Value(), 2);
 }
 
 TEST(Chooser, SpinBoxesStepByOneWithinTheirRangeAndCannotBeTyped) {
     Chooser c("chooser_course.txt");
-    ClickArrow(c->SpinEdit1, true);
-    EXPECT_EQ(c->SpinEdit1->Value(), 2);
+    ClickArrow(c->blockBox, true);
+    EXPECT_EQ(c->blockBox->Value(), 2);
     EXPECT_EQ(c->Chosen.CurrentBlock, 2);
     // Block 2 has three exercises: the exercise box is enabled again with maximum 3.
-    EXPECT_TRUE(c->SpinEdit2->Enabled());
-    EXPECT_EQ(c->SpinEdit2->MaxValue(), 3);
+    EXPECT_TRUE(c->exerciseBox->Enabled());
+    EXPECT_EQ(c->exerciseBox->MaxValue(), 3);
 
-    PressKey(c->SpinEdit2, Qt::Key_Up);
-    EXPECT_EQ(c->SpinEdit2->Value(), 2);
+    PressKey(c->exerciseBox, Qt::Key_Up);
+    EXPECT_EQ(c->exerciseBox->Value(), 2);
     EXPECT_EQ(c->Chosen.CurrentExercise, 2);
-    ClickArrow(c->SpinEdit2, true);
-    ClickArrow(c->SpinEdit2, true);
-    EXPECT_EQ(c->SpinEdit2->Value(), 3); // bounded by the maximum
+    ClickArrow(c->exerciseBox, true);
+    ClickArrow(c->exerciseBox, true);
+    EXPECT_EQ(c->exerciseBox->Value(), 3); // bounded by the maximum
     EXPECT_EQ(c->Chosen.CurrentExercise, 3);
-    PressKey(c->SpinEdit2, Qt::Key_Down);
+    PressKey(c->exerciseBox, Qt::Key_Down);
     EXPECT_EQ(c->Chosen.CurrentExercise, 2);
-    ClickArrow(c->SpinEdit2, false);
-    ClickArrow(c->SpinEdit2, false);
-    EXPECT_EQ(c->SpinEdit2->Value(), 1); // bounded by the minimum
+    ClickArrow(c->exerciseBox, false);
+    ClickArrow(c->exerciseBox, false);
+    EXPECT_EQ(c->exerciseBox->Value(), 1); // bounded by the minimum
 
-    QTest::mouseClick(NumberField(c->SpinEdit2), Qt::LeftButton);
+    QTest::mouseClick(NumberField(c->exerciseBox), Qt::LeftButton);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClicks(QApplication::focusWidget(), "3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    EXPECT_EQ(c->SpinEdit2->Value(), 1);
-    EXPECT_EQ(NumberField(c->SpinEdit2)->text().toStdString(), "1");
+    EXPECT_EQ(c->exerciseBox->Value(), 1);
+    EXPECT_EQ(NumberField(c->exerciseBox)->text().toStdString(), "1");
     EXPECT_EQ(c->Chosen.CurrentExercise, 1);
 }
 
 TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
     Chooser c("chooser_course.txt");
-    ClickArrow(c->SpinEdit1, true);
-    PressKey(c->SpinEdit2, Qt::Key_Up);
-    PressKey(c->SpinEdit2, Qt::Key_Up);
+    ClickArrow(c->blockBox, true);
+    PressKey(c->exerciseBox, Qt::Key_Up);
+    PressKey(c->exerciseBox, Qt::Key_Up);
     ASSERT_EQ(c->Chosen.CurrentExercise, 3);
 
-    PressKey(c->SpinEdit1, Qt::Key_Up); // block 3: one exercise
+    PressKey(c->blockBox, Qt::Key_Up); // block 3: one exercise
     EXPECT_EQ(c->Chosen.CurrentBlock, 3);
-    EXPECT_EQ(c->SpinEdit2->Value(), 1);
+    EXPECT_EQ(c->exerciseBox->Value(), 1);
     EXPECT_EQ(c->Chosen.CurrentExercise, 1);
-    EXPECT_FALSE(c->SpinEdit2->Enabled());
+    EXPECT_FALSE(c->exerciseBox->Enabled());
 
     // The block named by "*BLOCK*" has no exercise: maximum 0.
-    PressKey(c->SpinEdit1, Qt::Key_Up);
+    PressKey(c->blockBox, Qt::Key_Up);
     EXPECT_EQ(c->Chosen.CurrentBlock, 4);
-    EXPECT_EQ(c->SpinEdit2->MaxValue(), 0);
+    EXPECT_EQ(c->exerciseBox->MaxValue(), 0);
     EXPECT_EQ(c->Chosen.CurrentExercise, 1);
-    PressKey(c->SpinEdit1, Qt::Key_Up); // no fifth block
-    EXPECT_EQ(c->SpinEdit1->Value(), 4);
+    PressKey(c->blockBox, Qt::Key_Up); // no fifth block
+    EXPECT_EQ(c->blockBox->Value(), 4);
 
     // Back to a block with exercises: the exercise is 1 again, not the 0 that the box's
     // maximum of 0 bounds 1 to.
     for (int block : {3, 2}) {
-        ClickArrow(c->SpinEdit1, false);
+        ClickArrow(c->blockBox, false);
         EXPECT_EQ(c->Chosen.CurrentBlock, block);
-        EXPECT_EQ(c->SpinEdit2->Value(), 1) << block;
+        EXPECT_EQ(c->exerciseBox->Value(), 1) << block;
         EXPECT_EQ(c->Chosen.CurrentExercise, 1) << block;
     }
 }
@@ -199,19 +199,19 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
 
     // The window shows the whole grid and leaves CHOSEN in sight.
-    const QRect chosen(c->Button2->mapToGlobal(QPoint(0, 0)), c->Button2->size());
+    const QRect chosen(c->chosenButton->mapToGlobal(QPoint(0, 0)), c->chosenButton->size());
     EXPECT_EQ(c.Results()->size(), ResultsWindow::GridSize(c.Results()->GridFontPixels()));
     EXPECT_FALSE(c.Results()->frameGeometry().intersects(chosen));
     const QRect expected = c.Results()->geometry();
 
     const QPointer<ResultsWindow> first = c.Results();
-    ClickArrow(c->SpinEdit1, true);
+    ClickArrow(c->blockBox, true);
     EXPECT_TRUE(first.isNull()); // closed, and a new one opened for block 2
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 2");
     EXPECT_EQ(c.Results()->geometry(), expected);
 
     // Ann has no line for block 3: no report, no window.
-    ClickArrow(c->SpinEdit1, true);
+    ClickArrow(c->blockBox, true);
     EXPECT_EQ(c.Results(), nullptr);
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
@@ -219,7 +219,7 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
 TEST(Chooser, NoReportWithoutAChosenLearner) {
     Chooser c("chooser_course.txt", "chooser_users.txt");
     EXPECT_EQ(c.Results(), nullptr);
-    ClickArrow(c->SpinEdit1, true);
+    ClickArrow(c->blockBox, true);
     EXPECT_EQ(c.Results(), nullptr);
 }
 
@@ -235,8 +235,8 @@ TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
         std::string captionText;
         bool left;
     };
-    for (const Case& k : {Case{c->SpinEdit1, c->Spin1num, c->Spin1Label, "BLOCK", true},
-                          Case{c->SpinEdit2, c->Spin2num, c->Spin2Label, "EXERCISE", false}}) {
+    for (const Case& k : {Case{c->blockBox, c->blockNumberSign, c->blockLabel, "BLOCK", true},
+                          Case{c->exerciseBox, c->exerciseNumberSign, c->exerciseLabel, "EXERCISE", false}}) {
         SCOPED_TRACE(k.captionText);
         EXPECT_TRUE(k.box->Visible());
         EXPECT_TRUE(k.number->Visible());
@@ -255,7 +255,7 @@ TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
                                      ? Round(w / 2.0 - (k.number->Width() + 1.5 * k.box->Width()))
                                      : Round(k.number->Width() + 0.5 * k.box->Width() + w / 2.0);
         EXPECT_EQ(k.box->Left(), expectedLeft);
-        EXPECT_EQ(k.box->Top(), Round(h / 10.0 * 2 + c->Label1->Height()));
+        EXPECT_EQ(k.box->Top(), Round(h / 10.0 * 2 + c->titleLabel->Height()));
         EXPECT_EQ(k.number->Top(), k.box->Top());
         EXPECT_EQ(k.number->Left(), k.box->Left() - k.number->Width() - 3);
         EXPECT_EQ(k.caption->Top(), k.box->Top() - k.caption->Height() - 1);
@@ -263,8 +263,8 @@ TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
                   Round(k.box->Left() + (k.box->Width() - k.caption->Width()) / 2.0));
     }
     // Block box left of the middle, exercise box right of it.
-    EXPECT_LT(c->SpinEdit1->Right(), w / 2);
-    EXPECT_GT(c->Spin2num->Left(), w / 2);
+    EXPECT_LT(c->blockBox->Right(), w / 2);
+    EXPECT_GT(c->exerciseNumberSign->Left(), w / 2);
 }
 
 // Every way of starting shows the exercise window modally for the chosen exercise, with the
@@ -272,9 +272,9 @@ TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
 // closed on the way and stays closed.
 TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
     Chooser c("chooser_course.txt", "chooser_users.txt", "Ann");
-    ClickArrow(c->SpinEdit1, true); // block 2
-    ClickArrow(c->SpinEdit2, true);
-    ClickArrow(c->SpinEdit2, true); // exercise 3
+    ClickArrow(c->blockBox, true); // block 2
+    ClickArrow(c->exerciseBox, true);
+    ClickArrow(c->exerciseBox, true); // exercise 3
     ASSERT_NE(c.Results(), nullptr);
 
     struct Way {
@@ -283,11 +283,11 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
     };
     const std::vector<Way> ways = {
         {"double click on the block box",
-         [&] { QTest::mouseDClick(NumberField(c->SpinEdit1), Qt::LeftButton); }},
+         [&] { QTest::mouseDClick(NumberField(c->blockBox), Qt::LeftButton); }},
         {"double click on the exercise box",
-         [&] { QTest::mouseDClick(NumberField(c->SpinEdit2), Qt::LeftButton); }},
-        {"CHOSEN", [&] { QTest::mouseClick(c->Button2, Qt::LeftButton); }},
-        {"Enter in a spin box", [&] { PressKey(c->SpinEdit2, Qt::Key_Return); }},
+         [&] { QTest::mouseDClick(NumberField(c->exerciseBox), Qt::LeftButton); }},
+        {"CHOSEN", [&] { QTest::mouseClick(c->chosenButton, Qt::LeftButton); }},
+        {"Enter in a spin box", [&] { PressKey(c->exerciseBox, Qt::Key_Return); }},
         {"Enter on the main window", [&] { QTest::keyClick(c.mainWindow, Qt::Key_Return); }},
     };
     for (const Way& way : ways) {
@@ -307,15 +307,15 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
             // before stands until then, so the main window's stepping aside is waited for too.
             test::WaitFor([&] {
                 return c->isMinimized() &&
-                       c.exerciseWindow->Label1->Caption() == "Block two, third exercise";
+                       c.exerciseWindow->titleLabel->Caption() == "Block two, third exercise";
             });
-            heading = c.exerciseWindow->Label1->Caption();
+            heading = c.exerciseWindow->titleLabel->Caption();
             exerciseWindowMaximized = c.exerciseWindow->isMaximized();
             exerciseWindowWidth = c.exerciseWindow->W();
-            backRight = c.exerciseWindow->Button1->Right();
+            backRight = c.exerciseWindow->backButton->Right();
             minimized = c->isMinimized();
             resultsClosed = c.Results() == nullptr;
-            QTest::mouseClick(c.exerciseWindow->Button1, Qt::LeftButton);
+            QTest::mouseClick(c.exerciseWindow->backButton, Qt::LeftButton);
         });
         way.start();
         EXPECT_TRUE(shown);
@@ -330,8 +330,8 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         EXPECT_FALSE(c.exerciseWindow->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(c->windowState() & Qt::WindowMaximized);
-        EXPECT_EQ(c->SpinEdit1->Value(), 2);
-        EXPECT_EQ(c->SpinEdit2->Value(), 3);
+        EXPECT_EQ(c->blockBox->Value(), 2);
+        EXPECT_EQ(c->exerciseBox->Value(), 3);
         EXPECT_EQ(c->Chosen.CurrentBlock, 2);
         EXPECT_EQ(c->Chosen.CurrentExercise, 3);
         EXPECT_EQ(c.exerciseWindow->St().CurrentBlock, 2) << "the exercise window worked that choice";
@@ -340,7 +340,7 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         EXPECT_EQ(c.Results(), nullptr);
     }
     // The report comes back when the block changes.
-    ClickArrow(c->SpinEdit1, false);
+    ClickArrow(c->blockBox, false);
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
@@ -356,14 +356,14 @@ namespace {
 // another window); and the box with the keys shows the focus frame.
 TEST(ChooserKeys, TheSpinBoxNumberIsNeverSelectedAndItsFocusIsSeen) {
     Chooser c("chooser_course.txt");
-    SpinBox* box = c->SpinEdit1;
+    SpinBox* box = c->blockBox;
     ASSERT_TRUE(box->isEnabled());
-    ASSERT_TRUE(test::WaitFor([&] { return c->Button2->hasFocus(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return c->chosenButton->hasFocus(); }));
     const QImage unfocused = box->grab().toImage();
     // Shift+Tab from CHOSEN goes to the exercise box, a second one to the block box.
-    QTest::keyClick(c->Button2, Qt::Key_Backtab, Qt::ShiftModifier);
-    if (c->SpinEdit2->hasFocus()) {
-        QTest::keyClick(c->SpinEdit2, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(c->chosenButton, Qt::Key_Backtab, Qt::ShiftModifier);
+    if (c->exerciseBox->hasFocus()) {
+        QTest::keyClick(c->exerciseBox, Qt::Key_Backtab, Qt::ShiftModifier);
     }
     ASSERT_TRUE(box->hasFocus());
     EXPECT_FALSE(box->findChild<QLineEdit*>()->hasSelectedText());

@@ -66,9 +66,9 @@ public:
                     form_->windowHandle() != nullptr && form_->windowHandle()->isExposed();
                 standsForMain_ = dialog->windowHandle() != nullptr &&
                                  dialog->windowHandle()->transientParent() == form_->windowHandle();
-                test::WaitFor([dialog] { return dialog->Edit1 != nullptr; });
+                test::WaitFor([dialog] { return dialog->nameBox != nullptr; });
                 nameFieldFocused_ =
-                    dialog->Edit1 != nullptr && dialog->focusWidget() == dialog->Edit1;
+                    dialog->nameBox != nullptr && dialog->focusWidget() == dialog->nameBox;
                 dialogSize_ = dialog->size();
                 mainSizeThen_ = form_->size();
             }
@@ -80,7 +80,7 @@ public:
             form_->resize(width, height);
             form_->show();
         }
-        test::WaitFor([this] { return form_->Button1->Visible(); });
+        test::WaitFor([this] { return form_->exitButton->Visible(); });
     }
     ~StartedMainWindow() {
         delete form_;
@@ -107,27 +107,27 @@ TEST(StartUp, ShowsTheEmergencyPanelWhenTheLibraryFileIsMissing) {
     EXPECT_TRUE(form.usersDialogShown_);
     EXPECT_EQ(form->Program().BaseFontSize, 16);
     EXPECT_EQ(form->Program().DataDir, dir.Path());
-    EXPECT_TRUE(form->EmergencyPanel->Visible());
-    EXPECT_EQ(form->EmergencyLabel1->Caption(), "CAN'T FIND A FILE:");
-    EXPECT_EQ(form->EmergencyLabel2->Caption(), "bivbx11.dll");
-    EXPECT_EQ(form->EmergencyLabel3->Caption(), "press EXIT");
+    EXPECT_TRUE(form->emergencyPanel->Visible());
+    EXPECT_EQ(form->missingTitleLabel->Caption(), "CAN'T FIND A FILE:");
+    EXPECT_EQ(form->missingFilesLabel->Caption(), "bivbx11.dll");
+    EXPECT_EQ(form->pressExitLabel->Caption(), "press EXIT");
     // What stays on screen: the "#", both captions at their design places, the greyed
     // title, EXIT and CHOSEN; the spin boxes are hidden.
-    EXPECT_FALSE(form->SpinEdit1->Visible());
-    EXPECT_FALSE(form->SpinEdit2->Visible());
-    EXPECT_TRUE(form->Spin1num->Visible());
-    EXPECT_TRUE(form->Spin1Label->Visible());
-    EXPECT_EQ(form->Spin1Label->Left(), 80);
-    EXPECT_EQ(form->Spin2Label->Top(), 104);
-    EXPECT_TRUE(form->Label1->Visible());
-    EXPECT_FALSE(form->Label1->Enabled());
-    EXPECT_TRUE(form->Button1->Visible());
-    EXPECT_TRUE(form->Button2->Visible());
-    EXPECT_TRUE(form->Button2->Enabled());
+    EXPECT_FALSE(form->blockBox->Visible());
+    EXPECT_FALSE(form->exerciseBox->Visible());
+    EXPECT_TRUE(form->blockNumberSign->Visible());
+    EXPECT_TRUE(form->blockLabel->Visible());
+    EXPECT_EQ(form->blockLabel->Left(), 80);
+    EXPECT_EQ(form->exerciseLabel->Top(), 104);
+    EXPECT_TRUE(form->titleLabel->Visible());
+    EXPECT_FALSE(form->titleLabel->Enabled());
+    EXPECT_TRUE(form->exitButton->Visible());
+    EXPECT_TRUE(form->chosenButton->Visible());
+    EXPECT_TRUE(form->chosenButton->Enabled());
     // The panel is twice as wide as its widest label and centred.
-    EXPECT_EQ(form->EmergencyPanel->Width(), 2 * form->EmergencyLabel1->Width());
-    EXPECT_EQ(form->EmergencyPanel->Top(), 700 / 3);
-    EXPECT_EQ(form->EmergencyPanel->Height(), 10 * form->EmergencyLabel1->Height());
+    EXPECT_EQ(form->emergencyPanel->Width(), 2 * form->missingTitleLabel->Width());
+    EXPECT_EQ(form->emergencyPanel->Top(), 700 / 3);
+    EXPECT_EQ(form->emergencyPanel->Height(), 10 * form->missingTitleLabel->Height());
 }
 
 TEST(StartUp, BothFilesMissingAreListedAndExitCloses) {
@@ -137,17 +137,17 @@ TEST(StartUp, BothFilesMissingAreListedAndExitCloses) {
     // Neither the current folder nor /drilling/ holds a course, and no course is installed
     // beside the test program: the learner's own folder is taken, and the panel names it.
     EXPECT_EQ(form->Program().DataDir, std::string(qgetenv("XDG_DATA_HOME").constData()) + "quental/");
-    EXPECT_EQ(form->EmergencyLabel2->Caption(), "quental.txt, bivbx11.dll");
-    EXPECT_EQ(form->EmergencyFolderLabel->Caption(), "in " + form->Program().DataDir);
-    EXPECT_EQ(form->EmergencyFolderLabel->Top(), 5 * form->EmergencyLabel1->Height());
-    EXPECT_EQ(form->EmergencyPanel->Width(),
-              std::max(2 * form->EmergencyLabel2->Width(),
-                       form->EmergencyFolderLabel->Width() + 2 * form->EmergencyLabel1->Height()));
+    EXPECT_EQ(form->missingFilesLabel->Caption(), "quental.txt, bivbx11.dll");
+    EXPECT_EQ(form->missingFolderLabel->Caption(), "in " + form->Program().DataDir);
+    EXPECT_EQ(form->missingFolderLabel->Top(), 5 * form->missingTitleLabel->Height());
+    EXPECT_EQ(form->emergencyPanel->Width(),
+              std::max(2 * form->missingFilesLabel->Width(),
+                       form->missingFolderLabel->Width() + 2 * form->missingTitleLabel->Height()));
     // EXIT: placed by the layout formulas, and it closes the main window.
-    EXPECT_EQ(form->Button1->Left(), 731); // 900 / 8 * 6.5 = 731.25
-    EXPECT_EQ(form->Button1->Top(), 488);  // 600 / 8 * 6.5 = 487.5, to the even 488
-    EXPECT_EQ(form->Button2->Left(), 56);  // 900 / 8 * 0.5 = 56.25
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_EQ(form->exitButton->Left(), 731); // 900 / 8 * 6.5 = 731.25
+    EXPECT_EQ(form->exitButton->Top(), 488);  // 600 / 8 * 6.5 = 487.5, to the even 488
+    EXPECT_EQ(form->chosenButton->Left(), 56);  // 900 / 8 * 0.5 = 56.25
+    QTest::mouseClick(form->exitButton, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -161,9 +161,9 @@ TEST(StartUp, AMaximizedMainWindowIsLaidOutForItsMaximizedSize) {
     const int screenWidth = form->screen()->availableGeometry().width();
     EXPECT_GE(form->W(), screenWidth * 9 / 10);
     EXPECT_EQ(form->Program().BaseFontSize, BaseFontSizeForWidth(form->W()));
-    EXPECT_EQ(form->Label1->Left(), Round((form->W() - form->Label1->Width()) / 2.0));
-    EXPECT_EQ(form->Button1->Left(), Round(form->W() / 8.0 * 6.5));
-    EXPECT_TRUE(form->SpinEdit1->Visible());
+    EXPECT_EQ(form->titleLabel->Left(), Round((form->W() - form->titleLabel->Width()) / 2.0));
+    EXPECT_EQ(form->exitButton->Left(), Round(form->W() / 8.0 * 6.5));
+    EXPECT_TRUE(form->blockBox->Visible());
 }
 
 TEST(StartUp, TheUsersDialogComesOverTheShownMainWindowWithTheNameFieldFocused) {
@@ -182,8 +182,8 @@ TEST(StartUp, TheUsersDialogComesOverTheShownMainWindowWithTheNameFieldFocused) 
         // After the dialog: the chooser, laid out in the font of the window's width.
         EXPECT_EQ(form->Program().BaseFontSize, BaseFontSizeForWidth(size.width()));
         EXPECT_EQ(form->font().pixelSize(), PointsToPixels(form->Program().BaseFontSize));
-        EXPECT_TRUE(form->SpinEdit1->Visible());
-        EXPECT_EQ(form->focusWidget(), form->Button2);
+        EXPECT_TRUE(form->blockBox->Visible());
+        EXPECT_EQ(form->focusWidget(), form->chosenButton);
         EXPECT_EQ(form->ShownUsersDialog(), nullptr);
     }
 }
@@ -207,7 +207,7 @@ TEST(StartUp, AFifoInPlaceOfTheUsersFileNeverBlocks) {
     ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
     test::RecordedErrors().clear();
     StartedMainWindow form(dir);
-    EXPECT_TRUE(form->Button1->Visible());
+    EXPECT_TRUE(form->exitButton->Visible());
     ASSERT_FALSE(test::RecordedErrors().empty());
     for (const std::string& error : test::RecordedErrors()) {
         EXPECT_EQ(error, "Not a regular file: " + users);

@@ -197,7 +197,7 @@ TEST(ColourRecord, ColoursAndCountsEveryRowOfTheTable) {
         PartColour number, prompt, answer, tail;
         int mistakes;
     };
-    // facts: layout, type, attempts, Edit2 hinted, SubEdit hinted, HintUsed, continuation
+    // facts: layout, type, attempts, answerBox hinted, SubEdit hinted, HintUsed, continuation
     const Case cases[] = {
         {"A unaided",
          {A, 1, 0, false, false, false, false},
@@ -269,7 +269,7 @@ TEST(ColourRecord, ColoursAndCountsEveryRowOfTheTable) {
          Hint,
          WindowText,
          2},
-        {"A type 4 Edit2 hinted after two tries",
+        {"A type 4 answerBox hinted after two tries",
          {A, 4, 2, true, true, false, false},
          WindowText,
          WindowText,
@@ -314,7 +314,7 @@ TEST(ColourRecord, ColoursAndCountsEveryRowOfTheTable) {
          Hint,
          Red,
          1},
-        {"B type 6 Edit2 colour is not its hint",
+        {"B type 6 answerBox colour is not its hint",
          {B, 6, 0, true, false, false, false},
          WindowText,
          WindowText,
@@ -356,7 +356,7 @@ TEST(ColourRecord, ColoursAndCountsEveryRowOfTheTable) {
          Hint,
          WindowText,
          2},
-        {"C Edit2 colour does not count",
+        {"C answerBox colour does not count",
          {C, 5, 0, true, false, false, false},
          WindowText,
          WindowText,

@@ -70,8 +70,8 @@ const std::vector<std::string> KateRecorded = {"**Ann*",      "BL1##ex1#5#ex2#4#
                                                "BL1##ex1#3#", "**Kate*",           "BL1##ex3#5#"};
 
 void Answer(ExerciseWindow& f, const std::string& text) {
-    Retype(f.Edit2, text);
-    PressEnter(f.Edit2);
+    Retype(f.answerBox, text);
+    PressEnter(f.answerBox);
 }
 
 // What one operation did under a fault.
@@ -102,19 +102,19 @@ Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>
         if (!o.errors.empty()) {
             // The dialog stands as it was: both rows, no greeting.
             EXPECT_EQ(d.UserCount, 2);
-            EXPECT_TRUE(d.ThatsMeButtons[1]->Visible());
-            EXPECT_EQ(d.Label1->Caption(), "Introduce yourself please");
-            EXPECT_FALSE(d.Button1->Visible());
+            EXPECT_TRUE(d.thatsMeButtons[1]->Visible());
+            EXPECT_EQ(d.titleLabel->Caption(), "Introduce yourself please");
+            EXPECT_FALSE(d.startButton->Visible());
             // The learner tries again, and it works.
             Click(ProgramRun::RowButton(d, "Ann", choose));
         }
         if (choose) {
-            EXPECT_EQ(d.Label1->Caption(), "GOOD DAY, Ann!");
-            Click(d.Button1);
+            EXPECT_EQ(d.titleLabel->Caption(), "GOOD DAY, Ann!");
+            Click(d.startButton);
         } else {
             EXPECT_EQ(d.UserCount, 1);
-            EXPECT_EQ(d.UserPanels[1]->Caption(), "Bob");
-            PressEnter(d.Edit1); // the prompt left as it is starts without a name
+            EXPECT_EQ(d.userPanels[1]->Caption(), "Bob");
+            PressEnter(d.nameBox); // the prompt left as it is starts without a name
         }
     });
     o.end = run.UsersBytes();
@@ -133,14 +133,14 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
     run.Start([replacing](UsersDialog& d) {
         if (replacing) {
             Click(ProgramRun::RowButton(d, "Ann", true));
-            Click(d.Button1);
+            Click(d.startButton);
         } else {
             ProgramRun::NewLearner(d, "Kate");
         }
     });
     EXPECT_TRUE(test::RecordedErrors().empty());
-    ClickArrow(run.Main().SpinEdit2, true);
-    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().exerciseBox, true);
+    ClickArrow(run.Main().exerciseBox, true);
     run.Choose([&](ExerciseWindow& f) {
         Answer(f, "am");
         o.before = run.UsersBytes();
@@ -151,20 +151,20 @@ Outcome Record(ProgramRun& run, Operation op, const std::function<void()>& onFau
         o.afterFault = run.UsersBytes();
         o.errors = test::RecordedErrors();
         // The grade stands; no riddle was given for a mark that was not kept.
-        EXPECT_TRUE(f.MarkLabel->Visible());
-        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+        EXPECT_TRUE(f.resultLabel->Visible());
+        EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
         if (!o.errors.empty()) {
             EXPECT_EQ(run.ShownResults(), nullptr);
         }
-        ASSERT_TRUE(f.Button1->Visible());
-        Click(f.Button1);
+        ASSERT_TRUE(f.backButton->Visible());
+        Click(f.backButton);
     });
     if (!o.errors.empty()) {
         // The program goes on: the same exercise worked again records its mark.
         run.Choose([](ExerciseWindow& f) {
             Answer(f, "am");
             Answer(f, "are");
-            Click(f.Button1);
+            Click(f.backButton);
         });
     }
     o.end = run.UsersBytes();
@@ -246,12 +246,12 @@ TEST(UsersFileFaults, ATemporaryFileThatCannotBeCreatedKeepsTheFileAndTheDialogO
         EXPECT_EQ(d.UserCount, 2);
         // A new learner can still come in: adding a name appends to the file in place. The
         // clicks took the selection off the prompt, so the box is cleared first.
-        Retype(d.Edit1, "Kate");
-        PressEnter(d.Edit1);
-        Click(d.Button1);
+        Retype(d.nameBox, "Kate");
+        PressEnter(d.nameBox);
+        Click(d.startButton);
     });
     EXPECT_EQ(run.Main().Program().UserName, "Kate");
-    EXPECT_TRUE(run.Main().SpinEdit1->Visible());
+    EXPECT_TRUE(run.Main().blockBox->Visible());
     std::vector<std::string> expected = TwoUsers;
     expected.push_back("**Kate*");
     EXPECT_EQ(run.UsersLines(), expected);
@@ -321,8 +321,8 @@ TEST(UsersFileFaults, AWriteCutShortInMidLineLeavesTheWholeOldFile) {
         run.Prepare("e2e_course.txt", true, TwoUsers);
         run.Start([&](UsersDialog& d) {
             cutShort();
-            QTest::keyClicks(d.Edit1, "Kate");
-            PressEnter(d.Edit1);
+            QTest::keyClicks(d.nameBox, "Kate");
+            PressEnter(d.nameBox);
             SetFileFaultHook({});
             limit.reset();
             EXPECT_EQ(run.UsersBytes(), FileBytes(TwoUsers));
@@ -330,9 +330,9 @@ TEST(UsersFileFaults, AWriteCutShortInMidLineLeavesTheWholeOldFile) {
                 test::RecordedErrors(),
                 (std::vector<std::string>{"I/O error (File too large): " + run.Main().Program().UsersFile()}));
             // Not greeted; Enter again adds the name whole.
-            EXPECT_FALSE(d.Button1->Visible());
-            PressEnter(d.Edit1);
-            Click(d.Button1);
+            EXPECT_FALSE(d.startButton->Visible());
+            PressEnter(d.nameBox);
+            Click(d.startButton);
         });
         std::vector<std::string> expected = TwoUsers;
         expected.push_back("**Kate*");
@@ -351,12 +351,12 @@ TEST(UsersFileFaults, ALineAppendedToAHandMadeFileWithoutAFinalLineEndStandsOnIt
         ProgramRun::NewLearner(d, "Kate");
     });
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Kate*"}));
-    ClickArrow(run.Main().SpinEdit2, true);
-    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().exerciseBox, true);
+    ClickArrow(run.Main().exerciseBox, true);
     run.Choose([](ExerciseWindow& f) {
         Answer(f, "am");
         Answer(f, "are");
-        Click(f.Button1);
+        Click(f.backButton);
     });
     EXPECT_EQ(run.UsersBytes(), "**Bob*\r\nBL1##ex1#3#\r\n**Kate*\r\nBL1##ex3#5#\r\n");
     EXPECT_TRUE(test::RecordedErrors().empty());

@@ -15,8 +15,8 @@ using test::Retype;
 const Rgb Maroon{128, 0, 0};
 
 void Answer(ExerciseWindow& f, const std::string& text) {
-    Retype(f.Edit2, text);
-    PressEnter(f.Edit2);
+    Retype(f.answerBox, text);
+    PressEnter(f.answerBox);
 }
 
 TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
@@ -25,76 +25,76 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     run.Prepare("e2e_course.txt");
     run.Start([](UsersDialog& d) {
         EXPECT_EQ(d.UserCount, 0);
-        EXPECT_EQ(d.Edit1->Text(), NewUserPrompt);
+        EXPECT_EQ(d.nameBox->Text(), NewUserPrompt);
         // Typing replaces the selected prompt.
-        QTest::keyClicks(d.Edit1, "Kate");
-        PressEnter(d.Edit1);
-        EXPECT_EQ(d.Label1->Caption(), "GOOD DAY, Kate!");
-        EXPECT_FALSE(d.Edit1->Visible());
-        EXPECT_TRUE(d.Button1->Visible());
-        Click(d.Button1);
+        QTest::keyClicks(d.nameBox, "Kate");
+        PressEnter(d.nameBox);
+        EXPECT_EQ(d.titleLabel->Caption(), "GOOD DAY, Kate!");
+        EXPECT_FALSE(d.nameBox->Visible());
+        EXPECT_TRUE(d.startButton->Visible());
+        Click(d.startButton);
     });
     EXPECT_EQ(run.Main().Program().UserName, "Kate");
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Kate*"}));
     // The chooser: block 1, exercise 1, and no report for a learner without marks.
-    ASSERT_TRUE(run.Main().SpinEdit1->Visible());
-    EXPECT_EQ(run.Main().SpinEdit1->Value(), 1);
-    EXPECT_EQ(run.Main().SpinEdit2->Value(), 1);
-    EXPECT_EQ(run.Main().SpinEdit2->MaxValue(), 3);
+    ASSERT_TRUE(run.Main().blockBox->Visible());
+    EXPECT_EQ(run.Main().blockBox->Value(), 1);
+    EXPECT_EQ(run.Main().exerciseBox->Value(), 1);
+    EXPECT_EQ(run.Main().exerciseBox->MaxValue(), 3);
     EXPECT_EQ(run.ResultsText(), "");
 
     run.Choose([](ExerciseWindow& f) {
         ExerciseControls& c = test::Controls();
         EXPECT_EQ(f.St().ExerciseType, 2);
-        EXPECT_TRUE(f.Edit2->Visible());
+        EXPECT_TRUE(f.answerBox->Visible());
         // Item 1: wrong twice, then right; the record shows the answer in red.
         Answer(f, "goed");
-        EXPECT_TRUE(f.NoLabel->Visible());
-        EXPECT_EQ(f.Edit2->FontColour(), Red);
+        EXPECT_TRUE(f.wrongLabel->Visible());
+        EXPECT_EQ(f.answerBox->FontColour(), Red);
         Answer(f, "gone");
-        EXPECT_TRUE(f.NoLabel->Visible());
+        EXPECT_TRUE(f.wrongLabel->Visible());
         Answer(f, "went");
-        EXPECT_FALSE(f.NoLabel->Visible());
+        EXPECT_FALSE(f.wrongLabel->Visible());
         ASSERT_TRUE(c.AnswerLabel[1]);
         EXPECT_EQ(c.AnswerLabel[1]->Caption(), "went");
         EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Red);
         // Item 2: the hint fills the box in the hint colour; Enter takes it.
-        Click(f.HintButton);
-        EXPECT_EQ(f.Edit2->Text(), "saw");
-        EXPECT_EQ(f.Edit2->FontColour(), HintColour);
-        PressEnter(f.Edit2);
+        Click(f.hintButton);
+        EXPECT_EQ(f.answerBox->Text(), "saw");
+        EXPECT_EQ(f.answerBox->FontColour(), HintColour);
+        PressEnter(f.answerBox);
         ASSERT_TRUE(c.AnswerLabel[2]);
         EXPECT_EQ(c.AnswerLabel[2]->FontColour(), HintColour);
         // The other eight right at the first try.
         for (const char* a : {"took", "came", "wrote", "spoke", "drank", "swam", "sang"}) {
             Answer(f, a);
         }
-        EXPECT_FALSE(f.MarkLabel->Visible());
+        EXPECT_FALSE(f.resultLabel->Visible());
         Answer(f, "RANG"); // case does not matter
         ASSERT_TRUE(c.AnswerLabel[10]);
         EXPECT_EQ(c.AnswerLabel[10]->FontColour(), WindowText);
         EXPECT_EQ(test::RecordLines(), 10);
         // Two of ten items counted: the grade for one mistake in five.
-        EXPECT_TRUE(f.MarkLabel->Visible());
-        EXPECT_EQ(f.MarkLabel->Caption(), "WELL, WELL...");
-        EXPECT_FALSE(f.Edit2->Visible());
-        EXPECT_FALSE(f.HintButton->Visible());
-        EXPECT_FALSE(f.MarkButton->Visible());
-        ASSERT_TRUE(f.Button1->Visible());
-        Click(f.Button1); // BACK
+        EXPECT_TRUE(f.resultLabel->Visible());
+        EXPECT_EQ(f.resultLabel->Caption(), "WELL, WELL...");
+        EXPECT_FALSE(f.answerBox->Visible());
+        EXPECT_FALSE(f.hintButton->Visible());
+        EXPECT_FALSE(f.redoButton->Visible());
+        ASSERT_TRUE(f.backButton->Visible());
+        Click(f.backButton); // BACK
     });
     EXPECT_FALSE(run.Exercise().isVisible());
     EXPECT_TRUE(run.Main().isVisible());
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Kate*", "BL1##ex1#4#"}));
 
     // Block 2 holds no marks of hers: no report; back in block 1 the report shows the mark.
-    ClickArrow(run.Main().SpinEdit1, true);
-    EXPECT_EQ(run.Main().SpinEdit1->Value(), 2);
+    ClickArrow(run.Main().blockBox, true);
+    EXPECT_EQ(run.Main().blockBox->Value(), 2);
     EXPECT_EQ(run.Main().Chosen.CurrentBlock, 2);
-    EXPECT_EQ(run.Main().SpinEdit2->MaxValue(), 2);
+    EXPECT_EQ(run.Main().exerciseBox->MaxValue(), 2);
     EXPECT_EQ(run.ResultsText(), "");
-    ClickArrow(run.Main().SpinEdit1, false);
-    EXPECT_EQ(run.Main().SpinEdit1->Value(), 1);
+    ClickArrow(run.Main().blockBox, false);
+    EXPECT_EQ(run.Main().blockBox->Value(), 1);
     EXPECT_EQ(run.ResultsText(), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
@@ -105,11 +105,11 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
     run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
     run.Start([](UsersDialog& d) {
         ASSERT_EQ(d.UserCount, 2);
-        EXPECT_EQ(d.UserPanels[1]->Caption(), "Ann");
-        EXPECT_EQ(d.UserPanels[2]->Caption(), "Bob");
+        EXPECT_EQ(d.userPanels[1]->Caption(), "Ann");
+        EXPECT_EQ(d.userPanels[2]->Caption(), "Bob");
         Click(ProgramRun::RowButton(d, "Ann", true));
-        EXPECT_EQ(d.Label1->Caption(), "GOOD DAY, Ann!");
-        Click(d.Button1);
+        EXPECT_EQ(d.titleLabel->Caption(), "GOOD DAY, Ann!");
+        Click(d.startButton);
     });
     EXPECT_EQ(run.Main().Program().UserName, "Ann");
     EXPECT_EQ(run.Main().Program().LastMark, "4");
@@ -119,18 +119,18 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
     EXPECT_EQ(run.ResultsText(),
               "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 5\nexercise 2: 4");
 
-    ClickArrow(run.Main().SpinEdit2, true);
-    ClickArrow(run.Main().SpinEdit2, true);
-    EXPECT_EQ(run.Main().SpinEdit2->Value(), 3);
+    ClickArrow(run.Main().exerciseBox, true);
+    ClickArrow(run.Main().exerciseBox, true);
+    EXPECT_EQ(run.Main().exerciseBox->Value(), 3);
     run.Choose([&run](ExerciseWindow& f) {
         // CHOSEN closed the report.
         EXPECT_EQ(run.ShownResults(), nullptr);
         EXPECT_EQ(f.St().CurrentExercise, 3);
         Answer(f, "am");
         Answer(f, "are");
-        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
-        EXPECT_TRUE(f.Button1->Visible());
-        Click(f.Button1);
+        EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
+        EXPECT_TRUE(f.backButton->Visible());
+        Click(f.backButton);
     });
     // Marks 5, 4 and 5: the block mark 5 earns the riddle with its answer.
     EXPECT_EQ(run.ResultsText(), "CLEVER QUESTION:............\n"
@@ -145,8 +145,8 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
     EXPECT_EQ(run.UsersLines(),
               (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Ann*", "bl1##^5^"}));
     // A completed block reports nothing any more.
-    ClickArrow(run.Main().SpinEdit1, true);
-    ClickArrow(run.Main().SpinEdit1, false);
+    ClickArrow(run.Main().blockBox, true);
+    ClickArrow(run.Main().blockBox, false);
     EXPECT_EQ(run.ResultsText(), "");
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
@@ -156,48 +156,48 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
     ProgramRun run;
     run.Prepare("e2e_course.txt");
     run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Tom"); });
-    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().exerciseBox, true);
     run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 5);
         Panel* go = test::PanelCaptioned("Go");
         Panel* home = test::PanelCaptioned("home");
         Panel* now = test::PanelCaptioned("now");
         ASSERT_TRUE(go && home && now);
-        ASSERT_TRUE(f.NestPanel->Visible());
-        ASSERT_TRUE(f.CheckButton->Visible());
-        const int step = f.NestPanel->Width() / 4;
+        ASSERT_TRUE(f.nest->Visible());
+        ASSERT_TRUE(f.checkButton->Visible());
+        const int step = f.nest->Width() / 4;
         // First in a wrong order: "home Go now."
-        test::DragPanel(home, f.NestPanel, {10, 5});
-        test::DragPanel(go, f.NestPanel, {10 + step, 5});
-        test::DragPanel(now, f.NestPanel, {10 + 2 * step, 5});
-        EXPECT_EQ(home->Left(), f.NestPanel->Left() + 10);
-        Click(f.CheckButton);
-        EXPECT_TRUE(f.NoLabel->Visible());
-        EXPECT_FALSE(f.MarkLabel->Visible());
+        test::DragPanel(home, f.nest, {10, 5});
+        test::DragPanel(go, f.nest, {10 + step, 5});
+        test::DragPanel(now, f.nest, {10 + 2 * step, 5});
+        EXPECT_EQ(home->Left(), f.nest->Left() + 10);
+        Click(f.checkButton);
+        EXPECT_TRUE(f.wrongLabel->Visible());
+        EXPECT_FALSE(f.resultLabel->Visible());
         // "Go" and "home" change places.
-        test::DragPanel(go, f.NestPanel, {5, 5});
-        test::DragPanel(home, f.NestPanel, {10 + step, 5});
-        Click(f.CheckButton);
-        EXPECT_FALSE(f.NoLabel->Visible());
+        test::DragPanel(go, f.nest, {5, 5});
+        test::DragPanel(home, f.nest, {10 + step, 5});
+        Click(f.checkButton);
+        EXPECT_FALSE(f.wrongLabel->Visible());
         EXPECT_EQ(test::PanelCaptioned("Go"), nullptr); // the panels are gone
         ASSERT_TRUE(test::Controls().AnswerLabel[1]);
         EXPECT_EQ(test::Controls().AnswerLabel[1]->Caption(), "Go home now.");
         EXPECT_EQ(test::Controls().AnswerLabel[1]->FontColour(), WindowText);
-        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
-        Click(f.Button1);
+        EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
+        Click(f.backButton);
     });
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Tom*", "BL1##ex2#5#"}));
 }
 
 // Empties the memo and types Lines into it, Enter between them.
 void TypeMemo(ExerciseWindow& f, const std::vector<std::string>& lines) {
-    QTest::keyClick(f.Memo1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(f.Memo1, Qt::Key_Delete);
+    QTest::keyClick(f.memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.memo, Qt::Key_Delete);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
-            QTest::keyClick(f.Memo1, Qt::Key_Return);
+            QTest::keyClick(f.memo, Qt::Key_Return);
         }
-        QTest::keyClicks(f.Memo1, QString::fromStdString(lines[i]));
+        QTest::keyClicks(f.memo, QString::fromStdString(lines[i]));
     }
 }
 
@@ -206,30 +206,30 @@ TEST(Journey, ARewritingExerciseTakesALineBrokenMidSentence) {
     ProgramRun run;
     run.Prepare("e2e_course.txt");
     run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Lea"); });
-    ClickArrow(run.Main().SpinEdit1, true);
-    ClickArrow(run.Main().SpinEdit1, true);
-    EXPECT_EQ(run.Main().SpinEdit1->Value(), 3);
+    ClickArrow(run.Main().blockBox, true);
+    ClickArrow(run.Main().blockBox, true);
+    EXPECT_EQ(run.Main().blockBox->Value(), 3);
     run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 6);
-        ASSERT_TRUE(test::WaitFor([&f] { return f.Memo1->Visible(); }));
+        ASSERT_TRUE(test::WaitFor([&f] { return f.memo->Visible(); }));
         // A word too many: wrong, the memo turns red.
         TypeMemo(f, {"She is here.", "He is there too."});
-        Click(f.CheckButton);
-        EXPECT_TRUE(f.NoLabel->Visible());
-        EXPECT_EQ(f.Memo1->FontColour(), Red);
-        EXPECT_TRUE(f.Memo1->Visible());
+        Click(f.checkButton);
+        EXPECT_TRUE(f.wrongLabel->Visible());
+        EXPECT_EQ(f.memo->FontColour(), Red);
+        EXPECT_TRUE(f.memo->Visible());
         // The same sentences with the line broken in the middle of the first one.
         TypeMemo(f, {"She is", "here. He is there."});
-        EXPECT_EQ(f.Memo1->ShownLines().size(), 2u);
-        Click(f.CheckButton);
-        EXPECT_FALSE(f.NoLabel->Visible());
-        EXPECT_FALSE(f.Memo1->Visible());
+        EXPECT_EQ(f.memo->ShownLines().size(), 2u);
+        Click(f.checkButton);
+        EXPECT_FALSE(f.wrongLabel->Visible());
+        EXPECT_FALSE(f.memo->Visible());
         EXPECT_EQ(test::RecordLines(), 2);
         ASSERT_TRUE(test::Controls().AnswerLabel[1]);
         EXPECT_EQ(test::Controls().AnswerLabel[1]->FontColour(), Green);
-        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
-        ASSERT_TRUE(f.Button1->Visible());
-        Click(f.Button1);
+        EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
+        ASSERT_TRUE(f.backButton->Visible());
+        Click(f.backButton);
     });
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Lea*", "BL3##ex1#5#"}));
     EXPECT_TRUE(test::RecordedErrors().empty());
@@ -240,9 +240,9 @@ TEST(Journey, SynonymsArePairedByDraggingTheWordsOntoRows) {
     ProgramRun run;
     run.Prepare("e2e_course.txt");
     run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Sam"); });
-    ClickArrow(run.Main().SpinEdit1, true);
-    ClickArrow(run.Main().SpinEdit1, true);
-    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().blockBox, true);
+    ClickArrow(run.Main().blockBox, true);
+    ClickArrow(run.Main().exerciseBox, true);
     run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 8);
         Panel* big = test::PanelCaptioned("big");
@@ -266,12 +266,12 @@ TEST(Journey, SynonymsArePairedByDraggingTheWordsOntoRows) {
         EXPECT_EQ(big->Top(), large->Top());
         EXPECT_EQ(small->Top(), little->Top());
         EXPECT_LT(large->Right(), big->Left());
-        Click(f.CheckButton);
-        EXPECT_FALSE(f.NoLabel->Visible());
-        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
-        EXPECT_FALSE(f.MarkButton->Visible());
-        ASSERT_TRUE(f.Button1->Visible());
-        Click(f.Button1);
+        Click(f.checkButton);
+        EXPECT_FALSE(f.wrongLabel->Visible());
+        EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
+        EXPECT_FALSE(f.redoButton->Visible());
+        ASSERT_TRUE(f.backButton->Visible());
+        Click(f.backButton);
     });
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Sam*", "BL3##ex2#5#"}));
     EXPECT_TRUE(test::RecordedErrors().empty());
@@ -282,33 +282,33 @@ TEST(Journey, TerribleForcesARedoFromTheFirstItem) {
     ProgramRun run;
     run.Prepare("e2e_course.txt");
     run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Max"); });
-    ClickArrow(run.Main().SpinEdit2, true);
-    ClickArrow(run.Main().SpinEdit2, true);
+    ClickArrow(run.Main().exerciseBox, true);
+    ClickArrow(run.Main().exerciseBox, true);
     std::vector<std::string> afterTerrible;
     run.Choose([&](ExerciseWindow& f) {
-        EXPECT_EQ(f.Edit1->Text(), "I ___ a student.");
+        EXPECT_EQ(f.promptBox->Text(), "I ___ a student.");
         // Both items taken from the hint: both count.
         for (int i = 0; i < 2; ++i) {
-            Click(f.HintButton);
-            PressEnter(f.Edit2);
+            Click(f.hintButton);
+            PressEnter(f.answerBox);
         }
-        EXPECT_EQ(f.MarkLabel->Caption(), "TERRIBLE !");
-        EXPECT_TRUE(f.MarkButton->Visible());
-        EXPECT_EQ(f.MarkButton->Caption(), "YOU MUST REDO THIS EXERCISE");
-        EXPECT_FALSE(f.Button1->Visible());
+        EXPECT_EQ(f.resultLabel->Caption(), "TERRIBLE !");
+        EXPECT_TRUE(f.redoButton->Visible());
+        EXPECT_EQ(f.redoButton->Caption(), "YOU MUST REDO THIS EXERCISE");
+        EXPECT_FALSE(f.backButton->Visible());
         afterTerrible = ReadAllLines(run.Main().Program().UsersFile(), false);
-        Click(f.MarkButton);
+        Click(f.redoButton);
         // Item 1 again, on a clean screen.
         EXPECT_EQ(f.St().CurrentItem, 1);
         EXPECT_EQ(test::RecordLines(), 0);
-        EXPECT_TRUE(f.Edit2->Visible());
-        EXPECT_EQ(f.Edit1->Text(), "I ___ a student.");
+        EXPECT_TRUE(f.answerBox->Visible());
+        EXPECT_EQ(f.promptBox->Text(), "I ___ a student.");
         Answer(f, "am");
         Answer(f, "are");
-        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
-        EXPECT_FALSE(f.MarkButton->Visible());
-        ASSERT_TRUE(f.Button1->Visible());
-        Click(f.Button1);
+        EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
+        EXPECT_FALSE(f.redoButton->Visible());
+        ASSERT_TRUE(f.backButton->Visible());
+        Click(f.backButton);
     });
     EXPECT_EQ(afterTerrible, (std::vector<std::string>{"**Max*", "BL1##ex3#1#"}));
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Max*", "BL1##ex3#5#"}));
@@ -318,24 +318,24 @@ TEST(Journey, AnInvalidExerciseChosenFromTheSpinBoxesShowsTheMessageAndBackLeave
     ProgramRun run;
     run.Prepare("e2e_course.txt");
     run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Ida"); });
-    ClickArrow(run.Main().SpinEdit1, true);
-    ClickArrow(run.Main().SpinEdit2, true);
-    EXPECT_EQ(run.Main().SpinEdit2->Value(), 2);
+    ClickArrow(run.Main().blockBox, true);
+    ClickArrow(run.Main().exerciseBox, true);
+    EXPECT_EQ(run.Main().exerciseBox->Value(), 2);
     run.Choose([](ExerciseWindow& f) {
-        EXPECT_TRUE(f.Label1->Visible());
-        EXPECT_EQ(f.Label1->Caption(), "Sorry, You have chosen an invalid block:");
-        EXPECT_EQ(f.Label1->FontColour(), Maroon);
-        EXPECT_EQ(f.Label2->Caption(), "exercise # 2 in block # 2");
-        EXPECT_EQ(f.Label2->FontColour(), Maroon);
-        EXPECT_FALSE(f.HintButton->Visible());
-        EXPECT_FALSE(f.Edit2->Visible());
-        ASSERT_TRUE(f.Button1->Visible());
-        Click(f.Button1);
+        EXPECT_TRUE(f.titleLabel->Visible());
+        EXPECT_EQ(f.titleLabel->Caption(), "Sorry, You have chosen an invalid block:");
+        EXPECT_EQ(f.titleLabel->FontColour(), Maroon);
+        EXPECT_EQ(f.exampleLabel->Caption(), "exercise # 2 in block # 2");
+        EXPECT_EQ(f.exampleLabel->FontColour(), Maroon);
+        EXPECT_FALSE(f.hintButton->Visible());
+        EXPECT_FALSE(f.answerBox->Visible());
+        ASSERT_TRUE(f.backButton->Visible());
+        Click(f.backButton);
     });
     EXPECT_TRUE(run.Main().isVisible());
     // Nothing was recorded, and the chooser goes on.
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Ida*"}));
-    ClickArrow(run.Main().SpinEdit2, false);
+    ClickArrow(run.Main().exerciseBox, false);
     EXPECT_EQ(run.Main().Chosen.CurrentExercise, 1);
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
@@ -345,17 +345,17 @@ TEST(Journey, StartingWithoutTheLibraryFileShowsTheEmergencyPanelAndExitCloses) 
     run.Prepare("e2e_course.txt", false);
     run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Eve"); });
     MainWindow& m = run.Main();
-    EXPECT_TRUE(m.EmergencyPanel->Visible());
-    EXPECT_EQ(m.EmergencyLabel1->Caption(), "CAN'T FIND A FILE:");
-    EXPECT_EQ(m.EmergencyLabel2->Caption(), "bivbx11.dll");
-    EXPECT_EQ(m.EmergencyLabel3->Caption(), "press EXIT");
-    EXPECT_FALSE(m.SpinEdit1->Visible());
-    EXPECT_FALSE(m.SpinEdit2->Visible());
+    EXPECT_TRUE(m.emergencyPanel->Visible());
+    EXPECT_EQ(m.missingTitleLabel->Caption(), "CAN'T FIND A FILE:");
+    EXPECT_EQ(m.missingFilesLabel->Caption(), "bivbx11.dll");
+    EXPECT_EQ(m.pressExitLabel->Caption(), "press EXIT");
+    EXPECT_FALSE(m.blockBox->Visible());
+    EXPECT_FALSE(m.exerciseBox->Visible());
     EXPECT_EQ(run.ResultsText(), "");
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Eve*"}));
-    ASSERT_TRUE(m.Button1->Visible());
-    EXPECT_EQ(m.Button1->Caption(), "EXIT");
-    Click(m.Button1);
+    ASSERT_TRUE(m.exitButton->Visible());
+    EXPECT_EQ(m.exitButton->Caption(), "EXIT");
+    Click(m.exitButton);
     EXPECT_FALSE(m.isVisible());
 }
 

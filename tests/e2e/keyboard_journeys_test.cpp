@@ -66,29 +66,29 @@ std::vector<Panel*> SentencePanels() {
 void WorkWordOrder(ExerciseWindow& f, Way way) {
     ASSERT_EQ(f.St().ExerciseType, 5);
     bool first = true;
-    for (int guard = 0; guard < 10 && !f.MarkLabel->Visible(); ++guard) {
+    for (int guard = 0; guard < 10 && !f.resultLabel->Visible(); ++guard) {
         if (way == Way::Keys) {
             if (first) {
-                PressByKeys(f, f.CheckButton);
-                EXPECT_TRUE(f.NoLabel->Visible());
+                PressByKeys(f, f.checkButton);
+                EXPECT_TRUE(f.wrongLabel->Visible());
             }
             for (Panel* p : SentencePanels()) {
                 PlaceByKeys(f, p);
             }
-            PressByKeys(f, f.CheckButton);
+            PressByKeys(f, f.checkButton);
         } else {
             if (first) {
-                Click(f.CheckButton);
-                EXPECT_TRUE(f.NoLabel->Visible());
+                Click(f.checkButton);
+                EXPECT_TRUE(f.wrongLabel->Visible());
             }
             int x = 5;
             for (Panel* p : SentencePanels()) {
-                test::DragPanel(p, f.NestPanel, {x, 5});
+                test::DragPanel(p, f.nest, {x, 5});
                 x += p->Width() + 4;
             }
-            Click(f.CheckButton);
+            Click(f.checkButton);
         }
-        ASSERT_FALSE(f.NoLabel->Visible());
+        ASSERT_FALSE(f.wrongLabel->Visible());
         first = false;
     }
 }
@@ -103,7 +103,7 @@ void WorkSynonyms(ExerciseWindow& f, Way way) {
             PlaceByKeys(f, test::Controls().WordPanel[i]);
             PlaceByKeys(f, test::Controls().WordPanel[n + i]);
         }
-        PressByKeys(f, f.CheckButton);
+        PressByKeys(f, f.checkButton);
     } else {
         // Rows below the words lying where they were scattered.
         const int band = (f.H() + 11) / 23;
@@ -115,9 +115,9 @@ void WorkSynonyms(ExerciseWindow& f, Way way) {
             test::DragPanel(test::Controls().WordPanel[i], f.Client(), {centre + 100, y});
             test::DragPanel(test::Controls().WordPanel[n + i], f.Client(), {centre - 200, y});
         }
-        Click(f.CheckButton);
+        Click(f.checkButton);
     }
-    ASSERT_FALSE(f.NoLabel->Visible());
+    ASSERT_FALSE(f.wrongLabel->Visible());
 }
 
 struct Outcome {
@@ -133,7 +133,7 @@ Outcome WorkExercise(int exercise, Way way) {
     run.Prepare("keyboard_course.txt");
     run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Ann"); });
     for (int k = 1; k < exercise; ++k) {
-        ClickArrow(run.Main().SpinEdit2, true);
+        ClickArrow(run.Main().exerciseBox, true);
     }
     Outcome out;
     run.Choose([&](ExerciseWindow& f) {
@@ -142,12 +142,12 @@ Outcome WorkExercise(int exercise, Way way) {
         } else {
             WorkSynonyms(f, way);
         }
-        out.grade = f.MarkLabel->Caption();
+        out.grade = f.resultLabel->Caption();
         out.records = test::RecordLines();
         if (way == Way::Keys) {
-            PressByKeys(f, f.Button1);
+            PressByKeys(f, f.backButton);
         } else {
-            Click(f.Button1);
+            Click(f.backButton);
         }
     });
     out.users = run.UsersLines();

@@ -27,7 +27,7 @@ std::string SizeName(QSize s) {
 
 void ChooseAnn(UsersDialog& d) {
     Click(ProgramRun::RowButton(d, "Ann", true));
-    Click(d.Button1);
+    Click(d.startButton);
 }
 
 // The results window exists, is shown, stands for the window Owner (it is kept above it) and
@@ -54,18 +54,18 @@ TEST(ResultsWindowInFront, TheReportAndTheRiddleAreActiveAndStayInFrontAfterBack
         // The report of block 1 in the chooser.
         ExpectResultsInFrontOf(run, &run.Main());
 
-        ClickArrow(run.Main().SpinEdit2, true);
-        ClickArrow(run.Main().SpinEdit2, true);
+        ClickArrow(run.Main().exerciseBox, true);
+        ClickArrow(run.Main().exerciseBox, true);
         run.Choose([&run](ExerciseWindow& f) {
-            Retype(f.Edit2, "am");
-            PressEnter(f.Edit2);
+            Retype(f.answerBox, "am");
+            PressEnter(f.answerBox);
             EXPECT_EQ(run.ShownResults(), nullptr);
-            Retype(f.Edit2, "are");
-            PressEnter(f.Edit2);
+            Retype(f.answerBox, "are");
+            PressEnter(f.answerBox);
             // The block is complete: the riddle comes in front of the exercise window.
             ExpectResultsInFrontOf(run, &run.Exercise());
             EXPECT_TRUE(f.isVisible());
-            Click(f.Button1); // BACK
+            Click(f.backButton); // BACK
         });
         ExpectResultsInFrontOf(run, &run.Main());
         EXPECT_TRUE(run.Main().isVisible());
@@ -82,7 +82,7 @@ TEST(MainWindow, ClosingItLeavesNoWindowThatKeepsTheProgramRunning) {
         std::function<void(MainWindow&)> close;
     };
     const Way ways[] = {
-        {"EXIT", [](MainWindow& m) { Click(m.Button1); }},
+        {"EXIT", [](MainWindow& m) { Click(m.exitButton); }},
         {"title bar", [](MainWindow& m) { m.close(); }},
     };
     for (const QSize size : {Sizes[0], Sizes[2]}) {
@@ -122,7 +122,7 @@ TEST(MainWindow, EnterPressesTheFocusedButtonAndElsewhereChosen) {
         run.Prepare("e2e_course.txt");
         run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
         MainWindow& m = run.Main();
-        auto back = [](ExerciseWindow& f) { Click(f.Button1); };
+        auto back = [](ExerciseWindow& f) { Click(f.backButton); };
         // A key goes where the focus is, as in the running program.
         auto press = [&m](Qt::Key key) {
             QTest::keyClick(m.focusWidget() != nullptr ? m.focusWidget() : &m, key);
@@ -132,18 +132,18 @@ TEST(MainWindow, EnterPressesTheFocusedButtonAndElsewhereChosen) {
         run.Choose(back, [&press] { press(Qt::Key_Return); });
         run.Choose(back, [&press] { press(Qt::Key_Return); });
         // CHOSEN focused by Tab: Enter opens the exercise.
-        TabTo(m, m.Button2);
+        TabTo(m, m.chosenButton);
         run.Choose(back, [&press] { press(Qt::Key_Return); });
         // The spin box focused by a click, or no control focused: Enter is CHOSEN.
-        ClickArrow(m.SpinEdit2, true);
-        ASSERT_EQ(m.focusWidget(), m.SpinEdit2);
+        ClickArrow(m.exerciseBox, true);
+        ASSERT_EQ(m.focusWidget(), m.exerciseBox);
         run.Choose(back, [&press] { press(Qt::Key_Enter); });
         EXPECT_EQ(m.Chosen.CurrentExercise, 2);
         m.setFocus();
         run.Choose(back, [&m] { QTest::keyClick(&m, Qt::Key_Return); });
 
         // EXIT focused: Enter ends the program and opens nothing.
-        TabTo(m, m.Button1);
+        TabTo(m, m.exitButton);
         press(Qt::Key_Return);
         QTest::qWait(50);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -166,7 +166,7 @@ TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
         ProgramRun run;
         run.Prepare("e2e_course.txt");
         run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
-        SpinBox* block = run.Main().SpinEdit1;
+        SpinBox* block = run.Main().blockBox;
         ASSERT_EQ(block->MaxValue(), 4);
         struct Step {
             const char* what;
@@ -232,18 +232,18 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         run.Prepare("e2e_course.txt");
         run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Kate"); }, size);
         MainWindow& m = run.Main();
-        SpinBox* block = m.SpinEdit1;
-        SpinBox* exercise = m.SpinEdit2;
+        SpinBox* block = m.blockBox;
+        SpinBox* exercise = m.exerciseBox;
         // Every key goes where the focus is, as in the running program.
         auto press = [&m](int key, Qt::KeyboardModifiers modifiers = {}) {
             QWidget* w = m.focusWidget() != nullptr ? m.focusWidget() : &m;
             QTest::keyClick(w, static_cast<Qt::Key>(key), modifiers);
         };
-        ASSERT_EQ(FocusedControl(m), m.Button2) << "CHOSEN holds the keyboard at start";
+        ASSERT_EQ(FocusedControl(m), m.chosenButton) << "CHOSEN holds the keyboard at start";
 
         // Tab goes CHOSEN, EXIT, the block box, the exercise box and round again; Shift+Tab
         // back the same way.
-        const std::vector<QWidget*> order{m.Button1, block, exercise, m.Button2};
+        const std::vector<QWidget*> order{m.exitButton, block, exercise, m.chosenButton};
         for (QWidget* next : order) {
             press(Qt::Key_Tab);
             EXPECT_EQ(FocusedControl(m), next) << next->objectName().toStdString();
@@ -253,7 +253,7 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
             EXPECT_EQ(FocusedControl(m), *it) << (*it)->objectName().toStdString();
         }
         press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(FocusedControl(m), m.Button2);
+        EXPECT_EQ(FocusedControl(m), m.chosenButton);
 
         // The block box: Up and Down step as for a learner who clicked it; a typed digit
         // changes nothing, as after a click.
@@ -305,14 +305,14 @@ TEST(MainWindow, ChosenWithARequiredFileMissingOpensNothing) {
         run.Prepare("e2e_course.txt", false);
         run.Start([](UsersDialog& d) { ProgramRun::NewLearner(d, "Eve"); }, size);
         MainWindow& m = run.Main();
-        ASSERT_TRUE(m.EmergencyPanel->Visible());
-        Click(m.Button2);
+        ASSERT_TRUE(m.emergencyPanel->Visible());
+        Click(m.chosenButton);
         QTest::keyClick(&m, Qt::Key_Return);
         QTest::qWait(50);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(run.Exercise().isVisible());
-        EXPECT_TRUE(m.EmergencyPanel->Visible());
-        EXPECT_EQ(m.EmergencyLabel2->Caption(), "bivbx11.dll");
+        EXPECT_TRUE(m.emergencyPanel->Visible());
+        EXPECT_EQ(m.missingFilesLabel->Caption(), "bivbx11.dll");
         EXPECT_TRUE(test::RecordedErrors().empty());
     }
 }

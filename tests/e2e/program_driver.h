@@ -132,7 +132,7 @@ class ProgramRun {
             auto* dialog = dynamic_cast<UsersDialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->objectName().toStdString();
             // The rows are listed by the dialog's activation, just after it shows.
-            ASSERT_TRUE(WaitFor([dialog] { return dialog->Label2->Visible(); }));
+            ASSERT_TRUE(WaitFor([dialog] { return dialog->remarkLabel->Visible(); }));
             answer(*dialog);
             if (dialog->isVisible()) {
                 ADD_FAILURE() << "the users dialog is still open";
@@ -141,7 +141,7 @@ class ProgramRun {
         });
         Main().resize(size);
         Main().show();
-        ASSERT_TRUE(WaitFor([this] { return Main().Button1->Visible(); }));
+        ASSERT_TRUE(WaitFor([this] { return Main().exitButton->Visible(); }));
     }
 
     MainWindow& Main() const { return *main_; }
@@ -157,7 +157,7 @@ class ProgramRun {
             ran = true;
             ASSERT_EQ(w, Main().ExistingExerciseWindow());
             ExerciseWindow& f = Exercise();
-            ASSERT_TRUE(WaitFor([&f] { return f.HintButton->Visible() || f.Label2->Visible(); }));
+            ASSERT_TRUE(WaitFor([&f] { return f.hintButton->Visible() || f.exampleLabel->Visible(); }));
             // Mouse gestures map points through the screen: let the window settle at its
             // maximized place first (its place unchanged for a while), so that press and
             // release see the same window position.
@@ -178,25 +178,25 @@ class ProgramRun {
         if (press) {
             press();
         } else {
-            Click(Main().Button2);
+            Click(Main().chosenButton);
         }
         EXPECT_TRUE(ran);
     }
 
     // Types a new learner's name in the users dialog and starts exercising.
     static void NewLearner(UsersDialog& d, const std::string& name) {
-        QTest::keyClicks(d.Edit1, QString::fromStdString(name));
-        PressEnter(d.Edit1);
-        EXPECT_TRUE(d.Button1->Visible());
-        Click(d.Button1);
+        QTest::keyClicks(d.nameBox, QString::fromStdString(name));
+        PressEnter(d.nameBox);
+        EXPECT_TRUE(d.startButton->Visible());
+        Click(d.startButton);
     }
 
     // Presses "That's me!" on the row of Name; Name must be listed.
     static Button* RowButton(UsersDialog& d, const std::string& name, bool thatsMe) {
         for (int i = 1; i <= d.UserCount && i <= MaxUserRows; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            if (d.UserPanels[k] != nullptr && d.UserPanels[k]->Caption() == name) {
-                return thatsMe ? d.ThatsMeButtons[k] : d.DeleteButtons[k];
+            if (d.userPanels[k] != nullptr && d.userPanels[k]->Caption() == name) {
+                return thatsMe ? d.thatsMeButtons[k] : d.eraseButtons[k];
             }
         }
         ADD_FAILURE() << name << " is not listed";

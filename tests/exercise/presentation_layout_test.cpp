@@ -45,7 +45,7 @@ TEST(PresentPairItemLayout, ALongPromptOnANarrowWindowPutsTheAnswerBoxOnTheRowBe
 }
 
 TEST(PresentPairItemLayout, NarrowWidthsFollowThePromptUntilTheWindowLimitsThem) {
-    // W = 760, P = 250: Edit1 Round(312.5) = 312 (halves to even), Edit2 Round(312 + 125).
+    // W = 760, P = 250: promptBox Round(312.5) = 312 (halves to even), answerBox Round(312 + 125).
     const PairItemLayout fit = PresentPairItemLayout(PairInput(760, 250));
     EXPECT_EQ(fit.edit1, (Rect{19, 132, 312, 24}));
     EXPECT_EQ(fit.label4.left, 331 + 10);

@@ -78,7 +78,7 @@ class MarkingWindowTest : public test::UsersFileTest {
         form_->resize(1024, 700);
         form_->show();
         EXPECT_TRUE(test::WaitFor([this] { return State().ItemCount == 2; }));
-        EXPECT_TRUE(form_->Button1->Visible());
+        EXPECT_TRUE(form_->backButton->Visible());
         return *form_;
     }
 
@@ -149,31 +149,31 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         }
         // What an exercise may leave on screen.
         for (QWidget* w :
-             std::initializer_list<QWidget*>{f.Edit1, f.Edit2, f.Memo1, f.Label4, f.HintButton,
-                                             f.NoLabel, f.ExtraInfo, f.CheckButton, f.NestPanel}) {
+             std::initializer_list<QWidget*>{f.promptBox, f.answerBox, f.memo, f.arrowLabel, f.hintButton,
+                                             f.wrongLabel, f.noteLabel, f.checkButton, f.nest}) {
             w->show();
         }
-        const int designedTop = f.MarkLabel->Top();
+        const int designedTop = f.resultLabel->Top();
 
         Finish(c.itemCount, c.mistakes);
 
         EXPECT_TRUE(test::RecordedErrors().empty());
-        EXPECT_EQ(f.MarkLabel->Caption(), c.caption);
-        EXPECT_TRUE(f.MarkLabel->isVisible());
-        EXPECT_EQ(f.MarkLabel->FontColour(), (Rgb{255, 0, 128}));
-        EXPECT_EQ(f.MarkLabel->Left(), Round((1024 - f.MarkLabel->Width()) / 2.0));
-        EXPECT_EQ(f.MarkButton->isVisible(), c.redo);
-        EXPECT_EQ(f.Button1->isVisible(), !c.redo);
+        EXPECT_EQ(f.resultLabel->Caption(), c.caption);
+        EXPECT_TRUE(f.resultLabel->isVisible());
+        EXPECT_EQ(f.resultLabel->FontColour(), (Rgb{255, 0, 128}));
+        EXPECT_EQ(f.resultLabel->Left(), Round((1024 - f.resultLabel->Width()) / 2.0));
+        EXPECT_EQ(f.redoButton->isVisible(), c.redo);
+        EXPECT_EQ(f.backButton->isVisible(), !c.redo);
         if (c.caption == "DIY! (do it yourself!)") {
-            EXPECT_EQ(f.MarkLabel->Bottom(), f.MarkButton->Top());
+            EXPECT_EQ(f.resultLabel->Bottom(), f.redoButton->Top());
         } else {
-            EXPECT_EQ(f.MarkLabel->Top(), designedTop);
+            EXPECT_EQ(f.resultLabel->Top(), designedTop);
         }
-        for (QWidget* w : {static_cast<QWidget*>(f.Edit1), static_cast<QWidget*>(f.Edit2),
-                           static_cast<QWidget*>(f.Memo1), static_cast<QWidget*>(f.Label4),
-                           static_cast<QWidget*>(f.HintButton), static_cast<QWidget*>(f.NoLabel),
-                           static_cast<QWidget*>(f.ExtraInfo), static_cast<QWidget*>(f.CheckButton),
-                           static_cast<QWidget*>(f.NestPanel)}) {
+        for (QWidget* w : {static_cast<QWidget*>(f.promptBox), static_cast<QWidget*>(f.answerBox),
+                           static_cast<QWidget*>(f.memo), static_cast<QWidget*>(f.arrowLabel),
+                           static_cast<QWidget*>(f.hintButton), static_cast<QWidget*>(f.wrongLabel),
+                           static_cast<QWidget*>(f.noteLabel), static_cast<QWidget*>(f.checkButton),
+                           static_cast<QWidget*>(f.nest)}) {
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
         }
         EXPECT_TRUE(wordPanel->isVisible());
@@ -200,7 +200,7 @@ TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
     Finish(2, 0);
     EXPECT_FALSE(Controls().SubEdit[2]->isVisible());
     EXPECT_FALSE(Controls().SubEdit[3]->isVisible());
-    EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
+    EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
 }
 
 TEST_F(MarkingWindowTest, NobodyChosenSeesTheGradeAndNothingIsStored) {
@@ -209,8 +209,8 @@ TEST_F(MarkingWindowTest, NobodyChosenSeesTheGradeAndNothingIsStored) {
     program_.ChooseLearner("");
     ExerciseWindow& f = Open(2);
     Finish(12, 3);
-    EXPECT_EQ(f.MarkLabel->Caption(), "WELL, WELL...");
-    EXPECT_TRUE(f.MarkLabel->isVisible());
+    EXPECT_EQ(f.resultLabel->Caption(), "WELL, WELL...");
+    EXPECT_TRUE(f.resultLabel->isVisible());
     EXPECT_EQ(UsersBytes(), before);
     EXPECT_EQ(results_.Window(), nullptr);
 }
@@ -291,10 +291,10 @@ TEST_F(MarkingWindowTest, AFailureKeepsEveryStoredMarkAndIsReported) {
         EXPECT_EQ(UsersBytes(), before);
         EXPECT_EQ(results_.Window(), nullptr);
         // The grade stays on screen with BACK to leave by.
-        EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
-        EXPECT_TRUE(f.MarkLabel->isVisible());
-        EXPECT_TRUE(f.Button1->isVisible());
-        EXPECT_TRUE(f.Button1->isEnabled());
+        EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
+        EXPECT_TRUE(f.resultLabel->isVisible());
+        EXPECT_TRUE(f.backButton->isVisible());
+        EXPECT_TRUE(f.backButton->isEnabled());
     }
 }
 
@@ -309,8 +309,8 @@ TEST_F(MarkingWindowTest, AMarkThatCannotBeRecordedIsReported) {
     EXPECT_EQ(test::RecordedErrors(),
               Lines{std::string(MarkNotRecordedMessage) + ": " + program_.UsersFile()});
     EXPECT_EQ(UsersBytes(), before);
-    EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
-    EXPECT_TRUE(f.Button1->isVisible());
+    EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
+    EXPECT_TRUE(f.backButton->isVisible());
 }
 
 TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {
@@ -319,16 +319,16 @@ TEST_F(MarkingWindowTest, FinishingTheLastExerciseByTypingStoresTheBlockMark) {
     ExerciseWindow& f = Open(2);
     // Both items of exercise 2 take the same answer, so their order does not matter.
     for (int item = 1; item <= 2; ++item) {
-        ASSERT_TRUE(f.Edit2->isVisible()) << item;
-        QTest::keyClick(f.Edit2, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f.Edit2, Qt::Key_Backspace);
-        QTest::keyClicks(f.Edit2, "The number.");
-        QTest::keyClick(f.Edit2, Qt::Key_Return);
+        ASSERT_TRUE(f.answerBox->isVisible()) << item;
+        QTest::keyClick(f.answerBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.answerBox, Qt::Key_Backspace);
+        QTest::keyClicks(f.answerBox, "The number.");
+        QTest::keyClick(f.answerBox, Qt::Key_Return);
     }
     EXPECT_TRUE(test::RecordedErrors().empty());
-    EXPECT_EQ(f.MarkLabel->Caption(), "VERY WELL");
-    EXPECT_TRUE(f.MarkLabel->isVisible());
-    EXPECT_FALSE(f.Edit2->isVisible());
+    EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
+    EXPECT_TRUE(f.resultLabel->isVisible());
+    EXPECT_FALSE(f.answerBox->isVisible());
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Bob*", "**Ann*", "bl1##^4^"}));
     ASSERT_NE(results_.Window(), nullptr);
     EXPECT_EQ(results_.Window()->ShownText(), RiddleOfBlock1("SILLY ANSWER: RAIN"));

@@ -46,7 +46,7 @@ class UsersDialogReachTest : public test::UsersFileTest {
         form_ = std::make_unique<UsersDialog>(program_);
         form_->SetOwnerLook(main_->size(), main_->font());
         form_->open();
-        EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
+        EXPECT_TRUE(test::WaitFor([this] { return form_->thatsMeButtons[1] != nullptr; }));
         QApplication::processEvents();
         return *form_;
     }
@@ -92,22 +92,22 @@ TEST_F(UsersDialogReachTest, EveryRowAndTheNameFieldCanBeReachedAtEverySize) {
             ASSERT_EQ(f.UserCount, users);
             for (int i = 1; i <= users; ++i) {
                 const auto k = static_cast<std::size_t>(i);
-                EXPECT_TRUE(Reachable(f.UserPanels[k])) << "row " << i;
-                EXPECT_TRUE(Reachable(f.ThatsMeButtons[k])) << "row " << i;
-                EXPECT_TRUE(Reachable(f.DeleteButtons[k])) << "row " << i;
+                EXPECT_TRUE(Reachable(f.userPanels[k])) << "row " << i;
+                EXPECT_TRUE(Reachable(f.thatsMeButtons[k])) << "row " << i;
+                EXPECT_TRUE(Reachable(f.eraseButtons[k])) << "row " << i;
             }
-            EXPECT_TRUE(Reachable(f.Edit1));
+            EXPECT_TRUE(Reachable(f.nameBox));
             if (users == TooManyUsersLimit) {
                 // Typed into and entered, the name field adds the learner.
-                QTest::keyClicks(f.Edit1, "Zoe");
-                QTest::keyClick(f.Edit1, Qt::Key_Return);
+                QTest::keyClicks(f.nameBox, "Zoe");
+                QTest::keyClick(f.nameBox, Qt::Key_Return);
                 EXPECT_EQ(program_.UserName, "Zoe");
             } else {
                 // The last row, brought into view, chooses its learner on a click.
-                ASSERT_TRUE(Reachable(f.ThatsMeButtons[MaxUserRows]));
-                QTest::mouseClick(f.ThatsMeButtons[MaxUserRows], Qt::LeftButton);
+                ASSERT_TRUE(Reachable(f.thatsMeButtons[MaxUserRows]));
+                QTest::mouseClick(f.thatsMeButtons[MaxUserRows], Qt::LeftButton);
                 EXPECT_EQ(program_.UserName, "User 10");
-                EXPECT_TRUE(Reachable(f.Button1));
+                EXPECT_TRUE(Reachable(f.startButton));
             }
             EXPECT_TRUE(test::RecordedErrors().empty());
             program_.UserName.clear();
@@ -126,7 +126,7 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
         UsersDialog& f = Open(width, height);
         ASSERT_EQ(f.UserCount, 2);
         for (int i = 1; i <= 2; ++i) {
-            Panel* panel = f.UserPanels[static_cast<std::size_t>(i)];
+            Panel* panel = f.userPanels[static_cast<std::size_t>(i)];
             const QFontMetrics fm(panel->font());
             SCOPED_TRACE(panel->Caption());
             EXPECT_GE(panel->Height(), fm.ascent() + fm.descent() + 2 * panel->BevelsWidth());
@@ -143,7 +143,7 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
             }
             EXPECT_GT(below, 0);
         }
-        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(f.Edit1);
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(f.nameBox);
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text(QAccessible::Name).toStdString(), "your name");
         form_.reset();
@@ -152,13 +152,13 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
 
 // Where the dialog's controls stand and how large they are.
 std::vector<QRect> Layout(UsersDialog& f) {
-    std::vector<QRect> places{QRect(QPoint(), f.size()), f.Label1->geometry(), f.Label2->geometry(),
-                              f.Edit1->geometry()};
+    std::vector<QRect> places{QRect(QPoint(), f.size()), f.titleLabel->geometry(), f.remarkLabel->geometry(),
+                              f.nameBox->geometry()};
     for (int i = 1; i <= f.UserCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        places.push_back(f.UserPanels[k]->geometry());
-        places.push_back(f.ThatsMeButtons[k]->geometry());
-        places.push_back(f.DeleteButtons[k]->geometry());
+        places.push_back(f.userPanels[k]->geometry());
+        places.push_back(f.thatsMeButtons[k]->geometry());
+        places.push_back(f.eraseButtons[k]->geometry());
     }
     return places;
 }
@@ -184,28 +184,28 @@ TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOut
         UsersDialog& f = Open(c.expected.width(), c.expected.height());
         ASSERT_EQ(f.size(),
                   QSize(Round(0.75 * c.expected.width()), Round(0.75 * c.expected.height())));
-        const bool typing = f.Edit1->isEnabled();
+        const bool typing = f.nameBox->isEnabled();
         if (typing) {
-            QTest::keyClicks(f.Edit1, "Jo");
+            QTest::keyClicks(f.nameBox, "Jo");
         }
         f.FitToMainWindow(c.granted);
         EXPECT_EQ(Layout(f), fresh);
         if (typing) {
-            EXPECT_EQ(f.Edit1->Text(), "Jo");
-            EXPECT_FALSE(f.Edit1->hasSelectedText());
+            EXPECT_EQ(f.nameBox->Text(), "Jo");
+            EXPECT_FALSE(f.nameBox->hasSelectedText());
         }
         form_.reset();
     }
     // Greeted: the dialog keeps its size and places.
     WriteUsers(Users(1));
     UsersDialog& f = Open(1366, 768);
-    QTest::mouseClick(f.ThatsMeButtons[1], Qt::LeftButton);
-    ASSERT_TRUE(f.Button1->Visible());
+    QTest::mouseClick(f.thatsMeButtons[1], Qt::LeftButton);
+    ASSERT_TRUE(f.startButton->Visible());
     const QSize size = f.size();
-    const QRect start = f.Button1->geometry();
+    const QRect start = f.startButton->geometry();
     f.FitToMainWindow(QSize(1000, 600));
     EXPECT_EQ(f.size(), size);
-    EXPECT_EQ(f.Button1->geometry(), start);
+    EXPECT_EQ(f.startButton->geometry(), start);
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 
@@ -225,10 +225,10 @@ TEST_F(UsersDialogReachTest, AFailedFirstReadLeavesThePromptReadyToBeTypedOver) 
         ASSERT_TRUE(test::WaitFor([] { return !test::RecordedErrors().empty(); }));
         EXPECT_TRUE(test::RecordedErrors()[0].ends_with(users)) << test::RecordedErrors()[0];
         EXPECT_EQ(f.UserCount, 0);
-        EXPECT_EQ(f.Edit1->Text(), NewUserPrompt);
-        EXPECT_EQ(f.Edit1->selectedText().toStdString(), NewUserPrompt);
-        QTest::keyClicks(f.Edit1, "D");
-        EXPECT_EQ(f.Edit1->Text(), "D");
+        EXPECT_EQ(f.nameBox->Text(), NewUserPrompt);
+        EXPECT_EQ(f.nameBox->selectedText().toStdString(), NewUserPrompt);
+        QTest::keyClicks(f.nameBox, "D");
+        EXPECT_EQ(f.nameBox->Text(), "D");
         form_.reset();
     }
 }

@@ -40,7 +40,7 @@ class UsersDialogTest : public test::UsersFileTest {
     UsersDialog& Open() {
         form_ = std::make_unique<UsersDialog>(program_);
         form_->open();
-        EXPECT_TRUE(test::WaitFor([this] { return form_->ThatsMeButtons[1] != nullptr; }));
+        EXPECT_TRUE(test::WaitFor([this] { return form_->thatsMeButtons[1] != nullptr; }));
         return *form_;
     }
 
@@ -57,18 +57,18 @@ class UsersDialogTest : public test::UsersFileTest {
     std::vector<std::string> ShownRows() const {
         std::vector<std::string> rows;
         for (int i = 1; i <= MaxUserRows; ++i) {
-            const Panel* p = form_->UserPanels[static_cast<std::size_t>(i)];
+            const Panel* p = form_->userPanels[static_cast<std::size_t>(i)];
             if (p != nullptr && p->Visible()) {
                 rows.push_back(p->Caption());
-                EXPECT_TRUE(RowButton("ThatsMe" + IntToStr(i))->Visible());
-                EXPECT_TRUE(RowButton("Delete" + IntToStr(i))->Visible());
+                EXPECT_TRUE(RowButton("thatsMeButton" + IntToStr(i))->Visible());
+                EXPECT_TRUE(RowButton("eraseButton" + IntToStr(i))->Visible());
             }
         }
         return rows;
     }
     void TypeNameAndEnter(const std::string& name) const {
-        QTest::keyClicks(form_->Edit1, QString::fromStdString(name));
-        QTest::keyClick(form_->Edit1, Qt::Key_Return);
+        QTest::keyClicks(form_->nameBox, QString::fromStdString(name));
+        QTest::keyClick(form_->nameBox, Qt::Key_Return);
     }
 
     std::unique_ptr<UsersDialog> form_;
@@ -89,28 +89,28 @@ TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
     UsersDialog& f = Open();
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student A", "Student B"}));
     EXPECT_EQ(f.UserCount, 2);
-    EXPECT_FALSE(RowButton("ThatsMe3")->Visible());
-    EXPECT_EQ(RowButton("ThatsMe1")->Caption(), "That's me!");
-    EXPECT_EQ(RowButton("Delete2")->Caption(), "Erase this user");
+    EXPECT_FALSE(RowButton("thatsMeButton3")->Visible());
+    EXPECT_EQ(RowButton("thatsMeButton1")->Caption(), "That's me!");
+    EXPECT_EQ(RowButton("eraseButton2")->Caption(), "Erase this user");
     // Assistive technology reads a row as the learner's name.
-    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(f.UserPanels[2]);
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(f.userPanels[2]);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->role(), QAccessible::StaticText);
     EXPECT_EQ(row->text(QAccessible::Name), "Student B");
 
     // 808 x 573 with no main window: the title a fiftieth of the height down, centred.
-    EXPECT_EQ(f.Label1->Caption(), "Introduce yourself please");
-    EXPECT_EQ(f.Label1->Top(), 11);
-    EXPECT_NEAR(f.Label1->Left() + f.Label1->Width() / 2.0, 404, 1);
-    const Panel* p1 = f.UserPanels[1];
-    const Panel* p2 = f.UserPanels[2];
-    EXPECT_EQ(p1->Top(), f.Label1->Top() + 3 * f.Label1->Height());
+    EXPECT_EQ(f.titleLabel->Caption(), "Introduce yourself please");
+    EXPECT_EQ(f.titleLabel->Top(), 11);
+    EXPECT_NEAR(f.titleLabel->Left() + f.titleLabel->Width() / 2.0, 404, 1);
+    const Panel* p1 = f.userPanels[1];
+    const Panel* p2 = f.userPanels[2];
+    EXPECT_EQ(p1->Top(), f.titleLabel->Top() + 3 * f.titleLabel->Height());
     EXPECT_EQ(p2->Top(), Round(p1->Top() + 2.5 * p1->Height()));
     EXPECT_EQ(p1->Left(), 40);
     for (int i = 1; i <= 2; ++i) {
-        const Panel* p = f.UserPanels[static_cast<std::size_t>(i)];
-        Button* me = RowButton("ThatsMe" + IntToStr(i));
-        Button* del = RowButton("Delete" + IntToStr(i));
+        const Panel* p = f.userPanels[static_cast<std::size_t>(i)];
+        Button* me = RowButton("thatsMeButton" + IntToStr(i));
+        Button* del = RowButton("eraseButton" + IntToStr(i));
         EXPECT_EQ(me->Left(), p->Right() + 5);
         EXPECT_EQ(me->Top(), Round(p->Top() + p->Height() / 2.0 - me->Height() / 2.0));
         EXPECT_EQ(del->Left(), me->Right() + 3);
@@ -118,14 +118,14 @@ TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
         EXPECT_EQ(del->Height(), me->Height());
     }
     // The name field under the last row, with the prompt selected and the thanks line below.
-    EXPECT_EQ(f.Edit1->Top(), Round(p2->Top() + 2.5 * p2->Height()));
-    EXPECT_EQ(f.Edit1->Left(), 40);
-    EXPECT_EQ(f.Edit1->Width(), 404);
-    EXPECT_EQ(f.Edit1->Text(), NewUserPrompt);
-    EXPECT_TRUE(f.Edit1->Enabled());
-    EXPECT_EQ(f.Edit1->selectedText().toStdString(), NewUserPrompt);
-    EXPECT_TRUE(f.Label2->Visible());
-    EXPECT_EQ(f.Label2->Top(), f.Edit1->Bottom());
+    EXPECT_EQ(f.nameBox->Top(), Round(p2->Top() + 2.5 * p2->Height()));
+    EXPECT_EQ(f.nameBox->Left(), 40);
+    EXPECT_EQ(f.nameBox->Width(), 404);
+    EXPECT_EQ(f.nameBox->Text(), NewUserPrompt);
+    EXPECT_TRUE(f.nameBox->Enabled());
+    EXPECT_EQ(f.nameBox->selectedText().toStdString(), NewUserPrompt);
+    EXPECT_TRUE(f.remarkLabel->Visible());
+    EXPECT_EQ(f.remarkLabel->Top(), f.nameBox->Bottom());
 }
 
 TEST_F(UsersDialogTest, AMissingUsersFileIsCreatedEmpty) {
@@ -133,46 +133,46 @@ TEST_F(UsersDialogTest, AMissingUsersFileIsCreatedEmpty) {
     ASSERT_TRUE(FileExists(program_.UsersFile()));
     EXPECT_EQ(UsersBytes(), "");
     EXPECT_TRUE(ShownRows().empty());
-    EXPECT_EQ(f.Edit1->Top(), f.Label1->Top() + 3 * f.Label1->Height());
-    EXPECT_TRUE(f.Edit1->Enabled());
+    EXPECT_EQ(f.nameBox->Top(), f.titleLabel->Top() + 3 * f.titleLabel->Height());
+    EXPECT_TRUE(f.nameBox->Enabled());
 }
 
 TEST_F(UsersDialogTest, MoreThanSixUsersDisableTheNameField) {
     WriteUsers(Users(7));
     UsersDialog& f = Open();
     EXPECT_EQ(ShownRows().size(), 7u);
-    EXPECT_EQ(f.Edit1->Text(), TooManyText);
-    EXPECT_FALSE(f.Edit1->Enabled());
-    EXPECT_EQ(f.Edit1->Colour(), (Rgb{255, 219, 219}));
-    EXPECT_FALSE(f.Label2->Visible());
-    const Panel* last = f.UserPanels[7];
-    EXPECT_EQ(f.Edit1->Top(), Round(last->Top() + 2.5 * last->Height()));
+    EXPECT_EQ(f.nameBox->Text(), TooManyText);
+    EXPECT_FALSE(f.nameBox->Enabled());
+    EXPECT_EQ(f.nameBox->Colour(), (Rgb{255, 219, 219}));
+    EXPECT_FALSE(f.remarkLabel->Visible());
+    const Panel* last = f.userPanels[7];
+    EXPECT_EQ(f.nameBox->Top(), Round(last->Top() + 2.5 * last->Height()));
 
     // Erasing one leaves six: the field comes back with the prompt, focused, in the
     // warning's colour.
-    Click("Delete3");
+    Click("eraseButton3");
     std::vector<std::string> expected = Users(7);
     expected.erase(expected.begin() + 4, expected.begin() + 6);
     EXPECT_EQ(UsersOnDisk(), expected);
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"User 1", "User 2", "User 4", "User 5",
                                                      "User 6", "User 7"}));
-    EXPECT_FALSE(f.UserPanels[7]->Visible());
-    EXPECT_TRUE(f.Edit1->Enabled());
-    EXPECT_EQ(f.Edit1->Text(), NewUserPrompt);
-    EXPECT_EQ(f.focusWidget(), f.Edit1);
-    EXPECT_EQ(f.Edit1->Colour(), (Rgb{255, 219, 219}));
-    EXPECT_TRUE(f.Label2->Visible());
+    EXPECT_FALSE(f.userPanels[7]->Visible());
+    EXPECT_TRUE(f.nameBox->Enabled());
+    EXPECT_EQ(f.nameBox->Text(), NewUserPrompt);
+    EXPECT_EQ(f.focusWidget(), f.nameBox);
+    EXPECT_EQ(f.nameBox->Colour(), (Rgb{255, 219, 219}));
+    EXPECT_TRUE(f.remarkLabel->Visible());
 }
 
 TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
     WriteUsers(Users(6));
     {
         UsersDialog& f = Open();
-        EXPECT_TRUE(f.Edit1->Enabled());
+        EXPECT_TRUE(f.nameBox->Enabled());
         TypeNameAndEnter("Seventh");
         EXPECT_EQ(program_.UserName, "Seventh");
-        EXPECT_TRUE(f.Button1->isVisible());
-        Click("Button1");
+        EXPECT_TRUE(f.startButton->isVisible());
+        Click("startButton");
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(f.result(), QDialog::Accepted);
     }
@@ -183,9 +183,9 @@ TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
     program_.UserName.clear();
     UsersDialog& f = Open();
     EXPECT_EQ(ShownRows().size(), 7u);
-    EXPECT_EQ(f.UserPanels[7]->Caption(), "Seventh");
-    EXPECT_EQ(f.Edit1->Text(), TooManyText);
-    EXPECT_FALSE(f.Edit1->Enabled());
+    EXPECT_EQ(f.userPanels[7]->Caption(), "Seventh");
+    EXPECT_EQ(f.nameBox->Text(), TooManyText);
+    EXPECT_FALSE(f.nameBox->Enabled());
 }
 
 // A row made by hand with a control character in its header: the learner is the header chosen,
@@ -194,7 +194,7 @@ TEST_F(UsersDialogTest, ChoosingARowKeepsItsHeaderWhateverItHolds) {
     const std::string header("**An\0n*", 7);
     dir_.WriteRaw("qu_users.txt", "**Bob*\r\n" + header + "\r\n");
     Open();
-    Click("ThatsMe2");
+    Click("thatsMeButton2");
     EXPECT_EQ(program_.UserHeader, header);
     EXPECT_EQ(program_.UserName, std::string("An\0n", 4));
 }
@@ -202,7 +202,7 @@ TEST_F(UsersDialogTest, ChoosingARowKeepsItsHeaderWhateverItHolds) {
 TEST_F(UsersDialogTest, ThatsMeMovesTheSectionToTheEndAndGreets) {
     WriteUsers(test::WorkedExample);
     UsersDialog& f = Open();
-    Click("ThatsMe1");
+    Click("thatsMeButton1");
     EXPECT_EQ(UsersOnDisk(),
               (std::vector<std::string>{"**Student B*", "BL1##ex1#3#", "**Student A*",
                                         "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
@@ -214,21 +214,21 @@ TEST_F(UsersDialogTest, ThatsMeMovesTheSectionToTheEndAndGreets) {
     EXPECT_EQ(program_.LastMark, "4");
 
     EXPECT_TRUE(ShownRows().empty());
-    EXPECT_FALSE(f.Edit1->isVisible());
-    EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, Student A!");
-    EXPECT_EQ(f.Label1->FontColour(), Red);
-    EXPECT_EQ(f.Label1->Top(), 191); // 573 / 3
-    EXPECT_NEAR(f.Label1->Left() + f.Label1->Width() / 2.0, 404, 1);
-    EXPECT_EQ(f.Label2->Caption(), "Thank you, Student A...");
-    EXPECT_TRUE(f.Label2->isVisible());
-    EXPECT_EQ(f.helper->Caption(), HappyText);
-    EXPECT_TRUE(f.helper->isVisible());
-    EXPECT_EQ(f.helper->Top(), f.Label1->Bottom() + 2);
-    EXPECT_EQ(f.helper->FontColour(), Red);
-    EXPECT_TRUE(f.Button1->isVisible());
-    EXPECT_EQ(f.Button1->Top(), 430); // 0.75 x 573 = 429.75
-    EXPECT_EQ(f.Button1->Left(), Round((808 - f.Button1->Width()) / 2.0));
-    Click("Button1");
+    EXPECT_FALSE(f.nameBox->isVisible());
+    EXPECT_EQ(f.titleLabel->Caption(), "GOOD DAY, Student A!");
+    EXPECT_EQ(f.titleLabel->FontColour(), Red);
+    EXPECT_EQ(f.titleLabel->Top(), 191); // 573 / 3
+    EXPECT_NEAR(f.titleLabel->Left() + f.titleLabel->Width() / 2.0, 404, 1);
+    EXPECT_EQ(f.remarkLabel->Caption(), "Thank you, Student A...");
+    EXPECT_TRUE(f.remarkLabel->isVisible());
+    EXPECT_EQ(f.cheerLabel->Caption(), HappyText);
+    EXPECT_TRUE(f.cheerLabel->isVisible());
+    EXPECT_EQ(f.cheerLabel->Top(), f.titleLabel->Bottom() + 2);
+    EXPECT_EQ(f.cheerLabel->FontColour(), Red);
+    EXPECT_TRUE(f.startButton->isVisible());
+    EXPECT_EQ(f.startButton->Top(), 430); // 0.75 x 573 = 429.75
+    EXPECT_EQ(f.startButton->Left(), Round((808 - f.startButton->Width()) / 2.0));
+    Click("startButton");
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(program_.UserName, "Student A");
 }
@@ -255,8 +255,8 @@ TEST_F(UsersDialogTest, TheHelperLineFollowsTheLastMarkAndTheDrawnNumber) {
         WriteUsers({"**Kate*", "bl1##^3^", c.lastLine, "**Tom*", "BL1##ex1#5#"});
         test::PinnedRandom pinned({c.drawn});
         Open();
-        Click("ThatsMe1");
-        EXPECT_EQ(form_->helper->Caption(), c.helper);
+        Click("thatsMeButton1");
+        EXPECT_EQ(form_->cheerLabel->Caption(), c.helper);
         EXPECT_EQ(program_.UserName, "Kate");
     }
 }
@@ -265,16 +265,16 @@ TEST_F(UsersDialogTest, ANewNameIsAppendedAndGreeted) {
     WriteUsers({"**Kate*", "BL1##ex1#5#"});
     UsersDialog& f = Open();
     // The prompt is selected, so typing replaces it.
-    QTest::keyClicks(f.Edit1, "New Pupil ");
-    EXPECT_EQ(f.Edit1->Text(), "New Pupil ");
-    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    QTest::keyClicks(f.nameBox, "New Pupil ");
+    EXPECT_EQ(f.nameBox->Text(), "New Pupil ");
+    QTest::keyClick(f.nameBox, Qt::Key_Return);
     EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*", "BL1##ex1#5#", "**New Pupil *"}));
     EXPECT_EQ(program_.UserName, "New Pupil ");
-    EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, New Pupil !");
-    EXPECT_EQ(f.helper->Caption(), HappyText);
+    EXPECT_EQ(f.titleLabel->Caption(), "GOOD DAY, New Pupil !");
+    EXPECT_EQ(f.cheerLabel->Caption(), HappyText);
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(ShownRows().empty());
-    EXPECT_FALSE(f.Edit1->isVisible());
+    EXPECT_FALSE(f.nameBox->isVisible());
 }
 
 // A pasted text is written as one header line the program finds again: line breaks, other
@@ -298,13 +298,13 @@ TEST_F(UsersDialogTest, APastedNameIsWrittenAsOneHeaderLine) {
         program_.UserName.clear();
         UsersDialog& f = Open();
         QApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(f.Edit1, Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        QTest::keyClick(f.nameBox, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(f.nameBox, Qt::Key_Return);
         EXPECT_EQ(UsersOnDisk(), c.after);
         EXPECT_EQ(program_.UserName, c.userName);
         EXPECT_EQ(f.isVisible(), !c.userName.empty());
         if (!c.userName.empty()) {
-            EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, " + c.userName + "!");
+            EXPECT_EQ(f.titleLabel->Caption(), "GOOD DAY, " + c.userName + "!");
         }
     }
 }
@@ -312,17 +312,17 @@ TEST_F(UsersDialogTest, APastedNameIsWrittenAsOneHeaderLine) {
 TEST_F(UsersDialogTest, EscapeDoesNotCloseTheDialog) {
     WriteUsers({"**Kate*"});
     UsersDialog& f = Open();
-    QTest::keyClick(f.Edit1, Qt::Key_Escape);
+    QTest::keyClick(f.nameBox, Qt::Key_Escape);
     QTest::keyClick(&f, Qt::Key_Escape);
     QTest::qWait(50);
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Kate"}));
     // After the greeting too, only START EXERCISING closes it.
-    Click("ThatsMe1");
+    Click("thatsMeButton1");
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(program_.UserName, "Kate");
-    Click("Button1");
+    Click("startButton");
     EXPECT_FALSE(f.isVisible());
 }
 
@@ -340,19 +340,19 @@ TEST_F(UsersDialogTest, EnterPressesTheFocusedButton) {
         ASSERT_NE(f.focusWidget(), nullptr) << "tabbing to " << name;
         ASSERT_EQ(f.focusWidget()->objectName().toStdString(), name);
     };
-    tabTo("Delete2");
+    tabTo("eraseButton2");
     QTest::keyClick(f.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*"}));
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Kate"}));
     EXPECT_TRUE(f.isVisible());
 
-    tabTo("ThatsMe1");
+    tabTo("thatsMeButton1");
     QTest::keyClick(f.focusWidget(), Qt::Key_Enter);
     EXPECT_EQ(program_.UserName, "Kate");
-    EXPECT_EQ(f.Label1->Caption(), "GOOD DAY, Kate!");
+    EXPECT_EQ(f.titleLabel->Caption(), "GOOD DAY, Kate!");
 
     // The greeting gives START EXERCISING the focus.
-    ASSERT_EQ(f.focusWidget(), f.Button1);
+    ASSERT_EQ(f.focusWidget(), f.startButton);
     QTest::keyClick(f.focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(program_.UserName, "Kate");
@@ -364,15 +364,15 @@ TEST_F(UsersDialogTest, EnterOnThePromptOrAnEmptyFieldClosesWithNobodyChosen) {
         WriteUsers({"**Kate*"});
         UsersDialog& f = Open();
         if (emptied) {
-            QTest::keyClick(f.Edit1, Qt::Key_Backspace);
-            EXPECT_EQ(f.Edit1->Text(), "");
+            QTest::keyClick(f.nameBox, Qt::Key_Backspace);
+            EXPECT_EQ(f.nameBox->Text(), "");
         }
-        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        QTest::keyClick(f.nameBox, Qt::Key_Return);
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(program_.UserName, "");
         EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*"}));
         // Closing destroyed the rows.
-        EXPECT_EQ(RowButton("ThatsMe1"), nullptr);
+        EXPECT_EQ(RowButton("thatsMeButton1"), nullptr);
     }
 }
 
@@ -385,14 +385,14 @@ TEST_F(UsersDialogTest, NamesMatchOnlyTheirOwnHeader) {
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        {"ThatsMe2",
+        {"thatsMeButton2",
          {"**Student AB*", "BL1##ex1#4#", "**student a*", "bl1##^5^", "**Other*", "**Student A*",
           "BL1##ex1#2#"}},
-        {"ThatsMe1",
+        {"thatsMeButton1",
          {"**Student A*", "BL1##ex1#2#", "**student a*", "bl1##^5^", "**Other*", "**Student AB*",
           "BL1##ex1#4#"}},
-        {"Delete2", {"**Student AB*", "BL1##ex1#4#", "**student a*", "bl1##^5^", "**Other*"}},
-        {"Delete3", {"**Student AB*", "BL1##ex1#4#", "**Student A*", "BL1##ex1#2#", "**Other*"}},
+        {"eraseButton2", {"**Student AB*", "BL1##ex1#4#", "**student a*", "bl1##^5^", "**Other*"}},
+        {"eraseButton3", {"**Student AB*", "BL1##ex1#4#", "**Student A*", "BL1##ex1#2#", "**Other*"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -410,14 +410,14 @@ TEST_F(UsersDialogTest, ANameWithAStarIsChosenAndErasedByItsOwnRow) {
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        {"ThatsMe1", {"**Bob*", "BL1##ex1#2#", "**Ann*e*", "BL1##ex1#5#"}},
-        {"Delete1", {"**Bob*", "BL1##ex1#2#"}},
+        {"thatsMeButton1", {"**Bob*", "BL1##ex1#2#", "**Ann*e*", "BL1##ex1#5#"}},
+        {"eraseButton1", {"**Bob*", "BL1##ex1#2#"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         WriteUsers(file);
         Open();
-        EXPECT_EQ(form_->UserPanels[1]->Caption(), "Anne");
+        EXPECT_EQ(form_->userPanels[1]->Caption(), "Anne");
         Click(c.button);
         EXPECT_EQ(UsersOnDisk(), c.after);
     }
@@ -434,13 +434,13 @@ TEST_F(UsersDialogTest, ARowWithAnEmptyNameErasesAndChoosesOnlyItsOwnSection) {
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {"Delete2",
+        {"eraseButton2",
          {"**Ann*", "BL1##ex1#5#", "**", "bl2##^3^", "**Bob*", "BL1##ex2#4#"},
          {"Ann", "", "Bob"}},
-        {"Delete3",
+        {"eraseButton3",
          {"**Ann*", "BL1##ex1#5#", "****", "BL1##ex1#2#", "**Bob*", "BL1##ex2#4#"},
          {"Ann", "", "Bob"}},
-        {"ThatsMe2",
+        {"thatsMeButton2",
          {"**Ann*", "BL1##ex1#5#", "**", "bl2##^3^", "**Bob*", "BL1##ex2#4#", "****",
           "BL1##ex1#2#"},
          {}},
@@ -461,8 +461,8 @@ TEST_F(UsersDialogTest, OnlyTenRowsAreListedAndTheTenthCanBeChosen) {
     WriteUsers(Users(11));
     UsersDialog& f = Open();
     EXPECT_EQ(ShownRows().size(), 10u);
-    EXPECT_EQ(f.UserPanels[10]->Caption(), "User 10");
-    Click("ThatsMe10");
+    EXPECT_EQ(f.userPanels[10]->Caption(), "User 10");
+    Click("thatsMeButton10");
     std::vector<std::string> expected = Users(11);
     std::rotate(expected.begin() + 18, expected.begin() + 20, expected.end());
     EXPECT_EQ(UsersOnDisk(), expected);
@@ -472,11 +472,11 @@ TEST_F(UsersDialogTest, OnlyTenRowsAreListedAndTheTenthCanBeChosen) {
 TEST_F(UsersDialogTest, AHeaderWithNoNameLeavesOnlyTheCloseCommand) {
     WriteUsers({"***", "**Kate*"});
     UsersDialog& f = Open();
-    Click("ThatsMe1");
+    Click("thatsMeButton1");
     EXPECT_TRUE(ShownRows().empty());
-    EXPECT_FALSE(f.Edit1->isVisible());
-    EXPECT_FALSE(f.Button1->isVisible());
-    EXPECT_EQ(f.Label1->Caption(), "Introduce yourself please");
+    EXPECT_FALSE(f.nameBox->isVisible());
+    EXPECT_FALSE(f.startButton->isVisible());
+    EXPECT_EQ(f.titleLabel->Caption(), "Introduce yourself please");
     EXPECT_EQ(program_.UserName, "");
     // The row's own section moved to the end.
     EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*", "***"}));
@@ -488,7 +488,7 @@ TEST_F(UsersDialogTest, AFileThatCannotBeReplacedIsKeptAndTheDialogGoesOn) {
     WriteUsers(test::WorkedExample);
     const std::string before = UsersBytes();
     UsersDialog& f = Open();
-    for (const std::string button : {"ThatsMe1", "Delete2"}) {
+    for (const std::string button : {"thatsMeButton1", "eraseButton2"}) {
         SCOPED_TRACE(button);
         test::RecordedErrors().clear();
         SetFileFaultHook([](FileStep step, const std::string&) {
@@ -506,7 +506,7 @@ TEST_F(UsersDialogTest, AFileThatCannotBeReplacedIsKeptAndTheDialogGoesOn) {
     // With the fault gone the same click works.
     SetFileFaultHook({});
     test::RecordedErrors().clear();
-    Click("Delete1");
+    Click("eraseButton1");
     EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Student B*", "BL1##ex1#3#"}));
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student B"}));
     EXPECT_TRUE(test::RecordedErrors().empty());
@@ -522,7 +522,7 @@ TEST_F(UsersDialogTest, AFileThatCannotBeReplacedIsKeptAndTheDialogGoesOn) {
     EXPECT_EQ(test::RecordedErrors(), (std::vector<std::string>{"Disk full"}));
     EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Student B*", "BL1##ex1#3#"}));
     EXPECT_EQ(program_.UserName, "");
-    EXPECT_TRUE(f.Edit1->isVisible());
+    EXPECT_TRUE(f.nameBox->isVisible());
 }
 
 TEST_F(UsersDialogTest, AUsersFileThatCannotBeCreatedIsReportedAndTheDialogCloses) {
@@ -537,8 +537,8 @@ TEST_F(UsersDialogTest, AUsersFileThatCannotBeCreatedIsReportedAndTheDialogClose
     EXPECT_EQ(test::RecordedErrors(), (std::vector<std::string>{"Path not found"}));
     EXPECT_FALSE(FileExists(program_.UsersFile()));
     EXPECT_TRUE(form_->isVisible());
-    EXPECT_EQ(form_->Edit1->Text(), NewUserPrompt);
-    QTest::keyClick(form_->Edit1, Qt::Key_Return);
+    EXPECT_EQ(form_->nameBox->Text(), NewUserPrompt);
+    QTest::keyClick(form_->nameBox, Qt::Key_Return);
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(program_.UserName, "");
 }

@@ -87,7 +87,7 @@ class KeysReach : public ::testing::TestWithParam<QSize> {
         form_->show();
         form_->activateWindow();
         ASSERT_TRUE(
-            test::WaitFor([this] { return form_->HintButton->Visible() && Focused() != nullptr; }));
+            test::WaitFor([this] { return form_->hintButton->Visible() && Focused() != nullptr; }));
     }
 
     ExerciseWindow& F() { return *form_; }
@@ -127,18 +127,18 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, KeysReach,
 
 TEST_P(KeysReach, AltAndTheUnderlinedLetterPressHintCheckAndBack) {
     Open(TypeOne);
-    EXPECT_EQ(F().HintButton->text().toStdString(), "&HINT");
-    EXPECT_EQ(F().Button1->text().toStdString(), "&BACK");
-    EXPECT_EQ(F().CheckButton->text().toStdString(), "&check");
+    EXPECT_EQ(F().hintButton->text().toStdString(), "&HINT");
+    EXPECT_EQ(F().backButton->text().toStdString(), "&BACK");
+    EXPECT_EQ(F().checkButton->text().toStdString(), "&check");
     // The captions read and measured stay as they were.
-    EXPECT_EQ(F().HintButton->Caption(), "HINT");
-    EXPECT_EQ(AccessibleName(F().HintButton), "HINT");
+    EXPECT_EQ(F().hintButton->Caption(), "HINT");
+    EXPECT_EQ(AccessibleName(F().hintButton), "HINT");
 
-    ASSERT_EQ(Focused(), F().Edit2);
+    ASSERT_EQ(Focused(), F().answerBox);
     Key(Qt::Key_H, Qt::AltModifier);
-    ASSERT_TRUE(test::WaitFor([this] { return F().Edit2->Text() == "I walked home."; }));
+    ASSERT_TRUE(test::WaitFor([this] { return F().answerBox->Text() == "I walked home."; }));
     // The keys stay in the answer box, so Enter gives the hinted answer.
-    EXPECT_EQ(Focused(), F().Edit2);
+    EXPECT_EQ(Focused(), F().answerBox);
 
     Key(Qt::Key_B, Qt::AltModifier);
     EXPECT_TRUE(test::WaitFor([this] { return !F().isVisible(); }));
@@ -147,7 +147,7 @@ TEST_P(KeysReach, AltAndTheUnderlinedLetterPressHintCheckAndBack) {
 TEST_P(KeysReach, TabGoesOverNamedVisibleControlsOnlyAndNeverToHint) {
     Open(TypeOne);
     const std::vector<QWidget*> stops = TabRound();
-    EXPECT_EQ(stops, (std::vector<QWidget*>{F().Edit2, F().Button1}));
+    EXPECT_EQ(stops, (std::vector<QWidget*>{F().answerBox, F().backButton}));
     for (QWidget* w : stops) {
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_FALSE(AccessibleName(w).empty()) << w->objectName().toStdString();
@@ -158,79 +158,79 @@ TEST_P(KeysReach, TabGoesOverNamedVisibleControlsOnlyAndNeverToHint) {
 
 TEST_P(KeysReach, TabLeavesTheMemoAndCtrlEnterChecksIt) {
     Open(Memo);
-    ASSERT_EQ(Focused(), F().Memo1);
-    const std::string before = F().Memo1->Text();
+    ASSERT_EQ(Focused(), F().memo);
+    const std::string before = F().memo->Text();
     Key(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), F().CheckButton);
-    EXPECT_EQ(F().Memo1->Text(), before) << "Tab wrote into the memo";
+    EXPECT_EQ(Focused(), F().checkButton);
+    EXPECT_EQ(F().memo->Text(), before) << "Tab wrote into the memo";
     Key(Qt::Key_Tab, Qt::ShiftModifier);
-    ASSERT_EQ(Focused(), F().Memo1);
+    ASSERT_EQ(Focused(), F().memo);
 
     // Enter starts a new line; Ctrl+Enter checks.
-    QTest::keyClick(F().Memo1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(F().Memo1, QStringLiteral("I walked home."));
+    QTest::keyClick(F().memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(F().memo, QStringLiteral("I walked home."));
     Key(Qt::Key_Return);
-    EXPECT_EQ(F().Memo1->LineCount(), 2);
+    EXPECT_EQ(F().memo->LineCount(), 2);
     EXPECT_EQ(F().St().CurrentSubExercise, 1);
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(F().St().CurrentSubExercise, 2) << "Ctrl+Enter did not check the section";
-    EXPECT_EQ(Focused(), F().Memo1);
-    EXPECT_EQ(AccessibleName(F().Memo1), "answer");
+    EXPECT_EQ(Focused(), F().memo);
+    EXPECT_EQ(AccessibleName(F().memo), "answer");
 }
 
 TEST_P(KeysReach, ThePhraseListIsReadOnlyNamedAndPassedByTab) {
     Open(PhraseList);
-    ASSERT_EQ(Focused(), F().Edit2);
-    EXPECT_TRUE(F().Memo1->isReadOnly());
-    EXPECT_EQ(AccessibleName(F().Memo1), "phrase list");
-    const std::string list = F().Memo1->Text();
+    ASSERT_EQ(Focused(), F().answerBox);
+    EXPECT_TRUE(F().memo->isReadOnly());
+    EXPECT_EQ(AccessibleName(F().memo), "phrase list");
+    const std::string list = F().memo->Text();
     // While the keys are in the answer box, no caret blinks in the list: it looks the same
     // over more than one blink.
-    const QImage first = F().Memo1->viewport()->grab().toImage();
+    const QImage first = F().memo->viewport()->grab().toImage();
     QTest::qWait(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() * 3 / 4
                                                      : 400);
-    EXPECT_EQ(F().Memo1->viewport()->grab().toImage(), first);
+    EXPECT_EQ(F().memo->viewport()->grab().toImage(), first);
     Key(Qt::Key_Tab);
-    ASSERT_EQ(Focused(), F().Memo1);
+    ASSERT_EQ(Focused(), F().memo);
     Key(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), F().Button1);
-    EXPECT_EQ(F().Memo1->Text(), list) << "Tab wrote into the phrase list";
+    EXPECT_EQ(Focused(), F().backButton);
+    EXPECT_EQ(F().memo->Text(), list) << "Tab wrote into the phrase list";
     // Keys typed into the list change nothing.
-    F().Memo1->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(F().Memo1, QStringLiteral("xyz"));
-    EXPECT_EQ(F().Memo1->Text(), list);
+    F().memo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(F().memo, QStringLiteral("xyz"));
+    EXPECT_EQ(F().memo->Text(), list);
 
     // A memo of type 6 opened afterwards in the same window takes typing again.
     F().close();
     form_->St().CurrentExercise = Memo;
     form_->show();
-    ASSERT_TRUE(test::WaitFor([this] { return Focused() == F().Memo1; }));
-    EXPECT_FALSE(F().Memo1->isReadOnly());
-    EXPECT_EQ(AccessibleName(F().Memo1), "answer");
+    ASSERT_TRUE(test::WaitFor([this] { return Focused() == F().memo; }));
+    EXPECT_FALSE(F().memo->isReadOnly());
+    EXPECT_EQ(AccessibleName(F().memo), "answer");
 }
 
 TEST_P(KeysReach, AfterTheResultTheKeysAreOnTheButtonToPressNext) {
     Open(TypeOne);
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClicks(F().Edit2, QStringLiteral("I walked home."));
+        QTest::keyClicks(F().answerBox, QStringLiteral("I walked home."));
         Key(Qt::Key_Return);
     }
-    ASSERT_TRUE(F().MarkLabel->Visible());
-    EXPECT_EQ(Focused(), F().Button1);
-    EXPECT_EQ(F().NextButton(), F().Button1);
+    ASSERT_TRUE(F().resultLabel->Visible());
+    EXPECT_EQ(Focused(), F().backButton);
+    EXPECT_EQ(F().NextButton(), F().backButton);
 
     // A hinted synonym exercise must be redone: the keys are on the redo button.
     F().close();
     form_->St().CurrentExercise = Synonyms;
     form_->show();
-    ASSERT_TRUE(test::WaitFor([this] { return F().HintButton->Visible(); }));
+    ASSERT_TRUE(test::WaitFor([this] { return F().hintButton->Visible(); }));
     Key(Qt::Key_H, Qt::AltModifier);
     ASSERT_TRUE(test::WaitFor([this] { return F().St().HintUsed; }));
     Key(Qt::Key_C, Qt::AltModifier);
-    ASSERT_TRUE(test::WaitFor([this] { return F().MarkButton->Visible(); }));
-    EXPECT_EQ(Focused(), F().MarkButton);
-    EXPECT_EQ(F().NextButton(), F().MarkButton);
+    ASSERT_TRUE(test::WaitFor([this] { return F().redoButton->Visible(); }));
+    EXPECT_EQ(Focused(), F().redoButton);
+    EXPECT_EQ(F().NextButton(), F().redoButton);
     EXPECT_FALSE(AccessibleName(Focused()).empty());
 }
 
@@ -264,7 +264,7 @@ double ChangedShare(const QImage& a, const QImage& b) {
 
 TEST_P(KeysReach, AFocusedButtonLooksDifferentFromAnUnfocusedOne) {
     Open(WordOrder);
-    for (Button* button : {F().Button1, F().CheckButton, F().HintButton}) {
+    for (Button* button : {F().backButton, F().checkButton, F().hintButton}) {
         SCOPED_TRACE(button->Caption());
         F().Controls().WordPanel[1]->setFocus(Qt::TabFocusReason);
         ASSERT_FALSE(button->hasFocus());

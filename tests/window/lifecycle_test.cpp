@@ -55,13 +55,13 @@ class OpenedWindow {
     bool Open(int block, int exercise) {
         form->St().CurrentBlock = block;
         form->St().CurrentExercise = exercise;
-        form->Label1->SetCaption(NotActivated);
+        form->titleLabel->SetCaption(NotActivated);
         form->show();
-        return test::WaitFor([this] { return form->Label1->Caption() != NotActivated; });
+        return test::WaitFor([this] { return form->titleLabel->Caption() != NotActivated; });
     }
-    void Back() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+    void Back() { QTest::mouseClick(form->backButton, Qt::LeftButton); }
     bool Invalid() const {
-        return form->Label1->Caption() == "Sorry, You have chosen an invalid block:";
+        return form->titleLabel->Caption() == "Sorry, You have chosen an invalid block:";
     }
     // The labels standing on the window, designed ones included.
     int LabelCount() const {
@@ -85,9 +85,9 @@ TEST(ExerciseWindow, InvalidChoiceShowsTwoMaroonLinesCentredAndBackCloses) {
         OpenedWindow w("lifecycle_course.txt", c.base);
         ASSERT_TRUE(w.Open(2, 7));
         ExerciseWindow& f = *w.form;
-        EXPECT_EQ(f.Label1->Caption(), "Sorry, You have chosen an invalid block:");
-        EXPECT_EQ(f.Label2->Caption(), "exercise # 7 in block # 2");
-        for (Label* l : {f.Label1, f.Label2}) {
+        EXPECT_EQ(f.titleLabel->Caption(), "Sorry, You have chosen an invalid block:");
+        EXPECT_EQ(f.exampleLabel->Caption(), "exercise # 7 in block # 2");
+        for (Label* l : {f.titleLabel, f.exampleLabel}) {
             EXPECT_TRUE(l->Visible());
             EXPECT_FALSE(l->WordWrap());
             EXPECT_EQ(l->FontColour(), Maroon);
@@ -95,15 +95,15 @@ TEST(ExerciseWindow, InvalidChoiceShowsTwoMaroonLinesCentredAndBackCloses) {
             EXPECT_EQ(l->Width(), l->TextWidth()); // one line, sized to its text
             EXPECT_EQ(l->Left(), Round((W - l->Width()) / 2.0));
         }
-        EXPECT_EQ(f.Label1->Top(), Round(H / 3.0));
-        EXPECT_EQ(f.Label2->Top(), f.Label1->Top() + 2 * f.Label1->Height());
-        // Label2 has lost its aqua background for good.
-        EXPECT_FALSE(f.Label2->autoFillBackground());
+        EXPECT_EQ(f.titleLabel->Top(), Round(H / 3.0));
+        EXPECT_EQ(f.exampleLabel->Top(), f.titleLabel->Top() + 2 * f.titleLabel->Height());
+        // exampleLabel has lost its aqua background for good.
+        EXPECT_FALSE(f.exampleLabel->autoFillBackground());
         // Nothing of an exercise is set up.
-        EXPECT_FALSE(f.Edit2->Visible());
-        EXPECT_FALSE(f.HintButton->Visible());
-        EXPECT_FALSE(f.Label3->Visible());
-        EXPECT_TRUE(f.Button1->Visible());
+        EXPECT_FALSE(f.answerBox->Visible());
+        EXPECT_FALSE(f.hintButton->Visible());
+        EXPECT_FALSE(f.exampleCaption->Visible());
+        EXPECT_TRUE(f.backButton->Visible());
         w.Back();
         EXPECT_FALSE(f.isVisible());
         EXPECT_TRUE(test::RecordedErrors().empty());
@@ -158,13 +158,13 @@ TEST(ExerciseWindow, EveryBrokenRuleGivesTheInvalidChoiceMessage) {
         ASSERT_TRUE(w.Open(1, c.exercise));
         if (c.heading.empty()) {
             EXPECT_TRUE(w.Invalid());
-            EXPECT_EQ(w.form->Label2->Caption(),
+            EXPECT_EQ(w.form->exampleLabel->Caption(),
                       "exercise # " + IntToStr(c.exercise) + " in block # 1");
         } else {
-            EXPECT_EQ(w.form->Label1->Caption(), c.heading);
+            EXPECT_EQ(w.form->titleLabel->Caption(), c.heading);
         }
         EXPECT_TRUE(test::RecordedErrors().empty());
-        ASSERT_TRUE(w.form->Button1->Visible());
+        ASSERT_TRUE(w.form->backButton->Visible());
         w.Back();
         EXPECT_FALSE(w.form->isVisible());
     }
@@ -176,42 +176,42 @@ TEST(ExerciseWindow, ACountThatIsNoNumberIsReportedAndBackStillLeaves) {
     ASSERT_EQ(test::RecordedErrors().size(), 1u);
     EXPECT_EQ(test::RecordedErrors()[0], "'x' is not a valid integer value");
     EXPECT_FALSE(w.Invalid());
-    EXPECT_EQ(w.form->Label1->Caption(), "");
-    EXPECT_FALSE(w.form->Edit2->Visible());
-    ASSERT_TRUE(w.form->Button1->Visible());
+    EXPECT_EQ(w.form->titleLabel->Caption(), "");
+    EXPECT_FALSE(w.form->answerBox->Visible());
+    ASSERT_TRUE(w.form->backButton->Visible());
     w.Back();
     EXPECT_FALSE(w.form->isVisible());
 }
 
 TEST(ExerciseWindow, ActivationEmptiesTheMemoAndPlacesBack) {
     OpenedWindow w("lifecycle_course.txt");
-    w.form->Memo1->AddLine("left from before");
+    w.form->memo->AddLine("left from before");
     ASSERT_TRUE(w.Open(1, 7));
-    EXPECT_EQ(w.form->Memo1->Text(), "");
-    EXPECT_EQ(w.form->Button1->Width(), 128);
-    EXPECT_EQ(w.form->Button1->Top(), 569);  // 700 / 8 x 6.5 = 568.75
-    EXPECT_EQ(w.form->Button1->Left(), 832); // 1024 / 8 x 6.5
+    EXPECT_EQ(w.form->memo->Text(), "");
+    EXPECT_EQ(w.form->backButton->Width(), 128);
+    EXPECT_EQ(w.form->backButton->Top(), 569);  // 700 / 8 x 6.5 = 568.75
+    EXPECT_EQ(w.form->backButton->Left(), 832); // 1024 / 8 x 6.5
     EXPECT_EQ(w.form->St().WordPanelCount, 0);
 }
 
 // After an exercise that ended in a forced redo and was closed from the title bar (BACK
-// hidden, the redo button shown) and had no example (Label2 hidden), an invalid choice still
+// hidden, the redo button shown) and had no example (exampleLabel hidden), an invalid choice still
 // shows both lines, can be left by BACK, and offers no redo of the other exercise.
 TEST(ExerciseWindow, InvalidChoiceAfterAForcedRedoCanBeLeftByBack) {
     OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 7));
-    EXPECT_FALSE(w.form->Label2->Visible());
-    w.form->MarkButton->SetVisible(true);
-    w.form->Button1->SetVisible(false);
+    EXPECT_FALSE(w.form->exampleLabel->Visible());
+    w.form->redoButton->SetVisible(true);
+    w.form->backButton->SetVisible(false);
     w.form->close();
     ASSERT_FALSE(w.form->isVisible());
 
     ASSERT_TRUE(w.Open(2, 7));
     EXPECT_TRUE(w.Invalid());
-    EXPECT_TRUE(w.form->Label2->Visible());
-    EXPECT_EQ(w.form->Label2->Caption(), "exercise # 7 in block # 2");
-    EXPECT_FALSE(w.form->MarkButton->Visible());
-    ASSERT_TRUE(w.form->Button1->Visible());
+    EXPECT_TRUE(w.form->exampleLabel->Visible());
+    EXPECT_EQ(w.form->exampleLabel->Caption(), "exercise # 7 in block # 2");
+    EXPECT_FALSE(w.form->redoButton->Visible());
+    ASSERT_TRUE(w.form->backButton->Visible());
     w.Back();
     EXPECT_FALSE(w.form->isVisible());
 }
@@ -231,8 +231,8 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     EXPECT_EQ(w.form->Controls().SubEdit[3], f3.data());
 
     // The redo button, as the marking shows it after a failed attempt.
-    w.form->MarkButton->SetVisible(true);
-    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
+    w.form->redoButton->SetVisible(true);
+    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
     EXPECT_EQ(test::Child<LineEdit>(w.form, "Edits42"), f2.data());
     EXPECT_EQ(test::Child<LineEdit>(w.form, "Edits43"), f3.data());
     EXPECT_TRUE(f2->Visible());
@@ -256,8 +256,8 @@ TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
     const int before = w.LabelCount();
     w.Back();
     EXPECT_EQ(w.LabelCount(), before);
-    for (Label* l : {w.form->Label1, w.form->Label2, w.form->Label3, w.form->helper,
-                      w.form->Label4, w.form->NoLabel, w.form->MarkLabel, w.form->ExtraInfo}) {
+    for (Label* l : {w.form->titleLabel, w.form->exampleLabel, w.form->exampleCaption, w.form->measureLabel,
+                      w.form->arrowLabel, w.form->wrongLabel, w.form->resultLabel, w.form->noteLabel}) {
         EXPECT_EQ(test::Child<Label>(w.form, l->Name()), l);
     }
 }
@@ -307,8 +307,8 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
     EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
 
     // A redo builds them again, the old ones gone.
-    w.form->MarkButton->SetVisible(true);
-    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
+    w.form->redoButton->SetVisible(true);
+    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
     EXPECT_EQ(w.form->St().WordPanelCount, 3);
     EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
     EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
@@ -319,7 +319,7 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
         EXPECT_TRUE(w.form->Controls().WordPanel[i].isNull()) << i;
     }
-    EXPECT_TRUE(w.form->NestPanel->isHidden());
+    EXPECT_TRUE(w.form->nest->isHidden());
 }
 
 TEST(ExerciseWindow, EscapeClosesLikeBack) {
@@ -330,21 +330,21 @@ TEST(ExerciseWindow, EscapeClosesLikeBack) {
     QTest::keyClick(w.form, Qt::Key_Escape);
     EXPECT_FALSE(w.form->isVisible());
     EXPECT_TRUE(field.isNull());
-    EXPECT_FALSE(w.form->Edit2->Visible());
+    EXPECT_FALSE(w.form->answerBox->Visible());
 }
 
 TEST(ExerciseWindow, TypeSevenRedoFillsTheListAgain) {
     OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 3));
     const std::vector<std::string> list = {"a lot of", "at home"};
-    EXPECT_EQ(w.form->Memo1->Lines(), list);
-    EXPECT_TRUE(w.form->Memo1->Visible());
-    w.form->Memo1->DeleteLine(0); // struck during the attempt
-    w.form->MarkButton->SetVisible(true);
-    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
-    EXPECT_EQ(w.form->Memo1->Lines(), list);
-    EXPECT_EQ(w.form->Label1->Caption(), "Use a phrase from the list.");
-    EXPECT_FALSE(w.form->MarkButton->Visible());
+    EXPECT_EQ(w.form->memo->Lines(), list);
+    EXPECT_TRUE(w.form->memo->Visible());
+    w.form->memo->DeleteLine(0); // struck during the attempt
+    w.form->redoButton->SetVisible(true);
+    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
+    EXPECT_EQ(w.form->memo->Lines(), list);
+    EXPECT_EQ(w.form->titleLabel->Caption(), "Use a phrase from the list.");
+    EXPECT_FALSE(w.form->redoButton->Visible());
     EXPECT_EQ(w.form->St().ItemCount, 2);
 }
 
@@ -356,16 +356,16 @@ TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
     auto* l = new Label(w.form->Client(), "Record1");
     w.form->Controls().NumberLabel[1] = l;
     QPointer<Label> record(l);
-    w.form->MarkButton->SetVisible(true);
-    w.form->Button1->SetVisible(false);
-    QTest::mouseClick(w.form->MarkButton, Qt::LeftButton);
+    w.form->redoButton->SetVisible(true);
+    w.form->backButton->SetVisible(false);
+    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
     EXPECT_TRUE(record.isNull());
     EXPECT_EQ(w.form->St().CurrentItem, 1);
     EXPECT_EQ(w.form->St().MistakeCount, 0);
     EXPECT_EQ(w.form->St().ItemCount, 2);
-    EXPECT_EQ(w.form->Label1->Caption(), "Put the sentences into the past tense.");
-    EXPECT_TRUE(w.form->Label3->Visible());
-    EXPECT_TRUE(w.form->Button1->Visible());
+    EXPECT_EQ(w.form->titleLabel->Caption(), "Put the sentences into the past tense.");
+    EXPECT_TRUE(w.form->exampleCaption->Visible());
+    EXPECT_TRUE(w.form->backButton->Visible());
 }
 
 TEST(ExerciseWindow, ACountBeyondTheFormatGivesTheInvalidChoiceMessage) {
@@ -373,7 +373,7 @@ TEST(ExerciseWindow, ACountBeyondTheFormatGivesTheInvalidChoiceMessage) {
     OpenedWindow w("lifecycle_huge_count.txt");
     ASSERT_TRUE(w.Open(1, 1));
     EXPECT_TRUE(w.Invalid());
-    EXPECT_FALSE(w.form->Edit2->Visible());
+    EXPECT_FALSE(w.form->answerBox->Visible());
     w.Back();
     ASSERT_TRUE(w.Open(1, 2));
     EXPECT_FALSE(w.Invalid());

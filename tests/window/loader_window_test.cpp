@@ -36,9 +36,9 @@ class OpenedExercise {
         form->St().CurrentBlock = 1;
         form->St().CurrentExercise = exercise;
         form->resize(W, H);
-        form->Label1->SetCaption(NotActivated);
+        form->titleLabel->SetCaption(NotActivated);
         form->show();
-        opened = test::WaitFor([this] { return form->Label1->Caption() != NotActivated; });
+        opened = test::WaitFor([this] { return form->titleLabel->Caption() != NotActivated; });
     }
     ~OpenedExercise() {
         if (form->isVisible()) {
@@ -67,7 +67,7 @@ class OpenedExercise {
 TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
     OpenedExercise f(1);
     ASSERT_TRUE(f.opened);
-    Label* l1 = f->Label1;
+    Label* l1 = f->titleLabel;
     EXPECT_EQ(l1->Caption(), "Put the sentences into the past tense.");
     EXPECT_EQ(l1->FontColour(), (Rgb{255, 0, 128}));
     EXPECT_EQ(l1->FontSize(), 18);
@@ -77,8 +77,8 @@ TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
     EXPECT_EQ(l1->Top(), Round(H / 25.0));
     EXPECT_EQ(l1->Height(), l1->WrappedHeight(l1->Width()));
 
-    Label* l2 = f->Label2;
-    Label* l3 = f->Label3;
+    Label* l2 = f->exampleLabel;
+    Label* l3 = f->exampleCaption;
     EXPECT_EQ(l2->Caption(), " I go home. / I went home.  ");
     EXPECT_TRUE(l2->Visible());
     EXPECT_TRUE(l3->Visible());
@@ -96,39 +96,39 @@ TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
     EXPECT_TRUE(l2->WordWrap());
     EXPECT_EQ(f->St().LayoutY, l2->Bottom() + Round(H / 30.0));
     EXPECT_TRUE(f->St().HasExample);
-    EXPECT_TRUE(f->Button1->Visible());
+    EXPECT_TRUE(f->backButton->Visible());
 }
 
 TEST(LoaderWindow, WithoutAnExampleTheItemsStartUnderTheHeading) {
     OpenedExercise f(7);
     ASSERT_TRUE(f.opened);
-    EXPECT_EQ(f->Label1->Caption(), "Without an example");
-    EXPECT_FALSE(f->Label2->Visible());
-    EXPECT_FALSE(f->Label3->Visible());
-    EXPECT_EQ(f->St().LayoutY, f->Label1->Bottom() + Round(H / 30.0));
+    EXPECT_EQ(f->titleLabel->Caption(), "Without an example");
+    EXPECT_FALSE(f->exampleLabel->Visible());
+    EXPECT_FALSE(f->exampleCaption->Visible());
+    EXPECT_EQ(f->St().LayoutY, f->titleLabel->Bottom() + Round(H / 30.0));
 }
 
 TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
     OpenedExercise f(1);
     ASSERT_TRUE(f.opened);
-    EXPECT_EQ(f->HintButton->Width(),
-              Round(OpenedExercise::Measured(f->HintButton->font(), "HINT") * 1.2));
-    EXPECT_EQ(f->HintButton->Height(), f->Edit1->Height());
-    EXPECT_EQ(f->NoLabel->FontColour(), (Rgb{255, 0, 0}));
+    EXPECT_EQ(f->hintButton->Width(),
+              Round(OpenedExercise::Measured(f->hintButton->font(), "HINT") * 1.2));
+    EXPECT_EQ(f->hintButton->Height(), f->promptBox->Height());
+    EXPECT_EQ(f->wrongLabel->FontColour(), (Rgb{255, 0, 0}));
     // Type 1: the prompt box looks like text on the window.
-    EXPECT_EQ(f->Edit1->Colour(), (Rgb{f->palette().color(QPalette::Window).red(),
+    EXPECT_EQ(f->promptBox->Colour(), (Rgb{f->palette().color(QPalette::Window).red(),
                                        f->palette().color(QPalette::Window).green(),
                                        f->palette().color(QPalette::Window).blue()}));
 
-    Label* mark = f->MarkLabel;
+    Label* mark = f->resultLabel;
     EXPECT_EQ(mark->FontColour(), (Rgb{255, 0, 128}));
     EXPECT_EQ(mark->FontSize(), 18);
     EXPECT_EQ(mark->Caption(), "");
     EXPECT_FALSE(mark->Visible());
-    EXPECT_EQ(mark->Top(), f->Button1->Top());
-    EXPECT_EQ(mark->Height(), Round(f->Button1->Height() * 0.75));
+    EXPECT_EQ(mark->Top(), f->backButton->Top());
+    EXPECT_EQ(mark->Height(), Round(f->backButton->Height() * 0.75));
 
-    Button* redo = f->MarkButton;
+    Button* redo = f->redoButton;
     EXPECT_FALSE(redo->Visible());
     EXPECT_EQ(redo->font().pixelSize(), mark->font().pixelSize());
     EXPECT_EQ(redo->Width(), Round(OpenedExercise::Measured(redo->font(), redo->Caption()) * 1.2));
@@ -139,7 +139,7 @@ TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
 TEST(LoaderWindow, TypeSevenListStandsOnTheRightWithTheListLines) {
     OpenedExercise f(3);
     ASSERT_TRUE(f.opened);
-    Memo* memo = f->Memo1;
+    Memo* memo = f->memo;
     EXPECT_TRUE(memo->Visible());
     EXPECT_EQ(memo->Left(), Round(W / 4.0 * 3 - W / 40.0));
     EXPECT_EQ(memo->Top(), Round(H / 3.0));
@@ -177,20 +177,20 @@ TEST(LoaderWindow, TypeFourReadsEachFieldAnswerLine) {
 TEST(LoaderWindow, SynonymButtonsStackAboveBack) {
     OpenedExercise f(5);
     ASSERT_TRUE(f.opened);
-    Button* check = f->CheckButton;
-    Button* hint = f->HintButton;
+    Button* check = f->checkButton;
+    Button* hint = f->hintButton;
     EXPECT_TRUE(check->Visible());
     EXPECT_TRUE(hint->Visible());
     EXPECT_EQ(check->Width(), Round(OpenedExercise::Measured(check->font(), "check") * 1.2));
     EXPECT_EQ(check->Height(), hint->Height());
-    EXPECT_EQ(check->Left(), f->Button1->Left());
-    EXPECT_EQ(check->Top(), f->Button1->Top() - 2 * check->Height());
-    EXPECT_EQ(hint->Left(), f->Button1->Left());
+    EXPECT_EQ(check->Left(), f->backButton->Left());
+    EXPECT_EQ(check->Top(), f->backButton->Top() - 2 * check->Height());
+    EXPECT_EQ(hint->Left(), f->backButton->Left());
     EXPECT_EQ(hint->Top(), check->Top() - hint->Height() - 3);
-    EXPECT_FALSE(f->NoLabel->Visible());
-    EXPECT_EQ(f->NoLabel->Left(), f->Button1->Left());
-    EXPECT_EQ(f->NoLabel->Top(), hint->Top() - f->NoLabel->Height() - 3);
-    EXPECT_FALSE(f->ExtraInfo->Visible());
+    EXPECT_FALSE(f->wrongLabel->Visible());
+    EXPECT_EQ(f->wrongLabel->Left(), f->backButton->Left());
+    EXPECT_EQ(f->wrongLabel->Top(), hint->Top() - f->wrongLabel->Height() - 3);
+    EXPECT_FALSE(f->noteLabel->Visible());
     EXPECT_EQ(f->St().ItemCount, 0);
     EXPECT_EQ(f->St().CurrentItem, 1);
     EXPECT_FALSE(f->St().HintUsed);
@@ -201,10 +201,10 @@ TEST(LoaderWindow, SynonymButtonsStackAboveBack) {
 TEST(LoaderWindow, SectionsNumberedWithAGapAreRefusedAndBackLeaves) {
     OpenedExercise f(8);
     ASSERT_TRUE(f.opened);
-    EXPECT_EQ(f->Label1->Caption(), "Sorry, You have chosen an invalid block:");
+    EXPECT_EQ(f->titleLabel->Caption(), "Sorry, You have chosen an invalid block:");
     EXPECT_EQ(f->St().SubItemTotal, 0);
     EXPECT_TRUE(test::RecordedErrors().empty());
-    QTest::mouseClick(f->Button1, Qt::LeftButton);
+    QTest::mouseClick(f->backButton, Qt::LeftButton);
     EXPECT_FALSE(f->isVisible());
 }
 

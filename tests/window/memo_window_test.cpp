@@ -64,10 +64,10 @@ class MemoWindow : public ::testing::Test {
         form_->resize(1024, height);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
-        ASSERT_TRUE(test::WaitFor([this] { return form_->Memo1->Visible(); }));
+        ASSERT_TRUE(test::WaitFor([this] { return form_->memo->Visible(); }));
     }
 
-    Memo* TheMemo() const { return form_->Memo1; }
+    Memo* TheMemo() const { return form_->memo; }
 
     // Empties the memo and types Lines into it, Enter between them, as the learner would.
     void TypeLines(const std::vector<std::string>& lines) {
@@ -81,8 +81,8 @@ class MemoWindow : public ::testing::Test {
         }
     }
 
-    void ClickCheck() { QTest::mouseClick(form_->CheckButton, Qt::LeftButton); }
-    void ClickHint() { QTest::mouseClick(form_->HintButton, Qt::LeftButton); }
+    void ClickCheck() { QTest::mouseClick(form_->checkButton, Qt::LeftButton); }
+    void ClickHint() { QTest::mouseClick(form_->hintButton, Qt::LeftButton); }
 
     // The line of the memo's text cursor.
     int CursorLine() const { return TheMemo()->textCursor().blockNumber(); }
@@ -107,13 +107,13 @@ TEST_F(MemoWindow, ShowsTheSectionsPromptsBesideItsButtons) {
     EXPECT_TRUE(TheMemo()->WordWrap());
     EXPECT_EQ(form_->focusWidget(), TheMemo()) << "the learner types into the memo at once";
     EXPECT_EQ(TheMemo()->FontColour(), WindowText);
-    EXPECT_TRUE(form_->HintButton->Visible());
-    EXPECT_TRUE(form_->CheckButton->Visible());
-    EXPECT_FALSE(form_->NoLabel->Visible());
-    EXPECT_EQ(form_->HintButton->Left(), TheMemo()->Right() + 2);
-    EXPECT_EQ(form_->HintButton->Top(), TheMemo()->Top());
-    EXPECT_EQ(form_->CheckButton->Top(), form_->HintButton->Bottom() + 1);
-    EXPECT_EQ(form_->NoLabel->Top(), TheMemo()->Bottom());
+    EXPECT_TRUE(form_->hintButton->Visible());
+    EXPECT_TRUE(form_->checkButton->Visible());
+    EXPECT_FALSE(form_->wrongLabel->Visible());
+    EXPECT_EQ(form_->hintButton->Left(), TheMemo()->Right() + 2);
+    EXPECT_EQ(form_->hintButton->Top(), TheMemo()->Top());
+    EXPECT_EQ(form_->checkButton->Top(), form_->hintButton->Bottom() + 1);
+    EXPECT_EQ(form_->wrongLabel->Top(), TheMemo()->Bottom());
     EXPECT_GT(TheMemo()->Height(), 0);
 }
 
@@ -147,15 +147,15 @@ TEST_F(MemoWindow, LineBreaksMayFallAnywhereButNothingMayBeAddedOrLeftOut) {
         const ExerciseState& st = State();
         if (c.right) {
             EXPECT_FALSE(TheMemo()->Visible());
-            EXPECT_FALSE(form_->CheckButton->Visible());
-            EXPECT_FALSE(form_->HintButton->Visible());
-            EXPECT_FALSE(form_->NoLabel->Visible());
+            EXPECT_FALSE(form_->checkButton->Visible());
+            EXPECT_FALSE(form_->hintButton->Visible());
+            EXPECT_FALSE(form_->wrongLabel->Visible());
             EXPECT_EQ(st.CurrentItem, 2);
             EXPECT_EQ(st.CurrentSubExercise, 2);
             EXPECT_EQ(st.ItemCount, st.SubItemTotal) << "the whole exercise goes to the marking";
         } else {
             EXPECT_TRUE(TheMemo()->Visible());
-            EXPECT_TRUE(form_->NoLabel->Visible());
+            EXPECT_TRUE(form_->wrongLabel->Visible());
             EXPECT_EQ(TheMemo()->FontColour(), Red);
             EXPECT_EQ(st.AttemptCount, 1);
             EXPECT_EQ(st.CurrentItem, 0);
@@ -179,7 +179,7 @@ TEST_F(MemoWindow, AWrappedLineIsCheckedAsTheLinesItIsShownIn) {
     TypeLines({"She is here. He is there."});
     ASSERT_GT(TheMemo()->ShownLines().size(), 1u);
     ClickCheck();
-    EXPECT_FALSE(form_->NoLabel->Visible());
+    EXPECT_FALSE(form_->wrongLabel->Visible());
     EXPECT_EQ(State().CurrentSubExercise, 2);
 }
 
@@ -190,7 +190,7 @@ TEST_F(MemoWindow, TheFailingWrappedLineIsSelected) {
     const auto shown = TheMemo()->ShownLines();
     ASSERT_GT(shown.size(), 1u);
     ClickCheck();
-    ASSERT_TRUE(form_->NoLabel->Visible());
+    ASSERT_TRUE(form_->wrongLabel->Visible());
     // The selection holds one whole shown line, the one holding NOT.
     const std::string selected = TheMemo()->SelectedText();
     EXPECT_NE(selected.find("not"), std::string::npos) << selected;
@@ -201,10 +201,10 @@ TEST_F(MemoWindow, AnyKeyInTheMemoTakesTheRedAwayAndHidesNo) {
     Open(HereAndThere);
     ClickCheck(); // the prompts unchanged: wrong
     ASSERT_EQ(TheMemo()->FontColour(), Red);
-    ASSERT_TRUE(form_->NoLabel->Visible());
+    ASSERT_TRUE(form_->wrongLabel->Visible());
     QTest::keyClick(TheMemo(), Qt::Key_Down);
     EXPECT_EQ(TheMemo()->FontColour(), WindowText);
-    EXPECT_FALSE(form_->NoLabel->Visible());
+    EXPECT_FALSE(form_->wrongLabel->Visible());
 }
 
 TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
@@ -240,8 +240,8 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
     EXPECT_TRUE(TheMemo()->Visible());
     EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{"Tom was out."}));
     EXPECT_EQ(TheMemo()->FontColour(), WindowText);
-    EXPECT_TRUE(form_->CheckButton->Visible());
-    EXPECT_TRUE(form_->HintButton->Visible());
+    EXPECT_TRUE(form_->checkButton->Visible());
+    EXPECT_TRUE(form_->hintButton->Visible());
     EXPECT_GE(TheMemo()->Top(), st.LayoutY) << "the memo stands below the record";
 
     TypeLines({"Tom is out."});
@@ -252,8 +252,8 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
     EXPECT_EQ(c.NumberLabel[3]->Caption(), "2. ");
     EXPECT_EQ(st.MistakeCount, 2);
     // The hinted first record line forces a redo.
-    EXPECT_EQ(form_->MarkLabel->Caption(), "DIY! (do it yourself!)");
-    EXPECT_TRUE(form_->MarkButton->Visible());
+    EXPECT_EQ(form_->resultLabel->Caption(), "DIY! (do it yourself!)");
+    EXPECT_TRUE(form_->redoButton->Visible());
 }
 
 TEST_F(MemoWindow, AHintInALaterSectionLeavesTheFirstRecordLineUnhinted) {
@@ -268,8 +268,8 @@ TEST_F(MemoWindow, AHintInALaterSectionLeavesTheFirstRecordLineUnhinted) {
     EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Green);
     EXPECT_EQ(c.AnswerLabel[3]->FontColour(), HintColour);
     EXPECT_EQ(State().MistakeCount, 1);
-    EXPECT_NE(form_->MarkLabel->Caption(), "DIY! (do it yourself!)");
-    EXPECT_TRUE(form_->MarkLabel->Visible());
+    EXPECT_NE(form_->resultLabel->Caption(), "DIY! (do it yourself!)");
+    EXPECT_TRUE(form_->resultLabel->Visible());
 }
 
 TEST_F(MemoWindow, AKeyAfterTheHintTakesItsColourAway) {
@@ -288,10 +288,10 @@ TEST_F(MemoWindow, TwoWrongChecksThenARightOne) {
     TypeLines({"Ann is at home."});
     ClickCheck();
     EXPECT_EQ(st.AttemptCount, 2);
-    EXPECT_TRUE(form_->NoLabel->Visible());
+    EXPECT_TRUE(form_->wrongLabel->Visible());
     TypeLines({"Ann is at home.", "She is tired."});
     ClickCheck();
-    EXPECT_FALSE(form_->NoLabel->Visible());
+    EXPECT_FALSE(form_->wrongLabel->Visible());
     EXPECT_EQ(st.CurrentSubExercise, 2);
     EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{"Tom was out."}));
     EXPECT_EQ(st.AttemptCount, 0) << "each section starts afresh";
@@ -329,11 +329,11 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
         EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{words[k - 1]}));
         EXPECT_GT(TheMemo()->Height(), fourLines);
         EXPECT_GT(TheMemo()->Top(), State().LayoutY);
-        EXPECT_LE(form_->CheckButton->Bottom() - form_->ScrollPosition(), form_->H());
+        EXPECT_LE(form_->checkButton->Bottom() - form_->ScrollPosition(), form_->H());
         EXPECT_GE(TheMemo()->Top() - form_->ScrollPosition(), 0);
         TypeLines({words[k - 1]});
         ClickCheck();
-        ASSERT_FALSE(form_->NoLabel->Visible());
+        ASSERT_FALSE(form_->wrongLabel->Visible());
         EXPECT_EQ(st.CurrentItem, k);
         ASSERT_TRUE(Controls().NumberLabel[k]);
         EXPECT_EQ(Controls().NumberLabel[k]->Caption(), std::to_string(k) + ". ");
@@ -343,7 +343,7 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
     EXPECT_EQ(st.MistakeCount, 0);
     EXPECT_FALSE(TheMemo()->Visible());
     EXPECT_EQ(st.ItemCount, 10);
-    EXPECT_EQ(form_->MarkLabel->Caption(), "VERY WELL");
+    EXPECT_EQ(form_->resultLabel->Caption(), "VERY WELL");
 }
 
 TEST_F(MemoWindow, ASectionWithAVeryLongModelAnswerCanBePassed) {
@@ -351,7 +351,7 @@ TEST_F(MemoWindow, ASectionWithAVeryLongModelAnswerCanBePassed) {
     ClickHint();
     ASSERT_GT(TheMemo()->ShownLines().size(), 1u) << "the long answer wraps";
     ClickCheck();
-    EXPECT_FALSE(form_->NoLabel->Visible());
+    EXPECT_FALSE(form_->wrongLabel->Visible());
     EXPECT_FALSE(TheMemo()->Visible());
     EXPECT_EQ(State().CurrentSubExercise, 2);
 }
@@ -362,7 +362,7 @@ TEST_F(MemoWindow, AContinuationWithNoLineBeforeItStartsALineOfItsOwn) {
     ClickHint();
     EXPECT_EQ(TheMemo()->Lines(), (std::vector<std::string>{" and so it is.", "It is good."}));
     ClickCheck();
-    EXPECT_FALSE(form_->NoLabel->Visible());
+    EXPECT_FALSE(form_->wrongLabel->Visible());
     EXPECT_EQ(State().CurrentSubExercise, 2);
 }
 

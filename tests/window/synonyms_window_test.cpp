@@ -37,8 +37,8 @@ class SynonymsWindow : public test::WordPanelWindow {
     }
 
     Panel* WordPanelAt(int k) { return Controls().WordPanel[k]; }
-    void ClickCheck() { QTest::mouseClick(Form().CheckButton, Qt::LeftButton); }
-    void ClickHint() { QTest::mouseClick(Form().HintButton, Qt::LeftButton); }
+    void ClickCheck() { QTest::mouseClick(Form().checkButton, Qt::LeftButton); }
+    void ClickHint() { QTest::mouseClick(Form().hintButton, Qt::LeftButton); }
 
     // Drags both words of pair I into the row band that starts at Top.
     void DragPairToRow(int i, int top) {
@@ -51,7 +51,7 @@ TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
     ExerciseState& st = State();
     ClickHint();
     EXPECT_TRUE(st.HintUsed);
-    EXPECT_FALSE(Form().NoLabel->Visible());
+    EXPECT_FALSE(Form().wrongLabel->Visible());
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         Panel* first = WordPanelAt(i);
@@ -65,11 +65,11 @@ TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
     }
 
     ClickCheck();
-    EXPECT_FALSE(Form().NoLabel->Visible());
+    EXPECT_FALSE(Form().wrongLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 0);
     EXPECT_TRUE(st.HintUsed) << "the result forces a redo";
-    EXPECT_EQ(Form().MarkLabel->Caption(), "DIY! (do it yourself!)");
-    EXPECT_TRUE(Form().MarkButton->Visible());
+    EXPECT_EQ(Form().resultLabel->Caption(), "DIY! (do it yourself!)");
+    EXPECT_TRUE(Form().redoButton->Visible());
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(WordPanelAt(k)->Colour(), White);
@@ -86,11 +86,11 @@ TEST_F(SynonymsWindow, PairsDraggedOntoTheirRowsAreRightAndThenStayPut) {
     ASSERT_EQ(WordPanelAt(1)->Left(), SlovoLeft);
     ASSERT_EQ(WordPanelAt(4)->Right(), WordoRight);
     ClickCheck();
-    EXPECT_FALSE(Form().NoLabel->Visible());
+    EXPECT_FALSE(Form().wrongLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 0);
     EXPECT_FALSE(st.HintUsed);
-    EXPECT_EQ(Form().MarkLabel->Caption(), "VERY WELL");
-    EXPECT_FALSE(Form().MarkButton->Visible());
+    EXPECT_EQ(Form().resultLabel->Caption(), "VERY WELL");
+    EXPECT_FALSE(Form().redoButton->Visible());
 
     // A finished pair can no longer be dragged away.
     const Rect before = Place(WordPanelAt(1));
@@ -118,7 +118,7 @@ TEST_F(SynonymsWindow, APairOnePixelOffIsWrong) {
         Panel* moved = WordPanelAt(c.panel);
         moved->move(moved->Left() + c.dx, moved->Top() + c.dy);
         ClickCheck();
-        EXPECT_TRUE(Form().NoLabel->Visible());
+        EXPECT_TRUE(Form().wrongLabel->Visible());
         EXPECT_EQ(State().MistakeCount, 1);
         EXPECT_TRUE(AutomaticDrag(WordPanelAt(1))) << "dragging stays on";
     }
@@ -132,7 +132,7 @@ TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
     for (int check = 1; check <= 2; ++check) {
         SCOPED_TRACE(check);
         ClickCheck();
-        EXPECT_TRUE(Form().NoLabel->Visible());
+        EXPECT_TRUE(Form().wrongLabel->Visible());
         EXPECT_EQ(st.MistakeCount, check);
         for (int k = 1; k <= 4; ++k) {
             EXPECT_EQ(WordPanelAt(k)->Colour(), White) << k;
@@ -151,7 +151,7 @@ TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
     ASSERT_EQ(WordPanelAt(2)->Left(), SlovoLeft);
     ASSERT_EQ(WordPanelAt(4)->Top(), WordPanelAt(2)->Top());
     ClickCheck();
-    EXPECT_FALSE(Form().NoLabel->Visible());
+    EXPECT_FALSE(Form().wrongLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 3);
     for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(WordPanelAt(k)->Colour(), White) << k;
@@ -169,7 +169,7 @@ TEST_F(SynonymsWindow, AWordWithoutItsPartnerIsNeverARightPair) {
     EXPECT_EQ(WordPanelAt(2)->Top(), st.LayoutY + RowOffset[2]);
     EXPECT_EQ(WordPanelAt(3)->Top(), WordPanelAt(1)->Top());
     ClickCheck();
-    EXPECT_TRUE(Form().NoLabel->Visible());
+    EXPECT_TRUE(Form().wrongLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 1);
     EXPECT_EQ(WordPanelAt(1)->Colour(), White);
     EXPECT_EQ(WordPanelAt(2)->Colour(), White);
@@ -194,7 +194,7 @@ TEST_F(SynonymsWindow, AWordPickedUpBeforeARightCheckNoLongerMoves) {
     QTest::mouseRelease(WordPanelAt(1), Qt::LeftButton, {}, QPoint(3, 3));
     ASSERT_EQ(st.DragSource, 1);
     ClickCheck();
-    ASSERT_EQ(Form().MarkLabel->Caption(), "DIY! (do it yourself!)");
+    ASSERT_EQ(Form().resultLabel->Caption(), "DIY! (do it yourself!)");
     const QRect before = WordPanelAt(1)->geometry();
     ClickFreeSpot(QPoint(40, Form().H() - 40));
     EXPECT_EQ(WordPanelAt(1)->geometry(), before) << "the result's pairs stay where they were checked";

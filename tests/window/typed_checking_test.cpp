@@ -22,8 +22,8 @@ TEST_F(Typed, AlternativesOfTheAnswerListAreTriedInOrder) {
         Open(1);
         Answer(c.typed);
         EXPECT_EQ(State().CurrentItem, c.right ? 2 : 1);
-        EXPECT_EQ(F().NoLabel->Visible(), !c.right);
-        EXPECT_EQ(F().Edit2->FontColour(), c.right ? WindowText : Red);
+        EXPECT_EQ(F().wrongLabel->Visible(), !c.right);
+        EXPECT_EQ(F().answerBox->FontColour(), c.right ? WindowText : Red);
         TearDown();
     }
 }
@@ -51,16 +51,16 @@ TEST_F(Typed, TypographicCharactersMatchWhatAKeyboardGives) {
         // carries it as its text, as an input method or a compose key sends it.
         for (const QChar ch : QString::fromUtf8(c.typed)) {
             if (ch.unicode() < 0x80) {
-                QTest::keyClick(F().Edit2, static_cast<char>(ch.unicode()));
+                QTest::keyClick(F().answerBox, static_cast<char>(ch.unicode()));
             } else {
-                QTest::sendKeyEvent(QTest::Click, F().Edit2, Qt::Key_unknown, QString(ch),
+                QTest::sendKeyEvent(QTest::Click, F().answerBox, Qt::Key_unknown, QString(ch),
                                     Qt::NoModifier);
             }
         }
-        ASSERT_EQ(F().Edit2->text(), QString::fromUtf8(c.typed));
-        Enter(F().Edit2);
+        ASSERT_EQ(F().answerBox->text(), QString::fromUtf8(c.typed));
+        Enter(F().answerBox);
         EXPECT_EQ(State().CurrentItem, 2);
-        EXPECT_FALSE(F().NoLabel->Visible());
+        EXPECT_FALSE(F().wrongLabel->Visible());
         TearDown();
     }
 }
@@ -69,10 +69,10 @@ TEST_F(Typed, HintPutsTheModelAnswerInHintColour) {
     Open(1);
     Answer("much");
     ClickHint();
-    EXPECT_FALSE(F().NoLabel->Visible());
-    EXPECT_EQ(F().Edit2->Text(), "A LOT OF");
-    EXPECT_EQ(F().Edit2->FontColour(), HintColour);
-    EXPECT_EQ(F().focusWidget(), F().Edit2);
+    EXPECT_FALSE(F().wrongLabel->Visible());
+    EXPECT_EQ(F().answerBox->Text(), "A LOT OF");
+    EXPECT_EQ(F().answerBox->FontColour(), HintColour);
+    EXPECT_EQ(F().focusWidget(), F().answerBox);
 }
 
 // How item 1 of a file-order exercise is recorded after the learner's keys and clicks.
@@ -104,13 +104,13 @@ TEST_F(Typed, RecordColourAndCountFollowHowTheItemWent) {
                 Answer("goed");
                 break;
             case Key:
-                QTest::keyClick(F().Edit2, Qt::Key_End);
+                QTest::keyClick(F().answerBox, Qt::Key_End);
                 break;
             case Right:
                 Answer("went");
                 break;
             case EnterNow:
-                Enter(F().Edit2);
+                Enter(F().answerBox);
                 break;
             }
         }
@@ -123,9 +123,9 @@ TEST_F(Typed, RecordColourAndCountFollowHowTheItemWent) {
         EXPECT_EQ(Controls().NumberLabel[1]->Caption(), "1. ");
         EXPECT_EQ(State().MistakeCount, c.mistakes);
         // The next item starts afresh.
-        EXPECT_EQ(F().Edit1->Text(), "see");
-        EXPECT_EQ(F().Edit2->Text(), "");
-        EXPECT_EQ(F().Edit2->FontColour(), WindowText);
+        EXPECT_EQ(F().promptBox->Text(), "see");
+        EXPECT_EQ(F().answerBox->Text(), "");
+        EXPECT_EQ(F().answerBox->FontColour(), WindowText);
         EXPECT_EQ(State().AttemptCount, 0);
         TearDown();
     }
@@ -139,7 +139,7 @@ TEST_F(Typed, LastRightAnswerEndsTheExerciseAtOnce) {
     EXPECT_EQ(State().CurrentItem, State().ItemCount + 1);
     EXPECT_EQ(State().ItemCount, 3);
     // No further item was laid out: the last prompt still stands and no fourth line exists.
-    EXPECT_EQ(F().Edit1->Text(), "take");
+    EXPECT_EQ(F().promptBox->Text(), "take");
     EXPECT_NE(Controls().AnswerLabel[3], nullptr);
     EXPECT_EQ(Controls().NumberLabel[4], nullptr);
 
@@ -148,7 +148,7 @@ TEST_F(Typed, LastRightAnswerEndsTheExerciseAtOnce) {
     Answer("nonsense");
     EXPECT_EQ(State().CurrentItem, 4);
     EXPECT_EQ(State().AttemptCount, 0);
-    EXPECT_FALSE(F().NoLabel->Visible());
+    EXPECT_FALSE(F().wrongLabel->Visible());
     EXPECT_EQ(Controls().NumberLabel[4], nullptr);
 }
 
@@ -216,21 +216,21 @@ TEST_F(TypedFields, FieldPrefillAndExpectedAnswersComeFromTheItem) {
     EXPECT_EQ(State().SubAnswer[2], "*Tom is ten years old.*");
     EXPECT_EQ(State().SubAnswer[3], "*Ten.*");
     EXPECT_EQ(State().ItemSubAnswers[1], "^*Tom is ten years old.*^*Ten.*^");
-    EXPECT_EQ(Field(2)->Top(), F().Edit2->Bottom() + 1);
+    EXPECT_EQ(Field(2)->Top(), F().answerBox->Bottom() + 1);
     EXPECT_EQ(Field(3)->Top(), Field(2)->Bottom() + 1);
-    EXPECT_EQ(F().focusWidget(), F().Edit2);
+    EXPECT_EQ(F().focusWidget(), F().answerBox);
 }
 
 TEST_F(TypedFields, OnlyTheWrongFieldTurnsRed) {
     Open(4);
-    Retype(F().Edit2, "Tom is ten.");
+    Retype(F().answerBox, "Tom is ten.");
     QTest::keyClicks(Field(2), " ten years old.");
     Retype(Field(3), "Eleven.");
     Enter(Field(3));
     EXPECT_EQ(Field(3)->FontColour(), Red);
-    EXPECT_EQ(F().Edit2->FontColour(), WindowText);
+    EXPECT_EQ(F().answerBox->FontColour(), WindowText);
     EXPECT_EQ(Field(2)->FontColour(), WindowText);
-    EXPECT_TRUE(F().NoLabel->Visible());
+    EXPECT_TRUE(F().wrongLabel->Visible());
     EXPECT_EQ(State().AttemptCount, 1);
     EXPECT_EQ(State().CurrentItem, 1);
 
@@ -246,15 +246,15 @@ TEST_F(TypedFields, OnlyTheWrongFieldTurnsRed) {
 
 TEST_F(TypedFields, ArrowsMoveBetweenFieldsAndStopAtBothEnds) {
     Open(4);
-    Enter(F().Edit2); // all wrong: every box red
-    ASSERT_EQ(F().Edit2->FontColour(), Red);
+    Enter(F().answerBox); // all wrong: every box red
+    ASSERT_EQ(F().answerBox->FontColour(), Red);
     ASSERT_EQ(Field(3)->FontColour(), Red);
 
-    QTest::keyClick(F().Edit2, Qt::Key_Up);
-    EXPECT_EQ(F().focusWidget(), F().Edit2);
-    EXPECT_EQ(F().Edit2->FontColour(), WindowText);
+    QTest::keyClick(F().answerBox, Qt::Key_Up);
+    EXPECT_EQ(F().focusWidget(), F().answerBox);
+    EXPECT_EQ(F().answerBox->FontColour(), WindowText);
 
-    QTest::keyClick(F().Edit2, Qt::Key_Down);
+    QTest::keyClick(F().answerBox, Qt::Key_Down);
     EXPECT_EQ(F().focusWidget(), Field(2));
     QTest::keyClick(Field(2), Qt::Key_Down);
     EXPECT_EQ(F().focusWidget(), Field(3));
@@ -264,23 +264,23 @@ TEST_F(TypedFields, ArrowsMoveBetweenFieldsAndStopAtBothEnds) {
     QTest::keyClick(Field(3), Qt::Key_Up);
     EXPECT_EQ(F().focusWidget(), Field(2));
     QTest::keyClick(Field(2), Qt::Key_Up);
-    EXPECT_EQ(F().focusWidget(), F().Edit2);
+    EXPECT_EQ(F().focusWidget(), F().answerBox);
 }
 
 TEST_F(TypedFields, HintedFieldAfterTwoWrongTriesCountsTwice) {
     Open(4);
-    Enter(F().Edit2);
-    Enter(F().Edit2);
+    Enter(F().answerBox);
+    Enter(F().answerBox);
     ClickHint();
-    EXPECT_EQ(F().Edit2->Text(), "Tom is ten.");
+    EXPECT_EQ(F().answerBox->Text(), "Tom is ten.");
     EXPECT_EQ(Field(2)->Text(), "Tom is ten years old.");
     EXPECT_EQ(Field(3)->Text(), "Ten.");
     EXPECT_EQ(Field(3)->FontColour(), HintColour);
     // A key in the first box takes the hint colour from it alone.
-    QTest::keyClick(F().Edit2, Qt::Key_End);
-    EXPECT_EQ(F().Edit2->FontColour(), WindowText);
+    QTest::keyClick(F().answerBox, Qt::Key_End);
+    EXPECT_EQ(F().answerBox->FontColour(), WindowText);
     EXPECT_EQ(Field(2)->FontColour(), HintColour);
-    Enter(F().Edit2);
+    Enter(F().answerBox);
     ASSERT_EQ(State().CurrentItem, 2);
     EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), HintColour);
     EXPECT_EQ(State().MistakeCount, 2);
@@ -296,7 +296,7 @@ TEST_F(Typed, ChangeSpanThatIsNoNumberKeepsTheItemCurrent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Open(c.exercise);
-        EXPECT_EQ(F().Edit2->Text(), "He go home.");
+        EXPECT_EQ(F().answerBox->Text(), "He go home.");
         const int layoutY = State().LayoutY;
         for (int attempt = 0; attempt < 3; ++attempt) {
             Answer("He goes home.");
@@ -318,14 +318,14 @@ TEST_F(Typed, ChangeSpanThatIsNoNumberKeepsTheItemCurrent) {
 
 TEST_F(Typed, UsedListLinesAreStruckAndBlankLinesStay) {
     Open(8);
-    ASSERT_EQ(F().Memo1->Lines(),
+    ASSERT_EQ(F().memo->Lines(),
               (std::vector<std::string>{"a lot of", "", "in the end", "at home"}));
-    EXPECT_EQ(F().Edit2->Text(), "I have got many books.");
-    EXPECT_LE(F().Edit2->Right(), F().Memo1->Left());
-    EXPECT_LE(F().HintButton->Right(), F().Memo1->Left());
+    EXPECT_EQ(F().answerBox->Text(), "I have got many books.");
+    EXPECT_LE(F().answerBox->Right(), F().memo->Left());
+    EXPECT_LE(F().hintButton->Right(), F().memo->Left());
 
     Answer("I have got a lot of books.");
-    EXPECT_EQ(F().Memo1->Lines(), (std::vector<std::string>{"", "in the end", "at home"}));
+    EXPECT_EQ(F().memo->Lines(), (std::vector<std::string>{"", "in the end", "at home"}));
     EXPECT_EQ(Controls().PromptLabel[1]->Caption(), "I have got ");
     EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "a lot of");
     EXPECT_EQ(Controls().TailLabel[1]->Caption(), " books.");
@@ -336,8 +336,8 @@ TEST_F(Typed, UsedListLinesAreStruckAndBlankLinesStay) {
 
     // The second item taken from the hint: struck as well, and recorded as hinted.
     ClickHint();
-    Enter(F().Edit2);
-    EXPECT_EQ(F().Memo1->Lines(), (std::vector<std::string>{"", "in the end"}));
+    Enter(F().answerBox);
+    EXPECT_EQ(F().memo->Lines(), (std::vector<std::string>{"", "in the end"}));
     EXPECT_EQ(Controls().AnswerLabel[2]->Caption(), "at home");
     EXPECT_EQ(Controls().AnswerLabel[2]->FontColour(), HintColour);
     EXPECT_EQ(Controls().PromptLabel[2]->FontColour(), Red);
@@ -356,7 +356,7 @@ class TypedWords : public TypedWindow {
         }
         return panels;
     }
-    void CheckOrder() { QTest::mouseClick(F().CheckButton, Qt::LeftButton); }
+    void CheckOrder() { QTest::mouseClick(F().checkButton, Qt::LeftButton); }
 };
 
 TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
@@ -366,9 +366,9 @@ TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     ASSERT_EQ(panels.size(), 4u);
     ASSERT_EQ(panels[1]->Caption(), "had");
     ASSERT_EQ(panels[2]->Caption(), "had");
-    const Panel* nest = F().NestPanel;
+    const Panel* nest = F().nest;
     EXPECT_TRUE(nest->Visible());
-    EXPECT_TRUE(F().CheckButton->Visible());
+    EXPECT_TRUE(F().checkButton->Visible());
     // Panels 1 to 4 stand left to right in this order in one row; panel 4 ("tea") may stand
     // higher.
     auto standInRow = [&](const std::vector<int>& order, int top, int teaTop) {
@@ -381,7 +381,7 @@ TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     // She had had tea, the two "had" swapped, but "tea" one pixel above the nest.
     standInRow({0, 2, 1, 3}, nest->Top() + 2, nest->Top() - 1);
     CheckOrder();
-    EXPECT_TRUE(F().NoLabel->Visible());
+    EXPECT_TRUE(F().wrongLabel->Visible());
     EXPECT_EQ(State().AttemptCount, 1);
     EXPECT_EQ(State().CurrentItem, 1);
     EXPECT_EQ(Controls().WordPanel[4], panels[3]);

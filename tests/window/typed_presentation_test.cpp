@@ -12,9 +12,9 @@ using TypedLayout = TypedWindow;
 TEST_F(TypedLayout, EachRecordRowPushesTheNextItemDown) {
     Open(2);
     const int start = State().LayoutY;
-    EXPECT_EQ(F().Edit1->Text(), "go");
-    EXPECT_EQ(F().Edit1->Top(), start + Round(F().Edit1->Height() / 2.0));
-    EXPECT_EQ(F().focusWidget(), F().Edit2);
+    EXPECT_EQ(F().promptBox->Text(), "go");
+    EXPECT_EQ(F().promptBox->Top(), start + Round(F().promptBox->Height() / 2.0));
+    EXPECT_EQ(F().focusWidget(), F().answerBox);
 
     Answer("went");
     const Label* number1 = Controls().NumberLabel[1];
@@ -30,33 +30,33 @@ TEST_F(TypedLayout, EachRecordRowPushesTheNextItemDown) {
 
     // Item 2 carries "~": the heading moves 12 pixels below the first row and shows the
     // marker's text, and the item follows below it.
-    EXPECT_EQ(F().Label1->Caption(), "Irregular verbs, part two");
-    EXPECT_EQ(F().Label1->Top(), afterFirst + 12);
-    EXPECT_EQ(F().Label1->Left(), Round(F().W() / 40.0));
-    EXPECT_EQ(State().LayoutY, F().Label1->Bottom());
-    EXPECT_EQ(F().Edit1->Text(), "see");
-    EXPECT_EQ(F().Edit1->Top(), F().Label1->Bottom() + Round(F().Edit1->Height() / 2.0));
+    EXPECT_EQ(F().titleLabel->Caption(), "Irregular verbs, part two");
+    EXPECT_EQ(F().titleLabel->Top(), afterFirst + 12);
+    EXPECT_EQ(F().titleLabel->Left(), Round(F().W() / 40.0));
+    EXPECT_EQ(State().LayoutY, F().titleLabel->Bottom());
+    EXPECT_EQ(F().promptBox->Text(), "see");
+    EXPECT_EQ(F().promptBox->Top(), F().titleLabel->Bottom() + Round(F().promptBox->Height() / 2.0));
 
     Answer("saw");
-    EXPECT_EQ(Controls().NumberLabel[2]->Top(), F().Label1->Bottom());
+    EXPECT_EQ(Controls().NumberLabel[2]->Top(), F().titleLabel->Bottom());
     EXPECT_EQ(State().LayoutY, Controls().AnswerLabel[2]->Bottom());
-    EXPECT_GT(State().LayoutY, F().Label1->Bottom());
-    EXPECT_EQ(F().Edit1->Text(), "take");
-    EXPECT_EQ(F().Edit1->Top(), State().LayoutY + Round(F().Edit1->Height() / 2.0));
+    EXPECT_GT(State().LayoutY, F().titleLabel->Bottom());
+    EXPECT_EQ(F().promptBox->Text(), "take");
+    EXPECT_EQ(F().promptBox->Top(), State().LayoutY + Round(F().promptBox->Height() / 2.0));
 }
 
 TEST_F(TypedLayout, LongAnswerDropsToTheNextRecordLineAndWraps) {
     Open(3);
     // The long prompt leaves no room on one row: the answer box goes below the prompt box.
-    EXPECT_EQ(F().Edit2->Top(), F().Edit1->Bottom());
-    EXPECT_LE(F().HintButton->Right(), F().W());
+    EXPECT_EQ(F().answerBox->Top(), F().promptBox->Bottom());
+    EXPECT_LE(F().hintButton->Right(), F().W());
     ClickHint();
-    Enter(F().Edit2);
+    Enter(F().answerBox);
     ASSERT_EQ(State().CurrentItem, 2);
     const Label* prompt = Controls().PromptLabel[1];
     const Label* answer = Controls().AnswerLabel[1];
     EXPECT_EQ(answer->Top(), prompt->Top() + answer->fontMetrics().height());
-    EXPECT_EQ(answer->Left(), 2 * F().Label4->Width());
+    EXPECT_EQ(answer->Left(), 2 * F().arrowLabel->Width());
     EXPECT_EQ(answer->Width(), F().W() - answer->Left() - 25);
     EXPECT_GE(answer->Height(), 2 * answer->fontMetrics().height()); // wrapped
     EXPECT_EQ(answer->FontColour(), HintColour);
@@ -67,26 +67,26 @@ TEST_F(TypedLayout, LongAnswerDropsToTheNextRecordLineAndWraps) {
 // prompt that fills the whole line.
 TEST_F(TypedLayout, OddItemsAreShownAndCheckedWithoutHarm) {
     Open(9);
-    EXPECT_EQ(F().Edit1->Text(), "");
-    EXPECT_EQ(F().Edit2->Text(), "half");
+    EXPECT_EQ(F().promptBox->Text(), "");
+    EXPECT_EQ(F().answerBox->Text(), "half");
     Answer("Answer without stars!");
     ASSERT_EQ(State().CurrentItem, 2);
     EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "answer without stars");
     EXPECT_EQ(Controls().PromptLabel[1]->Caption(), " --> ");
 
     // The long prompt: the answer box goes below the prompt box, both inside the window.
-    EXPECT_EQ(F().Edit1->Text().size(), 230u);
-    EXPECT_EQ(F().Edit2->Top(), F().Edit1->Bottom());
-    EXPECT_LE(F().Edit1->Right(), F().W());
-    EXPECT_LE(F().Edit2->Right(), F().W());
-    EXPECT_TRUE(F().ExtraInfo->Visible());
-    EXPECT_EQ(F().ExtraInfo->Caption(), "note");
+    EXPECT_EQ(F().promptBox->Text().size(), 230u);
+    EXPECT_EQ(F().answerBox->Top(), F().promptBox->Bottom());
+    EXPECT_LE(F().promptBox->Right(), F().W());
+    EXPECT_LE(F().answerBox->Right(), F().W());
+    EXPECT_TRUE(F().noteLabel->Visible());
+    EXPECT_EQ(F().noteLabel->Caption(), "note");
     // The note and HINT follow the answer box inside the window; the box gave up the room.
-    EXPECT_EQ(F().ExtraInfo->Left(), F().Edit2->Right() + 3);
-    EXPECT_EQ(F().HintButton->Left(), F().ExtraInfo->Right() + 4);
-    EXPECT_LE(F().HintButton->Right(), Round(F().W() / 40.0 * 39));
+    EXPECT_EQ(F().noteLabel->Left(), F().answerBox->Right() + 3);
+    EXPECT_EQ(F().hintButton->Left(), F().noteLabel->Right() + 4);
+    EXPECT_LE(F().hintButton->Right(), Round(F().W() / 40.0 * 39));
     ClickHint();
-    EXPECT_EQ(F().Edit2->Text(), "ok");
+    EXPECT_EQ(F().answerBox->Text(), "ok");
 }
 
 } // namespace

@@ -37,7 +37,7 @@ class TypedWindow : public ::testing::Test {
         form_->resize(Width, Height);
         form_->show();
         form_->activateWindow();
-        ASSERT_TRUE(WaitFor([this] { return form_->HintButton->Visible(); }));
+        ASSERT_TRUE(WaitFor([this] { return form_->hintButton->Visible(); }));
     }
 
     void TearDown() override {
@@ -64,16 +64,16 @@ class TypedWindow : public ::testing::Test {
     }
     static void Enter(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
     void Answer(const std::string& text) {
-        Retype(F().Edit2, text);
-        Enter(F().Edit2);
+        Retype(F().answerBox, text);
+        Enter(F().answerBox);
     }
-    void ClickHint() { QTest::mouseClick(F().HintButton, Qt::LeftButton); }
+    void ClickHint() { QTest::mouseClick(F().hintButton, Qt::LeftButton); }
 
     // How many labels on the window show exactly this caption.
     int LabelsCaptioned(const std::string& caption) {
         int n = 0;
         for (Label* l : F().Client()->findChildren<Label*>()) {
-            n += l != F().helper && l->Caption() == caption ? 1 : 0;
+            n += l != F().measureLabel && l->Caption() == caption ? 1 : 0;
         }
         return n;
     }

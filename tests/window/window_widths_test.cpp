@@ -70,7 +70,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
         form_->resize(W(), W() * 9 / 16);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
-        ASSERT_TRUE(test::WaitFor([this] { return form_->HintButton->Visible(); }));
+        ASSERT_TRUE(test::WaitFor([this] { return form_->hintButton->Visible(); }));
     }
 
     ExerciseWindow& F() { return *form_; }
@@ -80,10 +80,10 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     ExerciseControls& Controls() { return form_->Controls(); }
 
     void Answer(const std::string& text) {
-        QTest::keyClick(F().Edit2, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(F().Edit2, Qt::Key_Backspace);
-        QTest::keyClicks(F().Edit2, QString::fromStdString(text));
-        QTest::keyClick(F().Edit2, Qt::Key_Return);
+        QTest::keyClick(F().answerBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(F().answerBox, Qt::Key_Backspace);
+        QTest::keyClicks(F().answerBox, QString::fromStdString(text));
+        QTest::keyClick(F().answerBox, Qt::Key_Return);
     }
     void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
@@ -116,13 +116,13 @@ TEST_P(WindowWidths, NoteAndHintStayInsideAndTheHeadingWraps) {
     Open(TypedItems);
     const int limit = Round(W() / 40.0 * 39);
     // Item 1: a note on the one-row layout; the answer box makes room for it.
-    ASSERT_TRUE(F().ExtraInfo->Visible());
-    EXPECT_EQ(F().Edit2->Top(), F().Edit1->Top()) << "one row";
-    EXPECT_GT(F().ExtraInfo->Left(), F().Edit2->Right());
-    EXPECT_GT(F().HintButton->Left(), F().ExtraInfo->Right());
-    EXPECT_LE(F().HintButton->Right(), limit);
-    EXPECT_LE(F().ExtraInfo->Right(), F().HintButton->Left());
-    EXPECT_GE(F().Edit2->Width(), std::min(Round(W() / 4.0), F().Edit1->Width()));
+    ASSERT_TRUE(F().noteLabel->Visible());
+    EXPECT_EQ(F().answerBox->Top(), F().promptBox->Top()) << "one row";
+    EXPECT_GT(F().noteLabel->Left(), F().answerBox->Right());
+    EXPECT_GT(F().hintButton->Left(), F().noteLabel->Right());
+    EXPECT_LE(F().hintButton->Right(), limit);
+    EXPECT_LE(F().noteLabel->Right(), F().hintButton->Left());
+    EXPECT_GE(F().answerBox->Width(), std::min(Round(W() / 4.0), F().promptBox->Width()));
 
     // The window was scrolled sideways: recording the item brings both scroll bars home.
     auto* scroll = F().findChild<QScrollArea*>();
@@ -135,7 +135,7 @@ TEST_P(WindowWidths, NoteAndHintStayInsideAndTheHeadingWraps) {
     EXPECT_EQ(F().HorizontalScrollPosition(), 0);
 
     // Item 2: its long "~" heading keeps the width W / 40 x 37 and wraps inside the window.
-    Label* heading = F().Label1;
+    Label* heading = F().titleLabel;
     EXPECT_EQ(heading->Width(), Round(W() / 40.0 * 37));
     EXPECT_EQ(heading->Left(), Round(W() / 40.0));
     EXPECT_TRUE(heading->WordWrap());
@@ -143,7 +143,7 @@ TEST_P(WindowWidths, NoteAndHintStayInsideAndTheHeadingWraps) {
     EXPECT_EQ(heading->Height(), heading->WrappedHeight(heading->Width()));
     EXPECT_LE(heading->Right(), W());
     EXPECT_EQ(State().LayoutY, heading->Bottom());
-    EXPECT_GT(F().Edit1->Top(), heading->Bottom());
+    EXPECT_GT(F().promptBox->Top(), heading->Bottom());
 }
 
 TEST_P(WindowWidths, WordOrderOfFortyWordsIsFinishedByHintAndAShortOneKeepsTwoRows) {
@@ -155,22 +155,22 @@ TEST_P(WindowWidths, WordOrderOfFortyWordsIsFinishedByHintAndAShortOneKeepsTwoRo
     if (W() == 800) {
         EXPECT_GT(F().NestRows, 2) << "40 words need more than two rows";
     }
-    EXPECT_EQ(F().NestPanel->Height(), NestHeight(base, F().NestRows));
+    EXPECT_EQ(F().nest->Height(), NestHeight(base, F().NestRows));
 
-    Click(F().HintButton);
+    Click(F().hintButton);
     // Every word lies inside the nest, rows top to bottom in sentence order.
     for (const Rect& p : Panels(count)) {
-        EXPECT_GE(p.top, F().NestPanel->Top());
-        EXPECT_LE(p.Bottom(), F().NestPanel->Bottom());
-        EXPECT_LE(p.Right(), F().NestPanel->Right() + 2);
+        EXPECT_GE(p.top, F().nest->Top());
+        EXPECT_LE(p.Bottom(), F().nest->Bottom());
+        EXPECT_LE(p.Right(), F().nest->Right() + 2);
     }
-    Click(F().CheckButton);
+    Click(F().checkButton);
     ASSERT_EQ(State().CurrentItem, 2) << "the hint's arrangement is right";
-    EXPECT_FALSE(F().NoLabel->Visible());
+    EXPECT_FALSE(F().wrongLabel->Visible());
 
     // A sentence that fits keeps the two-row nest of today.
     EXPECT_EQ(F().NestRows, 2);
-    EXPECT_EQ(F().NestPanel->Height(), Round(base * 2.3 * 2.5));
+    EXPECT_EQ(F().nest->Height(), Round(base * 2.3 * 2.5));
     ExpectNoneCovered(Panels(State().WordPanelCount));
 }
 
@@ -192,10 +192,10 @@ TEST_P(WindowWidths, SynonymWordsLieUncoveredInTheirBand) {
 TEST_P(WindowWidths, ARightParagraphAndTheHintAreRight) {
     // The hint's text, checked at once.
     Open(Paragraph);
-    Click(F().HintButton);
-    Click(F().CheckButton);
-    EXPECT_FALSE(F().Memo1->Visible()) << "the section is done";
-    EXPECT_FALSE(F().NoLabel->Visible());
+    Click(F().hintButton);
+    Click(F().checkButton);
+    EXPECT_FALSE(F().memo->Visible()) << "the section is done";
+    EXPECT_FALSE(F().wrongLabel->Visible());
     form_->close();
     form_.reset();
 
@@ -205,15 +205,15 @@ TEST_P(WindowWidths, ARightParagraphAndTheHintAreRight) {
     for (int i = 1; i <= State().SubItemTotal; ++i) {
         text += TextBetween(State().ItemAnswer[i], "*");
     }
-    Memo* memo = F().Memo1;
+    Memo* memo = F().memo;
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_Delete);
     QTest::keyClicks(memo, QString::fromStdString(text));
     QTest::keyClick(memo, Qt::Key_Return);
     ASSERT_GT(memo->ShownLines().size(), 2u) << "the text wraps";
-    Click(F().CheckButton);
-    EXPECT_FALSE(F().Memo1->Visible());
-    EXPECT_FALSE(F().NoLabel->Visible());
+    Click(F().checkButton);
+    EXPECT_FALSE(F().memo->Visible());
+    EXPECT_FALSE(F().wrongLabel->Visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowWidths, ::testing::ValuesIn(Widths));

@@ -86,8 +86,8 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
         PanelNamed(name)->move(at);
         expected.push_back(PanelNamed(name));
     }
-    expected.insert(expected.end(), {f.CheckButton, f.HintButton, f.Button1});
-    f.Button1->setFocus();
+    expected.insert(expected.end(), {f.checkButton, f.hintButton, f.backButton});
+    f.backButton->setFocus();
     for (QWidget* next : expected) {
         Key(Qt::Key_Tab);
         EXPECT_EQ(Focused(), next) << next->objectName().toStdString();
@@ -95,7 +95,7 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
     Key(Qt::Key_Tab);
     EXPECT_EQ(Focused(), expected.front()) << "round to the first word";
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(Focused(), f.Button1);
+    EXPECT_EQ(Focused(), f.backButton);
     Key(Qt::Key_Tab);
 
     Panel* small = PanelNamed("Slovo2");
@@ -187,12 +187,12 @@ TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt)
     EXPECT_NE(little->Top(), large->Top()) << "big's row has its word of the second line";
     EXPECT_EQ(little->Left(), WordoPairLeft(f.W(), little->Width()));
     // Tab to check; Enter presses it. small has no partner on its row: not right.
-    for (int i = 0; i < 10 && Focused() != f.CheckButton; ++i) {
+    for (int i = 0; i < 10 && Focused() != f.checkButton; ++i) {
         Key(Qt::Key_Tab);
     }
-    ASSERT_EQ(Focused(), f.CheckButton);
+    ASSERT_EQ(Focused(), f.checkButton);
     Key(Qt::Key_Return);
-    EXPECT_TRUE(f.NoLabel->Visible());
+    EXPECT_TRUE(f.wrongLabel->Visible());
     EXPECT_EQ(State().MistakeCount, 1);
 }
 
@@ -254,12 +254,12 @@ TEST_P(WordKeys, WordsGoIntoTheNestRowsAfterTheWordsThereAndTypeAheadSkipsPlaced
     EXPECT_EQ(AccessibleName(now), "now, in the nest, row 1");
 
     // Buttons, labels and fields carry their captions.
-    EXPECT_EQ(AccessibleName(f.Button1), "BACK");
-    EXPECT_EQ(AccessibleName(f.CheckButton), "check");
-    EXPECT_EQ(AccessibleName(f.HintButton), "HINT");
-    EXPECT_EQ(AccessibleName(f.Label1), QString::fromStdString(f.Label1->Caption()));
-    EXPECT_EQ(AccessibleName(f.Edit2), "answer");
-    EXPECT_EQ(AccessibleName(f.Memo1), "answer");
+    EXPECT_EQ(AccessibleName(f.backButton), "BACK");
+    EXPECT_EQ(AccessibleName(f.checkButton), "check");
+    EXPECT_EQ(AccessibleName(f.hintButton), "HINT");
+    EXPECT_EQ(AccessibleName(f.titleLabel), QString::fromStdString(f.titleLabel->Caption()));
+    EXPECT_EQ(AccessibleName(f.answerBox), "answer");
+    EXPECT_EQ(AccessibleName(f.memo), "answer");
 }
 
 // The focus starts where the learner types: the answer box, the first word.
@@ -267,12 +267,12 @@ class FocusAtStart : public test::TypedWindow {};
 
 TEST_F(FocusAtStart, IsInTheAnswerBoxOfTypesFourAndSevenAndOnAWordOfTypeFive) {
     Open(4);
-    EXPECT_EQ(F().focusWidget(), F().Edit2);
+    EXPECT_EQ(F().focusWidget(), F().answerBox);
     ASSERT_TRUE(Controls().SubEdit[2]);
     EXPECT_EQ(AccessibleName(Controls().SubEdit[2]), "answer 2");
     TearDown();
     Open(8);
-    EXPECT_EQ(F().focusWidget(), F().Edit2);
+    EXPECT_EQ(F().focusWidget(), F().answerBox);
     TearDown();
     Open(5);
     auto* word = dynamic_cast<Panel*>(F().focusWidget());

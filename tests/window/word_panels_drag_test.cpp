@@ -27,7 +27,7 @@ TEST_F(WordPanelWindow, ASlovoDroppedInTheNestLandsOnTheUpperOrTheLowerRow) {
     const Case cases[] = {{5, 305}, {19, 305}, {20, 348}, {70, 348}};
     for (const auto& c : cases) {
         p->move(150, 500); // out of the nest, so that the drop point is not on the panel itself
-        Drag(p, Form().NestPanel, {50, c.nestY});
+        Drag(p, Form().nest, {50, c.nestY});
         EXPECT_EQ(p->Left(), nest.left + 50) << c.nestY;
         EXPECT_EQ(p->Top(), c.top) << c.nestY;
     }
@@ -42,13 +42,13 @@ TEST_F(WordPanelWindow, DropsOnAnythingButTheWindowAndTheNestMoveNothing) {
     Panel* two = PanelNamed("Slovo2");
     two->move(400, 500);
     one->move(150, 500);
-    Form().Label1->SetCaption("A label");
-    Form().Label1->move(600, 450);
-    Form().Label1->SetVisible(true);
+    Form().titleLabel->SetCaption("A label");
+    Form().titleLabel->move(600, 450);
+    Form().titleLabel->SetVisible(true);
     const Rect before = Place(one);
 
-    Drag(one, Form().Button1, {5, 5});
-    Drag(one, Form().Label1, {3, 3});
+    Drag(one, Form().backButton, {5, 5});
+    Drag(one, Form().titleLabel, {3, 3});
     Drag(one, two, {5, 5});
     Drag(one, one, {5, 5});                      // released where it was picked up
     Drag(one, Client(), {200, FormHeight + 40}); // below the window
@@ -56,7 +56,7 @@ TEST_F(WordPanelWindow, DropsOnAnythingButTheWindowAndTheNestMoveNothing) {
     EXPECT_EQ(Place(two).top, 500);
 
     // The label is no free spot either: a press on it does not place the word.
-    QTest::mousePress(Form().Label1, Qt::LeftButton, {}, {3, 3});
+    QTest::mousePress(Form().titleLabel, Qt::LeftButton, {}, {3, 3});
     EXPECT_EQ(Place(one), before);
     EXPECT_EQ(State().DragSource, 1);
 
@@ -106,12 +106,12 @@ TEST_F(WordPanelWindow, APressOnAWordThenAPressInTheNestPutsItThere) {
     EXPECT_EQ(Place(two), before);
     EXPECT_EQ(State().DragSource, 2);
 
-    Click(Form().NestPanel, {40, 60});
+    Click(Form().nest, {40, 60});
     EXPECT_EQ(Place(two).left, nest.left + 40);
     EXPECT_EQ(Place(two).top, 348); // lower row
     EXPECT_EQ(State().DragSource, 0);
 
-    Click(Form().NestPanel, {200, 5});
+    Click(Form().nest, {200, 5});
     EXPECT_EQ(Place(two).left, nest.left + 40);
 }
 
@@ -129,7 +129,7 @@ TEST_F(WordPanelWindow, APickedUpNumberNamingNoPanelMovesNothingAndIsCleared) {
     for (const auto& c : cases) {
         State().DragSource = c.dragSource;
         if (c.inNest) {
-            Click(Form().NestPanel, {30, 30});
+            Click(Form().nest, {30, 30});
         } else {
             ClickFreeSpot({300, 500});
         }
@@ -168,23 +168,23 @@ TEST_F(WordPanelWindow, PairRowsPullTheFirstPanelOfABandToTheCentreLine) {
 
 TEST_F(WordPanelWindow, AWordoDroppedOnTheNestStaysWhereItWas) {
     OpenSynonyms("big small", "large little");
-    Form().NestPanel->setGeometry(100, 400, 600, 80);
-    Form().NestPanel->SetVisible(true);
+    Form().nest->setGeometry(100, 400, 600, 80);
+    Form().nest->SetVisible(true);
     Panel* large = PanelNamed("Wordo3");
     Panel* big = PanelNamed("Slovo1");
     large->raise();
     big->raise();
     const Rect before = Place(large);
 
-    Drag(large, Form().NestPanel, {50, 10});
+    Drag(large, Form().nest, {50, 10});
     EXPECT_EQ(Place(large), before);
     EXPECT_EQ(Controls().WordPanel[State().DragSource].data(), large) << "large stays picked up";
 
     // Placed by click, a Wordo does not go into the nest either; the Slovo does.
-    Click(Form().NestPanel, {50, 10});
+    Click(Form().nest, {50, 10});
     EXPECT_EQ(Place(large), before);
     EXPECT_EQ(State().DragSource, 0);
-    Drag(big, Form().NestPanel, {50, 10});
+    Drag(big, Form().nest, {50, 10});
     EXPECT_EQ(Place(big).left, 150);
     EXPECT_EQ(Place(big).top, 405);
 }
@@ -281,8 +281,8 @@ TEST_F(WordPanelWindow, MouseEventsOfTheWindowSystemDragAndPlaceWords) {
 
     QTest::mousePress(window, Qt::LeftButton, {}, at(one, {5, 5}));
     QTest::mouseMove(window, at(Client(), {200, 420}));
-    QTest::mouseMove(window, at(Form().NestPanel, {60, 50}));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at(Form().NestPanel, {60, 50}));
+    QTest::mouseMove(window, at(Form().nest, {60, 50}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(Form().nest, {60, 50}));
     EXPECT_EQ(Place(one).left, nest.left + 60);
     EXPECT_EQ(Place(one).top, 348);
     EXPECT_EQ(State().DragSource, 1);
@@ -295,7 +295,7 @@ TEST_F(WordPanelWindow, MouseEventsOfTheWindowSystemDragAndPlaceWords) {
     QTest::mouseClick(window, Qt::LeftButton, {}, at(two, {5, 5}));
     EXPECT_EQ(Place(two).left, 400);
     EXPECT_EQ(State().DragSource, 2);
-    QTest::mouseClick(window, Qt::LeftButton, {}, at(Form().NestPanel, {300, 10}));
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(Form().nest, {300, 10}));
     EXPECT_EQ(Place(two).left, nest.left + 300);
     EXPECT_EQ(Place(two).top, 305);
     EXPECT_EQ(State().DragSource, 0);

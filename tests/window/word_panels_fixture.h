@@ -63,13 +63,13 @@ class WordPanelWindow : public ::testing::Test {
     // placed by hand at Nest, and the word band just above it.
     void OpenWordOrder(Rect nest = {100, 300, 600, 80}, QSize size = {FormWidth, FormHeight}) {
         Open({"BLOCK*1* NUMBER*1* type#1# (1)", "T", "a-->*b*"}, 2,
-             [this] { return form_ && form_->Label1->Caption().rfind("Sorry", 0) == 0; }, size);
-        form_->Label1->SetVisible(false);
-        form_->Label2->SetVisible(false);
+             [this] { return form_ && form_->titleLabel->Caption().rfind("Sorry", 0) == 0; }, size);
+        form_->titleLabel->SetVisible(false);
+        form_->exampleLabel->SetVisible(false);
         State().ExerciseType = 5;
         State().LayoutY = nest.top - nest.height;
-        form_->NestPanel->setGeometry(nest.left, nest.top, nest.width, nest.height);
-        form_->NestPanel->SetVisible(true);
+        form_->nest->setGeometry(nest.left, nest.top, nest.width, nest.height);
+        form_->nest->SetVisible(true);
     }
 
     // A synonym exercise opened through the window's activation. Every draw is pinned to the band's start, so the words lie side by side from its top-left

@@ -57,7 +57,7 @@ struct RecordFacts {
     RecordLayout layout = RecordLayout::A;
     int exerciseType = 1;
     int attemptCount = 0;       // AttemptCount reached on the item
-    bool edit2Hinted = false;   // Edit2's text colour is HintColour
+    bool edit2Hinted = false;   // answerBox's text colour is HintColour
     bool subEditHinted = false; // some SubEdit[2..SubCount] has HintColour (type 4)
     bool hintUsed = false;      // HintUsed
     bool continuation = false;  // a type-6 item whose extra text holds "+"

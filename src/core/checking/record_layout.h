@@ -26,7 +26,7 @@ Rect RecordNumberPlace(int windowWidth, int layoutY, TextSize number);
 
 // Types 1, 2, 4: number, prompt ("... --> "), answer. An answer that would come closer than
 // 25 pixels to the window's right edge goes one line down and starts at twice the width of
-// Label4. The answer then gets the width W - left - 25 and wraps (answerHeight gives its
+// arrowLabel. The answer then gets the width W - left - 25 and wraps (answerHeight gives its
 // height at that width).
 struct PairRecordInput {
     int windowWidth = 0;

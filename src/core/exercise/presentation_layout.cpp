@@ -12,7 +12,7 @@ namespace {
 // An answer box never gets narrower than this to make room for a note.
 constexpr int MinimumAnswerBoxWidth = 40;
 
-// A note label in the place of HintButton, which moves 5 pixels right of it.
+// A note label in the place of hintButton, which moves 5 pixels right of it.
 Rect PutNoteBeforeHintButton(TextSize note, Rect& hintButton) {
     const Rect extraInfo{hintButton.left, hintButton.top, note.width, note.height};
     hintButton.left = extraInfo.Right() + 5;

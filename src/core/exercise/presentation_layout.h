@@ -15,16 +15,16 @@ struct ExerciseScreenInput {
     int windowWidth = 0;
     int windowHeight = 0;
     int exerciseType = 0;
-    HeightForWidth headingHeight; // Label1's caption, wrapped
+    HeightForWidth headingHeight; // titleLabel's caption, wrapped
     bool hasExample = false;
-    TextSize exampleCaption;      // Label3 ("example:"), one line
-    HeightForWidth exampleHeight; // Label2's caption, wrapped
-    int hintCaptionWidth = 0;     // "HINT" in HintButton's font
-    int checkCaptionWidth = 0;    // "check" in CheckButton's font
-    int markCaptionWidth = 0;     // MarkButton's caption in its font
+    TextSize exampleCaption;      // exampleCaption ("example:"), one line
+    HeightForWidth exampleHeight; // exampleLabel's caption, wrapped
+    int hintCaptionWidth = 0;     // "HINT" in hintButton's font
+    int checkCaptionWidth = 0;    // "check" in checkButton's font
+    int markCaptionWidth = 0;     // redoButton's caption in its font
     int markButtonHeight = 0;
     int edit1Height = 0;
-    Rect button1; // Button1 ("BACK") as designed
+    Rect button1; // backButton ("BACK") as designed
 };
 
 struct ExerciseScreenLayout {
@@ -44,7 +44,7 @@ struct ExerciseScreenLayout {
 
 ExerciseScreenLayout SetUpExerciseScreenLayout(const ExerciseScreenInput& in);
 
-// Type 8: CheckButton and HintButton stacked above Button1, NoLabel above them.
+// Type 8: checkButton and hintButton stacked above backButton, wrongLabel above them.
 struct SynonymButtonsLayout {
     Rect checkButton;
     Rect hintButton;
@@ -66,12 +66,12 @@ struct PairItemInput {
     int windowWidth = 0;
     int layoutY = 0;
     int edit1Height = 0;
-    int promptWidth = 0; // P: the prompt in Edit1's font
+    int promptWidth = 0; // P: the prompt in promptBox's font
     TextSize label4;     // A: the arrow "--->"
     TextSize hintButton; // B and its height
     int edit2Height = 0;
     int subCount = 0;             // type 4: fields; SubEdit 2..subCount are placed
-    std::optional<TextSize> note; // ExtraInfo when the item has a "%" note
+    std::optional<TextSize> note; // noteLabel when the item has a "%" note
     HeightForWidth noteHeight;    // the note wrapped at a width
 };
 
@@ -100,11 +100,11 @@ struct EditItemInput {
     int windowWidth = 0;
     int layoutY = 0;
     int baseFontSize = 0;
-    int promptWidth = 0; // the prompt in Edit2's font
+    int promptWidth = 0; // the prompt in answerBox's font
     int edit2Height = 0;
     TextSize hintButton;
     std::optional<int> memo1Left; // type 7: the list's left edge
-    std::optional<TextSize> note; // ExtraInfo when the item has a "%" note
+    std::optional<TextSize> note; // noteLabel when the item has a "%" note
 };
 
 struct EditItemLayout {
@@ -129,7 +129,7 @@ struct WordItemInput {
     int nestBevelWidth = 0;
     TextSize hintButton;
     TextSize checkButton;
-    std::optional<TextSize> note; // ExtraInfo when the item has a "%" note
+    std::optional<TextSize> note; // noteLabel when the item has a "%" note
     std::vector<int> panelWidths; // the word panels of the sentence, in its order
 };
 
@@ -158,7 +158,7 @@ struct SubExerciseInput {
     int windowWidth = 0;
     int windowHeight = 0;
     int layoutY = 0;
-    int memoLineHeight = 0; // one line of text in Memo1's font
+    int memoLineHeight = 0; // one line of text in memo's font
     TextSize hintButton;
     TextSize checkButton;
 };

@@ -13,7 +13,7 @@ namespace quental {
 inline constexpr const char DoItYourselfCaption[] = "DIY! (do it yourself!)";
 
 struct Grade {
-    std::string caption; // the caption of MarkLabel
+    std::string caption; // the caption of resultLabel
     bool redo = false;   // "YOU MUST REDO THIS EXERCISE" replaces BACK
     char mark = '5';     // the mark '1'..'5' recorded for it
 };

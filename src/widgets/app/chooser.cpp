@@ -19,16 +19,16 @@ void MainWindow::StartChooser() {
     Chosen.CurrentBlock = 1;
     Chosen.CurrentExercise = 1;
     Chosen.ExerciseFileName = program_.ExerciseFile();
-    PlaceSpinBox(SpinEdit1, Spin1num, Spin1Label, true);
-    PlaceSpinBox(SpinEdit2, Spin2num, Spin2Label, false);
+    PlaceSpinBox(blockBox, blockNumberSign, blockLabel, true);
+    PlaceSpinBox(exerciseBox, exerciseNumberSign, exerciseLabel, false);
     const int width = Round(W() / 3.0);
-    const int height = Button1->Top() - SpinEdit1->Top() - SpinEdit1->Height() - 1;
+    const int height = exitButton->Top() - blockBox->Top() - blockBox->Height() - 1;
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     results_.SetPlace(origin.x() + Round((W() - width) / 2.0),
-                          origin.y() + SpinEdit1->Top() + 2 * SpinEdit1->Height() + 1, width,
+                          origin.y() + blockBox->Top() + 2 * blockBox->Height() + 1, width,
                           height);
     // The marks report leaves CHOSEN, and if it can the boxes and EXIT, in sight.
-    results_.KeepClear({Button2, SpinEdit1, SpinEdit2, Button1});
+    results_.KeepClear({chosenButton, blockBox, exerciseBox, exitButton});
     CountCourse();
     results_.WriteMarksReport(program_, 1);
 }
@@ -48,7 +48,7 @@ void MainWindow::PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first) {
     } else {
         s->SetLeft(Round(n->Width() + 0.5 * s->Width() + W() / 2.0));
     }
-    s->SetTop(Round(H() / 10.0 * 2 + Label1->Height()));
+    s->SetTop(Round(H() / 10.0 * 2 + titleLabel->Height()));
     n->SetTop(s->Top());
     n->SetLeft(s->Left() - n->Width() - 3);
     c->SetFontColour(s->FontColour());
@@ -64,9 +64,9 @@ void MainWindow::CountCourse() {
         repaint();
     }
     BlockCount = counts_.Blocks(Chosen.ExerciseFileName);
-    SpinEdit1->SetMaxValue(BlockCount);
+    blockBox->SetMaxValue(BlockCount);
     if (BlockCount == 1) {
-        SpinEdit1->SetEnabled(false);
+        blockBox->SetEnabled(false);
     }
     CountExercises();
 }
@@ -78,30 +78,30 @@ void MainWindow::CountExercises() {
 
 void MainWindow::ShowExerciseCount(int count) {
     ExerciseCount = count;
-    SpinEdit2->SetMaxValue(ExerciseCount);
-    SpinEdit2->SetEnabled(ExerciseCount != 1);
+    exerciseBox->SetMaxValue(ExerciseCount);
+    exerciseBox->SetEnabled(ExerciseCount != 1);
 }
 
 void MainWindow::SpinEdit1Change() {
-    Chosen.CurrentBlock = SpinEdit1->Value();
-    SpinEdit2->SetValue(1);
+    Chosen.CurrentBlock = blockBox->Value();
+    exerciseBox->SetValue(1);
     CountExercises();
     // Coming from a block without exercises (maximum 0), the box bounded 1 down to 0; now
     // that the new block's maximum is set, the exercise goes back to 1 as it should.
-    if (SpinEdit2->Value() != 1 && ExerciseCount >= 1) {
-        SpinEdit2->SetValue(1);
+    if (exerciseBox->Value() != 1 && ExerciseCount >= 1) {
+        exerciseBox->SetValue(1);
     }
     results_.Close();
     results_.WriteMarksReport(program_, Chosen.CurrentBlock);
 }
 
 void MainWindow::SpinEdit2Change() {
-    Chosen.CurrentExercise = SpinEdit2->Value();
+    Chosen.CurrentExercise = exerciseBox->Value();
 }
 
 void MainWindow::SpinEdit1DblClick() {
     // With a required file missing there is no exercise to open: the emergency panel stays.
-    if (EmergencyPanel->Visible()) {
+    if (emergencyPanel->Visible()) {
         return;
     }
     results_.Close();
@@ -116,7 +116,7 @@ void MainWindow::SpinEdit1DblClick() {
         results_.KeepClear({exerciseWindow->NextButton()});
         results_.WriteLine(line);
     };
-    exerciseWindow->BackHeight = Button1->Height();
+    exerciseWindow->BackHeight = exitButton->Height();
     // The exercise window is shown maximized; it is given the size of the screen beforehand so
     // that its activation lays the exercise out for that size. The handler goes on when the
     // window closes.
@@ -126,7 +126,7 @@ void MainWindow::SpinEdit1DblClick() {
     exerciseWindow->setWindowState(exerciseWindow->windowState() | Qt::WindowMaximized);
     exerciseWindow->exec();
     // A riddle written at the end of the block stays in front of the restored main window.
-    results_.KeepClear({Button2, SpinEdit1, SpinEdit2, Button1});
+    results_.KeepClear({chosenButton, blockBox, exerciseBox, exitButton});
     results_.KeepInFront();
 }
 

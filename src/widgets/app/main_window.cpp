@@ -76,45 +76,45 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
         l->resize(l->size());
         return l;
     };
-    Label1 = label(this, "Label1", "CHOOSE YOUR EXERCISES");
-    Label1->SetVisible(false);
-    Spin1num = label(this, "Spin1num", "#");
-    Spin1num->SetVisible(false);
-    Spin2num = label(this, "Spin2num", "#");
-    Spin2num->SetVisible(false);
-    Spin1Label = label(this, "Spin1Label", "BLOCK");
-    Spin1Label->move(80, 104);
-    Spin2Label = label(this, "Spin2Label", "EXERCISE");
-    Spin2Label->move(184, 104);
+    titleLabel = label(this, "titleLabel", "CHOOSE YOUR EXERCISES");
+    titleLabel->SetVisible(false);
+    blockNumberSign = label(this, "blockNumberSign", "#");
+    blockNumberSign->SetVisible(false);
+    exerciseNumberSign = label(this, "exerciseNumberSign", "#");
+    exerciseNumberSign->SetVisible(false);
+    blockLabel = label(this, "blockLabel", "BLOCK");
+    blockLabel->move(80, 104);
+    exerciseLabel = label(this, "exerciseLabel", "EXERCISE");
+    exerciseLabel->move(184, 104);
 
-    EmergencyPanel = new Panel(this, "EmergencyPanel");
-    EmergencyPanel->SetColour({250, 183, 116});
-    EmergencyPanel->SetBevels(Panel::Bevel::None, Panel::Bevel::Raised, 5);
-    EmergencyPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    EmergencyPanel->SetVisible(false);
-    EmergencyLabel1 = label(EmergencyPanel, "EmergencyLabel1", "CAN'T FIND A FILE:");
-    EmergencyLabel1->SetCentred(true);
-    EmergencyLabel2 = label(EmergencyPanel, "EmergencyLabel2", "");
-    EmergencyLabel3 = label(EmergencyPanel, "EmergencyLabel3", "press EXIT");
-    EmergencyFolderLabel = label(EmergencyPanel, "EmergencyFolderLabel", "");
+    emergencyPanel = new Panel(this, "emergencyPanel");
+    emergencyPanel->SetColour({250, 183, 116});
+    emergencyPanel->SetBevels(Panel::Bevel::None, Panel::Bevel::Raised, 5);
+    emergencyPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    emergencyPanel->SetVisible(false);
+    missingTitleLabel = label(emergencyPanel, "missingTitleLabel", "CAN'T FIND A FILE:");
+    missingTitleLabel->SetCentred(true);
+    missingFilesLabel = label(emergencyPanel, "missingFilesLabel", "");
+    pressExitLabel = label(emergencyPanel, "pressExitLabel", "press EXIT");
+    missingFolderLabel = label(emergencyPanel, "missingFolderLabel", "");
 
-    Button1 = new Button(this, "Button1", "EXIT");
-    Button1->SetVisible(false);
-    Button1->OnClick = [this] { Button1Click(); };
-    Button2 = new Button(this, "Button2", "CHOSEN");
-    Button2->SetVisible(false);
-    Button2->setDefault(true);
-    Button2->OnClick = [this] { SpinEdit1DblClick(); };
+    exitButton = new Button(this, "exitButton", "EXIT");
+    exitButton->SetVisible(false);
+    exitButton->OnClick = [this] { Button1Click(); };
+    chosenButton = new Button(this, "chosenButton", "CHOSEN");
+    chosenButton->SetVisible(false);
+    chosenButton->setDefault(true);
+    chosenButton->OnClick = [this] { SpinEdit1DblClick(); };
 }
 
 void MainWindow::CreateSpinBoxes() {
-    if (SpinEdit1 != nullptr) {
+    if (blockBox != nullptr) {
         return;
     }
     const std::string hint = "Double Click or CHOSEN to start the Block";
-    SpinEdit1 = new SpinBox(this, "SpinEdit1");
-    SpinEdit2 = new SpinBox(this, "SpinEdit2");
-    for (SpinBox* s : {SpinEdit1, SpinEdit2}) {
+    blockBox = new SpinBox(this, "blockBox");
+    exerciseBox = new SpinBox(this, "exerciseBox");
+    for (SpinBox* s : {blockBox, exerciseBox}) {
         s->SetVisible(false);
         s->setToolTip(QString::fromStdString(hint));
         QPalette p = s->palette();
@@ -122,18 +122,18 @@ void MainWindow::CreateSpinBoxes() {
         s->setPalette(p);
         s->OnDblClick = [this] { SpinEdit1DblClick(); };
     }
-    SpinEdit1->OnChange = [this] { SpinEdit1Change(); };
-    SpinEdit2->OnChange = [this] { SpinEdit2Change(); };
+    blockBox->OnChange = [this] { SpinEdit1Change(); };
+    exerciseBox->OnChange = [this] { SpinEdit2Change(); };
     // The chooser is worked by keys too: Tab goes in reading order over the two boxes, CHOSEN
     // and EXIT, and round again (CHOSEN, which holds the keyboard first, leads to EXIT). A box
     // with the focus steps with Up and Down as after a click, and Enter in it is CHOSEN.
-    SpinEdit1->setFocusPolicy(Qt::StrongFocus);
-    SpinEdit2->setFocusPolicy(Qt::StrongFocus);
-    SpinEdit1->setAccessibleName(QStringLiteral("block"));
-    SpinEdit2->setAccessibleName(QStringLiteral("exercise"));
-    setTabOrder(Button2, Button1);
-    setTabOrder(Button1, SpinEdit1);
-    setTabOrder(SpinEdit1, SpinEdit2);
+    blockBox->setFocusPolicy(Qt::StrongFocus);
+    exerciseBox->setFocusPolicy(Qt::StrongFocus);
+    blockBox->setAccessibleName(QStringLiteral("block"));
+    exerciseBox->setAccessibleName(QStringLiteral("exercise"));
+    setTabOrder(chosenButton, exitButton);
+    setTabOrder(exitButton, blockBox);
+    setTabOrder(blockBox, exerciseBox);
 }
 
 void MainWindow::showEvent(QShowEvent* e) {
@@ -219,8 +219,8 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
             focused->click();
             return;
         }
-        if (Button2->isVisible()) {
-            Button2->click();
+        if (chosenButton->isVisible()) {
+            chosenButton->click();
             return;
         }
     }
@@ -291,13 +291,13 @@ void MainWindow::ShowChooser() {
     p.BaseFontSize = BaseFontSizeForWidth(W());
     SetFontForBase(p.BaseFontSize);
     CreateSpinBoxes();
-    for (Label* l : {Label1, Spin1num, Spin2num, Spin1Label, Spin2Label, EmergencyLabel1,
-                      EmergencyLabel2, EmergencyLabel3, EmergencyFolderLabel}) {
+    for (Label* l : {titleLabel, blockNumberSign, exerciseNumberSign, blockLabel, exerciseLabel, missingTitleLabel,
+                      missingFilesLabel, pressExitLabel, missingFolderLabel}) {
         l->AdjustToCaption();
     }
     LayoutMainWindow();
     CheckRequiredFiles("quental.txt", "bivbx11.dll");
-    if (SpinEdit1->Visible()) {
+    if (blockBox->Visible()) {
         StartChooser();
     }
 }
@@ -306,30 +306,30 @@ void MainWindow::Button1Click() { close(); }
 
 void MainWindow::LayoutMainWindow() {
     const int base = program_.BaseFontSize;
-    Label1->SetFontSize(Round(1.5 * base));
-    Label1->SetFontColour({255, 0, 128});
-    Label1->SetLeft(Round((W() - Label1->Width()) / 2.0));
-    Label1->SetTop(Round(H() / 10.0));
-    Label1->SetVisible(true);
+    titleLabel->SetFontSize(Round(1.5 * base));
+    titleLabel->SetFontColour({255, 0, 128});
+    titleLabel->SetLeft(Round((W() - titleLabel->Width()) / 2.0));
+    titleLabel->SetTop(Round(H() / 10.0));
+    titleLabel->SetVisible(true);
 
-    Spin1num->SetVisible(true);
-    SpinEdit1->SetVisible(true);
+    blockNumberSign->SetVisible(true);
+    blockBox->SetVisible(true);
 
-    Button1->SetWidth(Round(W() / 8.0));
-    Button1->SetHeight(Round(1.5 * Label1->Height()));
-    Button1->SetTop(Round(H() / 8.0 * 6.5));
-    Button1->SetLeft(Round(W() / 8.0 * 6.5));
+    exitButton->SetWidth(Round(W() / 8.0));
+    exitButton->SetHeight(Round(1.5 * titleLabel->Height()));
+    exitButton->SetTop(Round(H() / 8.0 * 6.5));
+    exitButton->SetLeft(Round(W() / 8.0 * 6.5));
 
-    Button2->SetWidth(Button1->Width());
-    Button2->SetHeight(Button1->Height());
-    Button2->SetTop(Button1->Top());
-    Button2->SetLeft(Round(W() / 8.0 * 0.5));
+    chosenButton->SetWidth(exitButton->Width());
+    chosenButton->SetHeight(exitButton->Height());
+    chosenButton->SetTop(exitButton->Top());
+    chosenButton->SetLeft(Round(W() / 8.0 * 0.5));
 
-    Button1->SetVisible(true);
-    Button2->SetVisible(true);
+    exitButton->SetVisible(true);
+    chosenButton->SetVisible(true);
     // CHOSEN, the default button, holds the keyboard first: Enter opens the chosen exercise,
     // and Tab leads on to EXIT.
-    Button2->setFocus();
+    chosenButton->setFocus();
 }
 
 void MainWindow::CheckRequiredFiles(const std::string& first, const std::string& second) {
@@ -337,39 +337,39 @@ void MainWindow::CheckRequiredFiles(const std::string& first, const std::string&
     if (missing.empty()) {
         return;
     }
-    Label1->SetEnabled(false);
-    SpinEdit1->SetVisible(false);
-    SpinEdit2->SetVisible(false);
+    titleLabel->SetEnabled(false);
+    blockBox->SetVisible(false);
+    exerciseBox->SetVisible(false);
     ShowEmergencyPanel(missing);
 }
 
 void MainWindow::ShowEmergencyPanel(const std::string& missing) {
-    EmergencyLabel2->SetCaption(missing);
-    int width = EmergencyLabel1->Width();
-    if (EmergencyLabel2->Width() > width) {
-        width = EmergencyLabel2->Width();
+    missingFilesLabel->SetCaption(missing);
+    int width = missingTitleLabel->Width();
+    if (missingFilesLabel->Width() > width) {
+        width = missingFilesLabel->Width();
     }
     width *= 2;
     // The folder looked in, under the list; a long path widens the panel up to the window.
     // The path's bytes are UTF-8 on this system; the label shows code page 1251 text.
     const QString folder = QString::fromStdString(program_.DataDir);
-    EmergencyFolderLabel->SetCaption(FromUnicode(QStringLiteral("in ") + folder));
-    const int h = EmergencyLabel1->Height();
-    if (EmergencyFolderLabel->Width() + 2 * h > width) {
-        width = std::min(EmergencyFolderLabel->Width() + 2 * h, W());
+    missingFolderLabel->SetCaption(FromUnicode(QStringLiteral("in ") + folder));
+    const int h = missingTitleLabel->Height();
+    if (missingFolderLabel->Width() + 2 * h > width) {
+        width = std::min(missingFolderLabel->Width() + 2 * h, W());
     }
-    EmergencyPanel->SetWidth(width);
-    for (Label* l : {EmergencyLabel1, EmergencyLabel2, EmergencyFolderLabel, EmergencyLabel3}) {
+    emergencyPanel->SetWidth(width);
+    for (Label* l : {missingTitleLabel, missingFilesLabel, missingFolderLabel, pressExitLabel}) {
         l->SetLeft(Round(width / 2.0 - l->Width() / 2.0));
     }
-    EmergencyPanel->SetLeft(Round((W() - width) / 2.0));
-    EmergencyPanel->SetTop(Round(H() / 3.0));
-    EmergencyPanel->SetHeight(10 * h);
-    EmergencyLabel1->SetTop(h);
-    EmergencyLabel2->SetTop(3 * h);
-    EmergencyFolderLabel->SetTop(5 * h);
-    EmergencyLabel3->SetTop(8 * h);
-    EmergencyPanel->SetVisible(true);
+    emergencyPanel->SetLeft(Round((W() - width) / 2.0));
+    emergencyPanel->SetTop(Round(H() / 3.0));
+    emergencyPanel->SetHeight(10 * h);
+    missingTitleLabel->SetTop(h);
+    missingFilesLabel->SetTop(3 * h);
+    missingFolderLabel->SetTop(5 * h);
+    pressExitLabel->SetTop(8 * h);
+    emergencyPanel->SetVisible(true);
 }
 
 } // namespace quental

@@ -73,21 +73,21 @@ public:
     int W() const { return width(); }
     int H() const { return height(); }
 
-    Label* Label1;
-    Label* Spin1num;
-    Label* Spin2num;
-    Label* Spin1Label;
-    Label* Spin2Label;
-    Panel* EmergencyPanel;
-    Label* EmergencyLabel1;
-    Label* EmergencyLabel2;
-    Label* EmergencyLabel3;
-    Label* EmergencyFolderLabel; // "in" and the folder looked in
-    Button* Button1;
-    Button* Button2;
+    Label* titleLabel;
+    Label* blockNumberSign;
+    Label* exerciseNumberSign;
+    Label* blockLabel;
+    Label* exerciseLabel;
+    Panel* emergencyPanel;
+    Label* missingTitleLabel;
+    Label* missingFilesLabel;
+    Label* pressExitLabel;
+    Label* missingFolderLabel; // "in" and the folder looked in
+    Button* exitButton;
+    Button* chosenButton;
     // Made when the chooser is first laid out (or when the sequence fails before it).
-    SpinBox* SpinEdit1 = nullptr;
-    SpinBox* SpinEdit2 = nullptr;
+    SpinBox* blockBox = nullptr;
+    SpinBox* exerciseBox = nullptr;
 
     int BlockCount = 0;
     int ExerciseCount = 0;

@@ -44,16 +44,16 @@ UsersDialog::UsersDialog(ProgramState& program) : program_(program) {
         l->resize(l->size());
         return l;
     };
-    helper = label("helper", "helper");
-    helper->SetVisible(false);
-    Label1 = label("Label1", "Introduce yourself please");
-    Label2 = label("Label2", "(esp. if your are not the only one using me)");
-    Label2->SetVisible(false);
-    Button1 = new Button(client_, "Button1", "START EXERCISING");
-    Button1->setDefault(false);
-    Button1->setAutoDefault(false);
-    Button1->SetVisible(false);
-    Button1->OnClick = [this] { Button1Click(); };
+    cheerLabel = label("cheerLabel", "cheerLabel");
+    cheerLabel->SetVisible(false);
+    titleLabel = label("titleLabel", "Introduce yourself please");
+    remarkLabel = label("remarkLabel", "(esp. if your are not the only one using me)");
+    remarkLabel->SetVisible(false);
+    startButton = new Button(client_, "startButton", "START EXERCISING");
+    startButton->setDefault(false);
+    startButton->setAutoDefault(false);
+    startButton->SetVisible(false);
+    startButton->OnClick = [this] { Button1Click(); };
 }
 
 void UsersDialog::showEvent(QShowEvent* e) {
@@ -104,20 +104,20 @@ void UsersDialog::keyPressEvent(QKeyEvent* e) {
 }
 
 int UsersDialog::TextWidth(const QFont& font, const std::string& caption) {
-    helper->setFont(font);
-    helper->SetCaption(caption);
-    return helper->Width();
+    cheerLabel->setFont(font);
+    cheerLabel->SetCaption(caption);
+    return cheerLabel->Width();
 }
 
 int UsersDialog::TextHeight(const QFont& font, const std::string& caption) {
-    helper->setFont(font);
-    helper->SetCaption(caption);
-    return helper->Height();
+    cheerLabel->setFont(font);
+    cheerLabel->SetCaption(caption);
+    return cheerLabel->Height();
 }
 
 void UsersDialog::FitToMainWindow(QSize mainSize) {
     // Once the learner has chosen, the greeting stays as it was laid out.
-    if (Button1->Visible()) {
+    if (startButton->Visible()) {
         return;
     }
     const QSize fitted(Round(0.75 * mainSize.width()), Round(0.75 * mainSize.height()));
@@ -149,14 +149,14 @@ void UsersDialog::FormActivate() {
     } else {
         setFont(ProgramFont(program_.BaseFontSize, true));
     }
-    Edit1 = new LineEdit(client_, "Edit1");
+    nameBox = new LineEdit(client_, "nameBox");
     // The field has no caption of its own; the title above it asks for the name.
-    Edit1->setAccessibleName(QStringLiteral("your name"));
-    Edit1->SetText(NewUserPrompt);
-    Edit1->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
-    Edit1->show();
-    Edit1->setFocus();
-    for (Label* l : {helper, Label1, Label2}) {
+    nameBox->setAccessibleName(QStringLiteral("your name"));
+    nameBox->SetText(NewUserPrompt);
+    nameBox->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
+    nameBox->show();
+    nameBox->setFocus();
+    for (Label* l : {cheerLabel, titleLabel, remarkLabel}) {
         l->AdjustToCaption();
     }
     EnsureUsersFileExists(program_.UsersPlace());
@@ -171,31 +171,31 @@ void UsersDialog::CreateUserRows() {
         panel->SetColour({255, 176, 176});
         panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered, 1);
         panel->SetVisible(false);
-        UserPanels[static_cast<std::size_t>(i)] = panel;
+        userPanels[static_cast<std::size_t>(i)] = panel;
 
-        auto* thatsMe = new Button(client_, "ThatsMe" + IntToStr(i), "That's me!");
+        auto* thatsMe = new Button(client_, "thatsMeButton" + IntToStr(i), "That's me!");
         thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
         thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
         thatsMe->setAutoDefault(false);
         thatsMe->OnClick = [this, i] { ThatsMeButtonClick(i); };
         thatsMe->SetVisible(false);
-        ThatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
+        thatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
 
-        auto* erase = new Button(client_, "Delete" + IntToStr(i), "Erase this user");
+        auto* erase = new Button(client_, "eraseButton" + IntToStr(i), "Erase this user");
         erase->SetHeight(thatsMe->Height());
         erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
         erase->setAutoDefault(false);
         erase->OnClick = [this, i] { ButtonDeleteClick(i); };
         erase->SetVisible(false);
-        DeleteButtons[static_cast<std::size_t>(i)] = erase;
+        eraseButtons[static_cast<std::size_t>(i)] = erase;
     }
-    Edit1->SetText(NewUserPrompt);
+    nameBox->SetText(NewUserPrompt);
 }
 
 void UsersDialog::PlaceTitle() {
-    Label1->SetFontSize(program_.BaseFontSize + 2);
-    Label1->SetLeft(Round(W() / 2.0 - Label1->Width() / 2.0));
-    Label1->SetTop(Round(H() / 50.0));
+    titleLabel->SetFontSize(program_.BaseFontSize + 2);
+    titleLabel->SetLeft(Round(W() / 2.0 - titleLabel->Width() / 2.0));
+    titleLabel->SetTop(Round(H() / 50.0));
 }
 
 void UsersDialog::ListUsers() {
@@ -215,12 +215,12 @@ void UsersDialog::ListUsers() {
     }
 
     if (UserCount > TooManyUsersLimit) {
-        Edit1->SetColour({255, 219, 219});
-        Edit1->SetText(TooManyUsersText);
-        Edit1->SetEnabled(false);
+        nameBox->SetColour({255, 219, 219});
+        nameBox->SetText(TooManyUsersText);
+        nameBox->SetEnabled(false);
     } else {
-        Label2->SetVisible(true);
-        Edit1->selectAll();
+        remarkLabel->SetVisible(true);
+        nameBox->selectAll();
     }
     PlaceField();
     listed_ = true;
@@ -233,20 +233,20 @@ void UsersDialog::ListUsers() {
 void UsersDialog::PlaceField() {
     const int base = program_.BaseFontSize;
     if (UserCount > 0) {
-        const Panel* last = UserPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
-        Edit1->SetTop(Round(last->Top() + 2.5 * last->Height()));
+        const Panel* last = userPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
+        nameBox->SetTop(Round(last->Top() + 2.5 * last->Height()));
     } else {
-        Edit1->SetTop(Label1->Top() + 3 * Label1->Height());
+        nameBox->SetTop(titleLabel->Top() + 3 * titleLabel->Height());
     }
-    Edit1->SetWidth(Round(W() / 2.0));
-    Edit1->SetLeft(Round(W() / 20.0));
+    nameBox->SetWidth(Round(W() / 2.0));
+    nameBox->SetLeft(Round(W() / 20.0));
 
     if (UserCount > TooManyUsersLimit) {
-        Edit1->SetWidth(TextWidth(Edit1->font(), TooManyUsersText) + 10);
+        nameBox->SetWidth(TextWidth(nameBox->font(), TooManyUsersText) + 10);
     } else {
-        Label2->SetFontSize(base - 1);
-        Label2->SetTop(Edit1->Bottom());
-        Label2->SetLeft(Round(Edit1->Left() + Edit1->Width() / 2.0 - Label2->Width() / 2.0));
+        remarkLabel->SetFontSize(base - 1);
+        remarkLabel->SetTop(nameBox->Bottom());
+        remarkLabel->SetLeft(Round(nameBox->Left() + nameBox->Width() / 2.0 - remarkLabel->Width() / 2.0));
     }
 }
 
@@ -258,22 +258,22 @@ void UsersDialog::AddUserRow(const std::string& line) {
     UserCount = UserCount + 1;
     const int n = UserCount;
     UserHeaders[static_cast<std::size_t>(n)] = line;
-    Panel* panel = UserPanels[static_cast<std::size_t>(n)];
+    Panel* panel = userPanels[static_cast<std::size_t>(n)];
     panel->SetCaption(HeaderName(line));
     panel->SetVisible(true);
-    ThatsMeButtons[static_cast<std::size_t>(n)]->SetVisible(true);
-    DeleteButtons[static_cast<std::size_t>(n)]->SetVisible(true);
+    thatsMeButtons[static_cast<std::size_t>(n)]->SetVisible(true);
+    eraseButtons[static_cast<std::size_t>(n)]->SetVisible(true);
     PlaceRow(n);
 }
 
 void UsersDialog::PlaceRow(int n) {
     const int base = program_.BaseFontSize;
-    Panel* panel = UserPanels[static_cast<std::size_t>(n)];
+    Panel* panel = userPanels[static_cast<std::size_t>(n)];
     const std::string name = panel->Caption();
     if (n == 1) {
-        panel->SetTop(Label1->Top() + 3 * Label1->Height());
+        panel->SetTop(titleLabel->Top() + 3 * titleLabel->Height());
     } else {
-        const Panel* above = UserPanels[static_cast<std::size_t>(n - 1)];
+        const Panel* above = userPanels[static_cast<std::size_t>(n - 1)];
         panel->SetTop(Round(above->Top() + 2.5 * above->Height()));
     }
     panel->SetWidth(2 * base + TextWidth(panel->font(), name));
@@ -281,10 +281,10 @@ void UsersDialog::PlaceRow(int n) {
     panel->SetHeight(Panel::HeightForText(panel->font(), panel->BevelsWidth()));
     panel->SetLeft(Round(W() / 20.0));
 
-    Button* thatsMe = ThatsMeButtons[static_cast<std::size_t>(n)];
+    Button* thatsMe = thatsMeButtons[static_cast<std::size_t>(n)];
     thatsMe->SetTop(Round(panel->Top() + panel->Height() / 2.0 - thatsMe->Height() / 2.0));
     thatsMe->SetLeft(panel->Right() + 5);
-    Button* erase = DeleteButtons[static_cast<std::size_t>(n)];
+    Button* erase = eraseButtons[static_cast<std::size_t>(n)];
     erase->SetTop(thatsMe->Top());
     erase->SetLeft(thatsMe->Right() + 3);
 }
@@ -292,9 +292,9 @@ void UsersDialog::PlaceRow(int n) {
 void UsersDialog::HideUserRows() {
     for (int i = 1; i <= UserCount && i <= MaxUserRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        UserPanels[k]->SetVisible(false);
-        ThatsMeButtons[k]->SetVisible(false);
-        DeleteButtons[k]->SetVisible(false);
+        userPanels[k]->SetVisible(false);
+        thatsMeButtons[k]->SetVisible(false);
+        eraseButtons[k]->SetVisible(false);
     }
 }
 
@@ -304,7 +304,7 @@ void UsersDialog::Edit1KeyDown(int key) {
     }
     // The name is written as one header line the program can find again: line breaks, other
     // control characters and stars are dropped, and a long name is cut to fit the line.
-    const std::string text = Edit1->Text();
+    const std::string text = nameBox->Text();
     const std::string name = SanitisedUserName(text);
     if (text == NewUserPrompt || name.empty()) {
         Button1Click();
@@ -326,55 +326,55 @@ void UsersDialog::ButtonDeleteClick(int n) {
     EraseUserInFile(program_.UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
     HideUserRows();
     ListUsers();
-    Edit1->SetEnabled(true);
-    Edit1->SetText(NewUserPrompt);
-    Edit1->setFocus();
+    nameBox->SetEnabled(true);
+    nameBox->SetText(NewUserPrompt);
+    nameBox->setFocus();
 }
 
 void UsersDialog::Greet(const std::string& header) {
     const std::string name = HeaderName(header);
     HideUserRows();
-    Edit1->SetVisible(false);
+    nameBox->SetVisible(false);
     if (name == NewUserPrompt || name.empty()) {
         return;
     }
     const int base = program_.BaseFontSize;
-    Label1->SetCaption("GOOD DAY, " + name + "!");
-    Label1->SetFontColour({255, 0, 0});
-    Label1->SetLeft(Round(W() / 2.0 - Label1->Width() / 2.0));
-    Label1->SetTop(Round(H() / 3.0));
+    titleLabel->SetCaption("GOOD DAY, " + name + "!");
+    titleLabel->SetFontColour({255, 0, 0});
+    titleLabel->SetLeft(Round(W() / 2.0 - titleLabel->Width() / 2.0));
+    titleLabel->SetTop(Round(H() / 3.0));
 
-    Label2->SetCaption("Thank you, " + name + "...");
-    Label2->SetLeft(Round(W() / 2.0 - Label2->Width() / 2.0));
-    Label2->SetTop(Round(H() / 4.0));
+    remarkLabel->SetCaption("Thank you, " + name + "...");
+    remarkLabel->SetLeft(Round(W() / 2.0 - remarkLabel->Width() / 2.0));
+    remarkLabel->SetTop(Round(H() / 4.0));
 
-    Button1->SetFontBold(true);
-    Button1->SetWidth(2 * base + TextWidth(Button1->font(), Button1->Caption()));
-    Button1->SetLeft(Round((W() - Button1->Width()) / 2.0));
-    Button1->SetTop(Round(0.75 * H()));
-    Button1->SetVisible(true);
-    Button1->setDefault(true);
+    startButton->SetFontBold(true);
+    startButton->SetWidth(2 * base + TextWidth(startButton->font(), startButton->Caption()));
+    startButton->SetLeft(Round((W() - startButton->Width()) / 2.0));
+    startButton->SetTop(Round(0.75 * H()));
+    startButton->SetVisible(true);
+    startButton->setDefault(true);
     // The row that held the focus is gone: START EXERCISING takes it.
-    Button1->setFocus();
+    startButton->setFocus();
 
     // Marks are recorded under the header chosen, byte for byte.
     program_.ChooseLearner(header);
 
-    helper->SetVisible(true);
-    helper->SetCaption(" I am happy to exercise you! ");
+    cheerLabel->SetVisible(true);
+    cheerLabel->SetCaption(" I am happy to exercise you! ");
     Randomize();
     const int r = Random(5);
     const std::string& lastMark = program_.LastMark;
     if (lastMark == "5") {
-        helper->SetCaption(r == 4 ? "You are my hero (honestly)!" : "You are my best student!");
+        cheerLabel->SetCaption(r == 4 ? "You are my hero (honestly)!" : "You are my best student!");
     }
     if ((lastMark == "1" || lastMark == "2" || lastMark == "3") && r == 2) {
-        helper->SetCaption("Last time you weren't very smart, eh?");
+        cheerLabel->SetCaption("Last time you weren't very smart, eh?");
     }
-    helper->CopyFontOf(*Label1);
-    helper->AdjustToCaption();
-    helper->SetTop(Label1->Bottom() + 2);
-    helper->SetLeft(Round((W() - helper->Width()) / 2.0));
+    cheerLabel->CopyFontOf(*titleLabel);
+    cheerLabel->AdjustToCaption();
+    cheerLabel->SetTop(titleLabel->Bottom() + 2);
+    cheerLabel->SetLeft(Round((W() - cheerLabel->Width()) / 2.0));
     client_->Fit();
 }
 
@@ -385,12 +385,12 @@ void UsersDialog::Button1Click() {
 void UsersDialog::FormClose() {
     for (int i = 1; i <= MaxUserRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        delete ThatsMeButtons[k];
-        delete DeleteButtons[k];
-        delete UserPanels[k];
-        ThatsMeButtons[k] = nullptr;
-        DeleteButtons[k] = nullptr;
-        UserPanels[k] = nullptr;
+        delete thatsMeButtons[k];
+        delete eraseButtons[k];
+        delete userPanels[k];
+        thatsMeButtons[k] = nullptr;
+        eraseButtons[k] = nullptr;
+        userPanels[k] = nullptr;
     }
 }
 

@@ -46,15 +46,15 @@ public:
     void HideUserRows();
     void Greet(const std::string& header);
 
-    Label* helper;
-    Label* Label1;
-    Label* Label2;
-    LineEdit* Edit1 = nullptr; // made by the activation
-    Button* Button1;
+    Label* cheerLabel;
+    Label* titleLabel;
+    Label* remarkLabel;
+    LineEdit* nameBox = nullptr; // made by the activation
+    Button* startButton;
 
-    std::array<Panel*, MaxUserRows + 1> UserPanels{};
-    std::array<Button*, MaxUserRows + 1> ThatsMeButtons{};
-    std::array<Button*, MaxUserRows + 1> DeleteButtons{};
+    std::array<Panel*, MaxUserRows + 1> userPanels{};
+    std::array<Button*, MaxUserRows + 1> thatsMeButtons{};
+    std::array<Button*, MaxUserRows + 1> eraseButtons{};
     // The header line each row stands for; choosing and erasing a row work on it.
     std::array<std::string, MaxUserRows + 1> UserHeaders{};
     int UserCount = 0;

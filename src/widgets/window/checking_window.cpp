@@ -58,9 +58,9 @@ void Colour(Label* label, PartColour c) {
     }
 }
 
-// The field number of an answer box of type 4: 1 for Edit2, k for the field in SubEdit[k].
+// The field number of an answer box of type 4: 1 for answerBox, k for the field in SubEdit[k].
 int FieldNumber(ExerciseWindow* form, LineEdit* box) {
-    if (box == form->Edit2) {
+    if (box == form->answerBox) {
         return 1;
     }
     const ExerciseControls& c = form->Controls();
@@ -100,25 +100,25 @@ void NextItem(ExerciseWindow* form) {
 void ExerciseWindow::Edit2KeyDown(int key) {
     ExerciseState& st = St();
     if (key != VkReturn) {
-        Edit2->SetFontColour(WindowText);
+        answerBox->SetFontColour(WindowText);
         session_->Typed(1);
         return;
     }
-    const AnswerOutcome answer = session_->AnswerItem(Edit2->Text());
+    const AnswerOutcome answer = session_->AnswerItem(answerBox->Text());
     if (answer.kind == AnswerOutcome::Kind::Ignored) {
         return;
     }
-    NoLabel->SetVisible(false);
+    wrongLabel->SetVisible(false);
     if (answer.kind == AnswerOutcome::Kind::Right) {
         RecordFinishedItem();
-        Edit2->SetFontColour(WindowText);
+        answerBox->SetFontColour(WindowText);
         if (st.ExerciseType == 7 && st.SubCount == 1) {
             StrikeUsedWords();
         }
         NextItem(this);
     } else {
-        Edit2->SetFontColour(Red);
-        NoLabel->SetVisible(true);
+        answerBox->SetFontColour(Red);
+        wrongLabel->SetVisible(true);
     }
 }
 
@@ -134,7 +134,7 @@ void ExerciseWindow::MultiEditKeyDown(LineEdit* sender, int key) {
         if (n >= MinSubField && n <= subCount && c.SubEdit[n]) {
             c.SubEdit[n]->setFocus();
         } else if (n == 1) {
-            Edit2->setFocus();
+            answerBox->setFocus();
         }
     }
     if (key != VkReturn) {
@@ -148,20 +148,20 @@ void ExerciseWindow::MultiEditKeyDown(LineEdit* sender, int key) {
             fields.emplace_back(k, field->Text());
         }
     }
-    const AnswerOutcome answer = session_->AnswerFields(Edit2->Text(), fields);
+    const AnswerOutcome answer = session_->AnswerFields(answerBox->Text(), fields);
     if (answer.kind == AnswerOutcome::Kind::Ignored) {
         return;
     }
     for (const int k : answer.wrongFields) {
         if (k == 1) {
-            Edit2->SetFontColour(Red);
+            answerBox->SetFontColour(Red);
         } else if (LineEdit* field = c.SubEdit[k]) {
             field->SetFontColour(Red);
         }
     }
     if (answer.kind == AnswerOutcome::Kind::Right) {
         RecordFinishedItem();
-        Edit2->SetFontColour(WindowText);
+        answerBox->SetFontColour(WindowText);
         for (int k = MinSubField; k <= subCount; ++k) {
             if (c.SubEdit[k]) {
                 c.SubEdit[k]->SetFontColour(WindowText);
@@ -169,23 +169,23 @@ void ExerciseWindow::MultiEditKeyDown(LineEdit* sender, int key) {
         }
         NextItem(this);
     } else {
-        NoLabel->SetVisible(true);
+        wrongLabel->SetVisible(true);
     }
 }
 
 void ExerciseWindow::HintButtonClick() {
     ExerciseState& st = St();
-    NoLabel->SetVisible(false);
+    wrongLabel->SetVisible(false);
     std::vector<int> fields;
     if (st.ExerciseType == 4) {
         fields = ExistingFields(st, Controls());
     }
     for (const auto& [k, text] : session_->Hint(fields)) {
-        LineEdit* box = k == 1 ? Edit2 : Controls().SubEdit[k].data();
+        LineEdit* box = k == 1 ? answerBox : Controls().SubEdit[k].data();
         box->SetFontColour(HintColour);
         box->SetText(text);
     }
-    Edit2->setFocus();
+    answerBox->setFocus();
 }
 
 void ExerciseWindow::CheckButtonClick() {
@@ -194,7 +194,7 @@ void ExerciseWindow::CheckButtonClick() {
     if (session_->Over()) {
         return;
     }
-    NoLabel->SetVisible(false);
+    wrongLabel->SetVisible(false);
     const int count = std::clamp(st.WordPanelCount, 0, MaxWordPanels);
     std::vector<PanelPlace> panels;
     bool complete = true;
@@ -206,9 +206,9 @@ void ExerciseWindow::CheckButtonClick() {
         }
     }
     const AnswerOutcome answer =
-        session_->AnswerWordOrder(panels, complete, NestPanel->Top(), NestPanel->Height());
+        session_->AnswerWordOrder(panels, complete, nest->Top(), nest->Height());
     if (answer.kind != AnswerOutcome::Kind::Right) {
-        NoLabel->SetVisible(true);
+        wrongLabel->SetVisible(true);
         return;
     }
     for (int k = 1; k <= count; ++k) {
@@ -224,7 +224,7 @@ void ExerciseWindow::StrikeUsedWords() {
     const ShortString extra = st.CurrentExtra();
     const int p = ReadChangeSpan(extra).a;
     std::vector<ShortString> lines;
-    for (const auto& line : Memo1->Lines()) {
+    for (const auto& line : memo->Lines()) {
         lines.push_back(CutShort(line));
     }
     std::vector<int> used =
@@ -232,7 +232,7 @@ void ExerciseWindow::StrikeUsedWords() {
     // From the last line up, so the indexes of the lines still to go stay as they were.
     std::sort(used.rbegin(), used.rend());
     for (int i : used) {
-        Memo1->DeleteLine(i);
+        memo->DeleteLine(i);
     }
 }
 
@@ -280,7 +280,7 @@ void ExerciseWindow::RecordFinishedItem() {
         in.prompt = CaptionSize(prompt->font(), prompt->Caption());
         in.answer = CaptionSize(answer->font(), answer->Caption());
         in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
-        in.label4Width = Label4->Width();
+        in.label4Width = arrowLabel->Width();
         line = PlacePairRecord(in);
         PlaceLabel(prompt, line.prompt, in.prompt);
         PlaceLabel(answer, line.answer, in.answer);

@@ -102,23 +102,23 @@ void ExerciseWindow::FormActivate() {
     if (OnOpening) {
         OnOpening();
     }
-    Memo1->Clear();
+    memo->Clear();
     QFont f = font();
     f.setPixelSize(PointsToPixels(program_.BaseFontSize));
     setFont(f);
     st.WordPanelCount = 0;
-    Label1->SetCaption("");
-    Label2->SetCaption("");
-    Label3->SetVisible(false);
+    titleLabel->SetCaption("");
+    exampleLabel->SetCaption("");
+    exampleCaption->SetVisible(false);
 
-    Button1->SetWidth(Round(W() / 8.0));
-    Button1->SetHeight(BackHeight > 0 ? BackHeight : Button1->Height());
-    Button1->SetTop(Round(H() / 8.0 * 6.5));
-    Button1->SetLeft(Round(W() / 8.0 * 6.5));
+    backButton->SetWidth(Round(W() / 8.0));
+    backButton->SetHeight(BackHeight > 0 ? BackHeight : backButton->Height());
+    backButton->SetTop(Round(H() / 8.0 * 6.5));
+    backButton->SetLeft(Round(W() / 8.0 * 6.5));
     // Whatever the last exercise ended with, this one can be left by BACK, and its redo
     // button, which would restart that other exercise, is gone.
-    Button1->SetVisible(true);
-    MarkButton->SetVisible(false);
+    backButton->SetVisible(true);
+    redoButton->SetVisible(false);
 
     // Reading a huge course takes a while: the window is drawn as it stands now (its
     // background and BACK, nothing of the exercise before) and the cursor is busy until the
@@ -150,37 +150,37 @@ void ExerciseWindow::CreateAnswerFields() {
         c.SubEdit[i] = e;
     }
     // Tab goes from the answer box over the fields in their order.
-    QWidget* before = Edit2;
+    QWidget* before = answerBox;
     for (int i = MinSubField; i <= St().SubCount && i <= MaxSubField; ++i) {
         if (LineEdit* e = c.SubEdit[i]) {
             setTabOrder(before, e);
             before = e;
         }
     }
-    setTabOrder(before, Memo1);
+    setTabOrder(before, memo);
 }
 
 void ExerciseWindow::ShowInvalidExercise() {
     const ExerciseState& st = St();
     const int size = Round(program_.BaseFontSize * 1.5);
-    Label1->SetWordWrap(false);
-    Label1->SetCaption("Sorry, You have chosen an invalid block:");
-    Label1->SetFontColour({128, 0, 0});
-    Label1->SetFontSize(size);
-    Label1->SetLeft(Round((W() - Label1->Width()) / 2.0));
-    Label1->SetTop(Round(H() / 3.0));
-    Label1->SetVisible(true);
+    titleLabel->SetWordWrap(false);
+    titleLabel->SetCaption("Sorry, You have chosen an invalid block:");
+    titleLabel->SetFontColour({128, 0, 0});
+    titleLabel->SetFontSize(size);
+    titleLabel->SetLeft(Round((W() - titleLabel->Width()) / 2.0));
+    titleLabel->SetTop(Round(H() / 3.0));
+    titleLabel->SetVisible(true);
 
-    Label2->SetWordWrap(false);
-    Label2->SetCaption("exercise # " + IntToStr(st.CurrentExercise) + " in block # " +
+    exampleLabel->SetWordWrap(false);
+    exampleLabel->SetCaption("exercise # " + IntToStr(st.CurrentExercise) + " in block # " +
                        IntToStr(st.CurrentBlock));
-    Label2->SetFontSize(size);
-    Label2->SetFontColour({128, 0, 0});
-    Label2->SetColour(Label1->Colour());
-    Label2->setAutoFillBackground(false);
-    Label2->SetLeft(Round((W() - Label2->Width()) / 2.0));
-    Label2->SetTop(Label1->Top() + 2 * Label1->Height());
-    Label2->SetVisible(true);
+    exampleLabel->SetFontSize(size);
+    exampleLabel->SetFontColour({128, 0, 0});
+    exampleLabel->SetColour(titleLabel->Colour());
+    exampleLabel->setAutoFillBackground(false);
+    exampleLabel->SetLeft(Round((W() - exampleLabel->Width()) / 2.0));
+    exampleLabel->SetTop(titleLabel->Top() + 2 * titleLabel->Height());
+    exampleLabel->SetVisible(true);
 }
 
 void ExerciseWindow::Button1Click() {
@@ -193,13 +193,13 @@ void ExerciseWindow::FormClose() {
         st.CurrentItem = st.CurrentItem + 1;
     }
     FreeRecordLabels(St(), Controls());
-    Edit1->SetVisible(false);
-    Edit2->SetVisible(false);
+    promptBox->SetVisible(false);
+    answerBox->SetVisible(false);
     // The answer fields go whatever type the screen was set up for: a header whose first "#"
     // is not the type tag's could have them made for type 4 and shown as another type.
     FreeAnswerFields(Controls());
-    for (QWidget* w : std::initializer_list<QWidget*>{Label4, NestPanel, Memo1, HintButton,
-                                                      CheckButton, ExtraInfo}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{arrowLabel, nest, memo, hintButton,
+                                                      checkButton, noteLabel}) {
         w->hide();
     }
     FreeWordPanels(Controls());
@@ -210,11 +210,11 @@ void ExerciseWindow::FormClose() {
 
 void ExerciseWindow::MarkButtonClick() {
     ExerciseState& st = St();
-    Memo1->Clear();
+    memo->Clear();
     FreeRecordLabels(St(), Controls());
-    Label1->SetCaption("");
-    Label2->SetCaption("");
-    Label3->SetVisible(false);
+    titleLabel->SetCaption("");
+    exampleLabel->SetCaption("");
+    exampleCaption->SetVisible(false);
     if (st.ExerciseType == 5 || st.ExerciseType == 8) {
         FreeWordPanels(Controls());
         st.WordPanelCount = 0;

@@ -122,22 +122,22 @@ public:
     // The size of a caption on one line in the given font, measured with the hidden label.
     TextSize CaptionSize(const QFont& font, const std::string& caption);
 
-    Label* Label1;
-    Label* Label2;
-    Label* Label3;
-    Label* helper;
-    Label* Label4;
-    Label* NoLabel;
-    Label* MarkLabel;
-    Label* ExtraInfo;
-    Button* Button1;
-    Panel* NestPanel;
-    LineEdit* Edit1;
-    LineEdit* Edit2;
-    Button* HintButton;
-    Button* MarkButton;
-    Button* CheckButton;
-    Memo* Memo1;
+    Label* titleLabel;
+    Label* exampleLabel;
+    Label* exampleCaption;
+    Label* measureLabel;
+    Label* arrowLabel;
+    Label* wrongLabel;
+    Label* resultLabel;
+    Label* noteLabel;
+    Button* backButton;
+    Panel* nest;
+    LineEdit* promptBox;
+    LineEdit* answerBox;
+    Button* hintButton;
+    Button* redoButton;
+    Button* checkButton;
+    Memo* memo;
     // The rows of the nest laid out for the current word-order item (2 when the words fit).
     int NestRows = 2;
     // The nest's design size. The synonym words are scattered over a band of the nest's height

@@ -13,7 +13,7 @@ namespace quental {
 
 bool ExerciseWindow::ValidateExercise() {
     const OpenOutcome opened = session_->Open();
-    Memo1->AddLines(opened.listLines);
+    memo->AddLines(opened.listLines);
     return opened.valid;
 }
 
@@ -25,85 +25,85 @@ void ExerciseWindow::SetUpExerciseScreen() {
         // Only a course file changed since the check gets here: the loaders then read nothing.
         return;
     }
-    Button1->SetVisible(true);
+    backButton->SetVisible(true);
 
-    Label1->SetWordWrap(false);
-    Label1->SetCaption(text.title);
-    Label1->SetFontColour({255, 0, 128});
-    Label1->SetFontSize(base + 2);
-    Label1->SetVisible(true);
+    titleLabel->SetWordWrap(false);
+    titleLabel->SetCaption(text.title);
+    titleLabel->SetFontColour({255, 0, 128});
+    titleLabel->SetFontSize(base + 2);
+    titleLabel->SetVisible(true);
     if (text.hasExample) {
-        Label2->SetWordWrap(false);
-        Label2->SetCaption(" " + text.example + "  ");
-        Label2->SetVisible(true);
-        Label3->SetVisible(true);
-        for (Label* l : {Label2, Label3}) {
+        exampleLabel->SetWordWrap(false);
+        exampleLabel->SetCaption(" " + text.example + "  ");
+        exampleLabel->SetVisible(true);
+        exampleCaption->SetVisible(true);
+        for (Label* l : {exampleLabel, exampleCaption}) {
             l->SetFontColour({0, 64, 128});
         }
-        QFont f3 = Label3->font();
+        QFont f3 = exampleCaption->font();
         f3.setBold(true);
         f3.setUnderline(true);
-        Label3->setFont(f3);
-        Label3->AdjustToCaption();
+        exampleCaption->setFont(f3);
+        exampleCaption->AdjustToCaption();
     } else {
-        Label2->SetVisible(false);
+        exampleLabel->SetVisible(false);
     }
 
     ExerciseScreenInput in;
     in.windowWidth = W();
     in.windowHeight = H();
     in.exerciseType = st.ExerciseType;
-    in.headingHeight = [this](int w) { return Label1->WrappedHeight(w); };
+    in.headingHeight = [this](int w) { return titleLabel->WrappedHeight(w); };
     in.hasExample = text.hasExample;
-    in.exampleCaption = {Label3->Width(), Label3->Height()};
-    in.exampleHeight = [this](int w) { return Label2->WrappedHeight(w); };
-    in.hintCaptionWidth = CaptionSize(HintButton->font(), "HINT").width;
-    in.checkCaptionWidth = CaptionSize(CheckButton->font(), "check").width;
-    MarkLabel->SetFontColour({255, 0, 128});
-    MarkLabel->SetFontSize(base + 2);
-    MarkButton->CopyFontOf(*MarkLabel);
+    in.exampleCaption = {exampleCaption->Width(), exampleCaption->Height()};
+    in.exampleHeight = [this](int w) { return exampleLabel->WrappedHeight(w); };
+    in.hintCaptionWidth = CaptionSize(hintButton->font(), "HINT").width;
+    in.checkCaptionWidth = CaptionSize(checkButton->font(), "check").width;
+    resultLabel->SetFontColour({255, 0, 128});
+    resultLabel->SetFontSize(base + 2);
+    redoButton->CopyFontOf(*resultLabel);
     // The button is as high as its caption needs in that font.
-    MarkButton->SetHeight(MarkButton->sizeHint().height());
-    in.markCaptionWidth = CaptionSize(MarkButton->font(), MarkButton->Caption()).width;
-    in.markButtonHeight = MarkButton->Height();
-    in.edit1Height = Edit1->Height();
-    in.button1 = {Button1->Left(), Button1->Top(), Button1->Width(), Button1->Height()};
+    redoButton->SetHeight(redoButton->sizeHint().height());
+    in.markCaptionWidth = CaptionSize(redoButton->font(), redoButton->Caption()).width;
+    in.markButtonHeight = redoButton->Height();
+    in.edit1Height = promptBox->Height();
+    in.button1 = {backButton->Left(), backButton->Top(), backButton->Width(), backButton->Height()};
     const ExerciseScreenLayout out = SetUpExerciseScreenLayout(in);
 
     // An auto-sized label without word wrap takes the width of its caption, so word wrap goes
     // on first and the width given afterwards stays; the height follows the wrapped text.
-    Label1->SetLeft(out.label1.left);
-    Label1->SetTop(out.label1.top);
-    Label1->SetWordWrap(true);
-    Label1->SetWidth(out.label1.width);
+    titleLabel->SetLeft(out.label1.left);
+    titleLabel->SetTop(out.label1.top);
+    titleLabel->SetWordWrap(true);
+    titleLabel->SetWidth(out.label1.width);
     if (text.hasExample) {
-        Label3->SetLeft(out.label3.left);
-        Label3->SetTop(out.label3.top);
-        Label2->SetLeft(out.label2.left);
-        Label2->SetTop(out.label2.top);
-        Label2->SetWordWrap(true);
-        Label2->SetWidth(out.label2.width);
+        exampleCaption->SetLeft(out.label3.left);
+        exampleCaption->SetTop(out.label3.top);
+        exampleLabel->SetLeft(out.label2.left);
+        exampleLabel->SetTop(out.label2.top);
+        exampleLabel->SetWordWrap(true);
+        exampleLabel->SetWidth(out.label2.width);
     }
 
-    HintButton->SetWidth(out.hintButtonWidth);
-    HintButton->SetHeight(out.hintButtonHeight);
+    hintButton->SetWidth(out.hintButtonWidth);
+    hintButton->SetHeight(out.hintButtonHeight);
 
     if (st.ExerciseType == 1 || st.ExerciseType == 2 || st.ExerciseType == 4) {
-        Edit1->SetColour({palette().color(QPalette::Window).red(),
+        promptBox->SetColour({palette().color(QPalette::Window).red(),
                           palette().color(QPalette::Window).green(),
                           palette().color(QPalette::Window).blue()});
     }
-    NoLabel->SetFontColour({255, 0, 0});
+    wrongLabel->SetFontColour({255, 0, 0});
 
-    MarkLabel->SetCaption("");
-    MarkLabel->SetVisible(false);
-    MarkLabel->SetTop(out.markLabelTop);
+    resultLabel->SetCaption("");
+    resultLabel->SetVisible(false);
+    resultLabel->SetTop(out.markLabelTop);
     // The height holds until the grade caption is written, which sizes the label again.
-    MarkLabel->SetHeight(out.markLabelHeight);
-    MarkButton->SetVisible(false);
-    MarkButton->SetWidth(out.markButton.width);
-    MarkButton->SetLeft(out.markButton.left);
-    MarkButton->SetTop(out.markButton.top);
+    resultLabel->SetHeight(out.markLabelHeight);
+    redoButton->SetVisible(false);
+    redoButton->SetWidth(out.markButton.width);
+    redoButton->SetLeft(out.markButton.left);
+    redoButton->SetTop(out.markButton.top);
 
     if (st.ExerciseType == 4) {
         for (int k = MinSubField; k <= st.SubCount && k <= MaxSubField; ++k) {
@@ -113,19 +113,19 @@ void ExerciseWindow::SetUpExerciseScreen() {
         }
     }
     if (st.ExerciseType == 5 || st.ExerciseType == 6 || st.ExerciseType == 8) {
-        CheckButton->SetHeight(out.checkButtonHeight);
-        CheckButton->SetWidth(out.checkButtonWidth);
+        checkButton->SetHeight(out.checkButtonHeight);
+        checkButton->SetWidth(out.checkButtonWidth);
         if (st.ExerciseType == 6) {
-            Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         } else {
             st.WordPanelCount = 0;
         }
     }
     if (out.memo1) {
-        Memo1->setGeometry(out.memo1->left, out.memo1->top, out.memo1->width, out.memo1->height);
-        Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        Memo1->SetVisible(true);
+        memo->setGeometry(out.memo1->left, out.memo1->top, out.memo1->width, out.memo1->height);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->SetVisible(true);
     }
     st.LayoutY = out.layoutY;
 }
@@ -153,22 +153,22 @@ void ExerciseWindow::LoadSubExercises() {
 }
 
 void ExerciseWindow::SetUpSynonymExercise() {
-    ExtraInfo->SetVisible(false);
+    noteLabel->SetVisible(false);
     const SynonymButtonsLayout out =
-        SynonymButtonsPlace({Button1->Left(), Button1->Top(), Button1->Width(), Button1->Height()},
-                            {CheckButton->Width(), CheckButton->Height()},
-                            {HintButton->Width(), HintButton->Height()}, NoLabel->Height());
-    CheckButton->setGeometry(out.checkButton.left, out.checkButton.top, out.checkButton.width,
+        SynonymButtonsPlace({backButton->Left(), backButton->Top(), backButton->Width(), backButton->Height()},
+                            {checkButton->Width(), checkButton->Height()},
+                            {hintButton->Width(), hintButton->Height()}, wrongLabel->Height());
+    checkButton->setGeometry(out.checkButton.left, out.checkButton.top, out.checkButton.width,
                              out.checkButton.height);
-    CheckButton->SetVisible(true);
-    HintButton->setGeometry(out.hintButton.left, out.hintButton.top, out.hintButton.width,
+    checkButton->SetVisible(true);
+    hintButton->setGeometry(out.hintButton.left, out.hintButton.top, out.hintButton.width,
                             out.hintButton.height);
-    HintButton->SetVisible(true);
-    NoLabel->SetVisible(false);
-    NoLabel->SetLeft(out.noLabelLeft);
-    NoLabel->SetTop(out.noLabelTop);
+    hintButton->SetVisible(true);
+    wrongLabel->SetVisible(false);
+    wrongLabel->SetLeft(out.noLabelLeft);
+    wrongLabel->SetTop(out.noLabelTop);
     // A word-order exercise before this one may have resized the (hidden) nest.
-    NestPanel->resize(NestDesignWidth, NestDesignHeight);
+    nest->resize(NestDesignWidth, NestDesignHeight);
     // Starts the pairing in the session too (no mistake, no hint yet).
     const auto wordLines = session_->SynonymWordLines();
     for (std::size_t i = 0; i < wordLines.size() && i < 2; ++i) {

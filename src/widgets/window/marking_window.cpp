@@ -14,8 +14,8 @@ void ExerciseWindow::ShowResult() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
 
-    Edit1->SetVisible(false);
-    Edit2->SetVisible(false);
+    promptBox->SetVisible(false);
+    answerBox->SetVisible(false);
     if (st.ExerciseType == 4) {
         for (int i = MinSubField; i <= st.SubCount && i <= MaxSubField; ++i) {
             if (c.SubEdit[i]) {
@@ -23,24 +23,24 @@ void ExerciseWindow::ShowResult() {
             }
         }
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{Memo1, Label4, HintButton, NoLabel, ExtraInfo,
-                                                      CheckButton, NestPanel}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{memo, arrowLabel, hintButton, wrongLabel, noteLabel,
+                                                      checkButton, nest}) {
         w->hide();
     }
 
     const Grade grade = session_->Finish();
-    MarkLabel->SetCaption(grade.caption);
+    resultLabel->SetCaption(grade.caption);
     if (grade.redo) {
-        MarkButton->SetVisible(true);
-        Button1->SetVisible(false);
+        redoButton->SetVisible(true);
+        backButton->SetVisible(false);
     }
     if (grade.caption == DoItYourselfCaption) {
-        MarkLabel->SetTop(MarkButton->Top() - MarkLabel->Height());
+        resultLabel->SetTop(redoButton->Top() - resultLabel->Height());
     }
 
-    MarkLabel->SetVisible(true);
-    MarkLabel->SetLeft(Round((W() - MarkLabel->Width()) / 2.0));
-    MarkLabel->raise();
+    resultLabel->SetVisible(true);
+    resultLabel->SetLeft(Round((W() - resultLabel->Width()) / 2.0));
+    resultLabel->raise();
     // The keys go to the button the learner presses next.
     NextButton()->setFocus(Qt::OtherFocusReason);
 

@@ -68,41 +68,41 @@ void SelectShownLine(Memo* memo, const std::vector<ShortString>& shown, int line
 // ---- Type 6 ----------------------------------------------------------------------------
 
 void ExerciseWindow::MemoHintClick() {
-    NoLabel->SetVisible(false);
-    Memo1->Clear();
-    Memo1->SetFontColour(HintColour);
+    wrongLabel->SetVisible(false);
+    memo->Clear();
+    memo->SetFontColour(HintColour);
 
-    Memo1->SetWordWrap(false);
-    Memo1->SetText(JoinMemoLines(session_->SectionModels()));
-    Memo1->SetWordWrap(true);
+    memo->SetWordWrap(false);
+    memo->SetText(JoinMemoLines(session_->SectionModels()));
+    memo->SetWordWrap(true);
 
     session_->HintMemo();
 }
 
 void ExerciseWindow::Memo1KeyDown(int /*key*/) {
-    Memo1->SetFontColour(WindowText);
-    NoLabel->SetVisible(false);
+    memo->SetFontColour(WindowText);
+    wrongLabel->SetVisible(false);
 }
 
 void ExerciseWindow::MemoCheckClick() {
-    NoLabel->SetVisible(false);
-    Memo1->SetFontColour(WindowText);
+    wrongLabel->SetVisible(false);
+    memo->SetFontColour(WindowText);
 
     ExerciseSession& session = *session_;
-    const std::vector<ShortString> shown = Memo1->ShownLines();
+    const std::vector<ShortString> shown = memo->ShownLines();
     const MemoOutcome result = session.AnswerMemo(shown);
 
     if (!result.right) {
-        Memo1->setFocus();
-        Memo1->SetFontColour(Red);
-        NoLabel->SetVisible(true);
-        SelectShownLine(Memo1, shown, result.failingLine);
+        memo->setFocus();
+        memo->SetFontColour(Red);
+        wrongLabel->SetVisible(true);
+        SelectShownLine(memo, shown, result.failingLine);
         return;
     }
 
-    Memo1->SetVisible(false);
-    CheckButton->SetVisible(false);
-    HintButton->SetVisible(false);
+    memo->SetVisible(false);
+    checkButton->SetVisible(false);
+    hintButton->SetVisible(false);
     session.RecordSection([this] { RecordFinishedItem(); });
     if (session.NextSection()) {
         PresentSubExercise();
@@ -116,7 +116,7 @@ void ExerciseWindow::MemoCheckClick() {
 void ExerciseWindow::SinonymsHintClick() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
-    NoLabel->SetVisible(false);
+    wrongLabel->SetVisible(false);
     session_->HintPairs();
     const int n = st.WordPanelCount;
     for (int i = 1; i <= n; ++i) {
@@ -153,7 +153,7 @@ int ExerciseWindow::HintedPairRow(const Panel* panel) {
 void ExerciseWindow::SinonymsCheckClick() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
-    NoLabel->SetVisible(false);
+    wrongLabel->SetVisible(false);
     const int n = st.WordPanelCount;
     std::vector<bool> placed;
     for (int i = 1; i <= n; ++i) {
@@ -190,7 +190,7 @@ void ExerciseWindow::SinonymsCheckClick() {
         }
         ShowResult();
     } else {
-        NoLabel->SetVisible(true);
+        wrongLabel->SetVisible(true);
     }
 }
 

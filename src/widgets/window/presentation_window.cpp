@@ -21,7 +21,7 @@ template <class C> void Move(C* control, const Rect& r) {
     control->move(r.left, r.top);
 }
 
-// The note of the item ("%"), measured in ExtraInfo's font; nothing when the item has none.
+// The note of the item ("%"), measured in noteLabel's font; nothing when the item has none.
 std::optional<TextSize> ItemNote(Label* extraInfo, std::string_view extra) {
     if (!Contains(extra, "%")) {
         return std::nullopt;
@@ -39,17 +39,17 @@ TextSize SizeOf(const QWidget* w) {
 // the note shown where the layout put it, and the row scrolled into view.
 void FinishItemRow(ExerciseWindow& form, int noLabelLeft, int noLabelTop,
                    const std::optional<Rect>& extraInfo, int scrollY) {
-    form.NoLabel->SetVisible(false);
-    form.NoLabel->move(noLabelLeft, noLabelTop);
-    form.Edit2->setFocus();
+    form.wrongLabel->SetVisible(false);
+    form.wrongLabel->move(noLabelLeft, noLabelTop);
+    form.answerBox->setFocus();
     if (extraInfo) {
         // A note given less room than its one line wraps in it.
-        if (extraInfo->width < form.ExtraInfo->Width()) {
-            form.ExtraInfo->SetWordWrap(true);
-            form.ExtraInfo->SetWidth(extraInfo->width);
+        if (extraInfo->width < form.noteLabel->Width()) {
+            form.noteLabel->SetWordWrap(true);
+            form.noteLabel->SetWidth(extraInfo->width);
         }
-        Move(form.ExtraInfo, *extraInfo);
-        form.ExtraInfo->SetVisible(true);
+        Move(form.noteLabel, *extraInfo);
+        form.noteLabel->SetVisible(true);
     }
     form.ScrollTo(scrollY);
 }
@@ -60,17 +60,17 @@ void ExerciseWindow::PresentItem() {
     ExerciseState& st = St();
     const ShortString extra = st.ItemExtra[st.CurrentItem];
     if (Contains(extra, "~")) {
-        Label1->SetWordWrap(false);
-        Label1->SetCaption(MarkerText(extra, "~"));
+        titleLabel->SetWordWrap(false);
+        titleLabel->SetCaption(MarkerText(extra, "~"));
         const Rect heading = HeadingMarkerPlace(
-            W(), st.LayoutY, [this](int width) { return Label1->WrappedHeight(width); });
+            W(), st.LayoutY, [this](int width) { return titleLabel->WrappedHeight(width); });
         // An auto-sized label without word wrap shrinks to its caption, so word wrap goes on
         // before the width is given; the height then follows the wrapped caption.
-        Label1->SetTop(heading.top);
-        Label1->SetWordWrap(true);
-        Label1->SetWidth(heading.width);
-        Label1->SetLeft(heading.left);
-        st.LayoutY = Label1->Top() + Label1->Height();
+        titleLabel->SetTop(heading.top);
+        titleLabel->SetWordWrap(true);
+        titleLabel->SetWidth(heading.width);
+        titleLabel->SetLeft(heading.left);
+        st.LayoutY = titleLabel->Top() + titleLabel->Height();
     }
     if (st.ExerciseType == 1 || st.ExerciseType == 2 || st.ExerciseType == 4) {
         PresentPairItem();
@@ -78,7 +78,7 @@ void ExerciseWindow::PresentItem() {
         PresentEditItem();
     }
     if (Contains(extra, "&")) {
-        Edit2->SetText(MarkerText(extra, "&"));
+        answerBox->SetText(MarkerText(extra, "&"));
     }
 }
 
@@ -87,33 +87,33 @@ void ExerciseWindow::PresentPairItem() {
     const int item = st.CurrentItem;
     const ShortString extra = st.ItemExtra[item];
     st.AttemptCount = 0;
-    ExtraInfo->SetVisible(false);
+    noteLabel->SetVisible(false);
 
-    Edit1->SetText(st.ItemPrompt[item]);
+    promptBox->SetText(st.ItemPrompt[item]);
     PairItemInput in;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
-    in.edit1Height = Edit1->Height();
-    in.promptWidth = CaptionSize(Edit1->font(), Edit1->Text()).width;
-    in.label4 = SizeOf(Label4);
-    in.hintButton = SizeOf(HintButton);
-    in.edit2Height = Edit2->Height();
+    in.edit1Height = promptBox->Height();
+    in.promptWidth = CaptionSize(promptBox->font(), promptBox->Text()).width;
+    in.label4 = SizeOf(arrowLabel);
+    in.hintButton = SizeOf(hintButton);
+    in.edit2Height = answerBox->Height();
     in.subCount = st.ExerciseType == 4 ? std::min(st.SubCount, MaxSubField) : 0;
-    in.note = ItemNote(ExtraInfo, extra);
-    in.noteHeight = [this](int width) { return ExtraInfo->WrappedHeight(width); };
+    in.note = ItemNote(noteLabel, extra);
+    in.noteHeight = [this](int width) { return noteLabel->WrappedHeight(width); };
     const PairItemLayout out = PresentPairItemLayout(in);
 
-    Place(Edit1, out.edit1);
-    Edit1->SetVisible(true);
-    Move(Label4, out.label4);
-    Label4->SetVisible(true);
-    Edit2->SetFontColour(Edit1->FontColour());
+    Place(promptBox, out.edit1);
+    promptBox->SetVisible(true);
+    Move(arrowLabel, out.label4);
+    arrowLabel->SetVisible(true);
+    answerBox->SetFontColour(promptBox->FontColour());
     st.AnswerHinted = false;
-    Place(Edit2, out.edit2);
-    Edit2->SetText("");
-    Edit2->SetVisible(true);
-    Move(HintButton, out.hintButton);
-    HintButton->SetVisible(true);
+    Place(answerBox, out.edit2);
+    answerBox->SetText("");
+    answerBox->SetVisible(true);
+    Move(hintButton, out.hintButton);
+    hintButton->SetVisible(true);
 
     // Type 4: the further answer fields below the answer box, their prefills, and the expected
     // answers taken entry by entry from the field-answer line. The entries are taken from a
@@ -144,26 +144,26 @@ void ExerciseWindow::PresentEditItem() {
     ExerciseState& st = St();
     const int item = st.CurrentItem;
     st.AttemptCount = 0;
-    ExtraInfo->SetVisible(false);
+    noteLabel->SetVisible(false);
 
-    Edit2->SetText(st.ItemPrompt[item]);
+    answerBox->SetText(st.ItemPrompt[item]);
     EditItemInput in;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
     in.baseFontSize = program_.BaseFontSize;
-    in.promptWidth = CaptionSize(Edit2->font(), Edit2->Text()).width;
-    in.edit2Height = Edit2->Height();
-    in.hintButton = SizeOf(HintButton);
+    in.promptWidth = CaptionSize(answerBox->font(), answerBox->Text()).width;
+    in.edit2Height = answerBox->Height();
+    in.hintButton = SizeOf(hintButton);
     if (st.ExerciseType == 7) {
-        in.memo1Left = Memo1->Left();
+        in.memo1Left = memo->Left();
     }
-    in.note = ItemNote(ExtraInfo, st.ItemExtra[item]);
+    in.note = ItemNote(noteLabel, st.ItemExtra[item]);
     const EditItemLayout out = PresentEditItemLayout(in);
 
-    Place(Edit2, out.edit2);
-    Edit2->SetVisible(true);
-    Move(HintButton, out.hintButton);
-    HintButton->SetVisible(true);
+    Place(answerBox, out.edit2);
+    answerBox->SetVisible(true);
+    Move(hintButton, out.hintButton);
+    hintButton->SetVisible(true);
     FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
 }
 
@@ -171,7 +171,7 @@ void ExerciseWindow::PresentWordItem() {
     ExerciseState& st = St();
     const int item = st.CurrentItem;
     st.AttemptCount = 0;
-    ExtraInfo->SetVisible(false);
+    noteLabel->SetVisible(false);
 
     WordItemInput in;
     // Positions are client positions, so the window's own left edge is 0 here.
@@ -179,10 +179,10 @@ void ExerciseWindow::PresentWordItem() {
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
     in.baseFontSize = program_.BaseFontSize;
-    in.nestBevelWidth = NestPanel->BevelWidth();
-    in.hintButton = SizeOf(HintButton);
-    in.checkButton = SizeOf(CheckButton);
-    in.note = ItemNote(ExtraInfo, st.ItemExtra[item]);
+    in.nestBevelWidth = nest->BevelWidth();
+    in.hintButton = SizeOf(hintButton);
+    in.checkButton = SizeOf(checkButton);
+    in.note = ItemNote(noteLabel, st.ItemExtra[item]);
     for (const ShortString& word : SplitWords(st.ItemAnswer[item])) {
         if (static_cast<int>(in.panelWidths.size()) == MaxWordPanels) {
             break;
@@ -192,18 +192,18 @@ void ExerciseWindow::PresentWordItem() {
     const WordItemLayout out = PresentWordItemLayout(in);
 
     NestRows = out.nestRows;
-    Place(NestPanel, out.nestPanel);
-    NestPanel->SetVisible(true);
-    Move(HintButton, out.hintButton);
-    HintButton->SetVisible(true);
+    Place(nest, out.nestPanel);
+    nest->SetVisible(true);
+    Move(hintButton, out.hintButton);
+    hintButton->SetVisible(true);
     st.HintUsed = false;
-    Move(CheckButton, out.checkButton);
-    CheckButton->SetVisible(true);
-    NoLabel->SetVisible(false);
-    NoLabel->move(out.noLabelLeft, out.noLabelTop);
+    Move(checkButton, out.checkButton);
+    checkButton->SetVisible(true);
+    wrongLabel->SetVisible(false);
+    wrongLabel->move(out.noLabelLeft, out.noLabelTop);
     if (out.extraInfo) {
-        Move(ExtraInfo, *out.extraInfo);
-        ExtraInfo->SetVisible(true);
+        Move(noteLabel, *out.extraInfo);
+        noteLabel->SetVisible(true);
     }
     // The band above the nest, where the words are scattered, comes into view.
     ScrollTo(st.LayoutY);

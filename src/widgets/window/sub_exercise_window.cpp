@@ -26,38 +26,38 @@ void ExerciseWindow::PresentSubExercise() {
     in.windowWidth = W();
     in.windowHeight = H();
     in.layoutY = st.LayoutY;
-    in.memoLineHeight = Memo1->fontMetrics().lineSpacing();
-    in.hintButton = {HintButton->Width(), HintButton->Height()};
-    in.checkButton = {CheckButton->Width(), CheckButton->Height()};
+    in.memoLineHeight = memo->fontMetrics().lineSpacing();
+    in.hintButton = {hintButton->Width(), hintButton->Height()};
+    in.checkButton = {checkButton->Width(), checkButton->Height()};
     const SubExerciseLayout out = PresentSubExerciseLayout(in);
 
-    Memo1->setGeometry(out.memo1.left, out.memo1.top, out.memo1.width, out.memo1.height);
-    Memo1->SetFontColour(WindowText);
-    Memo1->Clear();
+    memo->setGeometry(out.memo1.left, out.memo1.top, out.memo1.width, out.memo1.height);
+    memo->SetFontColour(WindowText);
+    memo->Clear();
 
     // The prompts are filled in unwrapped; a continuation ("+") joins the line before it
     // without a space. A continuation with no line before it starts a line of its own.
-    Memo1->SetWordWrap(false);
-    Memo1->SetText(JoinMemoLines(session_->PresentSection()));
-    Memo1->SetWordWrap(true);
-    Memo1->SetVisible(true);
+    memo->SetWordWrap(false);
+    memo->SetText(JoinMemoLines(session_->PresentSection()));
+    memo->SetWordWrap(true);
+    memo->SetVisible(true);
 
-    HintButton->setGeometry(out.hintButton.left, out.hintButton.top, out.hintButton.width,
+    hintButton->setGeometry(out.hintButton.left, out.hintButton.top, out.hintButton.width,
                             out.hintButton.height);
-    HintButton->SetVisible(true);
-    CheckButton->setGeometry(out.checkButton.left, out.checkButton.top, out.checkButton.width,
+    hintButton->SetVisible(true);
+    checkButton->setGeometry(out.checkButton.left, out.checkButton.top, out.checkButton.width,
                              out.checkButton.height);
-    CheckButton->SetVisible(true);
+    checkButton->SetVisible(true);
 
-    NoLabel->SetVisible(false);
-    NoLabel->SetLeft(out.noLabelLeft);
-    NoLabel->SetTop(out.noLabelTop);
+    wrongLabel->SetVisible(false);
+    wrongLabel->SetLeft(out.noLabelLeft);
+    wrongLabel->SetTop(out.noLabelTop);
 
     // Later sections stand below the record rows; the window scrolls so that the whole memo
     // and its buttons are in view.
-    const int bottom = std::max(Memo1->Bottom(), CheckButton->Bottom());
+    const int bottom = std::max(memo->Bottom(), checkButton->Bottom());
     ScrollTo(std::max(0, bottom + MemoScrollMargin - H()));
-    Memo1->setFocus();
+    memo->setFocus();
 }
 
 } // namespace quental

@@ -177,7 +177,7 @@ class WordKeys : public QObject {
     Panel* Held() const { return dynamic_cast<Panel*>(held_.data()); }
 
     std::vector<QWidget*> Buttons() const {
-        return {form_->CheckButton, form_->HintButton, form_->Button1, form_->MarkButton};
+        return {form_->checkButton, form_->hintButton, form_->backButton, form_->redoButton};
     }
 
     // The words in reading order, then the buttons the learner can press.
@@ -276,7 +276,7 @@ class WordKeys : public QObject {
     // the centre line (synonyms).
     bool Free(const Panel* p) const {
         if (form_->St().ExerciseType == 5) {
-            return !InNest(PlaceOf(p), PlaceOf(form_->NestPanel));
+            return !InNest(PlaceOf(p), PlaceOf(form_->nest));
         }
         const int centreLeft =
             IsWordo(form_, p) ? WordoPairLeft(form_->W(), p->Width()) : SlovoPairLeft(form_->W());
@@ -345,8 +345,8 @@ class WordKeys : public QObject {
                 otherLine.push_back(PlaceOf(p));
             }
         }
-        if (st.ExerciseType == 5 && !IsWordo(form_, held) && form_->NestPanel->Visible()) {
-            const NestPlaces inNest = NestSlots(PlaceOf(held), others, PlaceOf(form_->NestPanel));
+        if (st.ExerciseType == 5 && !IsWordo(form_, held) && form_->nest->Visible()) {
+            const NestPlaces inNest = NestSlots(PlaceOf(held), others, PlaceOf(form_->nest));
             places_ = inNest.places;
             first_ = inNest.first;
         } else if (st.ExerciseType == 8) {
@@ -362,7 +362,7 @@ class WordKeys : public QObject {
     // scattered, when the window has room for all pairs there.
     int PairRowsTop(const Panel* panel) const {
         const ExerciseState& st = form_->St();
-        return PairRowsStart(st.LayoutY, form_->NestPanel->Height(), st.WordPanelCount,
+        return PairRowsStart(st.LayoutY, form_->nest->Height(), st.WordPanelCount,
                              panel->Height(), form_->H());
     }
 
@@ -413,7 +413,7 @@ class WordKeys : public QObject {
         const KeyPlace place = places_[static_cast<std::size_t>(mark_)];
         const bool picked = form_->St().DragSource == DragCode(form_, panel);
         EndHold();
-        const Rect nest = PlaceOf(form_->NestPanel);
+        const Rect nest = PlaceOf(form_->nest);
         if (form_->St().ExerciseType == 5) {
             const int x = place.dropLeft - nest.left;
             const int y = place.dropTop - nest.top;
@@ -439,8 +439,8 @@ class WordKeys : public QObject {
         const ExerciseState& st = form_->St();
         if (panel == Held()) {
             name += QStringLiteral(", held");
-        } else if (st.ExerciseType == 5 && InNest(PlaceOf(panel), PlaceOf(form_->NestPanel))) {
-            const std::vector<NestRow> rows = NestRows(panel->Height(), PlaceOf(form_->NestPanel));
+        } else if (st.ExerciseType == 5 && InNest(PlaceOf(panel), PlaceOf(form_->nest))) {
+            const std::vector<NestRow> rows = NestRows(panel->Height(), PlaceOf(form_->nest));
             int row = 0;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 if (rows[i].top == panel->Top()) {

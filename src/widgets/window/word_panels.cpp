@@ -187,8 +187,8 @@ class WordDrag : public QObject {
             if (client->rect().contains(p)) {
                 form_->FormDragDrop(panel, p.x(), p.y());
             }
-        } else if (target == form_->NestPanel) {
-            const QPoint n = form_->NestPanel->mapFromGlobal(global);
+        } else if (target == form_->nest) {
+            const QPoint n = form_->nest->mapFromGlobal(global);
             form_->NestPanelDragDrop(panel, n.x(), n.y());
         }
     }
@@ -283,7 +283,7 @@ void ExerciseWindow::CreateWordPanel(int index, const std::string& word, const s
     }
     Randomize();
     const Rect place =
-        FreePanelPlace(W(), st.LayoutY, NestPanel->Height(), base, width, height, taken);
+        FreePanelPlace(W(), st.LayoutY, nest->Height(), base, width, height, taken);
     panel->setGeometry(place.left, place.top, place.width, place.height);
     panel->show();
     panel->raise();
@@ -298,8 +298,8 @@ void ExerciseWindow::SnapToNest(Panel* panel) {
     if (panel == nullptr) {
         return;
     }
-    panel->SetTop(quental::SnapToNest(panel->Top(), panel->Height(), NestPanel->Top(),
-                                      NestPanel->Height(), NestRows));
+    panel->SetTop(quental::SnapToNest(panel->Top(), panel->Height(), nest->Top(),
+                                      nest->Height(), NestRows));
 }
 
 void ExerciseWindow::SnapToPairRow(Panel* panel) {
@@ -343,7 +343,7 @@ void ExerciseWindow::NestPanelDragDrop(QObject* source, int x, int y) {
     if (panel == nullptr || IsSecondLinePanel(Controls(), panel)) {
         return;
     }
-    MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
+    MovePanel(panel, nest->Left() + x, nest->Top() + y);
     SnapToNest(panel);
 }
 
@@ -368,7 +368,7 @@ void ExerciseWindow::NestPanelMouseDown(int x, int y) {
     // Only a first-line panel goes into the nest.
     Panel* panel = Controls().WordPanel[source];
     if (panel != nullptr && !Controls().SecondLine[source] && AutomaticDrag(panel)) {
-        MovePanel(panel, NestPanel->Left() + x, NestPanel->Top() + y);
+        MovePanel(panel, nest->Left() + x, nest->Top() + y);
         SnapToNest(panel);
     }
 }
@@ -388,8 +388,8 @@ void ExerciseWindow::WordPanelHintOnClick() {
     if (panels.empty()) {
         return;
     }
-    const Rect nest{NestPanel->Left(), NestPanel->Top(), NestPanel->Width(), NestPanel->Height()};
-    const std::vector<Rect> places = HintWordLayout(sizes, nest, NestRows);
+    const Rect nestPlace{nest->Left(), nest->Top(), nest->Width(), nest->Height()};
+    const std::vector<Rect> places = HintWordLayout(sizes, nestPlace, NestRows);
     for (std::size_t i = 0; i < panels.size(); ++i) {
         MovePanel(panels[i], places[i].left, places[i].top);
     }
