@@ -1,6 +1,6 @@
 // Type 5 with 40 word panels: the time from a press of "check" on a rightly ordered sentence to
 // the next item laid out and drawn, in the exercise window itself (offscreen). Each case is the
-// window's own handler (ExerciseWindow::CheckButtonClick, what the button's click runs) followed by the
+// window's own handler (ExerciseWindow::OnWordOrderCheck, what the button's click runs) followed by the
 // event-loop turn that draws the window; its median and 95th percentile over the checks of
 // several openings are the counters. The floor, in the same run: the same window drawn once
 // with nothing changed.
@@ -136,13 +136,13 @@ void CheckToNextItem(benchmark::State& state) {
             if (Floor) {
                 form.repaint();
             } else {
-                form.CheckButtonClick();
+                form.OnWordOrderCheck();
                 QApplication::processEvents(); // the drawing of the next item
             }
             ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             cpuMs.push_back(ThreadCpuMs() - cpuStart);
             if (Floor) {
-                form.CheckButtonClick();
+                form.OnWordOrderCheck();
             }
             if (form.St().CurrentItem != item + 1) {
                 state.SkipWithError("the rightly ordered sentence was not taken");

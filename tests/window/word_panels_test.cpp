@@ -113,7 +113,7 @@ TEST_F(WordPanelWindow, HintLaysTheSentenceOutInTheNestAndWrapsToTheLowerRow) {
     OpenWordOrder(nest);
     Form().CreateWordPanels("one two three four five six", false);
     State().HintUsed = false;
-    RunHandler([this] { Form().WordPanelHintOnClick(); });
+    RunHandler([this] { Form().OnWordOrderHint(); });
 
     const int upper = nest.top + 5;
     const int lower = nest.Bottom() - 28 - 4;
@@ -144,7 +144,7 @@ TEST_F(WordPanelWindow, HintLaysTheSentenceOutInTheNestAndWrapsToTheLowerRow) {
 TEST_F(WordPanelWindow, HintWithoutPanelsMovesNothingAndCountsNothing) {
     OpenWordOrder();
     State().HintUsed = false;
-    RunHandler([this] { Form().WordPanelHintOnClick(); });
+    RunHandler([this] { Form().OnWordOrderHint(); });
     EXPECT_FALSE(State().HintUsed);
 }
 

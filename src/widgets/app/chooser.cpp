@@ -82,7 +82,7 @@ void MainWindow::ShowExerciseCount(int count) {
     exerciseBox->SetEnabled(ExerciseCount != 1);
 }
 
-void MainWindow::SpinEdit1Change() {
+void MainWindow::OnBlockChange() {
     Chosen.CurrentBlock = blockBox->Value();
     exerciseBox->SetValue(1);
     CountExercises();
@@ -95,11 +95,11 @@ void MainWindow::SpinEdit1Change() {
     results_.WriteMarksReport(program_, Chosen.CurrentBlock);
 }
 
-void MainWindow::SpinEdit2Change() {
+void MainWindow::OnExerciseChange() {
     Chosen.CurrentExercise = exerciseBox->Value();
 }
 
-void MainWindow::SpinEdit1DblClick() {
+void MainWindow::OnChosen() {
     // With a required file missing there is no exercise to open: the emergency panel stays.
     if (emergencyPanel->Visible()) {
         return;

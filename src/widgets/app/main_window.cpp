@@ -100,11 +100,11 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
 
     exitButton = new Button(this, "exitButton", "EXIT");
     exitButton->SetVisible(false);
-    exitButton->OnClick = [this] { Button1Click(); };
+    exitButton->OnClick = [this] { OnExit(); };
     chosenButton = new Button(this, "chosenButton", "CHOSEN");
     chosenButton->SetVisible(false);
     chosenButton->setDefault(true);
-    chosenButton->OnClick = [this] { SpinEdit1DblClick(); };
+    chosenButton->OnClick = [this] { OnChosen(); };
 }
 
 void MainWindow::CreateSpinBoxes() {
@@ -120,10 +120,10 @@ void MainWindow::CreateSpinBoxes() {
         QPalette p = s->palette();
         p.setColor(QPalette::Base, p.color(QPalette::Button));
         s->setPalette(p);
-        s->OnDblClick = [this] { SpinEdit1DblClick(); };
+        s->OnDblClick = [this] { OnChosen(); };
     }
-    blockBox->OnChange = [this] { SpinEdit1Change(); };
-    exerciseBox->OnChange = [this] { SpinEdit2Change(); };
+    blockBox->OnChange = [this] { OnBlockChange(); };
+    exerciseBox->OnChange = [this] { OnExerciseChange(); };
     // The chooser is worked by keys too: Tab goes in reading order over the two boxes, CHOSEN
     // and EXIT, and round again (CHOSEN, which holds the keyboard first, leads to EXIT). A box
     // with the focus steps with Up and Down as after a click, and Enter in it is CHOSEN.
@@ -165,7 +165,7 @@ void MainWindow::StartUsersDialog() {
         return;
     }
     usersStarted_ = true;
-    RunHandler([this] { FormActivate(); });
+    RunHandler([this] { OnActivate(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* e) {
@@ -235,7 +235,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     }
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::OnActivate() {
     ProgramState& p = program_;
     // The spin boxes exist whatever happens in the sequence; they are made when the chooser is
     // laid out, since their edit fields lay text out as soon as they exist.
@@ -302,7 +302,7 @@ void MainWindow::ShowChooser() {
     }
 }
 
-void MainWindow::Button1Click() { close(); }
+void MainWindow::OnExit() { close(); }
 
 void MainWindow::LayoutMainWindow() {
     const int base = program_.BaseFontSize;

@@ -48,12 +48,12 @@ public:
     // Start-up sequence; runs on the first showing only: the users dialog as soon as the
     // window is on screen, then the chooser once the dialog has closed and the window has its
     // granted size.
-    void FormActivate();
+    void OnActivate();
     void ShowChooser();
     // The size the window is laid out for: the granted size, or while the window manager has
     // still to grant the maximized size, the screen's available size it will get.
     QSize LayoutSize() const;
-    void Button1Click();
+    void OnExit();
     void LayoutMainWindow();
     void CheckRequiredFiles(const std::string& first, const std::string& second);
     void ShowEmergencyPanel(const std::string& missing);
@@ -66,9 +66,9 @@ public:
     void CountCourse();
     void CountExercises();
     void ShowExerciseCount(int count);
-    void SpinEdit1Change();
-    void SpinEdit2Change();
-    void SpinEdit1DblClick();
+    void OnBlockChange();
+    void OnExerciseChange();
+    void OnChosen();
 
     int W() const { return width(); }
     int H() const { return height(); }

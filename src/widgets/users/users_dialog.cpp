@@ -53,14 +53,14 @@ UsersDialog::UsersDialog(ProgramState& program) : program_(program) {
     startButton->setDefault(false);
     startButton->setAutoDefault(false);
     startButton->SetVisible(false);
-    startButton->OnClick = [this] { Button1Click(); };
+    startButton->OnClick = [this] { OnStart(); };
 }
 
 void UsersDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!activated_) {
         activated_ = true;
-        QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
+        QTimer::singleShot(0, this, [this] { RunHandler([this] { OnActivate(); }); });
     }
 }
 
@@ -71,14 +71,14 @@ void UsersDialog::resizeEvent(QResizeEvent* e) {
 }
 
 void UsersDialog::closeEvent(QCloseEvent* e) {
-    FormClose();
+    OnClose();
     QDialog::closeEvent(e);
 }
 
 void UsersDialog::done(int r) {
     // Every way of closing the dialog (START EXERCISING, Enter on the prompt, the title
     // bar, Escape) destroys the rows first.
-    FormClose();
+    OnClose();
     QDialog::done(r);
 }
 
@@ -140,7 +140,7 @@ void UsersDialog::SetOwnerLook(QSize ownerSize, const QFont& ownerFont) {
     ownerFont_ = ownerFont;
 }
 
-void UsersDialog::FormActivate() {
+void UsersDialog::OnActivate() {
     if (ownerSize_) {
         // The main window's size as it is laid out: the maximized size it is about to be
         // granted, when the window manager has not granted it yet.
@@ -153,7 +153,7 @@ void UsersDialog::FormActivate() {
     // The field has no caption of its own; the title above it asks for the name.
     nameBox->setAccessibleName(QStringLiteral("your name"));
     nameBox->SetText(NewUserPrompt);
-    nameBox->OnKeyDown = [this](int key) { Edit1KeyDown(key); };
+    nameBox->OnKeyDown = [this](int key) { OnNameKey(key); };
     nameBox->show();
     nameBox->setFocus();
     for (Label* l : {cheerLabel, titleLabel, remarkLabel}) {
@@ -177,7 +177,7 @@ void UsersDialog::CreateUserRows() {
         thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
         thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
         thatsMe->setAutoDefault(false);
-        thatsMe->OnClick = [this, i] { ThatsMeButtonClick(i); };
+        thatsMe->OnClick = [this, i] { OnThatsMe(i); };
         thatsMe->SetVisible(false);
         thatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
 
@@ -185,7 +185,7 @@ void UsersDialog::CreateUserRows() {
         erase->SetHeight(thatsMe->Height());
         erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
         erase->setAutoDefault(false);
-        erase->OnClick = [this, i] { ButtonDeleteClick(i); };
+        erase->OnClick = [this, i] { OnErase(i); };
         erase->SetVisible(false);
         eraseButtons[static_cast<std::size_t>(i)] = erase;
     }
@@ -298,7 +298,7 @@ void UsersDialog::HideUserRows() {
     }
 }
 
-void UsersDialog::Edit1KeyDown(int key) {
+void UsersDialog::OnNameKey(int key) {
     if (key != VkReturn) {
         return;
     }
@@ -307,14 +307,14 @@ void UsersDialog::Edit1KeyDown(int key) {
     const std::string text = nameBox->Text();
     const std::string name = SanitisedUserName(text);
     if (text == NewUserPrompt || name.empty()) {
-        Button1Click();
+        OnStart();
         return;
     }
     AddUserToFile(program_.UsersPlace(), name);
     Greet(NewUserHeader(name));
 }
 
-void UsersDialog::ThatsMeButtonClick(int n) {
+void UsersDialog::OnThatsMe(int n) {
     const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
     if (const auto mark = ChooseUserInFile(program_.UsersPlace(), header)) {
         program_.LastMark = *mark;
@@ -322,7 +322,7 @@ void UsersDialog::ThatsMeButtonClick(int n) {
     Greet(header);
 }
 
-void UsersDialog::ButtonDeleteClick(int n) {
+void UsersDialog::OnErase(int n) {
     EraseUserInFile(program_.UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
     HideUserRows();
     ListUsers();
@@ -378,11 +378,11 @@ void UsersDialog::Greet(const std::string& header) {
     client_->Fit();
 }
 
-void UsersDialog::Button1Click() {
+void UsersDialog::OnStart() {
     accept();
 }
 
-void UsersDialog::FormClose() {
+void UsersDialog::OnClose() {
     for (int i = 1; i <= MaxUserRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
         delete thatsMeButtons[k];

@@ -30,16 +30,16 @@ public:
     int W() const { return width(); }
     int H() const { return height(); }
 
-    void FormActivate();
+    void OnActivate();
     // Takes three quarters of the main window's size; rows and field listed already are
     // placed again for it. Nothing changes once the learner has been greeted.
     void FitToMainWindow(QSize mainSize);
-    void FormClose();
-    void Edit1KeyDown(int key);
+    void OnClose();
+    void OnNameKey(int key);
     // The row buttons know their row (1 to MaxUserRows) by the index they were made with.
-    void ThatsMeButtonClick(int row);
-    void ButtonDeleteClick(int row);
-    void Button1Click();
+    void OnThatsMe(int row);
+    void OnErase(int row);
+    void OnStart();
     void CreateUserRows();
     void ListUsers();
     void AddUserRow(const std::string& line);

@@ -97,7 +97,7 @@ void NextItem(ExerciseWindow* form) {
 
 } // namespace
 
-void ExerciseWindow::Edit2KeyDown(int key) {
+void ExerciseWindow::OnAnswerKey(int key) {
     ExerciseState& st = St();
     if (key != VkReturn) {
         answerBox->SetFontColour(WindowText);
@@ -122,7 +122,7 @@ void ExerciseWindow::Edit2KeyDown(int key) {
     }
 }
 
-void ExerciseWindow::MultiEditKeyDown(LineEdit* sender, int key) {
+void ExerciseWindow::OnFieldKey(LineEdit* sender, int key) {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     if (sender == nullptr) {
@@ -173,7 +173,7 @@ void ExerciseWindow::MultiEditKeyDown(LineEdit* sender, int key) {
     }
 }
 
-void ExerciseWindow::HintButtonClick() {
+void ExerciseWindow::OnAnswerHint() {
     ExerciseState& st = St();
     wrongLabel->SetVisible(false);
     std::vector<int> fields;
@@ -188,7 +188,7 @@ void ExerciseWindow::HintButtonClick() {
     answerBox->setFocus();
 }
 
-void ExerciseWindow::CheckButtonClick() {
+void ExerciseWindow::OnWordOrderCheck() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     if (session_->Over()) {

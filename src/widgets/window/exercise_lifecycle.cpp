@@ -82,22 +82,22 @@ void ExerciseWindow::ActivateWhenExposed(int tries) {
         return;
     }
     activationPending_ = false;
-    RunHandler([this] { FormActivate(); });
+    RunHandler([this] { OnActivate(); });
 }
 
 // Every way of closing ends in reject(): BACK and the title bar send a close event, which the
-// dialog turns into reject(), and Escape calls it directly. FormClose runs there once, before
+// dialog turns into reject(), and Escape calls it directly. OnClose runs there once, before
 // the window is hidden and the modal showing ends.
 void ExerciseWindow::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
 }
 
 void ExerciseWindow::reject() {
-    FormClose();
+    OnClose();
     QDialog::reject();
 }
 
-void ExerciseWindow::FormActivate() {
+void ExerciseWindow::OnActivate() {
     ExerciseState& st = St();
     if (OnOpening) {
         OnOpening();
@@ -183,11 +183,11 @@ void ExerciseWindow::ShowInvalidExercise() {
     exampleLabel->SetVisible(true);
 }
 
-void ExerciseWindow::Button1Click() {
+void ExerciseWindow::OnBack() {
     close();
 }
 
-void ExerciseWindow::FormClose() {
+void ExerciseWindow::OnClose() {
     ExerciseState& st = St();
     if (st.ExerciseType == 6) {
         st.CurrentItem = st.CurrentItem + 1;
@@ -208,7 +208,7 @@ void ExerciseWindow::FormClose() {
     }
 }
 
-void ExerciseWindow::MarkButtonClick() {
+void ExerciseWindow::OnRedo() {
     ExerciseState& st = St();
     memo->Clear();
     FreeRecordLabels(St(), Controls());

@@ -108,48 +108,48 @@ QWidget* ExerciseWindow::NextButton() const {
 // the window keep their handlers; HINT, check and the answer fields take those of the type of
 // the exercise being set up.
 void ExerciseWindow::BindHandlers() {
-    backButton->OnClick = [this] { Button1Click(); };
-    redoButton->OnClick = [this] { MarkButtonClick(); };
-    memo->OnKeyDown = [this](int key) { Memo1KeyDown(key); };
+    backButton->OnClick = [this] { OnBack(); };
+    redoButton->OnClick = [this] { OnRedo(); };
+    memo->OnKeyDown = [this](int key) { OnMemoKey(key); };
     // A press on the nest places the word panel picked up there.
-    nest->OnMouseDown = [this](int x, int y) { NestPanelMouseDown(x, y); };
+    nest->OnMouseDown = [this](int x, int y) { OnNestPress(x, y); };
 }
 
 void ExerciseWindow::BindExerciseHandlers(int exerciseType) {
-    hintButton->OnClick = [this] { HintButtonClick(); };
+    hintButton->OnClick = [this] { OnAnswerHint(); };
     checkButton->OnClick = nullptr;
     memo->OnCtrlEnter = nullptr;
     // Type 7 shows its phrase list in the memo, to be read; type 6 takes its answer there.
     memo->SetReadOnlyList(exerciseType == 7);
     memo->setAccessibleName(exerciseType == 7 ? QStringLiteral("phrase list")
                                                : QStringLiteral("answer"));
-    answerBox->OnKeyDown = [this](int key) { Edit2KeyDown(key); };
+    answerBox->OnKeyDown = [this](int key) { OnAnswerKey(key); };
     switch (exerciseType) {
     case 4:
-        answerBox->OnKeyDown = [this](int key) { MultiEditKeyDown(answerBox, key); };
+        answerBox->OnKeyDown = [this](int key) { OnFieldKey(answerBox, key); };
         for (int k = MinSubField; k <= MaxSubField; ++k) {
             if (LineEdit* e = Controls().SubEdit[k]) {
-                e->OnKeyDown = [this, e](int key) { MultiEditKeyDown(e, key); };
+                e->OnKeyDown = [this, e](int key) { OnFieldKey(e, key); };
             }
         }
         break;
     case 5:
-        hintButton->OnClick = [this] { WordPanelHintOnClick(); };
-        checkButton->OnClick = [this] { CheckButtonClick(); };
+        hintButton->OnClick = [this] { OnWordOrderHint(); };
+        checkButton->OnClick = [this] { OnWordOrderCheck(); };
         break;
     case 6:
-        hintButton->OnClick = [this] { MemoHintClick(); };
-        checkButton->OnClick = [this] { MemoCheckClick(); };
+        hintButton->OnClick = [this] { OnMemoHint(); };
+        checkButton->OnClick = [this] { OnMemoCheck(); };
         // Ctrl+Enter checks, as in any multi-line answer box; Enter starts a new line.
         memo->OnCtrlEnter = [this] {
             if (checkButton->Visible()) {
-                MemoCheckClick();
+                OnMemoCheck();
             }
         };
         break;
     case 8:
-        hintButton->OnClick = [this] { SinonymsHintClick(); };
-        checkButton->OnClick = [this] { SinonymsCheckClick(); };
+        hintButton->OnClick = [this] { OnSynonymsHint(); };
+        checkButton->OnClick = [this] { OnSynonymsCheck(); };
         break;
     default:
         break;

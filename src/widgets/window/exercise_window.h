@@ -63,10 +63,10 @@ public:
     void BindExerciseHandlers(int exerciseType);
 
     // Life of the window.
-    void FormActivate();
-    void FormClose();
-    void Button1Click();
-    void MarkButtonClick();
+    void OnActivate();
+    void OnClose();
+    void OnBack();
+    void OnRedo();
     void CreateAnswerFields();
     void ShowInvalidExercise();
 
@@ -92,25 +92,25 @@ public:
     void SnapToNest(Panel* panel);
     void SnapToPairRow(Panel* panel);
     bool RowTaken(Panel* panel);
-    void SlovDragOver(Panel* panel);
-    void FormDragDrop(QObject* source, int x, int y);
-    void NestPanelDragDrop(QObject* source, int x, int y);
-    void FormMouseDown(int x, int y);
-    void NestPanelMouseDown(int x, int y);
-    void WordPanelHintOnClick();
+    void OnWordPickUp(Panel* panel);
+    void OnClientDrop(QObject* source, int x, int y);
+    void OnNestDrop(QObject* source, int x, int y);
+    void OnClientPress(int x, int y);
+    void OnNestPress(int x, int y);
+    void OnWordOrderHint();
 
     // Checking.
-    void Edit2KeyDown(int key);
-    void MultiEditKeyDown(LineEdit* sender, int key);
-    void HintButtonClick();
-    void CheckButtonClick();
+    void OnAnswerKey(int key);
+    void OnFieldKey(LineEdit* sender, int key);
+    void OnAnswerHint();
+    void OnWordOrderCheck();
     void RecordFinishedItem();
     void StrikeUsedWords();
-    void MemoHintClick();
-    void MemoCheckClick();
-    void Memo1KeyDown(int key);
-    void SinonymsHintClick();
-    void SinonymsCheckClick();
+    void OnMemoHint();
+    void OnMemoCheck();
+    void OnMemoKey(int key);
+    void OnSynonymsHint();
+    void OnSynonymsCheck();
     // The pair row HINT has put a synonym panel on (its rows counted from the top), or 0 when
     // the panel stands elsewhere.
     int HintedPairRow(const Panel* panel);

@@ -67,7 +67,7 @@ void SelectShownLine(Memo* memo, const std::vector<ShortString>& shown, int line
 
 // ---- Type 6 ----------------------------------------------------------------------------
 
-void ExerciseWindow::MemoHintClick() {
+void ExerciseWindow::OnMemoHint() {
     wrongLabel->SetVisible(false);
     memo->Clear();
     memo->SetFontColour(HintColour);
@@ -79,12 +79,12 @@ void ExerciseWindow::MemoHintClick() {
     session_->HintMemo();
 }
 
-void ExerciseWindow::Memo1KeyDown(int /*key*/) {
+void ExerciseWindow::OnMemoKey(int /*key*/) {
     memo->SetFontColour(WindowText);
     wrongLabel->SetVisible(false);
 }
 
-void ExerciseWindow::MemoCheckClick() {
+void ExerciseWindow::OnMemoCheck() {
     wrongLabel->SetVisible(false);
     memo->SetFontColour(WindowText);
 
@@ -113,7 +113,7 @@ void ExerciseWindow::MemoCheckClick() {
 
 // ---- Type 8 ----------------------------------------------------------------------------
 
-void ExerciseWindow::SinonymsHintClick() {
+void ExerciseWindow::OnSynonymsHint() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     wrongLabel->SetVisible(false);
@@ -150,7 +150,7 @@ int ExerciseWindow::HintedPairRow(const Panel* panel) {
     return panel->Left() == at.left && panel->Top() == at.top ? pair : 0;
 }
 
-void ExerciseWindow::SinonymsCheckClick() {
+void ExerciseWindow::OnSynonymsCheck() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     wrongLabel->SetVisible(false);

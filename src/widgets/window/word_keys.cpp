@@ -320,7 +320,7 @@ class WordKeys : public QObject {
         }
         ExerciseState& st = form_->St();
         const int before = st.DragSource;
-        form_->SlovDragOver(panel);
+        form_->OnWordPickUp(panel);
         ownsDragSource_ = before == 0 && st.DragSource == DragCode(form_, panel);
         held_ = panel;
         FindPlaces();
@@ -418,14 +418,14 @@ class WordKeys : public QObject {
             const int x = place.dropLeft - nest.left;
             const int y = place.dropTop - nest.top;
             if (picked) {
-                form_->NestPanelMouseDown(x, y);
+                form_->OnNestPress(x, y);
             } else {
-                form_->NestPanelDragDrop(panel, x, y);
+                form_->OnNestDrop(panel, x, y);
             }
         } else if (picked) {
-            form_->FormMouseDown(place.dropLeft, place.dropTop);
+            form_->OnClientPress(place.dropLeft, place.dropTop);
         } else {
-            form_->FormDragDrop(panel, place.dropLeft, place.dropTop);
+            form_->OnClientDrop(panel, place.dropLeft, place.dropTop);
         }
         if (alive != nullptr) {
             Name(panel);

@@ -94,7 +94,7 @@ class WordDrag : public QObject {
         if (watched == form_->Client()) {
             const QPoint p = me->position().toPoint();
             if (form_->Client()->childAt(p) == nullptr) {
-                form_->FormMouseDown(p.x(), p.y());
+                form_->OnClientPress(p.x(), p.y());
             }
             return false;
         }
@@ -105,7 +105,7 @@ class WordDrag : public QObject {
         // A press on a word panel never reaches the window below it.
         if (me->button() == Qt::LeftButton && AutomaticDrag(panel)) {
             PickUp(panel);
-            form_->SlovDragOver(panel);
+            form_->OnWordPickUp(panel);
         }
         return true;
     }
@@ -185,11 +185,11 @@ class WordDrag : public QObject {
         QWidget* target = client->childAt(p);
         if (target == nullptr) {
             if (client->rect().contains(p)) {
-                form_->FormDragDrop(panel, p.x(), p.y());
+                form_->OnClientDrop(panel, p.x(), p.y());
             }
         } else if (target == form_->nest) {
             const QPoint n = form_->nest->mapFromGlobal(global);
-            form_->NestPanelDragDrop(panel, n.x(), n.y());
+            form_->OnNestDrop(panel, n.x(), n.y());
         }
     }
 
@@ -319,7 +319,7 @@ bool ExerciseWindow::RowTaken(Panel* panel) {
            quental::RowTaken(panel->Top(), OtherSameKindTops(St(), Controls(), panel));
 }
 
-void ExerciseWindow::SlovDragOver(Panel* panel) {
+void ExerciseWindow::OnWordPickUp(Panel* panel) {
     ExerciseState& st = St();
     if (panel == nullptr || st.DragSource != 0) {
         return;
@@ -327,7 +327,7 @@ void ExerciseWindow::SlovDragOver(Panel* panel) {
     st.DragSource = WordPanelSlot(Controls(), panel);
 }
 
-void ExerciseWindow::FormDragDrop(QObject* source, int x, int y) {
+void ExerciseWindow::OnClientDrop(QObject* source, int x, int y) {
     Panel* panel = TablePanel(Controls(), source);
     if (panel == nullptr) {
         return;
@@ -338,7 +338,7 @@ void ExerciseWindow::FormDragDrop(QObject* source, int x, int y) {
     }
 }
 
-void ExerciseWindow::NestPanelDragDrop(QObject* source, int x, int y) {
+void ExerciseWindow::OnNestDrop(QObject* source, int x, int y) {
     Panel* panel = TablePanel(Controls(), source);
     if (panel == nullptr || IsSecondLinePanel(Controls(), panel)) {
         return;
@@ -347,7 +347,7 @@ void ExerciseWindow::NestPanelDragDrop(QObject* source, int x, int y) {
     SnapToNest(panel);
 }
 
-void ExerciseWindow::FormMouseDown(int x, int y) {
+void ExerciseWindow::OnClientPress(int x, int y) {
     ExerciseState& st = St();
     const int source = st.DragSource;
     st.DragSource = 0;
@@ -361,7 +361,7 @@ void ExerciseWindow::FormMouseDown(int x, int y) {
     }
 }
 
-void ExerciseWindow::NestPanelMouseDown(int x, int y) {
+void ExerciseWindow::OnNestPress(int x, int y) {
     ExerciseState& st = St();
     const int source = st.DragSource;
     st.DragSource = 0;
@@ -373,7 +373,7 @@ void ExerciseWindow::NestPanelMouseDown(int x, int y) {
     }
 }
 
-void ExerciseWindow::WordPanelHintOnClick() {
+void ExerciseWindow::OnWordOrderHint() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     std::vector<Panel*> panels;
