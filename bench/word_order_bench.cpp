@@ -85,7 +85,7 @@ void PlaceInOrder(ExerciseWindow& form) {
     ExerciseControls& c = form.Controls();
     const int top = form.nest->Top() + 2;
     for (int k = 1; k <= form.St().WordPanelCount && k <= MaxWordPanels; ++k) {
-        if (Panel* p = c.WordPanel[k]) {
+        if (Panel* p = c.wordPanel[k]) {
             p->move(form.nest->Left() + 2 * k, top);
         }
     }

@@ -109,9 +109,9 @@ TEST(Chooser, StartsOnBlockOneWithTheRangesOfTheCourse) {
     // Block 1 has one exercise.
     EXPECT_EQ(c->exerciseBox->MaxValue(), 1);
     EXPECT_FALSE(c->exerciseBox->Enabled());
-    EXPECT_EQ(c->Chosen.CurrentBlock, 1);
-    EXPECT_EQ(c->Chosen.CurrentExercise, 1);
-    EXPECT_EQ(c->Chosen.ExerciseFileName, c->Program().DataDir + "quental.txt");
+    EXPECT_EQ(c->chosen.CurrentBlock, 1);
+    EXPECT_EQ(c->chosen.CurrentExercise, 1);
+    EXPECT_EQ(c->chosen.ExerciseFileName, c->Program().DataDir + "quental.txt");
 }
 
 TEST(Chooser, OneBlockDisablesTheBlockBoxWhichWouldOtherwiseStepPastIt) {
@@ -123,7 +123,7 @@ TEST(Chooser, OneBlockDisablesTheBlockBoxWhichWouldOtherwiseStepPastIt) {
     ClickArrow(c->blockBox, true);
     PressKey(c->blockBox, Qt::Key_Up);
     EXPECT_EQ(c->blockBox->Value(), 1);
-    EXPECT_EQ(c->Chosen.CurrentBlock, 1);
+    EXPECT_EQ(c->chosen.CurrentBlock, 1);
     // With minimum = maximum nothing bounds the value: that is why the box is disabled.
     c->blockBox->SetEnabled(true);
     ClickArrow(c->blockBox, true);
@@ -134,20 +134,20 @@ TEST(Chooser, SpinBoxesStepByOneWithinTheirRangeAndCannotBeTyped) {
     Chooser c("chooser_course.txt");
     ClickArrow(c->blockBox, true);
     EXPECT_EQ(c->blockBox->Value(), 2);
-    EXPECT_EQ(c->Chosen.CurrentBlock, 2);
+    EXPECT_EQ(c->chosen.CurrentBlock, 2);
     // Block 2 has three exercises: the exercise box is enabled again with maximum 3.
     EXPECT_TRUE(c->exerciseBox->Enabled());
     EXPECT_EQ(c->exerciseBox->MaxValue(), 3);
 
     PressKey(c->exerciseBox, Qt::Key_Up);
     EXPECT_EQ(c->exerciseBox->Value(), 2);
-    EXPECT_EQ(c->Chosen.CurrentExercise, 2);
+    EXPECT_EQ(c->chosen.CurrentExercise, 2);
     ClickArrow(c->exerciseBox, true);
     ClickArrow(c->exerciseBox, true);
     EXPECT_EQ(c->exerciseBox->Value(), 3); // bounded by the maximum
-    EXPECT_EQ(c->Chosen.CurrentExercise, 3);
+    EXPECT_EQ(c->chosen.CurrentExercise, 3);
     PressKey(c->exerciseBox, Qt::Key_Down);
-    EXPECT_EQ(c->Chosen.CurrentExercise, 2);
+    EXPECT_EQ(c->chosen.CurrentExercise, 2);
     ClickArrow(c->exerciseBox, false);
     ClickArrow(c->exerciseBox, false);
     EXPECT_EQ(c->exerciseBox->Value(), 1); // bounded by the minimum
@@ -158,7 +158,7 @@ TEST(Chooser, SpinBoxesStepByOneWithinTheirRangeAndCannotBeTyped) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     EXPECT_EQ(c->exerciseBox->Value(), 1);
     EXPECT_EQ(NumberField(c->exerciseBox)->text().toStdString(), "1");
-    EXPECT_EQ(c->Chosen.CurrentExercise, 1);
+    EXPECT_EQ(c->chosen.CurrentExercise, 1);
 }
 
 TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
@@ -166,19 +166,19 @@ TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
     ClickArrow(c->blockBox, true);
     PressKey(c->exerciseBox, Qt::Key_Up);
     PressKey(c->exerciseBox, Qt::Key_Up);
-    ASSERT_EQ(c->Chosen.CurrentExercise, 3);
+    ASSERT_EQ(c->chosen.CurrentExercise, 3);
 
     PressKey(c->blockBox, Qt::Key_Up); // block 3: one exercise
-    EXPECT_EQ(c->Chosen.CurrentBlock, 3);
+    EXPECT_EQ(c->chosen.CurrentBlock, 3);
     EXPECT_EQ(c->exerciseBox->Value(), 1);
-    EXPECT_EQ(c->Chosen.CurrentExercise, 1);
+    EXPECT_EQ(c->chosen.CurrentExercise, 1);
     EXPECT_FALSE(c->exerciseBox->Enabled());
 
     // The block named by "*BLOCK*" has no exercise: maximum 0.
     PressKey(c->blockBox, Qt::Key_Up);
-    EXPECT_EQ(c->Chosen.CurrentBlock, 4);
+    EXPECT_EQ(c->chosen.CurrentBlock, 4);
     EXPECT_EQ(c->exerciseBox->MaxValue(), 0);
-    EXPECT_EQ(c->Chosen.CurrentExercise, 1);
+    EXPECT_EQ(c->chosen.CurrentExercise, 1);
     PressKey(c->blockBox, Qt::Key_Up); // no fifth block
     EXPECT_EQ(c->blockBox->Value(), 4);
 
@@ -186,9 +186,9 @@ TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
     // maximum of 0 bounds 1 to.
     for (int block : {3, 2}) {
         ClickArrow(c->blockBox, false);
-        EXPECT_EQ(c->Chosen.CurrentBlock, block);
+        EXPECT_EQ(c->chosen.CurrentBlock, block);
         EXPECT_EQ(c->exerciseBox->Value(), 1) << block;
-        EXPECT_EQ(c->Chosen.CurrentExercise, 1) << block;
+        EXPECT_EQ(c->chosen.CurrentExercise, 1) << block;
     }
 }
 
@@ -332,8 +332,8 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         EXPECT_TRUE(c->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(c->blockBox->Value(), 2);
         EXPECT_EQ(c->exerciseBox->Value(), 3);
-        EXPECT_EQ(c->Chosen.CurrentBlock, 2);
-        EXPECT_EQ(c->Chosen.CurrentExercise, 3);
+        EXPECT_EQ(c->chosen.CurrentBlock, 2);
+        EXPECT_EQ(c->chosen.CurrentExercise, 3);
         EXPECT_EQ(c.exerciseWindow->St().CurrentBlock, 2) << "the exercise window worked that choice";
         EXPECT_EQ(c.exerciseWindow->St().CurrentExercise, 3);
         QTest::qWait(50);

@@ -197,7 +197,7 @@ TEST(ColourRecord, ColoursAndCountsEveryRowOfTheTable) {
         PartColour number, prompt, answer, tail;
         int mistakes;
     };
-    // facts: layout, type, attempts, answerBox hinted, SubEdit hinted, HintUsed, continuation
+    // facts: layout, type, attempts, answerBox hinted, fieldBox hinted, HintUsed, continuation
     const Case cases[] = {
         {"A unaided",
          {A, 1, 0, false, false, false, false},
@@ -248,7 +248,7 @@ TEST(ColourRecord, ColoursAndCountsEveryRowOfTheTable) {
          WindowText,
          WindowText,
          0},
-        {"A type 1 has no SubEdit",
+        {"A type 1 has no fieldBox",
          {A, 1, 0, false, true, false, false},
          WindowText,
          WindowText,

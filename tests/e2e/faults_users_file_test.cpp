@@ -101,7 +101,7 @@ Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>
         o.errors = test::RecordedErrors();
         if (!o.errors.empty()) {
             // The dialog stands as it was: both rows, no greeting.
-            EXPECT_EQ(d.UserCount, 2);
+            EXPECT_EQ(d.userCount, 2);
             EXPECT_TRUE(d.thatsMeButtons[1]->Visible());
             EXPECT_EQ(d.titleLabel->Caption(), "Introduce yourself please");
             EXPECT_FALSE(d.startButton->Visible());
@@ -112,7 +112,7 @@ Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>
             EXPECT_EQ(d.titleLabel->Caption(), "GOOD DAY, Ann!");
             Click(d.startButton);
         } else {
-            EXPECT_EQ(d.UserCount, 1);
+            EXPECT_EQ(d.userCount, 1);
             EXPECT_EQ(d.userPanels[1]->Caption(), "Bob");
             PressEnter(d.nameBox); // the prompt left as it is starts without a name
         }
@@ -243,7 +243,7 @@ TEST(UsersFileFaults, ATemporaryFileThatCannotBeCreatedKeepsTheFileAndTheDialogO
         EXPECT_EQ(run.UsersBytes(), FileBytes(TwoUsers));
         EXPECT_EQ(test::RecordedErrors(),
                   (std::vector<std::string>(2, "File access denied: " + run.Main().Program().TempFile())));
-        EXPECT_EQ(d.UserCount, 2);
+        EXPECT_EQ(d.userCount, 2);
         // A new learner can still come in: adding a name appends to the file in place. The
         // clicks took the selection off the prompt, so the box is cleared first.
         Retype(d.nameBox, "Kate");
@@ -347,7 +347,7 @@ TEST(UsersFileFaults, ALineAppendedToAHandMadeFileWithoutAFinalLineEndStandsOnIt
     run.Prepare("e2e_course.txt");
     run.Dir().WriteRaw("qu_users.txt", "**Bob*\r\nBL1##ex1#3#");
     run.Start([](UsersDialog& d) {
-        EXPECT_EQ(d.UserCount, 1);
+        EXPECT_EQ(d.userCount, 1);
         ProgramRun::NewLearner(d, "Kate");
     });
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Bob*", "BL1##ex1#3#", "**Kate*"}));

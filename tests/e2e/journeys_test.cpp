@@ -24,7 +24,7 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     ProgramRun run;
     run.Prepare("e2e_course.txt");
     run.Start([](UsersDialog& d) {
-        EXPECT_EQ(d.UserCount, 0);
+        EXPECT_EQ(d.userCount, 0);
         EXPECT_EQ(d.nameBox->Text(), NewUserPrompt);
         // Typing replaces the selected prompt.
         QTest::keyClicks(d.nameBox, "Kate");
@@ -55,24 +55,24 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
         EXPECT_TRUE(f.wrongLabel->Visible());
         Answer(f, "went");
         EXPECT_FALSE(f.wrongLabel->Visible());
-        ASSERT_TRUE(c.AnswerLabel[1]);
-        EXPECT_EQ(c.AnswerLabel[1]->Caption(), "went");
-        EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Red);
+        ASSERT_TRUE(c.answerLabel[1]);
+        EXPECT_EQ(c.answerLabel[1]->Caption(), "went");
+        EXPECT_EQ(c.answerLabel[1]->FontColour(), Red);
         // Item 2: the hint fills the box in the hint colour; Enter takes it.
         Click(f.hintButton);
         EXPECT_EQ(f.answerBox->Text(), "saw");
         EXPECT_EQ(f.answerBox->FontColour(), HintColour);
         PressEnter(f.answerBox);
-        ASSERT_TRUE(c.AnswerLabel[2]);
-        EXPECT_EQ(c.AnswerLabel[2]->FontColour(), HintColour);
+        ASSERT_TRUE(c.answerLabel[2]);
+        EXPECT_EQ(c.answerLabel[2]->FontColour(), HintColour);
         // The other eight right at the first try.
         for (const char* a : {"took", "came", "wrote", "spoke", "drank", "swam", "sang"}) {
             Answer(f, a);
         }
         EXPECT_FALSE(f.resultLabel->Visible());
         Answer(f, "RANG"); // case does not matter
-        ASSERT_TRUE(c.AnswerLabel[10]);
-        EXPECT_EQ(c.AnswerLabel[10]->FontColour(), WindowText);
+        ASSERT_TRUE(c.answerLabel[10]);
+        EXPECT_EQ(c.answerLabel[10]->FontColour(), WindowText);
         EXPECT_EQ(test::RecordLines(), 10);
         // Two of ten items counted: the grade for one mistake in five.
         EXPECT_TRUE(f.resultLabel->Visible());
@@ -90,7 +90,7 @@ TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     // Block 2 holds no marks of hers: no report; back in block 1 the report shows the mark.
     ClickArrow(run.Main().blockBox, true);
     EXPECT_EQ(run.Main().blockBox->Value(), 2);
-    EXPECT_EQ(run.Main().Chosen.CurrentBlock, 2);
+    EXPECT_EQ(run.Main().chosen.CurrentBlock, 2);
     EXPECT_EQ(run.Main().exerciseBox->MaxValue(), 2);
     EXPECT_EQ(run.ResultsText(), "");
     ClickArrow(run.Main().blockBox, false);
@@ -104,7 +104,7 @@ TEST(Journey, AReturningLearnerCompletesABlockAndEarnsTheRiddle) {
     ProgramRun run;
     run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
     run.Start([](UsersDialog& d) {
-        ASSERT_EQ(d.UserCount, 2);
+        ASSERT_EQ(d.userCount, 2);
         EXPECT_EQ(d.userPanels[1]->Caption(), "Ann");
         EXPECT_EQ(d.userPanels[2]->Caption(), "Bob");
         Click(ProgramRun::RowButton(d, "Ann", true));
@@ -180,9 +180,9 @@ TEST(Journey, AWordOrderExerciseIsSolvedByDraggingTheWords) {
         Click(f.checkButton);
         EXPECT_FALSE(f.wrongLabel->Visible());
         EXPECT_EQ(test::PanelCaptioned("Go"), nullptr); // the panels are gone
-        ASSERT_TRUE(test::Controls().AnswerLabel[1]);
-        EXPECT_EQ(test::Controls().AnswerLabel[1]->Caption(), "Go home now.");
-        EXPECT_EQ(test::Controls().AnswerLabel[1]->FontColour(), WindowText);
+        ASSERT_TRUE(test::Controls().answerLabel[1]);
+        EXPECT_EQ(test::Controls().answerLabel[1]->Caption(), "Go home now.");
+        EXPECT_EQ(test::Controls().answerLabel[1]->FontColour(), WindowText);
         EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
         Click(f.backButton);
     });
@@ -225,8 +225,8 @@ TEST(Journey, ARewritingExerciseTakesALineBrokenMidSentence) {
         EXPECT_FALSE(f.wrongLabel->Visible());
         EXPECT_FALSE(f.memo->Visible());
         EXPECT_EQ(test::RecordLines(), 2);
-        ASSERT_TRUE(test::Controls().AnswerLabel[1]);
-        EXPECT_EQ(test::Controls().AnswerLabel[1]->FontColour(), Green);
+        ASSERT_TRUE(test::Controls().answerLabel[1]);
+        EXPECT_EQ(test::Controls().answerLabel[1]->FontColour(), Green);
         EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
         ASSERT_TRUE(f.backButton->Visible());
         Click(f.backButton);
@@ -336,7 +336,7 @@ TEST(Journey, AnInvalidExerciseChosenFromTheSpinBoxesShowsTheMessageAndBackLeave
     // Nothing was recorded, and the chooser goes on.
     EXPECT_EQ(run.UsersLines(), (std::vector<std::string>{"**Ida*"}));
     ClickArrow(run.Main().exerciseBox, false);
-    EXPECT_EQ(run.Main().Chosen.CurrentExercise, 1);
+    EXPECT_EQ(run.Main().chosen.CurrentExercise, 1);
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 

@@ -57,7 +57,7 @@ void PlaceByKeys(ExerciseWindow& f, Panel* panel) {
 std::vector<Panel*> SentencePanels() {
     std::vector<Panel*> panels;
     for (int k = 1; k <= test::TheExerciseWindow().St().WordPanelCount; ++k) {
-        panels.push_back(test::Controls().WordPanel[k]);
+        panels.push_back(test::Controls().wordPanel[k]);
     }
     return panels;
 }
@@ -100,20 +100,20 @@ void WorkSynonyms(ExerciseWindow& f, Way way) {
     ASSERT_EQ(n, 5);
     if (way == Way::Keys) {
         for (int i = 1; i <= n; ++i) {
-            PlaceByKeys(f, test::Controls().WordPanel[i]);
-            PlaceByKeys(f, test::Controls().WordPanel[n + i]);
+            PlaceByKeys(f, test::Controls().wordPanel[i]);
+            PlaceByKeys(f, test::Controls().wordPanel[n + i]);
         }
         PressByKeys(f, f.checkButton);
     } else {
         // Rows below the words lying where they were scattered.
         const int band = (f.H() + 11) / 23;
-        const int pile = f.St().LayoutY + test::Controls().WordPanel[1]->Height();
+        const int pile = f.St().LayoutY + test::Controls().wordPanel[1]->Height();
         const int k0 = pile / band + 1;
         const int centre = f.W() / 2;
         for (int i = 1; i <= n; ++i) {
             const int y = (k0 + i) * band + 3;
-            test::DragPanel(test::Controls().WordPanel[i], f.Client(), {centre + 100, y});
-            test::DragPanel(test::Controls().WordPanel[n + i], f.Client(), {centre - 200, y});
+            test::DragPanel(test::Controls().wordPanel[i], f.Client(), {centre + 100, y});
+            test::DragPanel(test::Controls().wordPanel[n + i], f.Client(), {centre - 200, y});
         }
         Click(f.checkButton);
     }

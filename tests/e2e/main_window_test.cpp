@@ -138,7 +138,7 @@ TEST(MainWindow, EnterPressesTheFocusedButtonAndElsewhereChosen) {
         ClickArrow(m.exerciseBox, true);
         ASSERT_EQ(m.focusWidget(), m.exerciseBox);
         run.Choose(back, [&press] { press(Qt::Key_Enter); });
-        EXPECT_EQ(m.Chosen.CurrentExercise, 2);
+        EXPECT_EQ(m.chosen.CurrentExercise, 2);
         m.setFocus();
         run.Choose(back, [&m] { QTest::keyClick(&m, Qt::Key_Return); });
 
@@ -187,7 +187,7 @@ TEST(MainWindow, SpinBoxesStepByOneOnEveryKeyAndWheelStep) {
         for (const Step& s : steps) {
             s.act();
             EXPECT_EQ(block->Value(), s.expected) << s.what;
-            EXPECT_EQ(run.Main().Chosen.CurrentBlock, s.expected) << s.what;
+            EXPECT_EQ(run.Main().chosen.CurrentBlock, s.expected) << s.what;
         }
     }
 }
@@ -267,9 +267,9 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         press(Qt::Key_Up);
         EXPECT_EQ(block->Value(), 3);
         press(Qt::Key_Down);
-        EXPECT_EQ(m.Chosen.CurrentBlock, 2);
+        EXPECT_EQ(m.chosen.CurrentBlock, 2);
         press(Qt::Key_3);
-        EXPECT_EQ(m.Chosen.CurrentBlock, 2);
+        EXPECT_EQ(m.chosen.CurrentBlock, 2);
         EXPECT_EQ(ReadSpinBox(block).value, "2");
         EXPECT_EQ(ReadSpinBox(block).current, 2);
         press(Qt::Key_Down);
@@ -278,7 +278,7 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
         press(Qt::Key_Tab);
         ASSERT_EQ(FocusedControl(m), exercise);
         press(Qt::Key_Up);
-        EXPECT_EQ(m.Chosen.CurrentExercise, 2);
+        EXPECT_EQ(m.chosen.CurrentExercise, 2);
         const SpinBoxReading read = ReadSpinBox(exercise);
         EXPECT_EQ(read.role, QAccessible::SpinBox);
         EXPECT_EQ(read.name, "exercise");
@@ -292,8 +292,8 @@ TEST(MainWindow, TheChooserIsWorkedByKeysAlone) {
             },
             [&press] { press(Qt::Key_Return); });
         EXPECT_EQ(type, 5);
-        EXPECT_EQ(m.Chosen.CurrentBlock, 1);
-        EXPECT_EQ(m.Chosen.CurrentExercise, 2);
+        EXPECT_EQ(m.chosen.CurrentBlock, 1);
+        EXPECT_EQ(m.chosen.CurrentExercise, 2);
         EXPECT_TRUE(test::RecordedErrors().empty());
     }
 }

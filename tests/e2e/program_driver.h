@@ -71,8 +71,8 @@ inline void DragPanel(Panel* panel, QWidget* target, QPoint point) {
 // The word panel showing Caption, or null.
 inline Panel* PanelCaptioned(const std::string& caption) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
-        if (Controls().WordPanel[i] && Controls().WordPanel[i]->Caption() == caption) {
-            return Controls().WordPanel[i];
+        if (Controls().wordPanel[i] && Controls().wordPanel[i]->Caption() == caption) {
+            return Controls().wordPanel[i];
         }
     }
     return nullptr;
@@ -82,7 +82,7 @@ inline Panel* PanelCaptioned(const std::string& caption) {
 inline int RecordLines() {
     int n = 0;
     for (int i = 1; i <= MaxItems; ++i) {
-        n += Controls().NumberLabel[i] ? 1 : 0;
+        n += Controls().numberLabel[i] ? 1 : 0;
     }
     return n;
 }
@@ -193,7 +193,7 @@ class ProgramRun {
 
     // Presses "That's me!" on the row of Name; Name must be listed.
     static Button* RowButton(UsersDialog& d, const std::string& name, bool thatsMe) {
-        for (int i = 1; i <= d.UserCount && i <= MaxUserRows; ++i) {
+        for (int i = 1; i <= d.userCount && i <= MaxUserRows; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (d.userPanels[k] != nullptr && d.userPanels[k]->Caption() == name) {
                 return thatsMe ? d.thatsMeButtons[k] : d.eraseButtons[k];

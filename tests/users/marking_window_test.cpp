@@ -139,13 +139,13 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         if (c.type == 6) {
             auto* answer = new Label(f.Client(), "Answer1");
             answer->SetFontColour(c.firstAnswerHinted ? HintColour : WindowText);
-            Controls().AnswerLabel[1] = answer;
+            Controls().answerLabel[1] = answer;
             st.FirstAnswerHinted = c.firstAnswerHinted;
         }
         auto* wordPanel = new Panel(f.Client(), "Slovo1");
         wordPanel->SetVisible(true);
         if (c.type == 8) {
-            Controls().WordPanel[1] = wordPanel;
+            Controls().wordPanel[1] = wordPanel;
         }
         // What an exercise may leave on screen.
         for (QWidget* w :
@@ -193,13 +193,13 @@ TEST_F(MarkingWindowTest, TypeFourHidesItsExtraAnswerFields) {
     State().ExerciseType = 4;
     State().SubCount = 3;
     for (int i = 2; i <= 3; ++i) {
-        auto* e = new LineEdit(f.Client(), "Edits4" + IntToStr(i));
+        auto* e = new LineEdit(f.Client(), "fieldBox" + IntToStr(i));
         e->SetVisible(true);
-        Controls().SubEdit[i] = e;
+        Controls().fieldBox[i] = e;
     }
     Finish(2, 0);
-    EXPECT_FALSE(Controls().SubEdit[2]->isVisible());
-    EXPECT_FALSE(Controls().SubEdit[3]->isVisible());
+    EXPECT_FALSE(Controls().fieldBox[2]->isVisible());
+    EXPECT_FALSE(Controls().fieldBox[3]->isVisible());
     EXPECT_EQ(f.resultLabel->Caption(), "VERY WELL");
 }
 

@@ -89,7 +89,7 @@ TEST_F(UsersDialogReachTest, EveryRowAndTheNameFieldCanBeReachedAtEverySize) {
             SCOPED_TRACE(IntToStr(width) + " wide, " + IntToStr(users) + " users");
             WriteUsers(Users(users));
             UsersDialog& f = Open(width, height);
-            ASSERT_EQ(f.UserCount, users);
+            ASSERT_EQ(f.userCount, users);
             for (int i = 1; i <= users; ++i) {
                 const auto k = static_cast<std::size_t>(i);
                 EXPECT_TRUE(Reachable(f.userPanels[k])) << "row " << i;
@@ -124,7 +124,7 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
         SCOPED_TRACE(IntToStr(width) + " wide");
         WriteUsers({"**Maria Lopez*", "**Gary Young*"});
         UsersDialog& f = Open(width, height);
-        ASSERT_EQ(f.UserCount, 2);
+        ASSERT_EQ(f.userCount, 2);
         for (int i = 1; i <= 2; ++i) {
             Panel* panel = f.userPanels[static_cast<std::size_t>(i)];
             const QFontMetrics fm(panel->font());
@@ -154,7 +154,7 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
 std::vector<QRect> Layout(UsersDialog& f) {
     std::vector<QRect> places{QRect(QPoint(), f.size()), f.titleLabel->geometry(), f.remarkLabel->geometry(),
                               f.nameBox->geometry()};
-    for (int i = 1; i <= f.UserCount; ++i) {
+    for (int i = 1; i <= f.userCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         places.push_back(f.userPanels[k]->geometry());
         places.push_back(f.thatsMeButtons[k]->geometry());
@@ -224,7 +224,7 @@ TEST_F(UsersDialogReachTest, AFailedFirstReadLeavesThePromptReadyToBeTypedOver) 
         UsersDialog& f = Open(1366, 768);
         ASSERT_TRUE(test::WaitFor([] { return !test::RecordedErrors().empty(); }));
         EXPECT_TRUE(test::RecordedErrors()[0].ends_with(users)) << test::RecordedErrors()[0];
-        EXPECT_EQ(f.UserCount, 0);
+        EXPECT_EQ(f.userCount, 0);
         EXPECT_EQ(f.nameBox->Text(), NewUserPrompt);
         EXPECT_EQ(f.nameBox->selectedText().toStdString(), NewUserPrompt);
         QTest::keyClicks(f.nameBox, "D");

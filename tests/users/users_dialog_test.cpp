@@ -88,7 +88,7 @@ TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
                 "**Student B*", "BL1##ex1#3#"});
     UsersDialog& f = Open();
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student A", "Student B"}));
-    EXPECT_EQ(f.UserCount, 2);
+    EXPECT_EQ(f.userCount, 2);
     EXPECT_FALSE(RowButton("thatsMeButton3")->Visible());
     EXPECT_EQ(RowButton("thatsMeButton1")->Caption(), "That's me!");
     EXPECT_EQ(RowButton("eraseButton2")->Caption(), "Erase this user");

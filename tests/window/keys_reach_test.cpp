@@ -241,7 +241,7 @@ TEST_P(KeysReach, AfterHintTheSynonymsAreReadWithTheirPairRows) {
     const int n = F().St().WordPanelCount;
     ASSERT_EQ(n, 4);
     for (int k = 1; k <= 2 * n; ++k) {
-        Panel* p = F().Controls().WordPanel[k];
+        Panel* p = F().Controls().wordPanel[k];
         ASSERT_NE(p, nullptr);
         const int row = k <= n ? k : k - n;
         EXPECT_EQ(AccessibleName(p), p->Caption() + ", in pair row " + std::to_string(row));
@@ -266,7 +266,7 @@ TEST_P(KeysReach, AFocusedButtonLooksDifferentFromAnUnfocusedOne) {
     Open(WordOrder);
     for (Button* button : {F().backButton, F().checkButton, F().hintButton}) {
         SCOPED_TRACE(button->Caption());
-        F().Controls().WordPanel[1]->setFocus(Qt::TabFocusReason);
+        F().Controls().wordPanel[1]->setFocus(Qt::TabFocusReason);
         ASSERT_FALSE(button->hasFocus());
         const QImage unfocused = button->grab().toImage();
         button->setFocus(Qt::TabFocusReason);
@@ -289,7 +289,7 @@ TEST_P(KeysReach, WordPanelsAreTallEnoughForTheirCaptionsAndTheFocusFrame) {
         Open(number);
         const int n = F().St().ExerciseType == 8 ? 2 * F().St().WordPanelCount : 3;
         for (int k = 1; k <= n; ++k) {
-            Panel* p = F().Controls().WordPanel[k];
+            Panel* p = F().Controls().wordPanel[k];
             ASSERT_NE(p, nullptr);
             const QFontMetrics fm(p->font());
             SCOPED_TRACE(p->Caption());

@@ -219,22 +219,22 @@ TEST(ExerciseWindow, InvalidChoiceAfterAForcedRedoCanBeLeftByBack) {
 TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 2));
-    QPointer<LineEdit> f2 = test::Child<LineEdit>(w.form, "Edits42");
-    QPointer<LineEdit> f3 = test::Child<LineEdit>(w.form, "Edits43");
+    QPointer<LineEdit> f2 = test::Child<LineEdit>(w.form, "fieldBox2");
+    QPointer<LineEdit> f3 = test::Child<LineEdit>(w.form, "fieldBox3");
     ASSERT_TRUE(f2);
     ASSERT_TRUE(f3);
-    EXPECT_EQ(test::Child<LineEdit>(w.form, "Edits44"), nullptr);
+    EXPECT_EQ(test::Child<LineEdit>(w.form, "fieldBox4"), nullptr);
     EXPECT_EQ(f2->parentWidget(), w.form->Client());
     EXPECT_TRUE(f2->Visible());
     EXPECT_TRUE(f3->Visible());
-    EXPECT_EQ(w.form->Controls().SubEdit[2], f2.data());
-    EXPECT_EQ(w.form->Controls().SubEdit[3], f3.data());
+    EXPECT_EQ(w.form->Controls().fieldBox[2], f2.data());
+    EXPECT_EQ(w.form->Controls().fieldBox[3], f3.data());
 
     // The redo button, as the marking shows it after a failed attempt.
     w.form->redoButton->SetVisible(true);
     QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
-    EXPECT_EQ(test::Child<LineEdit>(w.form, "Edits42"), f2.data());
-    EXPECT_EQ(test::Child<LineEdit>(w.form, "Edits43"), f3.data());
+    EXPECT_EQ(test::Child<LineEdit>(w.form, "fieldBox2"), f2.data());
+    EXPECT_EQ(test::Child<LineEdit>(w.form, "fieldBox3"), f3.data());
     EXPECT_TRUE(f2->Visible());
     EXPECT_EQ(w.form->St().ItemCount, 2);
 
@@ -242,11 +242,11 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
     EXPECT_TRUE(f2.isNull());
     EXPECT_TRUE(f3.isNull());
     for (int i = MinSubField; i <= MaxSubField; ++i) {
-        EXPECT_TRUE(w.form->Controls().SubEdit[i].isNull()) << i;
+        EXPECT_TRUE(w.form->Controls().fieldBox[i].isNull()) << i;
     }
     // Opening it again makes them anew.
     ASSERT_TRUE(w.Open(1, 2));
-    EXPECT_NE(test::Child<LineEdit>(w.form, "Edits43"), nullptr);
+    EXPECT_NE(test::Child<LineEdit>(w.form, "fieldBox3"), nullptr);
 }
 
 TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
@@ -271,7 +271,7 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
     std::vector<QPointer<Label>> made;
     ExerciseControls& c = w.form->Controls();
     for (int i = 1; i <= 1; ++i) { // the first of two items answered
-        for (auto* table : {&c.NumberLabel, &c.PromptLabel, &c.AnswerLabel}) {
+        for (auto* table : {&c.numberLabel, &c.promptLabel, &c.answerLabel}) {
             auto* l = new Label(w.form->Client(), "Record" + IntToStr(i));
             (*table)[i] = l;
             made.emplace_back(l);
@@ -284,8 +284,8 @@ TEST(ExerciseWindow, ClosingMidExerciseFreesTheRecordLabelsMadeSoFar) {
     }
     EXPECT_EQ(w.LabelCount(), designed);
     for (int i = 1; i <= MaxItems; ++i) {
-        EXPECT_TRUE(c.NumberLabel[i].isNull() && c.PromptLabel[i].isNull() &&
-                    c.AnswerLabel[i].isNull() && c.TailLabel[i].isNull())
+        EXPECT_TRUE(c.numberLabel[i].isNull() && c.promptLabel[i].isNull() &&
+                    c.answerLabel[i].isNull() && c.tailLabel[i].isNull())
             << i;
     }
 }
@@ -317,7 +317,7 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
     EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 0);
     EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 0);
     for (int i = 1; i <= MaxWordPanels; ++i) {
-        EXPECT_TRUE(w.form->Controls().WordPanel[i].isNull()) << i;
+        EXPECT_TRUE(w.form->Controls().wordPanel[i].isNull()) << i;
     }
     EXPECT_TRUE(w.form->nest->isHidden());
 }
@@ -325,7 +325,7 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
 TEST(ExerciseWindow, EscapeClosesLikeBack) {
     OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 2));
-    QPointer<LineEdit> field = test::Child<LineEdit>(w.form, "Edits42");
+    QPointer<LineEdit> field = test::Child<LineEdit>(w.form, "fieldBox2");
     ASSERT_TRUE(field);
     QTest::keyClick(w.form, Qt::Key_Escape);
     EXPECT_FALSE(w.form->isVisible());
@@ -354,7 +354,7 @@ TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
     w.form->St().CurrentItem = 3;
     w.form->St().MistakeCount = 2;
     auto* l = new Label(w.form->Client(), "Record1");
-    w.form->Controls().NumberLabel[1] = l;
+    w.form->Controls().numberLabel[1] = l;
     QPointer<Label> record(l);
     w.form->redoButton->SetVisible(true);
     w.form->backButton->SetVisible(false);

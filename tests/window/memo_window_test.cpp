@@ -222,14 +222,14 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
     const ExerciseControls& c = Controls();
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(c.AnswerLabel[i]);
-        EXPECT_EQ(c.AnswerLabel[i]->FontColour(), HintColour);
-        EXPECT_EQ(c.PromptLabel[i]->FontColour(), Red);
-        EXPECT_EQ(c.TailLabel[i]->FontColour(), Red);
+        ASSERT_TRUE(c.answerLabel[i]);
+        EXPECT_EQ(c.answerLabel[i]->FontColour(), HintColour);
+        EXPECT_EQ(c.promptLabel[i]->FontColour(), Red);
+        EXPECT_EQ(c.tailLabel[i]->FontColour(), Red);
     }
-    EXPECT_EQ(c.AnswerLabel[1]->Caption(), "is");
-    EXPECT_EQ(c.NumberLabel[1]->FontColour(), Red);
-    EXPECT_FALSE(c.NumberLabel[2]->Visible()) << "a continuation shows no number";
+    EXPECT_EQ(c.answerLabel[1]->Caption(), "is");
+    EXPECT_EQ(c.numberLabel[1]->FontColour(), Red);
+    EXPECT_FALSE(c.numberLabel[2]->Visible()) << "a continuation shows no number";
     EXPECT_EQ(st.MistakeCount, 2);
     // The second section takes the memo's place, unhinted.
     EXPECT_EQ(st.CurrentItem, 2);
@@ -246,10 +246,10 @@ TEST_F(MemoWindow, HintFillsTheModelAnswersAndCheckingThemAtOnceIsRight) {
 
     TypeLines({"Tom is out."});
     ClickCheck();
-    ASSERT_TRUE(c.AnswerLabel[3]);
-    EXPECT_EQ(c.AnswerLabel[3]->FontColour(), Green);
-    EXPECT_EQ(c.PromptLabel[3]->FontColour(), WindowText);
-    EXPECT_EQ(c.NumberLabel[3]->Caption(), "2. ");
+    ASSERT_TRUE(c.answerLabel[3]);
+    EXPECT_EQ(c.answerLabel[3]->FontColour(), Green);
+    EXPECT_EQ(c.promptLabel[3]->FontColour(), WindowText);
+    EXPECT_EQ(c.numberLabel[3]->Caption(), "2. ");
     EXPECT_EQ(st.MistakeCount, 2);
     // The hinted first record line forces a redo.
     EXPECT_EQ(form_->resultLabel->Caption(), "DIY! (do it yourself!)");
@@ -264,9 +264,9 @@ TEST_F(MemoWindow, AHintInALaterSectionLeavesTheFirstRecordLineUnhinted) {
     ClickHint();
     ClickCheck();
     const ExerciseControls& c = Controls();
-    ASSERT_TRUE(c.AnswerLabel[1]);
-    EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Green);
-    EXPECT_EQ(c.AnswerLabel[3]->FontColour(), HintColour);
+    ASSERT_TRUE(c.answerLabel[1]);
+    EXPECT_EQ(c.answerLabel[1]->FontColour(), Green);
+    EXPECT_EQ(c.answerLabel[3]->FontColour(), HintColour);
     EXPECT_EQ(State().MistakeCount, 1);
     EXPECT_NE(form_->resultLabel->Caption(), "DIY! (do it yourself!)");
     EXPECT_TRUE(form_->resultLabel->Visible());
@@ -299,10 +299,10 @@ TEST_F(MemoWindow, TwoWrongChecksThenARightOne) {
     const ExerciseControls& c = Controls();
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(c.AnswerLabel[i]);
-        EXPECT_EQ(c.PromptLabel[i]->FontColour(), Red);
-        EXPECT_EQ(c.TailLabel[i]->FontColour(), Red);
-        EXPECT_EQ(c.AnswerLabel[i]->FontColour(), Green);
+        ASSERT_TRUE(c.answerLabel[i]);
+        EXPECT_EQ(c.promptLabel[i]->FontColour(), Red);
+        EXPECT_EQ(c.tailLabel[i]->FontColour(), Red);
+        EXPECT_EQ(c.answerLabel[i]->FontColour(), Green);
     }
     EXPECT_EQ(st.MistakeCount, 2);
 
@@ -335,9 +335,9 @@ TEST_F(MemoWindow, SectionTenIsNeverTakenForSectionOne) {
         ClickCheck();
         ASSERT_FALSE(form_->wrongLabel->Visible());
         EXPECT_EQ(st.CurrentItem, k);
-        ASSERT_TRUE(Controls().NumberLabel[k]);
-        EXPECT_EQ(Controls().NumberLabel[k]->Caption(), std::to_string(k) + ". ");
-        EXPECT_EQ(Controls().AnswerLabel[k]->Caption(),
+        ASSERT_TRUE(Controls().numberLabel[k]);
+        EXPECT_EQ(Controls().numberLabel[k]->Caption(), std::to_string(k) + ". ");
+        EXPECT_EQ(Controls().answerLabel[k]->Caption(),
                   std::string(1, UpperAscii(words[k - 1])[0]));
     }
     EXPECT_EQ(st.MistakeCount, 0);

@@ -36,7 +36,7 @@ class SynonymsWindow : public test::WordPanelWindow {
         test::WordPanelWindow::TearDown();
     }
 
-    Panel* WordPanelAt(int k) { return Controls().WordPanel[k]; }
+    Panel* WordPanelAt(int k) { return Controls().wordPanel[k]; }
     void ClickCheck() { QTest::mouseClick(Form().checkButton, Qt::LeftButton); }
     void ClickHint() { QTest::mouseClick(Form().hintButton, Qt::LeftButton); }
 
@@ -162,7 +162,7 @@ TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
 TEST_F(SynonymsWindow, AWordWithoutItsPartnerIsNeverARightPair) {
     // The loader refuses a second word line with fewer words; should a partner be missing
     // all the same, neither the hint nor the check reaches for it.
-    FreeControl(Controls().WordPanel[4]);
+    FreeControl(Controls().wordPanel[4]);
     ExerciseState& st = State();
     ClickHint();
     EXPECT_EQ(WordPanelAt(2)->Left(), SlovoLeft);

@@ -115,12 +115,12 @@ TEST_F(Typed, RecordColourAndCountFollowHowTheItemWent) {
             }
         }
         ASSERT_EQ(State().CurrentItem, 2);
-        Label* answer = Controls().AnswerLabel[1];
+        Label* answer = Controls().answerLabel[1];
         ASSERT_NE(answer, nullptr);
         EXPECT_EQ(answer->Caption(), "went");
         EXPECT_EQ(answer->FontColour(), c.answerColour);
-        EXPECT_EQ(Controls().PromptLabel[1]->Caption(), "go --> ");
-        EXPECT_EQ(Controls().NumberLabel[1]->Caption(), "1. ");
+        EXPECT_EQ(Controls().promptLabel[1]->Caption(), "go --> ");
+        EXPECT_EQ(Controls().numberLabel[1]->Caption(), "1. ");
         EXPECT_EQ(State().MistakeCount, c.mistakes);
         // The next item starts afresh.
         EXPECT_EQ(F().promptBox->Text(), "see");
@@ -140,8 +140,8 @@ TEST_F(Typed, LastRightAnswerEndsTheExerciseAtOnce) {
     EXPECT_EQ(State().ItemCount, 3);
     // No further item was laid out: the last prompt still stands and no fourth line exists.
     EXPECT_EQ(F().promptBox->Text(), "take");
-    EXPECT_NE(Controls().AnswerLabel[3], nullptr);
-    EXPECT_EQ(Controls().NumberLabel[4], nullptr);
+    EXPECT_NE(Controls().answerLabel[3], nullptr);
+    EXPECT_EQ(Controls().numberLabel[4], nullptr);
 
     // Nothing is current any more: Enter neither records nor counts a wrong try.
     Answer("took");
@@ -149,7 +149,7 @@ TEST_F(Typed, LastRightAnswerEndsTheExerciseAtOnce) {
     EXPECT_EQ(State().CurrentItem, 4);
     EXPECT_EQ(State().AttemptCount, 0);
     EXPECT_FALSE(F().wrongLabel->Visible());
-    EXPECT_EQ(Controls().NumberLabel[4], nullptr);
+    EXPECT_EQ(Controls().numberLabel[4], nullptr);
 }
 
 // The memo exercise records each item of a finished section through the same record line:
@@ -180,33 +180,33 @@ TEST_F(Typed, SectionItemsAreRecordedWithTheirContinuations) {
     }
     ASSERT_TRUE(RecordedErrors().empty());
     const ExerciseControls& c = Controls();
-    EXPECT_EQ(c.NumberLabel[1]->Caption(), "1. ");
-    EXPECT_EQ(c.NumberLabel[1]->Top(), start);
-    EXPECT_EQ(c.PromptLabel[1]->Caption(), "My ");
-    EXPECT_EQ(c.AnswerLabel[1]->Caption(), "sister");
-    EXPECT_EQ(c.TailLabel[1]->Caption(), " lives in Rome.");
-    EXPECT_EQ(c.AnswerLabel[1]->FontColour(), Green);
+    EXPECT_EQ(c.numberLabel[1]->Caption(), "1. ");
+    EXPECT_EQ(c.numberLabel[1]->Top(), start);
+    EXPECT_EQ(c.promptLabel[1]->Caption(), "My ");
+    EXPECT_EQ(c.answerLabel[1]->Caption(), "sister");
+    EXPECT_EQ(c.tailLabel[1]->Caption(), " lives in Rome.");
+    EXPECT_EQ(c.answerLabel[1]->FontColour(), Green);
 
-    EXPECT_FALSE(c.NumberLabel[2]->Visible());
-    EXPECT_EQ(c.NumberLabel[2]->Caption(), "    ");
-    EXPECT_EQ(c.PromptLabel[2]->Caption(), " She ");
-    EXPECT_EQ(c.AnswerLabel[2]->Caption(), "likes");
-    EXPECT_EQ(c.PromptLabel[2]->Left(), c.TailLabel[1]->Right());
-    EXPECT_EQ(c.PromptLabel[2]->Bottom(), c.TailLabel[1]->Bottom());
+    EXPECT_FALSE(c.numberLabel[2]->Visible());
+    EXPECT_EQ(c.numberLabel[2]->Caption(), "    ");
+    EXPECT_EQ(c.promptLabel[2]->Caption(), " She ");
+    EXPECT_EQ(c.answerLabel[2]->Caption(), "likes");
+    EXPECT_EQ(c.promptLabel[2]->Left(), c.tailLabel[1]->Right());
+    EXPECT_EQ(c.promptLabel[2]->Bottom(), c.tailLabel[1]->Bottom());
 
-    EXPECT_TRUE(c.NumberLabel[3]->Visible());
-    EXPECT_EQ(c.NumberLabel[3]->Caption(), "2. ");
-    EXPECT_EQ(c.NumberLabel[3]->Top(), c.TailLabel[2]->Bottom());
-    EXPECT_EQ(c.AnswerLabel[3]->FontColour(), HintColour);
-    EXPECT_EQ(c.PromptLabel[3]->FontColour(), Red);
-    EXPECT_EQ(c.NumberLabel[3]->FontColour(), Red);
+    EXPECT_TRUE(c.numberLabel[3]->Visible());
+    EXPECT_EQ(c.numberLabel[3]->Caption(), "2. ");
+    EXPECT_EQ(c.numberLabel[3]->Top(), c.tailLabel[2]->Bottom());
+    EXPECT_EQ(c.answerLabel[3]->FontColour(), HintColour);
+    EXPECT_EQ(c.promptLabel[3]->FontColour(), Red);
+    EXPECT_EQ(c.numberLabel[3]->FontColour(), Red);
     EXPECT_EQ(st.MistakeCount, 1);
-    EXPECT_EQ(st.LayoutY, c.TailLabel[3]->Bottom());
+    EXPECT_EQ(st.LayoutY, c.tailLabel[3]->Bottom());
 }
 
 class TypedFields : public TypedWindow {
   protected:
-    LineEdit* Field(int k) { return Controls().SubEdit[k]; }
+    LineEdit* Field(int k) { return Controls().fieldBox[k]; }
 };
 
 TEST_F(TypedFields, FieldPrefillAndExpectedAnswersComeFromTheItem) {
@@ -238,9 +238,9 @@ TEST_F(TypedFields, OnlyTheWrongFieldTurnsRed) {
     EXPECT_EQ(Field(3)->FontColour(), WindowText);
     Enter(Field(3));
     EXPECT_EQ(State().CurrentItem, 2);
-    ASSERT_NE(Controls().AnswerLabel[1], nullptr);
-    EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "Tom is ten. / Tom is ten years old. / Ten.");
-    EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), WindowText);
+    ASSERT_NE(Controls().answerLabel[1], nullptr);
+    EXPECT_EQ(Controls().answerLabel[1]->Caption(), "Tom is ten. / Tom is ten years old. / Ten.");
+    EXPECT_EQ(Controls().answerLabel[1]->FontColour(), WindowText);
     EXPECT_EQ(State().MistakeCount, 0);
 }
 
@@ -282,7 +282,7 @@ TEST_F(TypedFields, HintedFieldAfterTwoWrongTriesCountsTwice) {
     EXPECT_EQ(Field(2)->FontColour(), HintColour);
     Enter(F().answerBox);
     ASSERT_EQ(State().CurrentItem, 2);
-    EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), HintColour);
+    EXPECT_EQ(Controls().answerLabel[1]->FontColour(), HintColour);
     EXPECT_EQ(State().MistakeCount, 2);
 }
 
@@ -307,11 +307,11 @@ TEST_F(Typed, ChangeSpanThatIsNoNumberKeepsTheItemCurrent) {
         EXPECT_EQ(State().MistakeCount, 0);
         EXPECT_EQ(State().LayoutY, layoutY);
         // The line holds only its number, once, however often the learner tried.
-        ASSERT_NE(Controls().NumberLabel[1], nullptr);
+        ASSERT_NE(Controls().numberLabel[1], nullptr);
         EXPECT_EQ(LabelsCaptioned("1. "), 1);
-        EXPECT_EQ(Controls().PromptLabel[1], nullptr);
-        EXPECT_EQ(Controls().AnswerLabel[1], nullptr);
-        EXPECT_EQ(Controls().TailLabel[1], nullptr);
+        EXPECT_EQ(Controls().promptLabel[1], nullptr);
+        EXPECT_EQ(Controls().answerLabel[1], nullptr);
+        EXPECT_EQ(Controls().tailLabel[1], nullptr);
         TearDown();
     }
 }
@@ -326,22 +326,22 @@ TEST_F(Typed, UsedListLinesAreStruckAndBlankLinesStay) {
 
     Answer("I have got a lot of books.");
     EXPECT_EQ(F().memo->Lines(), (std::vector<std::string>{"", "in the end", "at home"}));
-    EXPECT_EQ(Controls().PromptLabel[1]->Caption(), "I have got ");
-    EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "a lot of");
-    EXPECT_EQ(Controls().TailLabel[1]->Caption(), " books.");
-    EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), Green);
-    EXPECT_EQ(Controls().TailLabel[1]->FontColour(), WindowText);
-    EXPECT_EQ(Controls().AnswerLabel[1]->Left(), Controls().PromptLabel[1]->Right());
-    EXPECT_EQ(Controls().TailLabel[1]->Left(), Controls().AnswerLabel[1]->Right());
+    EXPECT_EQ(Controls().promptLabel[1]->Caption(), "I have got ");
+    EXPECT_EQ(Controls().answerLabel[1]->Caption(), "a lot of");
+    EXPECT_EQ(Controls().tailLabel[1]->Caption(), " books.");
+    EXPECT_EQ(Controls().answerLabel[1]->FontColour(), Green);
+    EXPECT_EQ(Controls().tailLabel[1]->FontColour(), WindowText);
+    EXPECT_EQ(Controls().answerLabel[1]->Left(), Controls().promptLabel[1]->Right());
+    EXPECT_EQ(Controls().tailLabel[1]->Left(), Controls().answerLabel[1]->Right());
 
     // The second item taken from the hint: struck as well, and recorded as hinted.
     ClickHint();
     Enter(F().answerBox);
     EXPECT_EQ(F().memo->Lines(), (std::vector<std::string>{"", "in the end"}));
-    EXPECT_EQ(Controls().AnswerLabel[2]->Caption(), "at home");
-    EXPECT_EQ(Controls().AnswerLabel[2]->FontColour(), HintColour);
-    EXPECT_EQ(Controls().PromptLabel[2]->FontColour(), Red);
-    EXPECT_EQ(Controls().NumberLabel[2]->FontColour(), Red);
+    EXPECT_EQ(Controls().answerLabel[2]->Caption(), "at home");
+    EXPECT_EQ(Controls().answerLabel[2]->FontColour(), HintColour);
+    EXPECT_EQ(Controls().promptLabel[2]->FontColour(), Red);
+    EXPECT_EQ(Controls().numberLabel[2]->FontColour(), Red);
     EXPECT_EQ(State().MistakeCount, 1);
     EXPECT_EQ(State().CurrentItem, 3);
 }
@@ -352,7 +352,7 @@ class TypedWords : public TypedWindow {
     std::vector<Panel*> Panels() {
         std::vector<Panel*> panels;
         for (int k = 1; k <= State().WordPanelCount; ++k) {
-            panels.push_back(Controls().WordPanel[k]);
+            panels.push_back(Controls().wordPanel[k]);
         }
         return panels;
     }
@@ -384,7 +384,7 @@ TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     EXPECT_TRUE(F().wrongLabel->Visible());
     EXPECT_EQ(State().AttemptCount, 1);
     EXPECT_EQ(State().CurrentItem, 1);
-    EXPECT_EQ(Controls().WordPanel[4], panels[3]);
+    EXPECT_EQ(Controls().wordPanel[4], panels[3]);
     EXPECT_EQ(panels[3]->Top(), nest->Top() - 1);
 
     // The whole row on the nest's top edge is inside.
@@ -392,10 +392,10 @@ TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     CheckOrder();
     EXPECT_EQ(State().CurrentItem, 2);
     EXPECT_TRUE(first.isNull()); // the panels of the finished item are gone
-    ASSERT_NE(Controls().AnswerLabel[1], nullptr);
-    EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "She had had tea.");
-    EXPECT_EQ(Controls().AnswerLabel[1]->FontColour(), WindowText);
-    EXPECT_EQ(Controls().AnswerLabel[1]->Width(), F().W() - Controls().AnswerLabel[1]->Left() - 20);
+    ASSERT_NE(Controls().answerLabel[1], nullptr);
+    EXPECT_EQ(Controls().answerLabel[1]->Caption(), "She had had tea.");
+    EXPECT_EQ(Controls().answerLabel[1]->FontColour(), WindowText);
+    EXPECT_EQ(Controls().answerLabel[1]->Width(), F().W() - Controls().answerLabel[1]->Left() - 20);
     EXPECT_EQ(State().MistakeCount, 0);
 }
 

@@ -17,13 +17,13 @@ TEST_F(TypedLayout, EachRecordRowPushesTheNextItemDown) {
     EXPECT_EQ(F().focusWidget(), F().answerBox);
 
     Answer("went");
-    const Label* number1 = Controls().NumberLabel[1];
-    const Label* answer1 = Controls().AnswerLabel[1];
+    const Label* number1 = Controls().numberLabel[1];
+    const Label* answer1 = Controls().answerLabel[1];
     ASSERT_NE(answer1, nullptr);
     EXPECT_EQ(number1->Top(), start);
     EXPECT_EQ(number1->Left(), Round(F().W() / 50.0));
-    EXPECT_EQ(Controls().PromptLabel[1]->Left(), number1->Right());
-    EXPECT_EQ(answer1->Left(), Controls().PromptLabel[1]->Right());
+    EXPECT_EQ(Controls().promptLabel[1]->Left(), number1->Right());
+    EXPECT_EQ(answer1->Left(), Controls().promptLabel[1]->Right());
     EXPECT_EQ(answer1->FontSize(), program_.BaseFontSize - 1);
     const int afterFirst = answer1->Bottom();
     EXPECT_GT(afterFirst, start);
@@ -38,8 +38,8 @@ TEST_F(TypedLayout, EachRecordRowPushesTheNextItemDown) {
     EXPECT_EQ(F().promptBox->Top(), F().titleLabel->Bottom() + Round(F().promptBox->Height() / 2.0));
 
     Answer("saw");
-    EXPECT_EQ(Controls().NumberLabel[2]->Top(), F().titleLabel->Bottom());
-    EXPECT_EQ(State().LayoutY, Controls().AnswerLabel[2]->Bottom());
+    EXPECT_EQ(Controls().numberLabel[2]->Top(), F().titleLabel->Bottom());
+    EXPECT_EQ(State().LayoutY, Controls().answerLabel[2]->Bottom());
     EXPECT_GT(State().LayoutY, F().titleLabel->Bottom());
     EXPECT_EQ(F().promptBox->Text(), "take");
     EXPECT_EQ(F().promptBox->Top(), State().LayoutY + Round(F().promptBox->Height() / 2.0));
@@ -53,8 +53,8 @@ TEST_F(TypedLayout, LongAnswerDropsToTheNextRecordLineAndWraps) {
     ClickHint();
     Enter(F().answerBox);
     ASSERT_EQ(State().CurrentItem, 2);
-    const Label* prompt = Controls().PromptLabel[1];
-    const Label* answer = Controls().AnswerLabel[1];
+    const Label* prompt = Controls().promptLabel[1];
+    const Label* answer = Controls().answerLabel[1];
     EXPECT_EQ(answer->Top(), prompt->Top() + answer->fontMetrics().height());
     EXPECT_EQ(answer->Left(), 2 * F().arrowLabel->Width());
     EXPECT_EQ(answer->Width(), F().W() - answer->Left() - 25);
@@ -71,8 +71,8 @@ TEST_F(TypedLayout, OddItemsAreShownAndCheckedWithoutHarm) {
     EXPECT_EQ(F().answerBox->Text(), "half");
     Answer("Answer without stars!");
     ASSERT_EQ(State().CurrentItem, 2);
-    EXPECT_EQ(Controls().AnswerLabel[1]->Caption(), "answer without stars");
-    EXPECT_EQ(Controls().PromptLabel[1]->Caption(), " --> ");
+    EXPECT_EQ(Controls().answerLabel[1]->Caption(), "answer without stars");
+    EXPECT_EQ(Controls().promptLabel[1]->Caption(), " --> ");
 
     // The long prompt: the answer box goes below the prompt box, both inside the window.
     EXPECT_EQ(F().promptBox->Text().size(), 230u);

@@ -91,7 +91,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
     std::vector<Rect> Panels(int count) {
         std::vector<Rect> r;
         for (int i = 1; i <= count; ++i) {
-            const Panel* p = Controls().WordPanel[i];
+            const Panel* p = Controls().wordPanel[i];
             if (p != nullptr) {
                 r.push_back({p->Left(), p->Top(), p->Width(), p->Height()});
             }
@@ -153,9 +153,9 @@ TEST_P(WindowWidths, WordOrderOfFortyWordsIsFinishedByHintAndAShortOneKeepsTwoRo
     ExpectNoneCovered(Panels(count));
     const int base = program_.BaseFontSize;
     if (W() == 800) {
-        EXPECT_GT(F().NestRows, 2) << "40 words need more than two rows";
+        EXPECT_GT(F().nestRows, 2) << "40 words need more than two rows";
     }
-    EXPECT_EQ(F().nest->Height(), NestHeight(base, F().NestRows));
+    EXPECT_EQ(F().nest->Height(), NestHeight(base, F().nestRows));
 
     Click(F().hintButton);
     // Every word lies inside the nest, rows top to bottom in sentence order.
@@ -169,7 +169,7 @@ TEST_P(WindowWidths, WordOrderOfFortyWordsIsFinishedByHintAndAShortOneKeepsTwoRo
     EXPECT_FALSE(F().wrongLabel->Visible());
 
     // A sentence that fits keeps the two-row nest of today.
-    EXPECT_EQ(F().NestRows, 2);
+    EXPECT_EQ(F().nestRows, 2);
     EXPECT_EQ(F().nest->Height(), Round(base * 2.3 * 2.5));
     ExpectNoneCovered(Panels(State().WordPanelCount));
 }

@@ -268,8 +268,8 @@ class FocusAtStart : public test::TypedWindow {};
 TEST_F(FocusAtStart, IsInTheAnswerBoxOfTypesFourAndSevenAndOnAWordOfTypeFive) {
     Open(4);
     EXPECT_EQ(F().focusWidget(), F().answerBox);
-    ASSERT_TRUE(Controls().SubEdit[2]);
-    EXPECT_EQ(AccessibleName(Controls().SubEdit[2]), "answer 2");
+    ASSERT_TRUE(Controls().fieldBox[2]);
+    EXPECT_EQ(AccessibleName(Controls().fieldBox[2]), "answer 2");
     TearDown();
     Open(8);
     EXPECT_EQ(F().focusWidget(), F().answerBox);
@@ -278,7 +278,7 @@ TEST_F(FocusAtStart, IsInTheAnswerBoxOfTypesFourAndSevenAndOnAWordOfTypeFive) {
     auto* word = dynamic_cast<Panel*>(F().focusWidget());
     ASSERT_NE(word, nullptr);
     for (int i = 1; i <= State().WordPanelCount; ++i) {
-        EXPECT_LE(word->Top(), Controls().WordPanel[i]->Top() + word->Height() / 2);
+        EXPECT_LE(word->Top(), Controls().wordPanel[i]->Top() + word->Height() / 2);
     }
 }
 

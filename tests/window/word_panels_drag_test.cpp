@@ -178,7 +178,7 @@ TEST_F(WordPanelWindow, AWordoDroppedOnTheNestStaysWhereItWas) {
 
     Drag(large, Form().nest, {50, 10});
     EXPECT_EQ(Place(large), before);
-    EXPECT_EQ(Controls().WordPanel[State().DragSource].data(), large) << "large stays picked up";
+    EXPECT_EQ(Controls().wordPanel[State().DragSource].data(), large) << "large stays picked up";
 
     // Placed by click, a Wordo does not go into the nest either; the Slovo does.
     Click(Form().nest, {50, 10});
@@ -204,10 +204,10 @@ TEST_F(WordPanelWindow, TheFortiethPanelIsPlacedByClickInBothTypes) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Caption(), "tt");
     for (int i = 21; i < 40; ++i) {
-        ASSERT_NE(Controls().WordPanel[i]->Top(), 405) << i;
+        ASSERT_NE(Controls().wordPanel[i]->Top(), 405) << i;
     }
     Click(last, {3, 3});
-    EXPECT_EQ(Controls().WordPanel[State().DragSource].data(), last) << "the last panel is picked up";
+    EXPECT_EQ(Controls().wordPanel[State().DragSource].data(), last) << "the last panel is picked up";
     ClickFreeSpot({300, 400});
     EXPECT_EQ(Place(last).top, 405);
     EXPECT_EQ(Place(last).left, 512 - last->Width() - 2);

@@ -25,8 +25,8 @@ namespace quental::test {
 // The word panel of that name in the panel table, or null.
 inline Panel* PanelNamed(const std::string& name) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
-        if (Controls().WordPanel[i] && Controls().WordPanel[i]->Name() == name) {
-            return Controls().WordPanel[i];
+        if (Controls().wordPanel[i] && Controls().wordPanel[i]->Name() == name) {
+            return Controls().wordPanel[i];
         }
     }
     return nullptr;
@@ -78,7 +78,7 @@ class WordPanelWindow : public ::testing::Test {
                       QSize size = {FormWidth, FormHeight}) {
         const PinnedRandom atTheBandsStart([](int) { return 0; });
         Open({"BLOCK*1* NUMBER*1* type#8# (1)", "Pair the words.", first, second}, 1,
-             [this] { return Controls().WordPanel[1] != nullptr; }, size);
+             [this] { return Controls().wordPanel[1] != nullptr; }, size);
     }
 
     ExerciseWindow& Form() { return *form_; }

@@ -39,13 +39,13 @@ TEST_F(WordPanelWindow, ASentenceGivesOnePanelPerWord) {
     OpenWordOrder();
     for (const auto& c : cases) {
         for (int i = 1; i <= MaxWordPanels; ++i) {
-            FreeControl(Controls().WordPanel[i]);
+            FreeControl(Controls().wordPanel[i]);
         }
         Form().CreateWordPanels(c.sentence, false);
         const int n = static_cast<int>(c.words.size());
         EXPECT_EQ(State().WordPanelCount, n) << c.sentence;
         EXPECT_EQ(Captions("Slovo", 1, n), c.words) << c.sentence;
-        EXPECT_EQ(Controls().WordPanel[n + 1], nullptr) << c.sentence;
+        EXPECT_EQ(Controls().wordPanel[n + 1], nullptr) << c.sentence;
     }
 }
 
@@ -61,7 +61,7 @@ TEST_F(WordPanelWindow, AWordOrderPanelLooksAndStandsAsTheWindowSays) {
 
     Panel* p = PanelNamed("Slovo2");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p, Controls().WordPanel[2].data());
+    EXPECT_EQ(p, Controls().wordPanel[2].data());
     EXPECT_EQ(p->parentWidget(), Client());
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->Colour(), (Rgb{255, 121, 188}));
@@ -84,7 +84,7 @@ TEST_F(WordPanelWindow, SynonymLinesGiveSlovoThenWordoPanelsNumberedOn) {
     EXPECT_EQ(Captions("Slovo", 1, 2), (std::vector<std::string>{"big", "small"}));
     EXPECT_EQ(Captions("Wordo", 3, 4), (std::vector<std::string>{"large", "little"}));
     for (int i = 1; i <= 4; ++i) {
-        const Panel* p = Controls().WordPanel[i];
+        const Panel* p = Controls().wordPanel[i];
         ASSERT_NE(p, nullptr) << i;
         EXPECT_EQ(p->Colour(), (Rgb{246, 246, 246})) << i;
         // Round(12 x 1.8), or taller when the caption's ascent and descent and the focus frame
@@ -92,7 +92,7 @@ TEST_F(WordPanelWindow, SynonymLinesGiveSlovoThenWordoPanelsNumberedOn) {
         const QFontMetrics fm(p->font());
         EXPECT_EQ(p->Height(), std::max(22, fm.ascent() + fm.descent() + 2 * FocusFrameWidth)) << i;
     }
-    EXPECT_EQ(Controls().WordPanel[5], nullptr);
+    EXPECT_EQ(Controls().wordPanel[5], nullptr);
 }
 
 TEST_F(WordPanelWindow, FortyWordsFillTheTableAndFurtherWordsGetNoPanel) {
@@ -119,7 +119,7 @@ TEST_F(WordPanelWindow, HintLaysTheSentenceOutInTheNestAndWrapsToTheLowerRow) {
     const int lower = nest.Bottom() - 28 - 4;
     std::vector<Rect> got;
     for (int i = 1; i <= 6; ++i) {
-        got.push_back(Place(Controls().WordPanel[i]));
+        got.push_back(Place(Controls().wordPanel[i]));
     }
     EXPECT_EQ(got[0].left, nest.left + 5);
     EXPECT_EQ(got[0].top, upper);

@@ -58,7 +58,7 @@ struct RecordFacts {
     int exerciseType = 1;
     int attemptCount = 0;       // AttemptCount reached on the item
     bool edit2Hinted = false;   // answerBox's text colour is HintColour
-    bool subEditHinted = false; // some SubEdit[2..SubCount] has HintColour (type 4)
+    bool subEditHinted = false; // some fieldBox[2..SubCount] has HintColour (type 4)
     bool hintUsed = false;      // HintUsed
     bool continuation = false;  // a type-6 item whose extra text holds "+"
 };
@@ -102,8 +102,8 @@ struct PairPlace {
     int top;
 };
 struct PairPlaces {
-    PairPlace first;  // WordPanel[i]
-    PairPlace second; // WordPanel[N + i]
+    PairPlace first;  // wordPanel[i]
+    PairPlace second; // wordPanel[N + i]
 };
 
 // Where the hint puts pair i (from 1): both in row Round((i + 1) * H / 23) + layoutY.

@@ -21,7 +21,7 @@ struct RecordLine {
     int layoutY = 0;        // LayoutY after the line
 };
 
-// NumberLabel: left Round(W / 50), top LayoutY.
+// numberLabel: left Round(W / 50), top LayoutY.
 Rect RecordNumberPlace(int windowWidth, int layoutY, TextSize number);
 
 // Types 1, 2, 4: number, prompt ("... --> "), answer. An answer that would come closer than
@@ -55,7 +55,7 @@ struct SpanRecordInput {
     TextSize tail;                       // one line
     HeightForWidth tailHeight;           // wrapped
     std::optional<Rect> previousTail;    // set for a continuation
-    std::optional<int> firstNumberRight; // NumberLabel[1]'s right edge; this line's when absent
+    std::optional<int> firstNumberRight; // numberLabel[1]'s right edge; this line's when absent
 };
 
 RecordLine PlaceSpanRecord(const SpanRecordInput& in);

@@ -70,7 +70,7 @@ struct PairItemInput {
     TextSize label4;     // A: the arrow "--->"
     TextSize hintButton; // B and its height
     int edit2Height = 0;
-    int subCount = 0;             // type 4: fields; SubEdit 2..subCount are placed
+    int subCount = 0;             // type 4: fields; fieldBox 2..subCount are placed
     std::optional<TextSize> note; // noteLabel when the item has a "%" note
     HeightForWidth noteHeight;    // the note wrapped at a width
 };
@@ -82,7 +82,7 @@ struct PairItemLayout {
     Rect label4;
     Rect edit2;
     Rect hintButton;
-    std::vector<Rect> subEdits; // SubEdit 2, 3, ... in this order
+    std::vector<Rect> subEdits; // fieldBox 2, 3, ... in this order
     std::optional<Rect> extraInfo;
     int noLabelLeft = 0;
     int noLabelTop = 0;

@@ -16,9 +16,9 @@
 namespace quental {
 
 void MainWindow::StartChooser() {
-    Chosen.CurrentBlock = 1;
-    Chosen.CurrentExercise = 1;
-    Chosen.ExerciseFileName = program_.ExerciseFile();
+    chosen.CurrentBlock = 1;
+    chosen.CurrentExercise = 1;
+    chosen.ExerciseFileName = program_.ExerciseFile();
     PlaceSpinBox(blockBox, blockNumberSign, blockLabel, true);
     PlaceSpinBox(exerciseBox, exerciseNumberSign, exerciseLabel, false);
     const int width = Round(W() / 3.0);
@@ -63,9 +63,9 @@ void MainWindow::CountCourse() {
     if (isVisible()) {
         repaint();
     }
-    BlockCount = counts_.Blocks(Chosen.ExerciseFileName);
-    blockBox->SetMaxValue(BlockCount);
-    if (BlockCount == 1) {
+    blockCount = counts_.Blocks(chosen.ExerciseFileName);
+    blockBox->SetMaxValue(blockCount);
+    if (blockCount == 1) {
         blockBox->SetEnabled(false);
     }
     CountExercises();
@@ -73,30 +73,30 @@ void MainWindow::CountCourse() {
 
 void MainWindow::CountExercises() {
     // Read from the counts of the file as it was last read; only a changed file is read again.
-    ShowExerciseCount(counts_.Exercises(Chosen.ExerciseFileName, Chosen.CurrentBlock));
+    ShowExerciseCount(counts_.Exercises(chosen.ExerciseFileName, chosen.CurrentBlock));
 }
 
 void MainWindow::ShowExerciseCount(int count) {
-    ExerciseCount = count;
-    exerciseBox->SetMaxValue(ExerciseCount);
-    exerciseBox->SetEnabled(ExerciseCount != 1);
+    exerciseCount = count;
+    exerciseBox->SetMaxValue(exerciseCount);
+    exerciseBox->SetEnabled(exerciseCount != 1);
 }
 
 void MainWindow::OnBlockChange() {
-    Chosen.CurrentBlock = blockBox->Value();
+    chosen.CurrentBlock = blockBox->Value();
     exerciseBox->SetValue(1);
     CountExercises();
     // Coming from a block without exercises (maximum 0), the box bounded 1 down to 0; now
     // that the new block's maximum is set, the exercise goes back to 1 as it should.
-    if (exerciseBox->Value() != 1 && ExerciseCount >= 1) {
+    if (exerciseBox->Value() != 1 && exerciseCount >= 1) {
         exerciseBox->SetValue(1);
     }
     results_.Close();
-    results_.WriteMarksReport(program_, Chosen.CurrentBlock);
+    results_.WriteMarksReport(program_, chosen.CurrentBlock);
 }
 
 void MainWindow::OnExerciseChange() {
-    Chosen.CurrentExercise = exerciseBox->Value();
+    chosen.CurrentExercise = exerciseBox->Value();
 }
 
 void MainWindow::OnChosen() {
@@ -106,7 +106,7 @@ void MainWindow::OnChosen() {
     }
     results_.Close();
     ExerciseWindow* exerciseWindow = &EnsureExerciseWindow();
-    exerciseWindow->Session().Choose(Chosen);
+    exerciseWindow->Session().Choose(chosen);
     // The main window steps aside while the exercise is worked and comes back when its window
     // closes; BACK takes the height of the main window's buttons.
     exerciseWindow->OnOpening = [this] { showMinimized(); };
@@ -116,7 +116,7 @@ void MainWindow::OnChosen() {
         results_.KeepClear({exerciseWindow->NextButton()});
         results_.WriteLine(line);
     };
-    exerciseWindow->BackHeight = exitButton->Height();
+    exerciseWindow->backHeight = exitButton->Height();
     // The exercise window is shown maximized; it is given the size of the screen beforehand so
     // that its activation lays the exercise out for that size. The handler goes on when the
     // window closes.

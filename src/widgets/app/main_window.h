@@ -89,10 +89,10 @@ public:
     SpinBox* blockBox = nullptr;
     SpinBox* exerciseBox = nullptr;
 
-    int BlockCount = 0;
-    int ExerciseCount = 0;
+    int blockCount = 0;
+    int exerciseCount = 0;
     // The exercise chosen, handed to the exercise window when it opens.
-    ExerciseChoice Chosen;
+    ExerciseChoice chosen;
     bool Activated() const { return activated_; }
 
 protected:

@@ -127,7 +127,7 @@ void UsersDialog::FitToMainWindow(QSize mainSize) {
     resize(fitted);
     if (listed_) {
         PlaceTitle();
-        for (int i = 1; i <= UserCount && i <= MaxUserRows; ++i) {
+        for (int i = 1; i <= userCount && i <= MaxUserRows; ++i) {
             PlaceRow(i);
         }
         PlaceField();
@@ -201,7 +201,7 @@ void UsersDialog::PlaceTitle() {
 void UsersDialog::ListUsers() {
     PlaceTitle();
 
-    UserCount = 0;
+    userCount = 0;
     // When the file cannot be read the dialog is still laid out, with no rows, so the name
     // field holds its prompt ready to be typed over; the error is reported afterwards.
     std::exception_ptr failure;
@@ -214,7 +214,7 @@ void UsersDialog::ListUsers() {
         failure = std::current_exception();
     }
 
-    if (UserCount > TooManyUsersLimit) {
+    if (userCount > TooManyUsersLimit) {
         nameBox->SetColour({255, 219, 219});
         nameBox->SetText(TooManyUsersText);
         nameBox->SetEnabled(false);
@@ -232,8 +232,8 @@ void UsersDialog::ListUsers() {
 
 void UsersDialog::PlaceField() {
     const int base = program_.BaseFontSize;
-    if (UserCount > 0) {
-        const Panel* last = userPanels[static_cast<std::size_t>(std::min(UserCount, MaxUserRows))];
+    if (userCount > 0) {
+        const Panel* last = userPanels[static_cast<std::size_t>(std::min(userCount, MaxUserRows))];
         nameBox->SetTop(Round(last->Top() + 2.5 * last->Height()));
     } else {
         nameBox->SetTop(titleLabel->Top() + 3 * titleLabel->Height());
@@ -241,7 +241,7 @@ void UsersDialog::PlaceField() {
     nameBox->SetWidth(Round(W() / 2.0));
     nameBox->SetLeft(Round(W() / 20.0));
 
-    if (UserCount > TooManyUsersLimit) {
+    if (userCount > TooManyUsersLimit) {
         nameBox->SetWidth(TextWidth(nameBox->font(), TooManyUsersText) + 10);
     } else {
         remarkLabel->SetFontSize(base - 1);
@@ -252,12 +252,12 @@ void UsersDialog::PlaceField() {
 
 void UsersDialog::AddUserRow(const std::string& line) {
     // The dialog has ten rows; further users in a file made by hand are not listed.
-    if (UserCount >= MaxUserRows) {
+    if (userCount >= MaxUserRows) {
         return;
     }
-    UserCount = UserCount + 1;
-    const int n = UserCount;
-    UserHeaders[static_cast<std::size_t>(n)] = line;
+    userCount = userCount + 1;
+    const int n = userCount;
+    userHeaders[static_cast<std::size_t>(n)] = line;
     Panel* panel = userPanels[static_cast<std::size_t>(n)];
     panel->SetCaption(HeaderName(line));
     panel->SetVisible(true);
@@ -290,7 +290,7 @@ void UsersDialog::PlaceRow(int n) {
 }
 
 void UsersDialog::HideUserRows() {
-    for (int i = 1; i <= UserCount && i <= MaxUserRows; ++i) {
+    for (int i = 1; i <= userCount && i <= MaxUserRows; ++i) {
         const auto k = static_cast<std::size_t>(i);
         userPanels[k]->SetVisible(false);
         thatsMeButtons[k]->SetVisible(false);
@@ -315,7 +315,7 @@ void UsersDialog::OnNameKey(int key) {
 }
 
 void UsersDialog::OnThatsMe(int n) {
-    const std::string& header = UserHeaders[static_cast<std::size_t>(n)];
+    const std::string& header = userHeaders[static_cast<std::size_t>(n)];
     if (const auto mark = ChooseUserInFile(program_.UsersPlace(), header)) {
         program_.LastMark = *mark;
     }
@@ -323,7 +323,7 @@ void UsersDialog::OnThatsMe(int n) {
 }
 
 void UsersDialog::OnErase(int n) {
-    EraseUserInFile(program_.UsersPlace(), UserHeaders[static_cast<std::size_t>(n)]);
+    EraseUserInFile(program_.UsersPlace(), userHeaders[static_cast<std::size_t>(n)]);
     HideUserRows();
     ListUsers();
     nameBox->SetEnabled(true);

@@ -56,8 +56,8 @@ public:
     std::array<Button*, MaxUserRows + 1> thatsMeButtons{};
     std::array<Button*, MaxUserRows + 1> eraseButtons{};
     // The header line each row stands for; choosing and erasing a row work on it.
-    std::array<std::string, MaxUserRows + 1> UserHeaders{};
-    int UserCount = 0;
+    std::array<std::string, MaxUserRows + 1> userHeaders{};
+    int userCount = 0;
 
     // The scrolled area on which the controls stand: every row and the name field stay
     // reachable in a dialog too small to show them all.

@@ -58,14 +58,14 @@ void Colour(Label* label, PartColour c) {
     }
 }
 
-// The field number of an answer box of type 4: 1 for answerBox, k for the field in SubEdit[k].
+// The field number of an answer box of type 4: 1 for answerBox, k for the field in fieldBox[k].
 int FieldNumber(ExerciseWindow* form, LineEdit* box) {
     if (box == form->answerBox) {
         return 1;
     }
     const ExerciseControls& c = form->Controls();
     for (int k = MinSubField; k <= MaxSubField; ++k) {
-        if (c.SubEdit[k] == box) {
+        if (c.fieldBox[k] == box) {
             return k;
         }
     }
@@ -76,7 +76,7 @@ int FieldNumber(ExerciseWindow* form, LineEdit* box) {
 std::vector<int> ExistingFields(const ExerciseState& st, const ExerciseControls& c) {
     std::vector<int> fields;
     for (int k = MinSubField; k <= std::min(st.SubCount, MaxSubField); ++k) {
-        if (c.SubEdit[k]) {
+        if (c.fieldBox[k]) {
             fields.push_back(k);
         }
     }
@@ -131,8 +131,8 @@ void ExerciseWindow::OnFieldKey(LineEdit* sender, int key) {
     const int subCount = std::min(st.SubCount, MaxSubField);
     if (key == VkUp || key == VkDown) {
         const int n = FieldNumber(this, sender) + (key == VkUp ? -1 : 1);
-        if (n >= MinSubField && n <= subCount && c.SubEdit[n]) {
-            c.SubEdit[n]->setFocus();
+        if (n >= MinSubField && n <= subCount && c.fieldBox[n]) {
+            c.fieldBox[n]->setFocus();
         } else if (n == 1) {
             answerBox->setFocus();
         }
@@ -144,7 +144,7 @@ void ExerciseWindow::OnFieldKey(LineEdit* sender, int key) {
     }
     std::vector<std::pair<int, std::string>> fields;
     for (int k = MinSubField; k <= subCount; ++k) {
-        if (LineEdit* field = c.SubEdit[k]) {
+        if (LineEdit* field = c.fieldBox[k]) {
             fields.emplace_back(k, field->Text());
         }
     }
@@ -155,7 +155,7 @@ void ExerciseWindow::OnFieldKey(LineEdit* sender, int key) {
     for (const int k : answer.wrongFields) {
         if (k == 1) {
             answerBox->SetFontColour(Red);
-        } else if (LineEdit* field = c.SubEdit[k]) {
+        } else if (LineEdit* field = c.fieldBox[k]) {
             field->SetFontColour(Red);
         }
     }
@@ -163,8 +163,8 @@ void ExerciseWindow::OnFieldKey(LineEdit* sender, int key) {
         RecordFinishedItem();
         answerBox->SetFontColour(WindowText);
         for (int k = MinSubField; k <= subCount; ++k) {
-            if (c.SubEdit[k]) {
-                c.SubEdit[k]->SetFontColour(WindowText);
+            if (c.fieldBox[k]) {
+                c.fieldBox[k]->SetFontColour(WindowText);
             }
         }
         NextItem(this);
@@ -181,7 +181,7 @@ void ExerciseWindow::OnAnswerHint() {
         fields = ExistingFields(st, Controls());
     }
     for (const auto& [k, text] : session_->Hint(fields)) {
-        LineEdit* box = k == 1 ? answerBox : Controls().SubEdit[k].data();
+        LineEdit* box = k == 1 ? answerBox : Controls().fieldBox[k].data();
         box->SetFontColour(HintColour);
         box->SetText(text);
     }
@@ -199,7 +199,7 @@ void ExerciseWindow::OnWordOrderCheck() {
     std::vector<PanelPlace> panels;
     bool complete = true;
     for (int k = 1; k <= count; ++k) {
-        if (Panel* p = c.WordPanel[k]) {
+        if (Panel* p = c.wordPanel[k]) {
             panels.push_back({p->Caption(), p->Left(), p->Top()});
         } else {
             complete = false;
@@ -212,7 +212,7 @@ void ExerciseWindow::OnWordOrderCheck() {
         return;
     }
     for (int k = 1; k <= count; ++k) {
-        FreeControl(c.WordPanel[k]);
+        FreeControl(c.wordPanel[k]);
     }
     st.WordPanelCount = 0;
     RecordFinishedItem();
@@ -247,10 +247,10 @@ void ExerciseWindow::RecordFinishedItem() {
 
     // An earlier try on this item may have left a part of its line (a change span that could
     // not be read stops the line after its number): the line is written anew.
-    FreeControl(c.NumberLabel[i]);
-    FreeControl(c.PromptLabel[i]);
-    FreeControl(c.AnswerLabel[i]);
-    FreeControl(c.TailLabel[i]);
+    FreeControl(c.numberLabel[i]);
+    FreeControl(c.promptLabel[i]);
+    FreeControl(c.answerLabel[i]);
+    FreeControl(c.tailLabel[i]);
     if (i == 1) {
         st.FirstAnswerHinted = false;
     }
@@ -261,7 +261,7 @@ void ExerciseWindow::RecordFinishedItem() {
     const bool continuation = record.continuation;
 
     Label* numberLabel = MakeRecordLabel(Client(), program_.BaseFontSize, record.number);
-    c.NumberLabel[i] = numberLabel;
+    c.numberLabel[i] = numberLabel;
     const TextSize numberSize = CaptionSize(numberLabel->font(), numberLabel->Caption());
     const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
     numberLabel->move(numberPlace.left, numberPlace.top);
@@ -270,9 +270,9 @@ void ExerciseWindow::RecordFinishedItem() {
     RecordLine line;
     if (layout == RecordLayout::A) {
         Label* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, record.prompt);
-        c.PromptLabel[i] = prompt;
+        c.promptLabel[i] = prompt;
         Label* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.answer);
-        c.AnswerLabel[i] = answer;
+        c.answerLabel[i] = answer;
         PairRecordInput in;
         in.windowWidth = w;
         in.layoutY = st.LayoutY;
@@ -289,11 +289,11 @@ void ExerciseWindow::RecordFinishedItem() {
         // only its number and the item stays current.
         const SpanCaptions parts = session_->RecordSpanParts();
         Label* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, parts.prompt);
-        c.PromptLabel[i] = prompt;
+        c.promptLabel[i] = prompt;
         Label* answer = MakeRecordLabel(Client(), program_.BaseFontSize, parts.answer);
-        c.AnswerLabel[i] = answer;
+        c.answerLabel[i] = answer;
         Label* tail = MakeRecordLabel(Client(), program_.BaseFontSize, parts.tail);
-        c.TailLabel[i] = tail;
+        c.tailLabel[i] = tail;
         SpanRecordInput in;
         in.windowWidth = w;
         in.layoutY = st.LayoutY;
@@ -302,13 +302,13 @@ void ExerciseWindow::RecordFinishedItem() {
         in.answer = CaptionSize(answer->font(), answer->Caption());
         in.tail = CaptionSize(tail->font(), tail->Caption());
         in.tailHeight = [tail](int width) { return tail->WrappedHeight(width); };
-        if (continuation && i > 1 && c.TailLabel[i - 1]) {
-            const Label* before = c.TailLabel[i - 1];
+        if (continuation && i > 1 && c.tailLabel[i - 1]) {
+            const Label* before = c.tailLabel[i - 1];
             in.previousTail =
                 Rect{before->Left(), before->Top(), before->Width(), before->Height()};
         }
-        if (c.NumberLabel[1]) {
-            in.firstNumberRight = c.NumberLabel[1]->Right();
+        if (c.numberLabel[1]) {
+            in.firstNumberRight = c.numberLabel[1]->Right();
         }
         line = PlaceSpanRecord(in);
         PlaceLabel(prompt, line.prompt, in.prompt);
@@ -316,7 +316,7 @@ void ExerciseWindow::RecordFinishedItem() {
         PlaceLabel(tail, line.tail, in.tail);
     } else {
         Label* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.model);
-        c.AnswerLabel[i] = answer;
+        c.answerLabel[i] = answer;
         AnswerRecordInput in;
         in.windowWidth = w;
         in.layoutY = st.LayoutY;
@@ -329,13 +329,13 @@ void ExerciseWindow::RecordFinishedItem() {
 
     // The session counts the mistakes the colours show.
     const RecordColours colours = session_->RecordColoursOf(ExistingFields(st, Controls()));
-    Colour(c.NumberLabel[i], colours.number);
-    Colour(c.PromptLabel[i], colours.prompt);
-    Colour(c.AnswerLabel[i], colours.answer);
-    if (i == 1 && c.AnswerLabel[i]) {
+    Colour(c.numberLabel[i], colours.number);
+    Colour(c.promptLabel[i], colours.prompt);
+    Colour(c.answerLabel[i], colours.answer);
+    if (i == 1 && c.answerLabel[i]) {
         st.FirstAnswerHinted = ColourOf(colours.answer) == HintColour;
     }
-    Colour(c.TailLabel[i], colours.tail);
+    Colour(c.tailLabel[i], colours.tail);
     st.LayoutY = line.layoutY;
 }
 

@@ -11,14 +11,14 @@ namespace quental {
 template <class C, int First, int Last> using ControlTable = BoundedTable<QPointer<C>, First, Last>;
 
 struct ExerciseControls {
-    ControlTable<Label, 1, MaxItems> NumberLabel;
-    ControlTable<Label, 1, MaxItems> PromptLabel;
-    ControlTable<Label, 1, MaxItems> AnswerLabel;
-    ControlTable<Label, 1, MaxItems> TailLabel;
-    ControlTable<LineEdit, MinSubField, MaxSubField> SubEdit;
-    ControlTable<Panel, 1, MaxWordPanels> WordPanel;
+    ControlTable<Label, 1, MaxItems> numberLabel;
+    ControlTable<Label, 1, MaxItems> promptLabel;
+    ControlTable<Label, 1, MaxItems> answerLabel;
+    ControlTable<Label, 1, MaxItems> tailLabel;
+    ControlTable<LineEdit, MinSubField, MaxSubField> fieldBox;
+    ControlTable<Panel, 1, MaxWordPanels> wordPanel;
     // Whether the panel made in a slot is of the second word line (type 8, "Wordo").
-    BoundedTable<bool, 1, MaxWordPanels> SecondLine;
+    BoundedTable<bool, 1, MaxWordPanels> secondLine;
 };
 
 // Destroys the control in a slot, if any, and empties the slot.

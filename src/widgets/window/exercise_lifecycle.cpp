@@ -39,10 +39,10 @@ void SetUpAndLoad(ExerciseWindow& form) {
 void FreeRecordLabels(ExerciseState& st, ExerciseControls& c) {
     st.FirstAnswerHinted = false;
     for (int i = 1; i <= MaxItems; ++i) {
-        FreeControl(c.NumberLabel[i]);
-        FreeControl(c.PromptLabel[i]);
-        FreeControl(c.AnswerLabel[i]);
-        FreeControl(c.TailLabel[i]);
+        FreeControl(c.numberLabel[i]);
+        FreeControl(c.promptLabel[i]);
+        FreeControl(c.answerLabel[i]);
+        FreeControl(c.tailLabel[i]);
     }
 }
 
@@ -50,13 +50,13 @@ void FreeRecordLabels(ExerciseState& st, ExerciseControls& c) {
 // after them).
 void FreeWordPanels(ExerciseControls& c) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
-        FreeControl(c.WordPanel[i]);
+        FreeControl(c.wordPanel[i]);
     }
 }
 
 void FreeAnswerFields(ExerciseControls& c) {
     for (int i = MinSubField; i <= MaxSubField; ++i) {
-        FreeControl(c.SubEdit[i]);
+        FreeControl(c.fieldBox[i]);
     }
 }
 
@@ -112,7 +112,7 @@ void ExerciseWindow::OnActivate() {
     exampleCaption->SetVisible(false);
 
     backButton->SetWidth(Round(W() / 8.0));
-    backButton->SetHeight(BackHeight > 0 ? BackHeight : backButton->Height());
+    backButton->SetHeight(backHeight > 0 ? backHeight : backButton->Height());
     backButton->SetTop(Round(H() / 8.0 * 6.5));
     backButton->SetLeft(Round(W() / 8.0 * 6.5));
     // Whatever the last exercise ended with, this one can be left by BACK, and its redo
@@ -144,15 +144,15 @@ void ExerciseWindow::CreateAnswerFields() {
         St().FieldHinted[i] = false;
     }
     for (int i = MinSubField; i <= St().SubCount && i <= MaxSubField; ++i) {
-        auto* e = new LineEdit(Client(), "Edits4" + IntToStr(i));
+        auto* e = new LineEdit(Client(), "fieldBox" + IntToStr(i));
         e->SetVisible(false);
         e->setAccessibleName(QStringLiteral("answer %1").arg(i));
-        c.SubEdit[i] = e;
+        c.fieldBox[i] = e;
     }
     // Tab goes from the answer box over the fields in their order.
     QWidget* before = answerBox;
     for (int i = MinSubField; i <= St().SubCount && i <= MaxSubField; ++i) {
-        if (LineEdit* e = c.SubEdit[i]) {
+        if (LineEdit* e = c.fieldBox[i]) {
             setTabOrder(before, e);
             before = e;
         }

@@ -128,7 +128,7 @@ void ExerciseWindow::BindExerciseHandlers(int exerciseType) {
     case 4:
         answerBox->OnKeyDown = [this](int key) { OnFieldKey(answerBox, key); };
         for (int k = MinSubField; k <= MaxSubField; ++k) {
-            if (LineEdit* e = Controls().SubEdit[k]) {
+            if (LineEdit* e = Controls().fieldBox[k]) {
                 e->OnKeyDown = [this, e](int key) { OnFieldKey(e, key); };
             }
         }

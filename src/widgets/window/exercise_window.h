@@ -45,7 +45,7 @@ public:
     // Told each line the window writes for the block results (the riddle of a finished block).
     std::function<void(const std::string&)> OnResultsLine;
     // The height BACK takes, the main window's button height; 0 keeps BACK's own.
-    int BackHeight = 0;
+    int backHeight = 0;
     // The button the learner presses next once an exercise has ended: the redo button when
     // it is shown, else BACK. A window written over this one keeps it clear.
     QWidget* NextButton() const;
@@ -139,7 +139,7 @@ public:
     Button* checkButton;
     Memo* memo;
     // The rows of the nest laid out for the current word-order item (2 when the words fit).
-    int NestRows = 2;
+    int nestRows = 2;
     // The nest's design size. The synonym words are scattered over a band of the nest's height
     // (it stays hidden there): 300 pixels give 40 words room at every window width.
     static constexpr int NestDesignWidth = 600;

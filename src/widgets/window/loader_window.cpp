@@ -107,7 +107,7 @@ void ExerciseWindow::SetUpExerciseScreen() {
 
     if (st.ExerciseType == 4) {
         for (int k = MinSubField; k <= st.SubCount && k <= MaxSubField; ++k) {
-            if (LineEdit* e = Controls().SubEdit[k]) {
+            if (LineEdit* e = Controls().fieldBox[k]) {
                 e->SetVisible(true);
             }
         }

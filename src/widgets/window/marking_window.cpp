@@ -18,8 +18,8 @@ void ExerciseWindow::ShowResult() {
     answerBox->SetVisible(false);
     if (st.ExerciseType == 4) {
         for (int i = MinSubField; i <= st.SubCount && i <= MaxSubField; ++i) {
-            if (c.SubEdit[i]) {
-                c.SubEdit[i]->SetVisible(false);
+            if (c.fieldBox[i]) {
+                c.fieldBox[i]->SetVisible(false);
             }
         }
     }

@@ -120,8 +120,8 @@ void ExerciseWindow::OnSynonymsHint() {
     session_->HintPairs();
     const int n = st.WordPanelCount;
     for (int i = 1; i <= n; ++i) {
-        Panel* first = c.WordPanel[i];
-        Panel* second = c.WordPanel[n + i];
+        Panel* first = c.wordPanel[i];
+        Panel* second = c.wordPanel[n + i];
         const PairPlaces places =
             HintPairPlaces(i, W(), H(), st.LayoutY, second != nullptr ? second->Width() : 0);
         if (first != nullptr) {
@@ -143,7 +143,7 @@ int ExerciseWindow::HintedPairRow(const Panel* panel) {
         return 0;
     }
     const int pair = slot <= n ? slot : slot - n;
-    const Panel* second = c.WordPanel[n + pair];
+    const Panel* second = c.wordPanel[n + pair];
     const PairPlaces places =
         HintPairPlaces(pair, W(), H(), St().LayoutY, second != nullptr ? second->Width() : 0);
     const PairPlace at = slot <= n ? places.first : places.second;
@@ -157,8 +157,8 @@ void ExerciseWindow::OnSynonymsCheck() {
     const int n = st.WordPanelCount;
     std::vector<bool> placed;
     for (int i = 1; i <= n; ++i) {
-        Panel* first = c.WordPanel[i];
-        Panel* second = c.WordPanel[n + i];
+        Panel* first = c.wordPanel[i];
+        Panel* second = c.wordPanel[n + i];
         for (Panel* p : {first, second}) {
             if (p != nullptr) {
                 p->SetColour(White);
@@ -173,7 +173,7 @@ void ExerciseWindow::OnSynonymsCheck() {
     if (outcome.markWrongPairs) {
         for (int i = 1; i <= n; ++i) {
             if (!placed[static_cast<std::size_t>(i - 1)]) {
-                for (Panel* p : {c.WordPanel[i].data(), c.WordPanel[n + i].data()}) {
+                for (Panel* p : {c.wordPanel[i].data(), c.wordPanel[n + i].data()}) {
                     if (p != nullptr) {
                         p->SetColour(Pink);
                     }
@@ -184,7 +184,7 @@ void ExerciseWindow::OnSynonymsCheck() {
 
     if (outcome.right) {
         for (int k = 1; k <= 2 * n; ++k) {
-            if (Panel* p = c.WordPanel[k]) {
+            if (Panel* p = c.wordPanel[k]) {
                 SetAutomaticDrag(p, false);
             }
         }

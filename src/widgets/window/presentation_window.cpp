@@ -121,7 +121,7 @@ void ExerciseWindow::PresentPairItem() {
     // however often it is laid out.
     const std::vector<ShortString> answers = FieldAnswerLists(st.ItemSubAnswers[item], in.subCount);
     for (int k = MinSubField; k <= in.subCount; ++k) {
-        LineEdit* field = Controls().SubEdit[k];
+        LineEdit* field = Controls().fieldBox[k];
         if (field != nullptr) {
             Place(field, out.subEdits[static_cast<std::size_t>(k - MinSubField)]);
             field->SetText("");
@@ -191,7 +191,7 @@ void ExerciseWindow::PresentWordItem() {
     }
     const WordItemLayout out = PresentWordItemLayout(in);
 
-    NestRows = out.nestRows;
+    nestRows = out.nestRows;
     Place(nest, out.nestPanel);
     nest->SetVisible(true);
     Move(hintButton, out.hintButton);

@@ -39,7 +39,7 @@ constexpr Rgb SynonymColour{246, 246, 246};
 // The dragged object as a live panel of the table, or null for anything else.
 Panel* TablePanel(const ExerciseControls& c, QObject* source) {
     const int slot = WordPanelSlot(c, source);
-    return slot > 0 ? c.WordPanel[slot].data() : nullptr;
+    return slot > 0 ? c.wordPanel[slot].data() : nullptr;
 }
 
 // The tops of the other panels of the same kind (first line or second line) as Panel.
@@ -48,7 +48,7 @@ std::vector<int> OtherSameKindTops(const ExerciseState& st, const ExerciseContro
     const bool wordo = IsSecondLinePanel(c, panel);
     std::vector<int> tops;
     for (int i = 1; i <= st.WordPanelCount; ++i) {
-        const Panel* other = c.WordPanel[wordo ? st.WordPanelCount + i : i];
+        const Panel* other = c.wordPanel[wordo ? st.WordPanelCount + i : i];
         if (other != nullptr && other != panel) {
             tops.push_back(other->Top());
         }
@@ -216,7 +216,7 @@ int WordPanelSlot(const ExerciseControls& c, const QObject* panel) {
         return 0;
     }
     for (int i = 1; i <= MaxWordPanels; ++i) {
-        if (c.WordPanel[i] && c.WordPanel[i].data() == panel) {
+        if (c.wordPanel[i] && c.wordPanel[i].data() == panel) {
             return i;
         }
     }
@@ -225,7 +225,7 @@ int WordPanelSlot(const ExerciseControls& c, const QObject* panel) {
 
 bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel) {
     const int slot = WordPanelSlot(c, panel);
-    return slot > 0 && c.SecondLine[slot];
+    return slot > 0 && c.secondLine[slot];
 }
 
 void ExerciseWindow::CreateWordPanels(const std::string& text, bool secondLine) {
@@ -256,10 +256,10 @@ void ExerciseWindow::CreateWordPanel(int index, const std::string& word, const s
     WordDrag* drag = WordDrag::Of(this);
 
     // A panel still standing in the slot would be left on the window with nothing to reach it.
-    FreeControl(Controls().WordPanel[index]);
+    FreeControl(Controls().wordPanel[index]);
     auto* panel = new Panel(Client());
-    Controls().WordPanel[index] = panel;
-    Controls().SecondLine[index] = prefix == WordoPrefix;
+    Controls().wordPanel[index] = panel;
+    Controls().secondLine[index] = prefix == WordoPrefix;
     panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered);
     panel->SetCaption(ReplaceAll("_", " ", word));
     panel->SetName(prefix + IntToStr(index));
@@ -277,7 +277,7 @@ void ExerciseWindow::CreateWordPanel(int index, const std::string& word, const s
     // The panels made before this one (of the sentence, or of both word lines) stay uncovered.
     std::vector<Rect> taken;
     for (int i = 1; i < index; ++i) {
-        if (const Panel* other = Controls().WordPanel[i]) {
+        if (const Panel* other = Controls().wordPanel[i]) {
             taken.push_back({other->Left(), other->Top(), other->Width(), other->Height()});
         }
     }
@@ -299,7 +299,7 @@ void ExerciseWindow::SnapToNest(Panel* panel) {
         return;
     }
     panel->SetTop(quental::SnapToNest(panel->Top(), panel->Height(), nest->Top(),
-                                      nest->Height(), NestRows));
+                                      nest->Height(), nestRows));
 }
 
 void ExerciseWindow::SnapToPairRow(Panel* panel) {
@@ -352,10 +352,10 @@ void ExerciseWindow::OnClientPress(int x, int y) {
     const int source = st.DragSource;
     st.DragSource = 0;
     // A panel whose dragging was switched off (the pairs of a right synonym check) stays.
-    Panel* panel = Controls().WordPanel[source];
+    Panel* panel = Controls().wordPanel[source];
     if (panel != nullptr && AutomaticDrag(panel)) {
         MovePanel(panel, x, y);
-        if (st.ExerciseType == 8 || Controls().SecondLine[source]) {
+        if (st.ExerciseType == 8 || Controls().secondLine[source]) {
             SnapToPairRow(panel);
         }
     }
@@ -366,8 +366,8 @@ void ExerciseWindow::OnNestPress(int x, int y) {
     const int source = st.DragSource;
     st.DragSource = 0;
     // Only a first-line panel goes into the nest.
-    Panel* panel = Controls().WordPanel[source];
-    if (panel != nullptr && !Controls().SecondLine[source] && AutomaticDrag(panel)) {
+    Panel* panel = Controls().wordPanel[source];
+    if (panel != nullptr && !Controls().secondLine[source] && AutomaticDrag(panel)) {
         MovePanel(panel, nest->Left() + x, nest->Top() + y);
         SnapToNest(panel);
     }
@@ -379,7 +379,7 @@ void ExerciseWindow::OnWordOrderHint() {
     std::vector<Panel*> panels;
     std::vector<std::pair<int, int>> sizes;
     for (int i = 1; i <= st.WordPanelCount && i <= MaxWordPanels; ++i) {
-        if (Panel* p = c.WordPanel[i]) {
+        if (Panel* p = c.wordPanel[i]) {
             panels.push_back(p);
             sizes.emplace_back(p->Width(), p->Height());
         }
@@ -389,7 +389,7 @@ void ExerciseWindow::OnWordOrderHint() {
         return;
     }
     const Rect nestPlace{nest->Left(), nest->Top(), nest->Width(), nest->Height()};
-    const std::vector<Rect> places = HintWordLayout(sizes, nestPlace, NestRows);
+    const std::vector<Rect> places = HintWordLayout(sizes, nestPlace, nestRows);
     for (std::size_t i = 0; i < panels.size(); ++i) {
         MovePanel(panels[i], places[i].left, places[i].top);
     }
