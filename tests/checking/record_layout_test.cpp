@@ -23,7 +23,7 @@ PairRecordInput PairRecord(int layoutY, int promptWidth, int answerWidth) {
     in.prompt = {promptWidth, 16};
     in.answer = {answerWidth, 16};
     in.answerHeight = Wrapped(answerWidth, 16);
-    in.label4Width = 30;
+    in.arrowWidth = 30;
     return in;
 }
 

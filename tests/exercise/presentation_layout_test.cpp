@@ -9,11 +9,11 @@ PairItemInput PairInput(int windowWidth, int promptWidth) {
     PairItemInput in;
     in.windowWidth = windowWidth;
     in.layoutY = 120;
-    in.edit1Height = 24;
+    in.promptBoxHeight = 24;
     in.promptWidth = promptWidth;
-    in.label4 = {30, 16};
+    in.arrowLabel = {30, 16};
     in.hintButton = {50, 24};
-    in.edit2Height = 24;
+    in.answerBoxHeight = 24;
     return in;
 }
 
@@ -27,19 +27,19 @@ TEST(PresentPairItemLayout, ALongPromptOnANarrowWindowPutsTheAnswerBoxOnTheRowBe
         SCOPED_TRACE(testing::Message() << "W " << c.windowWidth << " P " << c.promptWidth);
         const PairItemLayout l = PresentPairItemLayout(PairInput(c.windowWidth, c.promptWidth));
         EXPECT_FALSE(l.wide);
-        EXPECT_EQ(l.edit1.top, 120 + 12);
-        EXPECT_EQ(l.label4.top, l.edit1.top);
-        EXPECT_EQ(l.edit2.top, l.edit1.Bottom());
-        EXPECT_EQ(l.hintButton.top, l.edit2.top);
-        EXPECT_EQ(l.edit2.left, l.edit1.left);
+        EXPECT_EQ(l.promptBox.top, 120 + 12);
+        EXPECT_EQ(l.arrowLabel.top, l.promptBox.top);
+        EXPECT_EQ(l.answerBox.top, l.promptBox.Bottom());
+        EXPECT_EQ(l.hintButton.top, l.answerBox.top);
+        EXPECT_EQ(l.answerBox.left, l.promptBox.left);
         // Everything stays between W/40 and 39/40 of W.
         const double lo = c.windowWidth / 40.0;
         const double hi = c.windowWidth / 40.0 * 39;
-        for (const Rect& r : {l.edit1, l.label4, l.edit2, l.hintButton}) {
+        for (const Rect& r : {l.promptBox, l.arrowLabel, l.answerBox, l.hintButton}) {
             EXPECT_GE(r.left, lo - 0.5);
             EXPECT_LE(r.Right(), hi + 0.5);
         }
-        EXPECT_EQ(l.noLabelTop, l.edit2.Bottom());
+        EXPECT_EQ(l.wrongLabelTop, l.answerBox.Bottom());
         EXPECT_EQ(l.scrollY, 2 * 24 + 120);
     }
 }
@@ -47,14 +47,14 @@ TEST(PresentPairItemLayout, ALongPromptOnANarrowWindowPutsTheAnswerBoxOnTheRowBe
 TEST(PresentPairItemLayout, NarrowWidthsFollowThePromptUntilTheWindowLimitsThem) {
     // W = 760, P = 250: promptBox Round(312.5) = 312 (halves to even), answerBox Round(312 + 125).
     const PairItemLayout fit = PresentPairItemLayout(PairInput(760, 250));
-    EXPECT_EQ(fit.edit1, (Rect{19, 132, 312, 24}));
-    EXPECT_EQ(fit.label4.left, 331 + 10);
-    EXPECT_EQ(fit.edit2, (Rect{19, 156, 437, 24}));
+    EXPECT_EQ(fit.promptBox, (Rect{19, 132, 312, 24}));
+    EXPECT_EQ(fit.arrowLabel.left, 331 + 10);
+    EXPECT_EQ(fit.answerBox, (Rect{19, 156, 437, 24}));
     EXPECT_EQ(fit.hintButton.left, 19 + 437 + 3);
     // W = 640, P = 500: both boxes cut to the window.
     const PairItemLayout cut = PresentPairItemLayout(PairInput(640, 500));
-    EXPECT_EQ(cut.edit1.width, 608 - 45);
-    EXPECT_EQ(cut.edit2.width, 608 - 55);
+    EXPECT_EQ(cut.promptBox.width, 608 - 45);
+    EXPECT_EQ(cut.answerBox.width, 608 - 55);
 }
 
 TEST(PresentPairItemLayout, AShortPromptOnAWideWindowSharesOneRowWithEqualMargins) {
@@ -70,13 +70,13 @@ TEST(PresentPairItemLayout, AShortPromptOnAWideWindowSharesOneRowWithEqualMargin
         const PairItemLayout l = PresentPairItemLayout(PairInput(c.windowWidth, c.promptWidth));
         EXPECT_TRUE(l.wide);
         EXPECT_EQ(l.margin, c.margin);
-        EXPECT_EQ(l.edit1.left, 2 * c.margin);
-        EXPECT_EQ(l.edit1.width, c.promptWidth + 2 * c.margin);
-        EXPECT_EQ(l.label4.left - l.edit1.Right(), c.margin);
-        EXPECT_EQ(l.edit2.left - l.label4.Right(), c.margin);
-        EXPECT_EQ(l.hintButton.left, l.edit2.Right() + 3);
-        for (const Rect& r : {l.label4, l.edit2, l.hintButton}) {
-            EXPECT_EQ(r.top, l.edit1.top);
+        EXPECT_EQ(l.promptBox.left, 2 * c.margin);
+        EXPECT_EQ(l.promptBox.width, c.promptWidth + 2 * c.margin);
+        EXPECT_EQ(l.arrowLabel.left - l.promptBox.Right(), c.margin);
+        EXPECT_EQ(l.answerBox.left - l.arrowLabel.Right(), c.margin);
+        EXPECT_EQ(l.hintButton.left, l.answerBox.Right() + 3);
+        for (const Rect& r : {l.arrowLabel, l.answerBox, l.hintButton}) {
+            EXPECT_EQ(r.top, l.promptBox.top);
         }
         EXPECT_LE(l.hintButton.Right(), c.windowWidth);
     }
@@ -87,14 +87,14 @@ TEST(PresentPairItemLayout, FieldsStackBelowTheAnswerBoxAndTheNoteTakesTheHintPl
     in.subCount = 3;
     in.note = TextSize{80, 16};
     const PairItemLayout l = PresentPairItemLayout(in);
-    ASSERT_EQ(l.subEdits.size(), 2u);
-    EXPECT_EQ(l.subEdits[0], (Rect{l.edit2.left, l.edit2.Bottom() + 1, l.edit2.width, 24}));
-    EXPECT_EQ(l.subEdits[1].top, l.subEdits[0].Bottom() + 1);
-    EXPECT_EQ(l.noLabelTop, l.subEdits[1].Bottom());
-    EXPECT_EQ(l.noLabelLeft, l.edit2.left + l.edit2.width / 2);
-    ASSERT_TRUE(l.extraInfo.has_value());
-    EXPECT_EQ(*l.extraInfo, (Rect{l.edit2.Right() + 3, l.edit2.top, 80, 16}));
-    EXPECT_EQ(l.hintButton.left, l.extraInfo->Right() + 5);
+    ASSERT_EQ(l.fieldBoxes.size(), 2u);
+    EXPECT_EQ(l.fieldBoxes[0], (Rect{l.answerBox.left, l.answerBox.Bottom() + 1, l.answerBox.width, 24}));
+    EXPECT_EQ(l.fieldBoxes[1].top, l.fieldBoxes[0].Bottom() + 1);
+    EXPECT_EQ(l.wrongLabelTop, l.fieldBoxes[1].Bottom());
+    EXPECT_EQ(l.wrongLabelLeft, l.answerBox.left + l.answerBox.width / 2);
+    ASSERT_TRUE(l.noteLabel.has_value());
+    EXPECT_EQ(*l.noteLabel, (Rect{l.answerBox.Right() + 3, l.answerBox.top, 80, 16}));
+    EXPECT_EQ(l.hintButton.left, l.noteLabel->Right() + 5);
 }
 
 TEST(PresentEditItemLayout, ATypeSevenAnswerBoxNeverReachesIntoTheList) {
@@ -103,8 +103,8 @@ TEST(PresentEditItemLayout, ATypeSevenAnswerBoxNeverReachesIntoTheList) {
     screen.windowHeight = 768;
     screen.exerciseType = 7;
     const ExerciseScreenLayout s = SetUpExerciseScreenLayout(screen);
-    ASSERT_TRUE(s.memo1.has_value());
-    const int listLeft = s.memo1->left;
+    ASSERT_TRUE(s.memo.has_value());
+    const int listLeft = s.memo->left;
 
     struct Case {
         int promptWidth;
@@ -121,19 +121,19 @@ TEST(PresentEditItemLayout, ATypeSevenAnswerBoxNeverReachesIntoTheList) {
         in.layoutY = 200;
         in.baseFontSize = 12;
         in.promptWidth = c.promptWidth;
-        in.edit2Height = 24;
+        in.answerBoxHeight = 24;
         in.hintButton = {50, 24};
-        in.memo1Left = listLeft;
+        in.memoLeft = listLeft;
         in.note = c.note;
         const EditItemLayout l = PresentEditItemLayout(in);
-        EXPECT_EQ(l.edit2.left, 51);
-        EXPECT_GT(l.edit2.width, 0);
-        EXPECT_LT(l.edit2.Right(), listLeft);
+        EXPECT_EQ(l.answerBox.left, 51);
+        EXPECT_GT(l.answerBox.width, 0);
+        EXPECT_LT(l.answerBox.Right(), listLeft);
         EXPECT_LT(l.hintButton.Right(), listLeft);
-        if (l.extraInfo) {
-            EXPECT_LT(l.extraInfo->Right(), listLeft);
-            EXPECT_GT(l.extraInfo->left, l.edit2.Right());
-            EXPECT_GT(l.hintButton.left, l.extraInfo->Right());
+        if (l.noteLabel) {
+            EXPECT_LT(l.noteLabel->Right(), listLeft);
+            EXPECT_GT(l.noteLabel->left, l.answerBox.Right());
+            EXPECT_GT(l.hintButton.left, l.noteLabel->Right());
         }
     }
 }
@@ -151,13 +151,13 @@ TEST(PresentEditItemLayout, WidthIsPromptPlusFifteenFontSizesBetweenHalfTheRoomA
         in.layoutY = 100;
         in.baseFontSize = 12;
         in.promptWidth = c.promptWidth;
-        in.edit2Height = 24;
+        in.answerBoxHeight = 24;
         in.hintButton = {50, 24};
         const EditItemLayout l = PresentEditItemLayout(in);
         EXPECT_EQ(l.room, 696);
-        EXPECT_EQ(l.edit2, (Rect{40, 112, c.expectedWidth, 24})) << c.promptWidth;
+        EXPECT_EQ(l.answerBox, (Rect{40, 112, c.expectedWidth, 24})) << c.promptWidth;
         EXPECT_EQ(l.hintButton.left, 40 + c.expectedWidth + 3);
-        EXPECT_EQ(l.noLabelTop, 136);
+        EXPECT_EQ(l.wrongLabelTop, 136);
         EXPECT_EQ(l.scrollY, 148);
     }
 }
@@ -173,14 +173,14 @@ TEST(PresentWordItemLayout, ButtonsSitInTheNestsLowerRightCorner) {
     in.checkButton = {60, 30};
     in.note = TextSize{120, 16};
     const WordItemLayout l = PresentWordItemLayout(in);
-    EXPECT_EQ(l.nestPanel, (Rect{67, 169, 867, 69})); // one nest height below LayoutY
+    EXPECT_EQ(l.nest, (Rect{67, 169, 867, 69})); // one nest height below LayoutY
     EXPECT_EQ(l.hintButton, (Rect{880, 204, 50, 30}));
     EXPECT_EQ(l.checkButton.Right(), l.hintButton.left);
     EXPECT_EQ(l.checkButton.top, l.hintButton.top);
-    EXPECT_EQ(l.noLabelLeft, 496);
-    EXPECT_EQ(l.noLabelTop, 238);
-    ASSERT_TRUE(l.extraInfo.has_value());
-    EXPECT_EQ(*l.extraInfo, (Rect{814, 239, 120, 16})); // right-aligned with the nest
+    EXPECT_EQ(l.wrongLabelLeft, 496);
+    EXPECT_EQ(l.wrongLabelTop, 238);
+    ASSERT_TRUE(l.noteLabel.has_value());
+    EXPECT_EQ(*l.noteLabel, (Rect{814, 239, 120, 16})); // right-aligned with the nest
 }
 
 TEST(PresentSubExerciseLayout, TheMemoKeepsRoomForFourLinesWhateverLayoutYReaches) {
@@ -200,15 +200,15 @@ TEST(PresentSubExerciseLayout, TheMemoKeepsRoomForFourLinesWhateverLayoutYReache
         in.checkButton = {60, 30};
         const SubExerciseLayout l = PresentSubExerciseLayout(in);
         SCOPED_TRACE(testing::Message() << "LayoutY " << c.layoutY);
-        EXPECT_EQ(l.memo1.height, c.expectedHeight);
-        EXPECT_GE(l.memo1.height, 4 * 16);
-        EXPECT_EQ(l.memo1.top, c.layoutY + 51);
-        EXPECT_EQ(l.memo1.left, 171);
-        EXPECT_EQ(l.memo1.width, 718); // Round(768 - 50)
-        EXPECT_EQ(l.hintButton.left, l.memo1.Right() + 2);
-        EXPECT_EQ(l.hintButton.top, l.memo1.top);
+        EXPECT_EQ(l.memo.height, c.expectedHeight);
+        EXPECT_GE(l.memo.height, 4 * 16);
+        EXPECT_EQ(l.memo.top, c.layoutY + 51);
+        EXPECT_EQ(l.memo.left, 171);
+        EXPECT_EQ(l.memo.width, 718); // Round(768 - 50)
+        EXPECT_EQ(l.hintButton.left, l.memo.Right() + 2);
+        EXPECT_EQ(l.hintButton.top, l.memo.top);
         EXPECT_EQ(l.checkButton.top, l.hintButton.Bottom() + 1);
-        EXPECT_EQ(l.noLabelTop, l.memo1.Bottom());
+        EXPECT_EQ(l.wrongLabelTop, l.memo.Bottom());
     }
 }
 
@@ -231,26 +231,26 @@ TEST(SetUpExerciseScreenLayout, HeadingExampleAndSharedControls) {
     };
     in.hintCaptionWidth = 35;
     in.checkCaptionWidth = 40;
-    in.markCaptionWidth = 100;
-    in.markButtonHeight = 30;
-    in.edit1Height = 24;
-    in.button1 = {900, 700, 80, 30};
+    in.redoCaptionWidth = 100;
+    in.redoButtonHeight = 30;
+    in.promptBoxHeight = 24;
+    in.backButton = {900, 700, 80, 30};
     const ExerciseScreenLayout l = SetUpExerciseScreenLayout(in);
 
-    EXPECT_EQ(l.label1, (Rect{34, 31, 956, 40}));
+    EXPECT_EQ(l.titleLabel, (Rect{34, 31, 956, 40}));
     EXPECT_EQ(headingWidthAsked, 956);
-    EXPECT_EQ(l.label3, (Rect{41, 79, 60, 20})); // Round(71 + 7.68)
-    EXPECT_EQ(l.label2, (Rect{105, 79, 889, 20}));
+    EXPECT_EQ(l.exampleCaption, (Rect{41, 79, 60, 20})); // Round(71 + 7.68)
+    EXPECT_EQ(l.exampleLabel, (Rect{105, 79, 889, 20}));
     EXPECT_EQ(exampleWidthAsked, 889);
     EXPECT_EQ(l.layoutY, 99 + 26);
     EXPECT_EQ(l.hintButtonWidth, 42);
     EXPECT_EQ(l.hintButtonHeight, 24);
     EXPECT_EQ(l.checkButtonWidth, 48);
     EXPECT_EQ(l.checkButtonHeight, 24);
-    EXPECT_EQ(l.markLabelTop, 700);
-    EXPECT_EQ(l.markLabelHeight, 22); // Round(22.5) halves to even
-    EXPECT_EQ(l.markButton, (Rect{452, 711, 120, 30}));
-    EXPECT_FALSE(l.memo1.has_value());
+    EXPECT_EQ(l.resultLabelTop, 700);
+    EXPECT_EQ(l.resultLabelHeight, 22); // Round(22.5) halves to even
+    EXPECT_EQ(l.redoButton, (Rect{452, 711, 120, 30}));
+    EXPECT_FALSE(l.memo.has_value());
 }
 
 TEST(SetUpExerciseScreenLayout, WithoutExampleAndTheTypeSevenList) {
@@ -261,8 +261,8 @@ TEST(SetUpExerciseScreenLayout, WithoutExampleAndTheTypeSevenList) {
     in.headingHeight = [](int) { return 20; };
     const ExerciseScreenLayout l = SetUpExerciseScreenLayout(in);
     EXPECT_EQ(l.layoutY, 31 + 20 + 26);
-    ASSERT_TRUE(l.memo1.has_value());
-    EXPECT_EQ(*l.memo1, (Rect{742, 256, 256, 256}));
+    ASSERT_TRUE(l.memo.has_value());
+    EXPECT_EQ(*l.memo, (Rect{742, 256, 256, 256}));
     EXPECT_EQ(l.checkButtonWidth, 0);
 }
 
@@ -270,8 +270,8 @@ TEST(SynonymButtonsPlace, ButtonsStackAboveBack) {
     const SynonymButtonsLayout l = SynonymButtonsPlace({900, 700, 80, 30}, {60, 30}, {50, 30}, 20);
     EXPECT_EQ(l.checkButton, (Rect{900, 640, 60, 30}));
     EXPECT_EQ(l.hintButton, (Rect{900, 607, 50, 30}));
-    EXPECT_EQ(l.noLabelTop, 584);
-    EXPECT_EQ(l.noLabelLeft, 900);
+    EXPECT_EQ(l.wrongLabelTop, 584);
+    EXPECT_EQ(l.wrongLabelLeft, 900);
 }
 
 TEST(HeadingMarkerPlace, StandsTwelvePixelsBelowTheLastRow) {

@@ -98,10 +98,10 @@ RecordColours ColourRecord(const RecordFacts& f) {
             c.answer = PartColour::Red;
             c.mistakes += 1;
         }
-        if (f.edit2Hinted) {
+        if (f.answerBoxHinted) {
             c.answer = PartColour::Hint;
             c.mistakes += triedTwice ? 0 : 1;
-        } else if (f.exerciseType == 4 && f.subEditHinted) {
+        } else if (f.exerciseType == 4 && f.fieldBoxHinted) {
             c.answer = PartColour::Hint;
             c.mistakes += 1;
         }
@@ -114,7 +114,7 @@ RecordColours ColourRecord(const RecordFacts& f) {
             c.tail = PartColour::Red;
             c.mistakes += 1;
         }
-        const bool hinted = f.exerciseType == 6 ? f.hintUsed : f.edit2Hinted;
+        const bool hinted = f.exerciseType == 6 ? f.hintUsed : f.answerBoxHinted;
         if (hinted) {
             c.prompt = PartColour::Red;
             c.tail = PartColour::Red;

@@ -57,8 +57,8 @@ struct RecordFacts {
     RecordLayout layout = RecordLayout::A;
     int exerciseType = 1;
     int attemptCount = 0;       // AttemptCount reached on the item
-    bool edit2Hinted = false;   // answerBox's text colour is HintColour
-    bool subEditHinted = false; // some fieldBox[2..SubCount] has HintColour (type 4)
+    bool answerBoxHinted = false;   // answerBox's text colour is HintColour
+    bool fieldBoxHinted = false; // some fieldBox[2..SubCount] has HintColour (type 4)
     bool hintUsed = false;      // HintUsed
     bool continuation = false;  // a type-6 item whose extra text holds "+"
 };

@@ -33,7 +33,7 @@ RecordLine PlacePairRecord(const PairRecordInput& in) {
     line.answer = RightOf(line.prompt, in.answer);
     if (in.windowWidth < line.answer.Right() + 25) {
         line.answer.top += line.answer.height;
-        line.answer.left = 2 * in.label4Width;
+        line.answer.left = 2 * in.arrowWidth;
         line.movedDown = true;
     }
     Wrap(line.answer, in.windowWidth - line.answer.left - 25, in.answerHeight);

@@ -35,7 +35,7 @@ struct PairRecordInput {
     TextSize prompt;
     TextSize answer;             // one line
     HeightForWidth answerHeight; // wrapped
-    int label4Width = 0;
+    int arrowWidth = 0;
 };
 
 RecordLine PlacePairRecord(const PairRecordInput& in);

@@ -21,24 +21,24 @@ struct ExerciseScreenInput {
     HeightForWidth exampleHeight; // exampleLabel's caption, wrapped
     int hintCaptionWidth = 0;     // "HINT" in hintButton's font
     int checkCaptionWidth = 0;    // "check" in checkButton's font
-    int markCaptionWidth = 0;     // redoButton's caption in its font
-    int markButtonHeight = 0;
-    int edit1Height = 0;
-    Rect button1; // backButton ("BACK") as designed
+    int redoCaptionWidth = 0;     // redoButton's caption in its font
+    int redoButtonHeight = 0;
+    int promptBoxHeight = 0;
+    Rect backButton; // backButton ("BACK") as designed
 };
 
 struct ExerciseScreenLayout {
-    Rect label1; // heading
-    Rect label3; // "example:" (only with an example)
-    Rect label2; // example text (only with an example)
+    Rect titleLabel; // heading
+    Rect exampleCaption; // "example:" (only with an example)
+    Rect exampleLabel; // example text (only with an example)
     int hintButtonWidth = 0;
     int hintButtonHeight = 0;
     int checkButtonWidth = 0; // types 5, 6, 8 only; 0 (left as designed) for the others
     int checkButtonHeight = 0;
-    int markLabelTop = 0;
-    int markLabelHeight = 0;
-    Rect markButton;
-    std::optional<Rect> memo1; // the side list of type 7
+    int resultLabelTop = 0;
+    int resultLabelHeight = 0;
+    Rect redoButton;
+    std::optional<Rect> memo; // the side list of type 7
     int layoutY = 0;           // where the items start
 };
 
@@ -48,12 +48,12 @@ ExerciseScreenLayout SetUpExerciseScreenLayout(const ExerciseScreenInput& in);
 struct SynonymButtonsLayout {
     Rect checkButton;
     Rect hintButton;
-    int noLabelLeft = 0;
-    int noLabelTop = 0;
+    int wrongLabelLeft = 0;
+    int wrongLabelTop = 0;
 };
 
-SynonymButtonsLayout SynonymButtonsPlace(Rect button1, TextSize checkButton, TextSize hintButton,
-                                         int noLabelHeight);
+SynonymButtonsLayout SynonymButtonsPlace(Rect backButton, TextSize checkButton, TextSize hintButton,
+                                         int wrongLabelHeight);
 
 // ---- The heading moved down to an item ("~") ----
 
@@ -65,11 +65,11 @@ Rect HeadingMarkerPlace(int windowWidth, int layoutY, const HeightForWidth& capt
 struct PairItemInput {
     int windowWidth = 0;
     int layoutY = 0;
-    int edit1Height = 0;
+    int promptBoxHeight = 0;
     int promptWidth = 0; // P: the prompt in promptBox's font
-    TextSize label4;     // A: the arrow "--->"
+    TextSize arrowLabel;     // A: the arrow "--->"
     TextSize hintButton; // B and its height
-    int edit2Height = 0;
+    int answerBoxHeight = 0;
     int subCount = 0;             // type 4: fields; fieldBox 2..subCount are placed
     std::optional<TextSize> note; // noteLabel when the item has a "%" note
     HeightForWidth noteHeight;    // the note wrapped at a width
@@ -78,14 +78,14 @@ struct PairItemInput {
 struct PairItemLayout {
     bool wide = false; // one row; otherwise the answer box goes to the row below
     int margin = 0;    // m of the wide row
-    Rect edit1;
-    Rect label4;
-    Rect edit2;
+    Rect promptBox;
+    Rect arrowLabel;
+    Rect answerBox;
     Rect hintButton;
-    std::vector<Rect> subEdits; // fieldBox 2, 3, ... in this order
-    std::optional<Rect> extraInfo;
-    int noLabelLeft = 0;
-    int noLabelTop = 0;
+    std::vector<Rect> fieldBoxes; // fieldBox 2, 3, ... in this order
+    std::optional<Rect> noteLabel;
+    int wrongLabelLeft = 0;
+    int wrongLabelTop = 0;
     int scrollY = 0; // the window's vertical scroll position
 };
 
@@ -101,19 +101,19 @@ struct EditItemInput {
     int layoutY = 0;
     int baseFontSize = 0;
     int promptWidth = 0; // the prompt in answerBox's font
-    int edit2Height = 0;
+    int answerBoxHeight = 0;
     TextSize hintButton;
-    std::optional<int> memo1Left; // type 7: the list's left edge
+    std::optional<int> memoLeft; // type 7: the list's left edge
     std::optional<TextSize> note; // noteLabel when the item has a "%" note
 };
 
 struct EditItemLayout {
     int room = 0; // R: the right limit of the answer box's width
-    Rect edit2;
+    Rect answerBox;
     Rect hintButton;
-    std::optional<Rect> extraInfo;
-    int noLabelLeft = 0;
-    int noLabelTop = 0;
+    std::optional<Rect> noteLabel;
+    int wrongLabelLeft = 0;
+    int wrongLabelTop = 0;
     int scrollY = 0;
 };
 
@@ -135,12 +135,12 @@ struct WordItemInput {
 
 struct WordItemLayout {
     int nestRows = 2; // as many as the words need, at least 2
-    Rect nestPanel;
+    Rect nest;
     Rect hintButton;
     Rect checkButton;
-    std::optional<Rect> extraInfo;
-    int noLabelLeft = 0;
-    int noLabelTop = 0;
+    std::optional<Rect> noteLabel;
+    int wrongLabelLeft = 0;
+    int wrongLabelTop = 0;
 };
 
 // The nest: left Round(W / 15), width Round(W / 15 x 13), as many rows as the hint fills with
@@ -164,11 +164,11 @@ struct SubExerciseInput {
 };
 
 struct SubExerciseLayout {
-    Rect memo1;
+    Rect memo;
     Rect hintButton;
     Rect checkButton;
-    int noLabelLeft = 0;
-    int noLabelTop = 0;
+    int wrongLabelLeft = 0;
+    int wrongLabelTop = 0;
 };
 
 // Memo height Round(H / 3 - LayoutY), but at least MemoMinimumLines lines of text.

@@ -215,8 +215,8 @@ RecordColours ExerciseSession::RecordColoursOf(const std::vector<int>& fields) {
     facts.layout = LayoutForType(st_.ExerciseType);
     facts.exerciseType = st_.ExerciseType;
     facts.attemptCount = st_.AttemptCount;
-    facts.edit2Hinted = AnswerHinted();
-    facts.subEditHinted = st_.ExerciseType == 4 && AnyFieldHinted(fields);
+    facts.answerBoxHinted = AnswerHinted();
+    facts.fieldBoxHinted = st_.ExerciseType == 4 && AnyFieldHinted(fields);
     facts.hintUsed = st_.HintUsed;
     facts.continuation = st_.ExerciseType == 6 && Contains(st_.ItemExtra[st_.CurrentItem], "+");
     const RecordColours colours = ColourRecord(facts);

@@ -280,7 +280,7 @@ void ExerciseWindow::RecordFinishedItem() {
         in.prompt = CaptionSize(prompt->font(), prompt->Caption());
         in.answer = CaptionSize(answer->font(), answer->Caption());
         in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
-        in.label4Width = arrowLabel->Width();
+        in.arrowWidth = arrowLabel->Width();
         line = PlacePairRecord(in);
         PlaceLabel(prompt, line.prompt, in.prompt);
         PlaceLabel(answer, line.answer, in.answer);

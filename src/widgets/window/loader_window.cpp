@@ -64,25 +64,25 @@ void ExerciseWindow::SetUpExerciseScreen() {
     redoButton->CopyFontOf(*resultLabel);
     // The button is as high as its caption needs in that font.
     redoButton->SetHeight(redoButton->sizeHint().height());
-    in.markCaptionWidth = CaptionSize(redoButton->font(), redoButton->Caption()).width;
-    in.markButtonHeight = redoButton->Height();
-    in.edit1Height = promptBox->Height();
-    in.button1 = {backButton->Left(), backButton->Top(), backButton->Width(), backButton->Height()};
+    in.redoCaptionWidth = CaptionSize(redoButton->font(), redoButton->Caption()).width;
+    in.redoButtonHeight = redoButton->Height();
+    in.promptBoxHeight = promptBox->Height();
+    in.backButton = {backButton->Left(), backButton->Top(), backButton->Width(), backButton->Height()};
     const ExerciseScreenLayout out = SetUpExerciseScreenLayout(in);
 
     // An auto-sized label without word wrap takes the width of its caption, so word wrap goes
     // on first and the width given afterwards stays; the height follows the wrapped text.
-    titleLabel->SetLeft(out.label1.left);
-    titleLabel->SetTop(out.label1.top);
+    titleLabel->SetLeft(out.titleLabel.left);
+    titleLabel->SetTop(out.titleLabel.top);
     titleLabel->SetWordWrap(true);
-    titleLabel->SetWidth(out.label1.width);
+    titleLabel->SetWidth(out.titleLabel.width);
     if (text.hasExample) {
-        exampleCaption->SetLeft(out.label3.left);
-        exampleCaption->SetTop(out.label3.top);
-        exampleLabel->SetLeft(out.label2.left);
-        exampleLabel->SetTop(out.label2.top);
+        exampleCaption->SetLeft(out.exampleCaption.left);
+        exampleCaption->SetTop(out.exampleCaption.top);
+        exampleLabel->SetLeft(out.exampleLabel.left);
+        exampleLabel->SetTop(out.exampleLabel.top);
         exampleLabel->SetWordWrap(true);
-        exampleLabel->SetWidth(out.label2.width);
+        exampleLabel->SetWidth(out.exampleLabel.width);
     }
 
     hintButton->SetWidth(out.hintButtonWidth);
@@ -97,13 +97,13 @@ void ExerciseWindow::SetUpExerciseScreen() {
 
     resultLabel->SetCaption("");
     resultLabel->SetVisible(false);
-    resultLabel->SetTop(out.markLabelTop);
+    resultLabel->SetTop(out.resultLabelTop);
     // The height holds until the grade caption is written, which sizes the label again.
-    resultLabel->SetHeight(out.markLabelHeight);
+    resultLabel->SetHeight(out.resultLabelHeight);
     redoButton->SetVisible(false);
-    redoButton->SetWidth(out.markButton.width);
-    redoButton->SetLeft(out.markButton.left);
-    redoButton->SetTop(out.markButton.top);
+    redoButton->SetWidth(out.redoButton.width);
+    redoButton->SetLeft(out.redoButton.left);
+    redoButton->SetTop(out.redoButton.top);
 
     if (st.ExerciseType == 4) {
         for (int k = MinSubField; k <= st.SubCount && k <= MaxSubField; ++k) {
@@ -121,8 +121,8 @@ void ExerciseWindow::SetUpExerciseScreen() {
             st.WordPanelCount = 0;
         }
     }
-    if (out.memo1) {
-        memo->setGeometry(out.memo1->left, out.memo1->top, out.memo1->width, out.memo1->height);
+    if (out.memo) {
+        memo->setGeometry(out.memo->left, out.memo->top, out.memo->width, out.memo->height);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->SetVisible(true);
@@ -165,8 +165,8 @@ void ExerciseWindow::SetUpSynonymExercise() {
                             out.hintButton.height);
     hintButton->SetVisible(true);
     wrongLabel->SetVisible(false);
-    wrongLabel->SetLeft(out.noLabelLeft);
-    wrongLabel->SetTop(out.noLabelTop);
+    wrongLabel->SetLeft(out.wrongLabelLeft);
+    wrongLabel->SetTop(out.wrongLabelTop);
     // A word-order exercise before this one may have resized the (hidden) nest.
     nest->resize(NestDesignWidth, NestDesignHeight);
     // Starts the pairing in the session too (no mistake, no hint yet).

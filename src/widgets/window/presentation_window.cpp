@@ -22,13 +22,13 @@ template <class C> void Move(C* control, const Rect& r) {
 }
 
 // The note of the item ("%"), measured in noteLabel's font; nothing when the item has none.
-std::optional<TextSize> ItemNote(Label* extraInfo, std::string_view extra) {
+std::optional<TextSize> ItemNote(Label* noteLabel, std::string_view extra) {
     if (!Contains(extra, "%")) {
         return std::nullopt;
     }
-    extraInfo->SetWordWrap(false);
-    extraInfo->SetCaption(MarkerText(extra, "%"));
-    return TextSize{extraInfo->Width(), extraInfo->Height()};
+    noteLabel->SetWordWrap(false);
+    noteLabel->SetCaption(MarkerText(extra, "%"));
+    return TextSize{noteLabel->Width(), noteLabel->Height()};
 }
 
 TextSize SizeOf(const QWidget* w) {
@@ -37,18 +37,18 @@ TextSize SizeOf(const QWidget* w) {
 
 // The end of every typed item row: "NO !" hidden under the answer box, the focus in the box,
 // the note shown where the layout put it, and the row scrolled into view.
-void FinishItemRow(ExerciseWindow& form, int noLabelLeft, int noLabelTop,
-                   const std::optional<Rect>& extraInfo, int scrollY) {
+void FinishItemRow(ExerciseWindow& form, int wrongLabelLeft, int wrongLabelTop,
+                   const std::optional<Rect>& noteLabel, int scrollY) {
     form.wrongLabel->SetVisible(false);
-    form.wrongLabel->move(noLabelLeft, noLabelTop);
+    form.wrongLabel->move(wrongLabelLeft, wrongLabelTop);
     form.answerBox->setFocus();
-    if (extraInfo) {
+    if (noteLabel) {
         // A note given less room than its one line wraps in it.
-        if (extraInfo->width < form.noteLabel->Width()) {
+        if (noteLabel->width < form.noteLabel->Width()) {
             form.noteLabel->SetWordWrap(true);
-            form.noteLabel->SetWidth(extraInfo->width);
+            form.noteLabel->SetWidth(noteLabel->width);
         }
-        Move(form.noteLabel, *extraInfo);
+        Move(form.noteLabel, *noteLabel);
         form.noteLabel->SetVisible(true);
     }
     form.ScrollTo(scrollY);
@@ -93,23 +93,23 @@ void ExerciseWindow::PresentPairItem() {
     PairItemInput in;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
-    in.edit1Height = promptBox->Height();
+    in.promptBoxHeight = promptBox->Height();
     in.promptWidth = CaptionSize(promptBox->font(), promptBox->Text()).width;
-    in.label4 = SizeOf(arrowLabel);
+    in.arrowLabel = SizeOf(arrowLabel);
     in.hintButton = SizeOf(hintButton);
-    in.edit2Height = answerBox->Height();
+    in.answerBoxHeight = answerBox->Height();
     in.subCount = st.ExerciseType == 4 ? std::min(st.SubCount, MaxSubField) : 0;
     in.note = ItemNote(noteLabel, extra);
     in.noteHeight = [this](int width) { return noteLabel->WrappedHeight(width); };
     const PairItemLayout out = PresentPairItemLayout(in);
 
-    Place(promptBox, out.edit1);
+    Place(promptBox, out.promptBox);
     promptBox->SetVisible(true);
-    Move(arrowLabel, out.label4);
+    Move(arrowLabel, out.arrowLabel);
     arrowLabel->SetVisible(true);
     answerBox->SetFontColour(promptBox->FontColour());
     st.AnswerHinted = false;
-    Place(answerBox, out.edit2);
+    Place(answerBox, out.answerBox);
     answerBox->SetText("");
     answerBox->SetVisible(true);
     Move(hintButton, out.hintButton);
@@ -123,7 +123,7 @@ void ExerciseWindow::PresentPairItem() {
     for (int k = MinSubField; k <= in.subCount; ++k) {
         LineEdit* field = Controls().fieldBox[k];
         if (field != nullptr) {
-            Place(field, out.subEdits[static_cast<std::size_t>(k - MinSubField)]);
+            Place(field, out.fieldBoxes[static_cast<std::size_t>(k - MinSubField)]);
             field->SetText("");
             field->SetVisible(true);
             if (Contains(extra, "^")) {
@@ -137,7 +137,7 @@ void ExerciseWindow::PresentPairItem() {
         st.SubAnswer[k] = answers[static_cast<std::size_t>(k - MinSubField)];
     }
 
-    FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
+    FinishItemRow(*this, out.wrongLabelLeft, out.wrongLabelTop, out.noteLabel, out.scrollY);
 }
 
 void ExerciseWindow::PresentEditItem() {
@@ -152,19 +152,19 @@ void ExerciseWindow::PresentEditItem() {
     in.layoutY = st.LayoutY;
     in.baseFontSize = program_.BaseFontSize;
     in.promptWidth = CaptionSize(answerBox->font(), answerBox->Text()).width;
-    in.edit2Height = answerBox->Height();
+    in.answerBoxHeight = answerBox->Height();
     in.hintButton = SizeOf(hintButton);
     if (st.ExerciseType == 7) {
-        in.memo1Left = memo->Left();
+        in.memoLeft = memo->Left();
     }
     in.note = ItemNote(noteLabel, st.ItemExtra[item]);
     const EditItemLayout out = PresentEditItemLayout(in);
 
-    Place(answerBox, out.edit2);
+    Place(answerBox, out.answerBox);
     answerBox->SetVisible(true);
     Move(hintButton, out.hintButton);
     hintButton->SetVisible(true);
-    FinishItemRow(*this, out.noLabelLeft, out.noLabelTop, out.extraInfo, out.scrollY);
+    FinishItemRow(*this, out.wrongLabelLeft, out.wrongLabelTop, out.noteLabel, out.scrollY);
 }
 
 void ExerciseWindow::PresentWordItem() {
@@ -192,7 +192,7 @@ void ExerciseWindow::PresentWordItem() {
     const WordItemLayout out = PresentWordItemLayout(in);
 
     nestRows = out.nestRows;
-    Place(nest, out.nestPanel);
+    Place(nest, out.nest);
     nest->SetVisible(true);
     Move(hintButton, out.hintButton);
     hintButton->SetVisible(true);
@@ -200,9 +200,9 @@ void ExerciseWindow::PresentWordItem() {
     Move(checkButton, out.checkButton);
     checkButton->SetVisible(true);
     wrongLabel->SetVisible(false);
-    wrongLabel->move(out.noLabelLeft, out.noLabelTop);
-    if (out.extraInfo) {
-        Move(noteLabel, *out.extraInfo);
+    wrongLabel->move(out.wrongLabelLeft, out.wrongLabelTop);
+    if (out.noteLabel) {
+        Move(noteLabel, *out.noteLabel);
         noteLabel->SetVisible(true);
     }
     // The band above the nest, where the words are scattered, comes into view.

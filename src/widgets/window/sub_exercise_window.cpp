@@ -31,7 +31,7 @@ void ExerciseWindow::PresentSubExercise() {
     in.checkButton = {checkButton->Width(), checkButton->Height()};
     const SubExerciseLayout out = PresentSubExerciseLayout(in);
 
-    memo->setGeometry(out.memo1.left, out.memo1.top, out.memo1.width, out.memo1.height);
+    memo->setGeometry(out.memo.left, out.memo.top, out.memo.width, out.memo.height);
     memo->SetFontColour(WindowText);
     memo->Clear();
 
@@ -50,8 +50,8 @@ void ExerciseWindow::PresentSubExercise() {
     checkButton->SetVisible(true);
 
     wrongLabel->SetVisible(false);
-    wrongLabel->SetLeft(out.noLabelLeft);
-    wrongLabel->SetTop(out.noLabelTop);
+    wrongLabel->SetLeft(out.wrongLabelLeft);
+    wrongLabel->SetTop(out.wrongLabelTop);
 
     // Later sections stand below the record rows; the window scrolls so that the whole memo
     // and its buttons are in view.
