@@ -142,7 +142,7 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
             Controls().answerLabel[1] = answer;
             st.FirstAnswerHinted = c.firstAnswerHinted;
         }
-        auto* wordPanel = new Panel(f.Client(), "Slovo1");
+        auto* wordPanel = new Panel(f.Client(), "wordPanel1");
         wordPanel->SetVisible(true);
         if (c.type == 8) {
             Controls().wordPanel[1] = wordPanel;

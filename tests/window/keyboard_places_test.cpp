@@ -69,45 +69,45 @@ TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
     const int w = 1000;
     const int h = 690; // rows of 30 pixels, a word 15 pixels into its row
     const Rect big{200, 100, 60, 22};
-    const PairPlaces rows = PairRowSlots(PanelKind::Slovo, big, {}, {}, w, h, 100);
+    const PairPlaces rows = PairRowSlots(PanelKind::Word, big, {}, {}, w, h, 100);
     ASSERT_FALSE(rows.places.empty());
     EXPECT_EQ(rows.places.front().landing.top, 105); // the first row at or below LayoutY
     EXPECT_LE(rows.places.back().landing.Bottom(), h);
     EXPECT_EQ(rows.places.size(), 19u);
     for (const KeyPlace& p : rows.places) {
-        EXPECT_EQ(p.landing.left, SlovoPairLeft(w));
+        EXPECT_EQ(p.landing.left, WordPairLeft(w));
         EXPECT_EQ((p.landing.top - 15) % 30, 0);
     }
 
     // Row 1 taken by a word of the same kind: the marker starts on row 2; a drop on row 1
     // leaves the word beside the one there, not against the centre line.
-    const Rect small{SlovoPairLeft(w), 105, 70, 22};
-    const PairPlaces taken = PairRowSlots(PanelKind::Slovo, big, {small}, {}, w, h, 100);
+    const Rect small{WordPairLeft(w), 105, 70, 22};
+    const PairPlaces taken = PairRowSlots(PanelKind::Word, big, {small}, {}, w, h, 100);
     EXPECT_EQ(taken.first, 1);
     EXPECT_TRUE(taken.taken[0]);
     EXPECT_EQ(taken.places[0].landing, (Rect{small.Right() + KeyPlaceGap, 105, 60, 22}));
-    const PairPlaces other = PairRowSlots(PanelKind::Wordo, big, {}, {}, w, h, 100);
+    const PairPlaces other = PairRowSlots(PanelKind::Partner, big, {}, {}, w, h, 100);
     EXPECT_EQ(other.first, 0);
-    EXPECT_EQ(other.places[0].landing.left, WordoPairLeft(w, 60));
-    const PairPlaces wordoTaken =
-        PairRowSlots(PanelKind::Wordo, big, {{WordoPairLeft(w, 80), 105, 80, 22}}, {}, w, h, 100);
-    EXPECT_EQ(wordoTaken.places[0].landing.left, WordoPairLeft(w, 80) - 60 - KeyPlaceGap);
+    EXPECT_EQ(other.places[0].landing.left, PartnerPairLeft(w, 60));
+    const PairPlaces partnerTaken =
+        PairRowSlots(PanelKind::Partner, big, {{PartnerPairLeft(w, 80), 105, 80, 22}}, {}, w, h, 100);
+    EXPECT_EQ(partnerTaken.places[0].landing.left, PartnerPairLeft(w, 80) - 60 - KeyPlaceGap);
 
     // A word of the other line waiting at the centre line on row 3 draws the marker there; one
     // lying elsewhere on row 2 does not, nor does one whose partner is there already (row 1).
-    const std::vector<Rect> partners{{WordoPairLeft(w, 50), 165, 50, 22},
+    const std::vector<Rect> partners{{PartnerPairLeft(w, 50), 165, 50, 22},
                                      {300, 135, 50, 22},
-                                     {WordoPairLeft(w, 50), 105, 50, 22}};
-    EXPECT_EQ(PairRowSlots(PanelKind::Slovo, big, {small}, partners, w, h, 100).first, 2);
+                                     {PartnerPairLeft(w, 50), 105, 50, 22}};
+    EXPECT_EQ(PairRowSlots(PanelKind::Word, big, {small}, partners, w, h, 100).first, 2);
 
-    EXPECT_EQ(PairRowOf(PanelKind::Slovo, rows.places[2].landing, w, h, 100), 3);
-    EXPECT_EQ(PairRowOf(PanelKind::Slovo, taken.places[0].landing, w, h, 100), 0);
+    EXPECT_EQ(PairRowOf(PanelKind::Word, rows.places[2].landing, w, h, 100), 3);
+    EXPECT_EQ(PairRowOf(PanelKind::Word, taken.places[0].landing, w, h, 100), 0);
     // The rows begin below the band where the words were scattered, when all pairs fit there.
     EXPECT_EQ(PairRowsStart(100, 80, 5, 22, h), 180);
     EXPECT_EQ(PairRowsStart(100, 80, 16, 22, h), 180);
     EXPECT_EQ(PairRowsStart(100, 80, 17, 22, h), 100);
     // A window too low for rows offers none.
-    EXPECT_TRUE(PairRowSlots(PanelKind::Slovo, big, {}, {}, w, 10, 0).places.empty());
+    EXPECT_TRUE(PairRowSlots(PanelKind::Word, big, {}, {}, w, 10, 0).places.empty());
 }
 
 TEST(TypeAhead, FindsTheNextFreeWordBeginningWithTheLetters) {

@@ -303,19 +303,19 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
     OpenedWindow w("lifecycle_course.txt");
     ASSERT_TRUE(w.Open(1, 5));
     ASSERT_EQ(w.form->St().WordPanelCount, 3);
-    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
-    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
+    EXPECT_EQ(PanelsNamed(w.form, "wordPanel"), 3);
+    EXPECT_EQ(PanelsNamed(w.form, "partnerPanel"), 3);
 
     // A redo builds them again, the old ones gone.
     w.form->redoButton->SetVisible(true);
     QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
     EXPECT_EQ(w.form->St().WordPanelCount, 3);
-    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 3);
-    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 3);
+    EXPECT_EQ(PanelsNamed(w.form, "wordPanel"), 3);
+    EXPECT_EQ(PanelsNamed(w.form, "partnerPanel"), 3);
 
     w.Back();
-    EXPECT_EQ(PanelsNamed(w.form, "Slovo"), 0);
-    EXPECT_EQ(PanelsNamed(w.form, "Wordo"), 0);
+    EXPECT_EQ(PanelsNamed(w.form, "wordPanel"), 0);
+    EXPECT_EQ(PanelsNamed(w.form, "partnerPanel"), 0);
     for (int i = 1; i <= MaxWordPanels; ++i) {
         EXPECT_TRUE(w.form->Controls().wordPanel[i].isNull()) << i;
     }

@@ -16,11 +16,11 @@ constexpr Rgb Pink{255, 219, 219};
 
 // The window is 1024 x 700: the centre line is at 512, and pair row i of the hint stands at
 // Round((i + 1) x 700 / 23) below LayoutY: 61 for the first pair, 91 for the second.
-constexpr int SlovoLeft = 514;
-constexpr int WordoRight = 510;
+constexpr int WordLeft = 514;
+constexpr int PartnerRight = 510;
 constexpr int RowOffset[] = {0, 61, 91};
 
-// big small / large little: Slovo1 big, Slovo2 small, Wordo3 large, Wordo4 little.
+// big small / large little: wordPanel1 big, wordPanel2 small, partnerPanel3 large, partnerPanel4 little.
 class SynonymsWindow : public test::WordPanelWindow {
   protected:
     void SetUp() override {
@@ -60,8 +60,8 @@ TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
         EXPECT_EQ(second->Colour(), Lavender);
         EXPECT_EQ(first->Top(), st.LayoutY + RowOffset[i]);
         EXPECT_EQ(second->Top(), first->Top());
-        EXPECT_EQ(first->Left(), SlovoLeft);
-        EXPECT_EQ(second->Right(), WordoRight) << "ends two pixels left of the centre line";
+        EXPECT_EQ(first->Left(), WordLeft);
+        EXPECT_EQ(second->Right(), PartnerRight) << "ends two pixels left of the centre line";
     }
 
     ClickCheck();
@@ -83,8 +83,8 @@ TEST_F(SynonymsWindow, PairsDraggedOntoTheirRowsAreRightAndThenStayPut) {
     ExerciseState& st = State();
     DragPairToRow(1, 150);
     DragPairToRow(2, 240);
-    ASSERT_EQ(WordPanelAt(1)->Left(), SlovoLeft);
-    ASSERT_EQ(WordPanelAt(4)->Right(), WordoRight);
+    ASSERT_EQ(WordPanelAt(1)->Left(), WordLeft);
+    ASSERT_EQ(WordPanelAt(4)->Right(), PartnerRight);
     ClickCheck();
     EXPECT_FALSE(Form().wrongLabel->Visible());
     EXPECT_EQ(st.MistakeCount, 0);
@@ -127,7 +127,7 @@ TEST_F(SynonymsWindow, APairOnePixelOffIsWrong) {
 TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
     ExerciseState& st = State();
     ClickHint();
-    WordPanelAt(2)->move(SlovoLeft + 1, WordPanelAt(2)->Top());
+    WordPanelAt(2)->move(WordLeft + 1, WordPanelAt(2)->Top());
 
     for (int check = 1; check <= 2; ++check) {
         SCOPED_TRACE(check);
@@ -148,7 +148,7 @@ TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
     // Dragged onto a row of their own at last: the check passes and the colours go back to
     // white.
     DragPairToRow(2, 400);
-    ASSERT_EQ(WordPanelAt(2)->Left(), SlovoLeft);
+    ASSERT_EQ(WordPanelAt(2)->Left(), WordLeft);
     ASSERT_EQ(WordPanelAt(4)->Top(), WordPanelAt(2)->Top());
     ClickCheck();
     EXPECT_FALSE(Form().wrongLabel->Visible());
@@ -165,7 +165,7 @@ TEST_F(SynonymsWindow, AWordWithoutItsPartnerIsNeverARightPair) {
     FreeControl(Controls().wordPanel[4]);
     ExerciseState& st = State();
     ClickHint();
-    EXPECT_EQ(WordPanelAt(2)->Left(), SlovoLeft);
+    EXPECT_EQ(WordPanelAt(2)->Left(), WordLeft);
     EXPECT_EQ(WordPanelAt(2)->Top(), st.LayoutY + RowOffset[2]);
     EXPECT_EQ(WordPanelAt(3)->Top(), WordPanelAt(1)->Top());
     ClickCheck();

@@ -79,8 +79,8 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
     ExerciseWindow& f = Form();
     // small and big on one line, fast and large on the next, then little, then quick.
     const std::vector<std::pair<std::string, QPoint>> places{
-        {"Slovo2", {100, 205}}, {"Slovo1", {300, 200}}, {"Slovo3", {100, 300}},
-        {"Wordo4", {400, 296}}, {"Wordo5", {200, 400}}, {"Wordo6", {100, 480}}};
+        {"wordPanel2", {100, 205}}, {"wordPanel1", {300, 200}}, {"wordPanel3", {100, 300}},
+        {"partnerPanel4", {400, 296}}, {"partnerPanel5", {200, 400}}, {"partnerPanel6", {100, 480}}};
     std::vector<QWidget*> expected;
     for (const auto& [name, at] : places) {
         PanelNamed(name)->move(at);
@@ -98,10 +98,10 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
     EXPECT_EQ(Focused(), f.backButton);
     Key(Qt::Key_Tab);
 
-    Panel* small = PanelNamed("Slovo2");
+    Panel* small = PanelNamed("wordPanel2");
     EXPECT_EQ(Focused(), small);
     EXPECT_TRUE(ShowsFocusFrame(small));
-    EXPECT_FALSE(ShowsFocusFrame(PanelNamed("Slovo1")));
+    EXPECT_FALSE(ShowsFocusFrame(PanelNamed("wordPanel1")));
     // A mouse press on a free spot takes the frame away and leaves the keys where they were
     // (the window's scroll area is no stop of its own); the next Tab goes on to the next word
     // and brings the frame back.
@@ -109,14 +109,14 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
     EXPECT_FALSE(ShowsFocusFrame(small));
     EXPECT_EQ(Focused(), small);
     Key(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), PanelNamed("Slovo1"));
-    EXPECT_TRUE(ShowsFocusFrame(PanelNamed("Slovo1")));
+    EXPECT_EQ(Focused(), PanelNamed("wordPanel1"));
+    EXPECT_TRUE(ShowsFocusFrame(PanelNamed("wordPanel1")));
 }
 
 TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
     OpenSynonyms("big small", "large little", GetParam());
     ExerciseWindow& f = Form();
-    Panel* big = PanelNamed("Slovo1");
+    Panel* big = PanelNamed("wordPanel1");
     big->setFocus();
     const Rect before = Place(big);
 
@@ -127,7 +127,7 @@ TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
     EXPECT_EQ(AccessibleRole(big), QAccessible::Button);
     const Rect first = Marked();
     EXPECT_EQ(first.width, big->Width());
-    EXPECT_EQ(first.left, SlovoPairLeft(f.W()));
+    EXPECT_EQ(first.left, WordPairLeft(f.W()));
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
     EXPECT_GT(Marked().top, first.top);
@@ -156,10 +156,10 @@ TEST_P(WordKeys, EscapePutsTheHeldWordBackAndEnterPutsItOnTheFirstFreeRow) {
 TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt) {
     OpenSynonyms("big small", "large little", GetParam());
     ExerciseWindow& f = Form();
-    Panel* big = PanelNamed("Slovo1");
-    Panel* small = PanelNamed("Slovo2");
-    Panel* large = PanelNamed("Wordo3");
-    Panel* little = PanelNamed("Wordo4");
+    Panel* big = PanelNamed("wordPanel1");
+    Panel* small = PanelNamed("wordPanel2");
+    Panel* large = PanelNamed("partnerPanel3");
+    Panel* little = PanelNamed("partnerPanel4");
     Type("big");
     ASSERT_EQ(Focused(), big);
     Key(Qt::Key_Space);
@@ -185,7 +185,7 @@ TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt)
     }
     EXPECT_EQ(large->Top(), big->Top());
     EXPECT_NE(little->Top(), large->Top()) << "big's row has its word of the second line";
-    EXPECT_EQ(little->Left(), WordoPairLeft(f.W(), little->Width()));
+    EXPECT_EQ(little->Left(), PartnerPairLeft(f.W(), little->Width()));
     // Tab to check; Enter presses it. small has no partner on its row: not right.
     for (int i = 0; i < 10 && Focused() != f.checkButton; ++i) {
         Key(Qt::Key_Tab);
@@ -198,8 +198,8 @@ TEST_P(WordKeys, ADropOnATakenRowLeavesTheWordBesideTheOtherAndTheCheckCountsIt)
 
 TEST_F(WordKeys, AWordLeftPickedUpByTheMouseIsNotMovedByAKeyboardDrop) {
     OpenSynonyms("big small", "large little", {1024, 700});
-    Panel* big = PanelNamed("Slovo1");
-    Panel* small = PanelNamed("Slovo2");
+    Panel* big = PanelNamed("wordPanel1");
+    Panel* small = PanelNamed("wordPanel2");
     small->move(700, 600);
     Drag(big, Client(), {Form().W() / 2 + 100, 450});
     ASSERT_EQ(State().DragSource, 1);
@@ -208,7 +208,7 @@ TEST_F(WordKeys, AWordLeftPickedUpByTheMouseIsNotMovedByAKeyboardDrop) {
     Key(Qt::Key_Space);
     Key(Qt::Key_Space);
     // small is dropped as the mouse drops a dragged word; big and DragSource stay.
-    EXPECT_EQ(small->Left(), SlovoPairLeft(Form().W()));
+    EXPECT_EQ(small->Left(), WordPairLeft(Form().W()));
     EXPECT_EQ(Place(big), bigPlace);
     EXPECT_EQ(State().DragSource, 1);
 }
@@ -218,9 +218,9 @@ TEST_P(WordKeys, WordsGoIntoTheNestRowsAfterTheWordsThereAndTypeAheadSkipsPlaced
     OpenWordOrder(nest, GetParam());
     ExerciseWindow& f = Form();
     f.CreateWordPanels("Go home now", false);
-    Panel* go = PanelNamed("Slovo1");
-    Panel* home = PanelNamed("Slovo2");
-    Panel* now = PanelNamed("Slovo3");
+    Panel* go = PanelNamed("wordPanel1");
+    Panel* home = PanelNamed("wordPanel2");
+    Panel* now = PanelNamed("wordPanel3");
     const int h = go->Height();
     ASSERT_NE(dynamic_cast<Panel*>(Focused()), nullptr) << "the focus starts on a word";
 

@@ -116,19 +116,19 @@ TEST(SnapToNest, TwoThirdsOfThePanelHeightBelowTheNestTopIsTheLastUpperPlace) {
 
 // H = 690 gives row bands of Round(690 / 23) = 30 pixels and a half band of 15.
 TEST(SnapToPairRow, TheFirstPanelInABandIsPulledToTheCentreLine) {
-    const PairSnap slovo = SnapToPairRow(PanelKind::Slovo, 120, 100, 80, 1000, 690, {});
-    EXPECT_EQ(slovo.top, 105);
-    EXPECT_TRUE(slovo.pulledToCentre);
-    EXPECT_EQ(slovo.left, 502);
+    const PairSnap word = SnapToPairRow(PanelKind::Word, 120, 100, 80, 1000, 690, {});
+    EXPECT_EQ(word.top, 105);
+    EXPECT_TRUE(word.pulledToCentre);
+    EXPECT_EQ(word.left, 502);
 
-    const PairSnap wordo = SnapToPairRow(PanelKind::Wordo, 700, 119, 80, 1000, 690, {});
-    EXPECT_EQ(wordo.top, 105);
-    EXPECT_EQ(wordo.left, 418);
-    EXPECT_EQ(wordo.left + 80, 498); // ends 2 pixels left of the centre line
+    const PairSnap partner = SnapToPairRow(PanelKind::Partner, 700, 119, 80, 1000, 690, {});
+    EXPECT_EQ(partner.top, 105);
+    EXPECT_EQ(partner.left, 418);
+    EXPECT_EQ(partner.left + 80, 498); // ends 2 pixels left of the centre line
 }
 
 TEST(SnapToPairRow, ASecondPanelOfTheSameKindInTheBandKeepsItsDropLeft) {
-    const PairSnap second = SnapToPairRow(PanelKind::Slovo, 300, 90, 80, 1000, 690, {60, 105});
+    const PairSnap second = SnapToPairRow(PanelKind::Word, 300, 90, 80, 1000, 690, {60, 105});
     EXPECT_EQ(second.top, 105);
     EXPECT_FALSE(second.pulledToCentre);
     EXPECT_EQ(second.left, 300);
@@ -143,12 +143,12 @@ TEST(SnapToPairRow, BandsAndTheCentreLineOnAnOddWindow) {
     };
     // W = 1001: the centre is 500.5; Round halves to the even neighbour.
     const Case cases[] = {
-        {PanelKind::Slovo, 10, 10, 502},   // topmost band keeps its top
-        {PanelKind::Slovo, 29, 29, 502},   // last pixel of the topmost band
-        {PanelKind::Slovo, 30, 45, 502},   // first pixel of the first band
-        {PanelKind::Wordo, 689, 675, 418}, // Round(500.5 - 80) = 420, minus 2
-        {PanelKind::Wordo, 700, 705, 418}, // the band that starts at H still counts
-        {PanelKind::Wordo, 720, 720, 418}, // beyond the last band: keeps its top
+        {PanelKind::Word, 10, 10, 502},   // topmost band keeps its top
+        {PanelKind::Word, 29, 29, 502},   // last pixel of the topmost band
+        {PanelKind::Word, 30, 45, 502},   // first pixel of the first band
+        {PanelKind::Partner, 689, 675, 418}, // Round(500.5 - 80) = 420, minus 2
+        {PanelKind::Partner, 700, 705, 418}, // the band that starts at H still counts
+        {PanelKind::Partner, 720, 720, 418}, // beyond the last band: keeps its top
     };
     for (const auto& c : cases) {
         const PairSnap s = SnapToPairRow(c.kind, 5, c.top, 80, 1001, 690, {});
@@ -158,7 +158,7 @@ TEST(SnapToPairRow, BandsAndTheCentreLineOnAnOddWindow) {
 }
 
 TEST(SnapToPairRow, AWindowTooLowForBandsLeavesTheTopAlone) {
-    const PairSnap s = SnapToPairRow(PanelKind::Slovo, 5, 7, 80, 1000, 10, {});
+    const PairSnap s = SnapToPairRow(PanelKind::Word, 5, 7, 80, 1000, 10, {});
     EXPECT_EQ(s.top, 7);
     EXPECT_EQ(s.left, 502);
 }
@@ -166,8 +166,8 @@ TEST(SnapToPairRow, AWindowTooLowForBandsLeavesTheTopAlone) {
 TEST(PairPlaces, HintRowsAndCentreLeftsMatchWhatTheDropProduces) {
     EXPECT_EQ(PairRowTop(1, 690, 100), 160);
     EXPECT_EQ(PairRowTop(3, 700, 100), 222); // Round(121.7) + 100
-    EXPECT_EQ(SlovoPairLeft(1000), 502);
-    EXPECT_EQ(WordoPairLeft(1001, 81), 418); // Round(419.5) = 420
+    EXPECT_EQ(WordPairLeft(1000), 502);
+    EXPECT_EQ(PartnerPairLeft(1001, 81), 418); // Round(419.5) = 420
 }
 
 TEST(HintWordLayout, WrapsToTheLowerRowTenPixelsRightOfTheFirstWord) {

@@ -9,15 +9,15 @@ namespace {
 using test::PanelNamed;
 using test::WordPanelWindow;
 
-TEST_F(WordPanelWindow, ASlovoDroppedInTheNestLandsOnTheUpperOrTheLowerRow) {
+TEST_F(WordPanelWindow, AWordDroppedInTheNestLandsOnTheUpperOrTheLowerRow) {
     const Rect nest{100, 300, 600, 80};
     OpenWordOrder(nest);
     Form().CreateWordPanels("Don't you know New_York?", false);
-    Panel* p = PanelNamed("Slovo1");
+    Panel* p = PanelNamed("wordPanel1");
     ASSERT_NE(p, nullptr);
     // The other words lie at random places; none may stand where the drops land.
     for (int k = 2; k <= 4; ++k) {
-        PanelNamed("Slovo" + std::to_string(k))->move(100 * k, 550);
+        PanelNamed("wordPanel" + std::to_string(k))->move(100 * k, 550);
     }
     struct Case {
         int nestY;
@@ -38,8 +38,8 @@ TEST_F(WordPanelWindow, ASlovoDroppedInTheNestLandsOnTheUpperOrTheLowerRow) {
 TEST_F(WordPanelWindow, DropsOnAnythingButTheWindowAndTheNestMoveNothing) {
     OpenWordOrder();
     Form().CreateWordPanels("one two", false);
-    Panel* one = PanelNamed("Slovo1");
-    Panel* two = PanelNamed("Slovo2");
+    Panel* one = PanelNamed("wordPanel1");
+    Panel* two = PanelNamed("wordPanel2");
     two->move(400, 500);
     one->move(150, 500);
     Form().titleLabel->SetCaption("A label");
@@ -69,8 +69,8 @@ TEST_F(WordPanelWindow, DropsOnAnythingButTheWindowAndTheNestMoveNothing) {
 TEST_F(WordPanelWindow, APickedUpWordIsPlacedByTheNextPressOnAFreeSpot) {
     OpenWordOrder();
     Form().CreateWordPanels("one two three four", false);
-    Panel* one = PanelNamed("Slovo1");
-    Panel* three = PanelNamed("Slovo3");
+    Panel* one = PanelNamed("wordPanel1");
+    Panel* three = PanelNamed("wordPanel3");
 
     Drag(three, Client(), {150, 450});
     EXPECT_EQ(Place(three).left, 150);
@@ -99,7 +99,7 @@ TEST_F(WordPanelWindow, APressOnAWordThenAPressInTheNestPutsItThere) {
     const Rect nest{100, 300, 600, 80};
     OpenWordOrder(nest);
     Form().CreateWordPanels("one two three", false);
-    Panel* two = PanelNamed("Slovo2");
+    Panel* two = PanelNamed("wordPanel2");
     const Rect before = Place(two);
 
     Click(two, {4, 4});
@@ -124,8 +124,8 @@ TEST_F(WordPanelWindow, APickedUpNumberNamingNoPanelMovesNothingAndIsCleared) {
     };
     // Left over from a longer sentence, a second-line number, one that names nothing.
     const Case cases[] = {{37, false}, {37, true}, {102, false}, {102, true}, {199, false}};
-    const Rect one = Place(PanelNamed("Slovo1"));
-    const Rect two = Place(PanelNamed("Slovo2"));
+    const Rect one = Place(PanelNamed("wordPanel1"));
+    const Rect two = Place(PanelNamed("wordPanel2"));
     for (const auto& c : cases) {
         State().DragSource = c.dragSource;
         if (c.inNest) {
@@ -134,18 +134,18 @@ TEST_F(WordPanelWindow, APickedUpNumberNamingNoPanelMovesNothingAndIsCleared) {
             ClickFreeSpot({300, 500});
         }
         EXPECT_EQ(State().DragSource, 0) << c.dragSource;
-        EXPECT_EQ(Place(PanelNamed("Slovo1")), one) << c.dragSource;
-        EXPECT_EQ(Place(PanelNamed("Slovo2")), two) << c.dragSource;
+        EXPECT_EQ(Place(PanelNamed("wordPanel1")), one) << c.dragSource;
+        EXPECT_EQ(Place(PanelNamed("wordPanel2")), two) << c.dragSource;
     }
 }
 
 TEST_F(WordPanelWindow, PairRowsPullTheFirstPanelOfABandToTheCentreLine) {
     OpenSynonyms("big small", "large little");
     const int band = 195; // H = 700: bands of Round(700 / 23) = 30, a drop at 200 is in 180..209
-    Panel* big = PanelNamed("Slovo1");
-    Panel* small = PanelNamed("Slovo2");
-    Panel* large = PanelNamed("Wordo3");
-    Panel* little = PanelNamed("Wordo4");
+    Panel* big = PanelNamed("wordPanel1");
+    Panel* small = PanelNamed("wordPanel2");
+    Panel* large = PanelNamed("partnerPanel3");
+    Panel* little = PanelNamed("partnerPanel4");
     ASSERT_TRUE(big && small && large && little);
     // The words start in known places, none of them in the band the drops go to.
     big->move(600, 100);
@@ -158,7 +158,7 @@ TEST_F(WordPanelWindow, PairRowsPullTheFirstPanelOfABandToTheCentreLine) {
     EXPECT_EQ(Place(big).top, band);
 
     DragReleasingOnTarget(small, Client(), {300, 205});
-    EXPECT_EQ(Place(small).left, 300); // the band has its Slovo already
+    EXPECT_EQ(Place(small).left, 300); // the band has its word panel already
     EXPECT_EQ(Place(small).top, band);
 
     Drag(large, Client(), {100, 190});
@@ -166,12 +166,12 @@ TEST_F(WordPanelWindow, PairRowsPullTheFirstPanelOfABandToTheCentreLine) {
     EXPECT_EQ(Place(large).top, band);
 }
 
-TEST_F(WordPanelWindow, AWordoDroppedOnTheNestStaysWhereItWas) {
+TEST_F(WordPanelWindow, APartnerDroppedOnTheNestStaysWhereItWas) {
     OpenSynonyms("big small", "large little");
     Form().nest->setGeometry(100, 400, 600, 80);
     Form().nest->SetVisible(true);
-    Panel* large = PanelNamed("Wordo3");
-    Panel* big = PanelNamed("Slovo1");
+    Panel* large = PanelNamed("partnerPanel3");
+    Panel* big = PanelNamed("wordPanel1");
     large->raise();
     big->raise();
     const Rect before = Place(large);
@@ -180,7 +180,7 @@ TEST_F(WordPanelWindow, AWordoDroppedOnTheNestStaysWhereItWas) {
     EXPECT_EQ(Place(large), before);
     EXPECT_EQ(Controls().wordPanel[State().DragSource].data(), large) << "large stays picked up";
 
-    // Placed by click, a Wordo does not go into the nest either; the Slovo does.
+    // Placed by click, a partner panel does not go into the nest either; the word panel does.
     Click(Form().nest, {50, 10});
     EXPECT_EQ(Place(large), before);
     EXPECT_EQ(State().DragSource, 0);
@@ -200,7 +200,7 @@ TEST_F(WordPanelWindow, TheFortiethPanelIsPlacedByClickInBothTypes) {
         }
         OpenSynonyms(first, second);
     }
-    Panel* last = PanelNamed("Wordo40");
+    Panel* last = PanelNamed("partnerPanel40");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Caption(), "tt");
     for (int i = 21; i < 40; ++i) {
@@ -221,7 +221,7 @@ TEST_F(WordPanelWindow, TheFortiethWordOfASentenceIsPlacedByClick) {
         sentence += std::string(1 + i / 26, static_cast<char>('a' + i % 26)) + " ";
     }
     Form().CreateWordPanels(sentence, false);
-    Panel* last = PanelNamed("Slovo40");
+    Panel* last = PanelNamed("wordPanel40");
     ASSERT_NE(last, nullptr);
     last->raise();
     Click(last, {3, 3});
@@ -233,8 +233,8 @@ TEST_F(WordPanelWindow, TheFortiethWordOfASentenceIsPlacedByClick) {
 
 TEST_F(WordPanelWindow, APanelWhoseDraggingIsOffIsNotPickedUp) {
     OpenSynonyms("big small", "large little");
-    Panel* big = PanelNamed("Slovo1");
-    Panel* large = PanelNamed("Wordo3");
+    Panel* big = PanelNamed("wordPanel1");
+    Panel* large = PanelNamed("partnerPanel3");
     // Switched off as the synonym checker leaves the panels, or disabled.
     SetAutomaticDrag(big, false);
     large->SetEnabled(false);
@@ -253,7 +253,7 @@ TEST_F(WordPanelWindow, APanelWhoseDraggingIsOffIsNotPickedUp) {
 TEST_F(WordPanelWindow, APressAfterALostReleaseIsAPressAsUsual) {
     OpenWordOrder();
     Form().CreateWordPanels("one two", false);
-    Panel* two = PanelNamed("Slovo2");
+    Panel* two = PanelNamed("wordPanel2");
     QTest::mousePress(two, Qt::LeftButton, {}, {3, 3});
     QTest::mouseMove(two, {40, 200});
     // The release never comes; the next press on a free spot places the word picked up.
@@ -271,8 +271,8 @@ TEST_F(WordPanelWindow, MouseEventsOfTheWindowSystemDragAndPlaceWords) {
     const Rect nest{100, 300, 600, 80};
     OpenWordOrder(nest);
     Form().CreateWordPanels("one two", false);
-    Panel* one = PanelNamed("Slovo1");
-    Panel* two = PanelNamed("Slovo2");
+    Panel* one = PanelNamed("wordPanel1");
+    Panel* two = PanelNamed("wordPanel2");
     one->move(150, 480);
     two->move(400, 480);
     QWindow* window = Form().windowHandle();

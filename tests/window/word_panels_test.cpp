@@ -44,7 +44,7 @@ TEST_F(WordPanelWindow, ASentenceGivesOnePanelPerWord) {
         Form().CreateWordPanels(c.sentence, false);
         const int n = static_cast<int>(c.words.size());
         EXPECT_EQ(State().WordPanelCount, n) << c.sentence;
-        EXPECT_EQ(Captions("Slovo", 1, n), c.words) << c.sentence;
+        EXPECT_EQ(Captions("wordPanel", 1, n), c.words) << c.sentence;
         EXPECT_EQ(Controls().wordPanel[n + 1], nullptr) << c.sentence;
     }
 }
@@ -59,7 +59,7 @@ TEST_F(WordPanelWindow, AWordOrderPanelLooksAndStandsAsTheWindowSays) {
     });
     Form().CreateWordPanels("know New_York", false);
 
-    Panel* p = PanelNamed("Slovo2");
+    Panel* p = PanelNamed("wordPanel2");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p, Controls().wordPanel[2].data());
     EXPECT_EQ(p->parentWidget(), Client());
@@ -78,11 +78,11 @@ TEST_F(WordPanelWindow, AWordOrderPanelLooksAndStandsAsTheWindowSays) {
     EXPECT_EQ(p->Top(), 220 + 80 - BaseFont - 1);
 }
 
-TEST_F(WordPanelWindow, SynonymLinesGiveSlovoThenWordoPanelsNumberedOn) {
+TEST_F(WordPanelWindow, SynonymLinesGiveWordThenPartnerPanelsNumberedOn) {
     OpenSynonyms("big small", "large little");
     EXPECT_EQ(State().WordPanelCount, 2);
-    EXPECT_EQ(Captions("Slovo", 1, 2), (std::vector<std::string>{"big", "small"}));
-    EXPECT_EQ(Captions("Wordo", 3, 4), (std::vector<std::string>{"large", "little"}));
+    EXPECT_EQ(Captions("wordPanel", 1, 2), (std::vector<std::string>{"big", "small"}));
+    EXPECT_EQ(Captions("partnerPanel", 3, 4), (std::vector<std::string>{"large", "little"}));
     for (int i = 1; i <= 4; ++i) {
         const Panel* p = Controls().wordPanel[i];
         ASSERT_NE(p, nullptr) << i;
@@ -103,9 +103,9 @@ TEST_F(WordPanelWindow, FortyWordsFillTheTableAndFurtherWordsGetNoPanel) {
     }
     Form().CreateWordPanels(sentence, false);
     EXPECT_EQ(State().WordPanelCount, MaxWordPanels);
-    ASSERT_NE(PanelNamed("Slovo40"), nullptr);
-    EXPECT_EQ(PanelNamed("Slovo40")->Caption(), "nx");
-    EXPECT_EQ(PanelNamed("Slovo41"), nullptr);
+    ASSERT_NE(PanelNamed("wordPanel40"), nullptr);
+    EXPECT_EQ(PanelNamed("wordPanel40")->Caption(), "nx");
+    EXPECT_EQ(PanelNamed("wordPanel41"), nullptr);
 }
 
 TEST_F(WordPanelWindow, HintLaysTheSentenceOutInTheNestAndWrapsToTheLowerRow) {

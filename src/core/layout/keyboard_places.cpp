@@ -115,7 +115,7 @@ PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& same
     for (const Rect& o : sameKind) {
         otherTops.push_back(o.top);
     }
-    const PanelKind partnerKind = kind == PanelKind::Slovo ? PanelKind::Wordo : PanelKind::Slovo;
+    const PanelKind partnerKind = kind == PanelKind::Word ? PanelKind::Partner : PanelKind::Word;
     auto partnerWaits = [&](int top) {
         return std::any_of(otherKind.begin(), otherKind.end(), [&](const Rect& o) {
             return o.top == top &&
@@ -126,15 +126,15 @@ PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& same
     bool foundPartner = false;
     for (int top : PairRowTops(held.height, windowHeight, firstTop)) {
         const bool taken = RowTaken(top, otherTops);
-        int left = kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth)
-                                            : WordoPairLeft(windowWidth, held.width);
+        int left = kind == PanelKind::Word ? WordPairLeft(windowWidth)
+                                            : PartnerPairLeft(windowWidth, held.width);
         if (taken) {
             // Beside the words of its kind on that row, away from the centre line.
             for (const Rect& o : sameKind) {
                 if (o.top != top) {
                     continue;
                 }
-                left = kind == PanelKind::Slovo ? std::max(left, o.Right() + KeyPlaceGap)
+                left = kind == PanelKind::Word ? std::max(left, o.Right() + KeyPlaceGap)
                                                 : std::min(left, o.left - held.width - KeyPlaceGap);
             }
             left = std::max(left, 0);
@@ -155,8 +155,8 @@ PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& same
 }
 
 int PairRowOf(PanelKind kind, Rect panel, int windowWidth, int windowHeight, int firstTop) {
-    const int centreLeft = kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth)
-                                                    : WordoPairLeft(windowWidth, panel.width);
+    const int centreLeft = kind == PanelKind::Word ? WordPairLeft(windowWidth)
+                                                    : PartnerPairLeft(windowWidth, panel.width);
     if (panel.left != centreLeft) {
         return 0;
     }

@@ -134,11 +134,11 @@ bool RowTaken(int top, const std::vector<int>& otherSameKindTops) {
            otherSameKindTops.end();
 }
 
-int SlovoPairLeft(int windowWidth) {
+int WordPairLeft(int windowWidth) {
     return Round(windowWidth / 2.0) + 2;
 }
 
-int WordoPairLeft(int windowWidth, int panelWidth) {
+int PartnerPairLeft(int windowWidth, int panelWidth) {
     return Round(windowWidth / 2.0 - panelWidth) - 2;
 }
 
@@ -165,7 +165,7 @@ PairSnap SnapToPairRow(PanelKind kind, int left, int top, int width, int windowW
     }
     snap.pulledToCentre = true;
     snap.left =
-        kind == PanelKind::Slovo ? SlovoPairLeft(windowWidth) : WordoPairLeft(windowWidth, width);
+        kind == PanelKind::Word ? WordPairLeft(windowWidth) : PartnerPairLeft(windowWidth, width);
     return snap;
 }
 

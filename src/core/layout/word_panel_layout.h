@@ -9,8 +9,8 @@
 
 namespace quental {
 
-// The two kinds of word panel: "Slovo" (a first line) and "Wordo" (a second line).
-enum class PanelKind { Slovo, Wordo };
+// The two kinds of word panel: "wordPanel" (a first line) and "partnerPanel" (a second line).
+enum class PanelKind { Word, Partner };
 
 // BaseFontSize + the width of the caption.
 int PanelWidth(int baseFontSize, int captionWidth);
@@ -69,17 +69,17 @@ struct PairSnap {
 // Puts a dropped synonym panel onto its row band (top = band start + Round(H / 46)); a panel in
 // the topmost band keeps its top. When no other panel of the same kind has exactly the new top
 // (otherSameKindTops lists the tops of the other panels of that kind), the panel is pulled
-// against the centre line: a Slovo starts 2 pixels right of it, a Wordo ends 2 pixels left of it.
+// against the centre line: a word panel starts 2 pixels right of it, a partner panel ends 2 pixels left of it.
 PairSnap SnapToPairRow(PanelKind kind, int left, int top, int width, int windowWidth,
                        int windowHeight, const std::vector<int>& otherSameKindTops);
 
 // True when one of the tops equals top exactly.
 bool RowTaken(int top, const std::vector<int>& otherSameKindTops);
 
-// Left of a Slovo panel against the centre line: Round(W / 2) + 2.
-int SlovoPairLeft(int windowWidth);
-// Left of a Wordo panel against the centre line: Round(W / 2 - width) - 2.
-int WordoPairLeft(int windowWidth, int panelWidth);
+// Left of a word panel against the centre line: Round(W / 2) + 2.
+int WordPairLeft(int windowWidth);
+// Left of a partner panel against the centre line: Round(W / 2 - width) - 2.
+int PartnerPairLeft(int windowWidth, int panelWidth);
 // Top of pair row i (from 1) as the synonym hint places it: Round((i + 1) x H / 23) + layoutY.
 int PairRowTop(int pairIndex, int windowHeight, int layoutY);
 

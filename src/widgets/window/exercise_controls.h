@@ -17,7 +17,7 @@ struct ExerciseControls {
     ControlTable<Label, 1, MaxItems> tailLabel;
     ControlTable<LineEdit, MinSubField, MaxSubField> fieldBox;
     ControlTable<Panel, 1, MaxWordPanels> wordPanel;
-    // Whether the panel made in a slot is of the second word line (type 8, "Wordo").
+    // Whether the panel made in a slot is of the second word line (type 8, "partnerPanel").
     BoundedTable<bool, 1, MaxWordPanels> secondLine;
 };
 

@@ -46,7 +46,7 @@ void FreeRecordLabels(ExerciseState& st, ExerciseControls& c) {
     }
 }
 
-// Frees every word panel that exists ("Slovo" panels and, for type 8, the "Wordo" panels
+// Frees every word panel that exists ("wordPanel" panels and, for type 8, the "partnerPanel" panels
 // after them).
 void FreeWordPanels(ExerciseControls& c) {
     for (int i = 1; i <= MaxWordPanels; ++i) {

@@ -41,7 +41,7 @@ bool WordExercise(ExerciseWindow* form) {
     return type == 5 || type == 8;
 }
 
-bool IsWordo(ExerciseWindow* form, const Panel* panel) {
+bool IsPartner(ExerciseWindow* form, const Panel* panel) {
     return IsSecondLinePanel(form->Controls(), panel);
 }
 
@@ -279,7 +279,7 @@ class WordKeys : public QObject {
             return !InNest(PlaceOf(p), PlaceOf(form_->nest));
         }
         const int centreLeft =
-            IsWordo(form_, p) ? WordoPairLeft(form_->W(), p->Width()) : SlovoPairLeft(form_->W());
+            IsPartner(form_, p) ? PartnerPairLeft(form_->W(), p->Width()) : WordPairLeft(form_->W());
         return p->Left() != centreLeft;
     }
 
@@ -339,19 +339,19 @@ class WordKeys : public QObject {
         std::vector<Rect> others;
         std::vector<Rect> otherLine;
         for (Panel* p : LivePanels()) {
-            if (p != held && IsWordo(form_, p) == IsWordo(form_, held)) {
+            if (p != held && IsPartner(form_, p) == IsPartner(form_, held)) {
                 others.push_back(PlaceOf(p));
             } else if (p != held) {
                 otherLine.push_back(PlaceOf(p));
             }
         }
-        if (st.ExerciseType == 5 && !IsWordo(form_, held) && form_->nest->Visible()) {
+        if (st.ExerciseType == 5 && !IsPartner(form_, held) && form_->nest->Visible()) {
             const NestPlaces inNest = NestSlots(PlaceOf(held), others, PlaceOf(form_->nest));
             places_ = inNest.places;
             first_ = inNest.first;
         } else if (st.ExerciseType == 8) {
             const PairPlaces rows = PairRowSlots(
-                IsWordo(form_, held) ? PanelKind::Wordo : PanelKind::Slovo, PlaceOf(held), others,
+                IsPartner(form_, held) ? PanelKind::Partner : PanelKind::Word, PlaceOf(held), others,
                 otherLine, form_->W(), form_->H(), PairRowsTop(held));
             places_ = rows.places;
             first_ = rows.first;
@@ -450,7 +450,7 @@ class WordKeys : public QObject {
             name += row > 0 ? QStringLiteral(", in the nest, row %1").arg(row)
                             : QStringLiteral(", in the nest");
         } else if (st.ExerciseType == 8) {
-            const int row = PairRowOf(IsWordo(form_, panel) ? PanelKind::Wordo : PanelKind::Slovo,
+            const int row = PairRowOf(IsPartner(form_, panel) ? PanelKind::Partner : PanelKind::Word,
                                       PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
             const int pairRow = row > 0 ? row : form_->HintedPairRow(panel);
             if (pairRow > 0) {

@@ -29,8 +29,8 @@ namespace quental {
 
 namespace {
 
-const std::string SlovoPrefix = "Slovo";
-const std::string WordoPrefix = "Wordo";
+const std::string WordPrefix = "wordPanel";
+const std::string PartnerPrefix = "partnerPanel";
 
 // The colours of the panels: pink for word order, light grey for synonyms.
 constexpr Rgb WordOrderColour{255, 121, 188};
@@ -45,10 +45,10 @@ Panel* TablePanel(const ExerciseControls& c, QObject* source) {
 // The tops of the other panels of the same kind (first line or second line) as Panel.
 std::vector<int> OtherSameKindTops(const ExerciseState& st, const ExerciseControls& c,
                                    const Panel* panel) {
-    const bool wordo = IsSecondLinePanel(c, panel);
+    const bool partner = IsSecondLinePanel(c, panel);
     std::vector<int> tops;
     for (int i = 1; i <= st.WordPanelCount; ++i) {
-        const Panel* other = c.wordPanel[wordo ? st.WordPanelCount + i : i];
+        const Panel* other = c.wordPanel[partner ? st.WordPanelCount + i : i];
         if (other != nullptr && other != panel) {
             tops.push_back(other->Top());
         }
@@ -231,7 +231,7 @@ bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel) {
 void ExerciseWindow::CreateWordPanels(const std::string& text, bool secondLine) {
     ExerciseState& st = St();
     int count = secondLine ? st.WordPanelCount : 0;
-    const std::string& prefix = secondLine ? WordoPrefix : SlovoPrefix;
+    const std::string& prefix = secondLine ? PartnerPrefix : WordPrefix;
     for (const ShortString& word : SplitWords(text + " ")) {
         // The table holds 40 panels; further words get none.
         if (count >= MaxWordPanels) {
@@ -259,7 +259,7 @@ void ExerciseWindow::CreateWordPanel(int index, const std::string& word, const s
     FreeControl(Controls().wordPanel[index]);
     auto* panel = new Panel(Client());
     Controls().wordPanel[index] = panel;
-    Controls().secondLine[index] = prefix == WordoPrefix;
+    Controls().secondLine[index] = prefix == PartnerPrefix;
     panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered);
     panel->SetCaption(ReplaceAll("_", " ", word));
     panel->SetName(prefix + IntToStr(index));
@@ -307,7 +307,7 @@ void ExerciseWindow::SnapToPairRow(Panel* panel) {
         return;
     }
     const PanelKind kind =
-        IsSecondLinePanel(Controls(), panel) ? PanelKind::Wordo : PanelKind::Slovo;
+        IsSecondLinePanel(Controls(), panel) ? PanelKind::Partner : PanelKind::Word;
     const PairSnap snap =
         quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(), W(), H(),
                                OtherSameKindTops(St(), Controls(), panel));
