@@ -1,7 +1,7 @@
 // Type 5 with 40 word panels: the time from a press of "check" on a rightly ordered sentence to
 // the next item laid out and drawn, in the exercise window itself (offscreen). Each case is the
-// window's own handler (ExerciseWindow::OnWordOrderCheck, what the button's click runs) followed by the
-// event-loop turn that draws the window; its median and 95th percentile over the checks of
+// window's own handler (ExerciseWindow::OnWordOrderCheck, what the button's click runs) followed by
+// the event-loop turn that draws the window; its median and 95th percentile over the checks of
 // several openings are the counters. The floor, in the same run: the same window drawn once
 // with nothing changed.
 #include "app/program_state.h"

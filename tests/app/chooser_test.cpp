@@ -56,7 +56,9 @@ class Chooser {
             static_cast<QDialog*>(w)->reject();
         });
         mainWindow->show();
-        test::WaitFor([this] { return mainWindow->exerciseBox != nullptr && mainWindow->exerciseBox->Visible(); });
+        test::WaitFor([this] {
+            return mainWindow->exerciseBox != nullptr && mainWindow->exerciseBox->Visible();
+        });
         mainWindow->activateWindow();
         test::WaitFor([this] { return QApplication::activeWindow() == mainWindow; });
     }
@@ -235,8 +237,9 @@ TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
         std::string captionText;
         bool left;
     };
-    for (const Case& k : {Case{c->blockBox, c->blockNumberSign, c->blockLabel, "BLOCK", true},
-                          Case{c->exerciseBox, c->exerciseNumberSign, c->exerciseLabel, "EXERCISE", false}}) {
+    for (const Case& k :
+         {Case{c->blockBox, c->blockNumberSign, c->blockLabel, "BLOCK", true},
+          Case{c->exerciseBox, c->exerciseNumberSign, c->exerciseLabel, "EXERCISE", false}}) {
         SCOPED_TRACE(k.captionText);
         EXPECT_TRUE(k.box->Visible());
         EXPECT_TRUE(k.number->Visible());
@@ -334,7 +337,8 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         EXPECT_EQ(c->exerciseBox->Value(), 3);
         EXPECT_EQ(c->chosen.CurrentBlock, 2);
         EXPECT_EQ(c->chosen.CurrentExercise, 3);
-        EXPECT_EQ(c.exerciseWindow->St().CurrentBlock, 2) << "the exercise window worked that choice";
+        EXPECT_EQ(c.exerciseWindow->St().CurrentBlock, 2)
+            << "the exercise window worked that choice";
         EXPECT_EQ(c.exerciseWindow->St().CurrentExercise, 3);
         QTest::qWait(50);
         EXPECT_EQ(c.Results(), nullptr);

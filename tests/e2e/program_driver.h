@@ -157,7 +157,8 @@ class ProgramRun {
             ran = true;
             ASSERT_EQ(w, Main().ExistingExerciseWindow());
             ExerciseWindow& f = Exercise();
-            ASSERT_TRUE(WaitFor([&f] { return f.hintButton->Visible() || f.exampleLabel->Visible(); }));
+            ASSERT_TRUE(
+                WaitFor([&f] { return f.hintButton->Visible() || f.exampleLabel->Visible(); }));
             // Mouse gestures map points through the screen: let the window settle at its
             // maximized place first (its place unchanged for a while), so that press and
             // release see the same window position.

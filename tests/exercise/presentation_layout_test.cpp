@@ -88,7 +88,8 @@ TEST(PresentPairItemLayout, FieldsStackBelowTheAnswerBoxAndTheNoteTakesTheHintPl
     in.note = TextSize{80, 16};
     const PairItemLayout l = PresentPairItemLayout(in);
     ASSERT_EQ(l.fieldBoxes.size(), 2u);
-    EXPECT_EQ(l.fieldBoxes[0], (Rect{l.answerBox.left, l.answerBox.Bottom() + 1, l.answerBox.width, 24}));
+    EXPECT_EQ(l.fieldBoxes[0],
+              (Rect{l.answerBox.left, l.answerBox.Bottom() + 1, l.answerBox.width, 24}));
     EXPECT_EQ(l.fieldBoxes[1].top, l.fieldBoxes[0].Bottom() + 1);
     EXPECT_EQ(l.wrongLabelTop, l.fieldBoxes[1].Bottom());
     EXPECT_EQ(l.wrongLabelLeft, l.answerBox.left + l.answerBox.width / 2);

@@ -148,9 +148,9 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
             Controls().wordPanel[1] = wordPanel;
         }
         // What an exercise may leave on screen.
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{f.promptBox, f.answerBox, f.memo, f.arrowLabel, f.hintButton,
-                                             f.wrongLabel, f.noteLabel, f.checkButton, f.nest}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{f.promptBox, f.answerBox, f.memo,
+                                                          f.arrowLabel, f.hintButton, f.wrongLabel,
+                                                          f.noteLabel, f.checkButton, f.nest}) {
             w->show();
         }
         const int designedTop = f.resultLabel->Top();

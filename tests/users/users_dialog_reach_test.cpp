@@ -152,8 +152,8 @@ TEST_F(UsersDialogReachTest, NamePanelsHoldTheirNamesWholeAndTheFieldHasAName) {
 
 // Where the dialog's controls stand and how large they are.
 std::vector<QRect> Layout(UsersDialog& f) {
-    std::vector<QRect> places{QRect(QPoint(), f.size()), f.titleLabel->geometry(), f.remarkLabel->geometry(),
-                              f.nameBox->geometry()};
+    std::vector<QRect> places{QRect(QPoint(), f.size()), f.titleLabel->geometry(),
+                              f.remarkLabel->geometry(), f.nameBox->geometry()};
     for (int i = 1; i <= f.userCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
         places.push_back(f.userPanels[k]->geometry());

@@ -392,7 +392,8 @@ TEST_F(UsersDialogTest, NamesMatchOnlyTheirOwnHeader) {
          {"**Student A*", "BL1##ex1#2#", "**student a*", "bl1##^5^", "**Other*", "**Student AB*",
           "BL1##ex1#4#"}},
         {"eraseButton2", {"**Student AB*", "BL1##ex1#4#", "**student a*", "bl1##^5^", "**Other*"}},
-        {"eraseButton3", {"**Student AB*", "BL1##ex1#4#", "**Student A*", "BL1##ex1#2#", "**Other*"}},
+        {"eraseButton3",
+         {"**Student AB*", "BL1##ex1#4#", "**Student A*", "BL1##ex1#2#", "**Other*"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

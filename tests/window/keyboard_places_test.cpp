@@ -89,8 +89,8 @@ TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
     const PairPlaces other = PairRowSlots(PanelKind::Partner, big, {}, {}, w, h, 100);
     EXPECT_EQ(other.first, 0);
     EXPECT_EQ(other.places[0].landing.left, PartnerPairLeft(w, 60));
-    const PairPlaces partnerTaken =
-        PairRowSlots(PanelKind::Partner, big, {{PartnerPairLeft(w, 80), 105, 80, 22}}, {}, w, h, 100);
+    const PairPlaces partnerTaken = PairRowSlots(
+        PanelKind::Partner, big, {{PartnerPairLeft(w, 80), 105, 80, 22}}, {}, w, h, 100);
     EXPECT_EQ(partnerTaken.places[0].landing.left, PartnerPairLeft(w, 80) - 60 - KeyPlaceGap);
 
     // A word of the other line waiting at the centre line on row 3 draws the marker there; one

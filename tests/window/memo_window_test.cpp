@@ -162,7 +162,8 @@ TEST_F(MemoWindow, LineBreaksMayFallAnywhereButNothingMayBeAddedOrLeftOut) {
             EXPECT_EQ(st.CurrentSubExercise, 1);
             if (c.failingLine >= 0) {
                 EXPECT_EQ(CursorLine(), c.failingLine);
-                EXPECT_EQ(TheMemo()->SelectedText(), c.lines[static_cast<std::size_t>(c.failingLine)]);
+                EXPECT_EQ(TheMemo()->SelectedText(),
+                          c.lines[static_cast<std::size_t>(c.failingLine)]);
             } else {
                 EXPECT_EQ(TheMemo()->SelectedText(), "");
             }

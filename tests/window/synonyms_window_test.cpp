@@ -20,7 +20,8 @@ constexpr int WordLeft = 514;
 constexpr int PartnerRight = 510;
 constexpr int RowOffset[] = {0, 61, 91};
 
-// big small / large little: wordPanel1 big, wordPanel2 small, partnerPanel3 large, partnerPanel4 little.
+// big small / large little: wordPanel1 big, wordPanel2 small, partnerPanel3 large, partnerPanel4
+// little.
 class SynonymsWindow : public test::WordPanelWindow {
   protected:
     void SetUp() override {
@@ -197,7 +198,8 @@ TEST_F(SynonymsWindow, AWordPickedUpBeforeARightCheckNoLongerMoves) {
     ASSERT_EQ(Form().resultLabel->Caption(), "DIY! (do it yourself!)");
     const QRect before = WordPanelAt(1)->geometry();
     ClickFreeSpot(QPoint(40, Form().H() - 40));
-    EXPECT_EQ(WordPanelAt(1)->geometry(), before) << "the result's pairs stay where they were checked";
+    EXPECT_EQ(WordPanelAt(1)->geometry(), before)
+        << "the result's pairs stay where they were checked";
     EXPECT_EQ(st.DragSource, 0);
 }
 

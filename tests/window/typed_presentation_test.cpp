@@ -35,7 +35,8 @@ TEST_F(TypedLayout, EachRecordRowPushesTheNextItemDown) {
     EXPECT_EQ(F().titleLabel->Left(), Round(F().W() / 40.0));
     EXPECT_EQ(State().LayoutY, F().titleLabel->Bottom());
     EXPECT_EQ(F().promptBox->Text(), "see");
-    EXPECT_EQ(F().promptBox->Top(), F().titleLabel->Bottom() + Round(F().promptBox->Height() / 2.0));
+    EXPECT_EQ(F().promptBox->Top(),
+              F().titleLabel->Bottom() + Round(F().promptBox->Height() / 2.0));
 
     Answer("saw");
     EXPECT_EQ(Controls().numberLabel[2]->Top(), F().titleLabel->Bottom());

@@ -79,8 +79,9 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
     ExerciseWindow& f = Form();
     // small and big on one line, fast and large on the next, then little, then quick.
     const std::vector<std::pair<std::string, QPoint>> places{
-        {"wordPanel2", {100, 205}}, {"wordPanel1", {300, 200}}, {"wordPanel3", {100, 300}},
-        {"partnerPanel4", {400, 296}}, {"partnerPanel5", {200, 400}}, {"partnerPanel6", {100, 480}}};
+        {"wordPanel2", {100, 205}},    {"wordPanel1", {300, 200}},
+        {"wordPanel3", {100, 300}},    {"partnerPanel4", {400, 296}},
+        {"partnerPanel5", {200, 400}}, {"partnerPanel6", {100, 480}}};
     std::vector<QWidget*> expected;
     for (const auto& [name, at] : places) {
         PanelNamed(name)->move(at);

@@ -207,7 +207,8 @@ TEST_F(WordPanelWindow, TheFortiethPanelIsPlacedByClickInBothTypes) {
         ASSERT_NE(Controls().wordPanel[i]->Top(), 405) << i;
     }
     Click(last, {3, 3});
-    EXPECT_EQ(Controls().wordPanel[State().DragSource].data(), last) << "the last panel is picked up";
+    EXPECT_EQ(Controls().wordPanel[State().DragSource].data(), last)
+        << "the last panel is picked up";
     ClickFreeSpot({300, 400});
     EXPECT_EQ(Place(last).top, 405);
     EXPECT_EQ(Place(last).left, 512 - last->Width() - 2);

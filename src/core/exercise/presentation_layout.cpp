@@ -70,8 +70,8 @@ SynonymButtonsLayout SynonymButtonsPlace(Rect backButton, TextSize checkButton, 
     SynonymButtonsLayout out;
     out.checkButton = {backButton.left, backButton.top - 2 * checkButton.height, checkButton.width,
                        checkButton.height};
-    out.hintButton = {backButton.left, out.checkButton.top - hintButton.height - 3, hintButton.width,
-                      hintButton.height};
+    out.hintButton = {backButton.left, out.checkButton.top - hintButton.height - 3,
+                      hintButton.width, hintButton.height};
     out.wrongLabelTop = out.hintButton.top - wrongLabelHeight - 3;
     out.wrongLabelLeft = backButton.left;
     return out;
@@ -114,7 +114,8 @@ PairItemLayout PresentPairItemLayout(const PairItemInput& in) {
         out.promptBox.left = Round(w / 40);
         out.promptBox.width = std::min(Round(p * 1.25), Round(w / 40 * 38 - a * 1.5));
         out.arrowLabel.left = out.promptBox.Right() + Round(a / 3.0);
-        out.answerBox.width = std::min(Round(out.promptBox.width + p / 2), Round(w / 40 * 38 - b - 5));
+        out.answerBox.width =
+            std::min(Round(out.promptBox.width + p / 2), Round(w / 40 * 38 - b - 5));
         out.answerBox.left = Round(w / 40);
         out.answerBox.top = out.promptBox.Bottom();
     }
@@ -124,7 +125,8 @@ PairItemLayout PresentPairItemLayout(const PairItemInput& in) {
     out.wrongLabelTop = out.answerBox.Bottom();
     Rect above = out.answerBox;
     for (int k = 2; k <= in.subCount; ++k) {
-        const Rect field{out.answerBox.left, above.Bottom() + 1, out.answerBox.width, out.answerBox.height};
+        const Rect field{out.answerBox.left, above.Bottom() + 1, out.answerBox.width,
+                         out.answerBox.height};
         out.fieldBoxes.push_back(field);
         out.wrongLabelTop = field.Bottom();
         above = field;

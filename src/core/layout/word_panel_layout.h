@@ -69,7 +69,8 @@ struct PairSnap {
 // Puts a dropped synonym panel onto its row band (top = band start + Round(H / 46)); a panel in
 // the topmost band keeps its top. When no other panel of the same kind has exactly the new top
 // (otherSameKindTops lists the tops of the other panels of that kind), the panel is pulled
-// against the centre line: a word panel starts 2 pixels right of it, a partner panel ends 2 pixels left of it.
+// against the centre line: a word panel starts 2 pixels right of it, a partner panel ends 2 pixels
+// left of it.
 PairSnap SnapToPairRow(PanelKind kind, int left, int top, int width, int windowWidth,
                        int windowHeight, const std::vector<int>& otherSameKindTops);
 

@@ -291,8 +291,8 @@ void MainWindow::ShowChooser() {
     p.BaseFontSize = BaseFontSizeForWidth(W());
     SetFontForBase(p.BaseFontSize);
     CreateSpinBoxes();
-    for (Label* l : {titleLabel, blockNumberSign, exerciseNumberSign, blockLabel, exerciseLabel, missingTitleLabel,
-                      missingFilesLabel, pressExitLabel, missingFolderLabel}) {
+    for (Label* l : {titleLabel, blockNumberSign, exerciseNumberSign, blockLabel, exerciseLabel,
+                     missingTitleLabel, missingFilesLabel, pressExitLabel, missingFolderLabel}) {
         l->AdjustToCaption();
     }
     LayoutMainWindow();

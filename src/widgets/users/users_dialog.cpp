@@ -246,7 +246,8 @@ void UsersDialog::PlaceField() {
     } else {
         remarkLabel->SetFontSize(base - 1);
         remarkLabel->SetTop(nameBox->Bottom());
-        remarkLabel->SetLeft(Round(nameBox->Left() + nameBox->Width() / 2.0 - remarkLabel->Width() / 2.0));
+        remarkLabel->SetLeft(
+            Round(nameBox->Left() + nameBox->Width() / 2.0 - remarkLabel->Width() / 2.0));
     }
 }
 

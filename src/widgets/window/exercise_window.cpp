@@ -174,7 +174,9 @@ void ExerciseWindow::ScrollHome() {
 
 int ExerciseWindow::ScrollPosition() const { return scroll_->verticalScrollBar()->value(); }
 
-int ExerciseWindow::HorizontalScrollPosition() const { return scroll_->horizontalScrollBar()->value(); }
+int ExerciseWindow::HorizontalScrollPosition() const {
+    return scroll_->horizontalScrollBar()->value();
+}
 
 TextSize ExerciseWindow::CaptionSize(const QFont& font, const std::string& caption) {
     measureLabel->setFont(font);

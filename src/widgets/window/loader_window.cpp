@@ -67,7 +67,8 @@ void ExerciseWindow::SetUpExerciseScreen() {
     in.redoCaptionWidth = CaptionSize(redoButton->font(), redoButton->Caption()).width;
     in.redoButtonHeight = redoButton->Height();
     in.promptBoxHeight = promptBox->Height();
-    in.backButton = {backButton->Left(), backButton->Top(), backButton->Width(), backButton->Height()};
+    in.backButton = {backButton->Left(), backButton->Top(), backButton->Width(),
+                     backButton->Height()};
     const ExerciseScreenLayout out = SetUpExerciseScreenLayout(in);
 
     // An auto-sized label without word wrap takes the width of its caption, so word wrap goes
@@ -154,10 +155,10 @@ void ExerciseWindow::LoadSubExercises() {
 
 void ExerciseWindow::SetUpSynonymExercise() {
     noteLabel->SetVisible(false);
-    const SynonymButtonsLayout out =
-        SynonymButtonsPlace({backButton->Left(), backButton->Top(), backButton->Width(), backButton->Height()},
-                            {checkButton->Width(), checkButton->Height()},
-                            {hintButton->Width(), hintButton->Height()}, wrongLabel->Height());
+    const SynonymButtonsLayout out = SynonymButtonsPlace(
+        {backButton->Left(), backButton->Top(), backButton->Width(), backButton->Height()},
+        {checkButton->Width(), checkButton->Height()}, {hintButton->Width(), hintButton->Height()},
+        wrongLabel->Height());
     checkButton->setGeometry(out.checkButton.left, out.checkButton.top, out.checkButton.width,
                              out.checkButton.height);
     checkButton->SetVisible(true);

@@ -23,8 +23,8 @@ void ExerciseWindow::ShowResult() {
             }
         }
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{memo, arrowLabel, hintButton, wrongLabel, noteLabel,
-                                                      checkButton, nest}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{memo, arrowLabel, hintButton, wrongLabel,
+                                                      noteLabel, checkButton, nest}) {
         w->hide();
     }
 

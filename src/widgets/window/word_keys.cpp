@@ -278,8 +278,8 @@ class WordKeys : public QObject {
         if (form_->St().ExerciseType == 5) {
             return !InNest(PlaceOf(p), PlaceOf(form_->nest));
         }
-        const int centreLeft =
-            IsPartner(form_, p) ? PartnerPairLeft(form_->W(), p->Width()) : WordPairLeft(form_->W());
+        const int centreLeft = IsPartner(form_, p) ? PartnerPairLeft(form_->W(), p->Width())
+                                                   : WordPairLeft(form_->W());
         return p->Left() != centreLeft;
     }
 
@@ -351,8 +351,8 @@ class WordKeys : public QObject {
             first_ = inNest.first;
         } else if (st.ExerciseType == 8) {
             const PairPlaces rows = PairRowSlots(
-                IsPartner(form_, held) ? PanelKind::Partner : PanelKind::Word, PlaceOf(held), others,
-                otherLine, form_->W(), form_->H(), PairRowsTop(held));
+                IsPartner(form_, held) ? PanelKind::Partner : PanelKind::Word, PlaceOf(held),
+                others, otherLine, form_->W(), form_->H(), PairRowsTop(held));
             places_ = rows.places;
             first_ = rows.first;
         }
@@ -450,8 +450,9 @@ class WordKeys : public QObject {
             name += row > 0 ? QStringLiteral(", in the nest, row %1").arg(row)
                             : QStringLiteral(", in the nest");
         } else if (st.ExerciseType == 8) {
-            const int row = PairRowOf(IsPartner(form_, panel) ? PanelKind::Partner : PanelKind::Word,
-                                      PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
+            const int row =
+                PairRowOf(IsPartner(form_, panel) ? PanelKind::Partner : PanelKind::Word,
+                          PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
             const int pairRow = row > 0 ? row : form_->HintedPairRow(panel);
             if (pairRow > 0) {
                 name += QStringLiteral(", in pair row %1").arg(pairRow);

@@ -247,7 +247,8 @@ void ExerciseWindow::CreateWordPanels(const std::string& text, bool secondLine) 
     FocusFirstWordPanel(this);
 }
 
-void ExerciseWindow::CreateWordPanel(int index, const std::string& word, const std::string& prefix) {
+void ExerciseWindow::CreateWordPanel(int index, const std::string& word,
+                                     const std::string& prefix) {
     if (index < 1 || index > MaxWordPanels) {
         return;
     }
