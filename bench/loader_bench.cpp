@@ -376,7 +376,7 @@ void OpenFourThousandLinePhraseList(benchmark::State& state) {
     Memo memo;
     ExerciseState st;
     for (auto _ : state) {
-        memo.Clear();
+        memo.clear();
         std::vector<std::string> list;
         if (!OpenFirstExercise(course.Path(), st, &list)) {
             state.SkipWithError("the phrase-list exercise is not valid");

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -192,11 +191,6 @@ void Label::SetCaption(const std::string& caption) {
     AdjustToCaption();
 }
 
-void Label::SetAutoSize(bool v) {
-    autoSize_ = v;
-    AdjustToCaption();
-}
-
 void Label::SetWordWrap(bool v) {
     setWordWrap(v);
     AdjustToCaption();
@@ -224,9 +218,6 @@ int Label::TextWidth() const {
 }
 
 void Label::AdjustToCaption() {
-    if (!autoSize_) {
-        return;
-    }
     if (wordWrap()) {
         resize(width(), WrappedHeight(width()));
     } else {
@@ -367,16 +358,6 @@ void Panel::SetFocusFrame(bool on) {
     }
 }
 
-void Panel::focusInEvent(QFocusEvent* e) {
-    QFrame::focusInEvent(e);
-    update();
-}
-
-void Panel::focusOutEvent(QFocusEvent* e) {
-    QFrame::focusOutEvent(e);
-    update();
-}
-
 void Panel::mousePressEvent(QMouseEvent* e) {
     if (OnMouseDown) {
         const QPoint pt = e->position().toPoint();
@@ -448,20 +429,7 @@ std::vector<std::string> Memo::Lines() const {
 
 int Memo::LineCount() const { return static_cast<int>(Lines().size()); }
 
-std::string Memo::Line(int i) const {
-    const auto l = Lines();
-    return i >= 0 && i < static_cast<int>(l.size()) ? l[static_cast<std::size_t>(i)] : std::string();
-}
-
-void Memo::AddLine(const std::string& line) {
-    auto l = Lines();
-    l.push_back(line);
-    std::string t;
-    for (std::size_t i = 0; i < l.size(); ++i) {
-        t += (i ? "\n" : "") + l[i];
-    }
-    setPlainText(ToUnicode(t));
-}
+void Memo::AddLine(const std::string& line) { AddLines({line}); }
 
 void Memo::AddLines(const std::vector<std::string>& lines) {
     if (lines.empty()) {
@@ -469,24 +437,7 @@ void Memo::AddLines(const std::vector<std::string>& lines) {
     }
     auto l = Lines();
     l.insert(l.end(), lines.begin(), lines.end());
-    std::string t;
-    for (std::size_t i = 0; i < l.size(); ++i) {
-        t += (i ? "\n" : "") + l[i];
-    }
-    setPlainText(ToUnicode(t));
-}
-
-void Memo::SetLine(int i, const std::string& line) {
-    auto l = Lines();
-    if (i < 0 || i >= static_cast<int>(l.size())) {
-        return;
-    }
-    l[static_cast<std::size_t>(i)] = line;
-    std::string t;
-    for (std::size_t k = 0; k < l.size(); ++k) {
-        t += (k ? "\n" : "") + l[k];
-    }
-    setPlainText(ToUnicode(t));
+    SetLines(l);
 }
 
 void Memo::DeleteLine(int i) {
@@ -495,14 +446,16 @@ void Memo::DeleteLine(int i) {
         return;
     }
     l.erase(l.begin() + i);
+    SetLines(l);
+}
+
+void Memo::SetLines(const std::vector<std::string>& lines) {
     std::string t;
-    for (std::size_t k = 0; k < l.size(); ++k) {
-        t += (k ? "\n" : "") + l[k];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        t += (i ? "\n" : "") + lines[i];
     }
     setPlainText(ToUnicode(t));
 }
-
-void Memo::Clear() { clear(); }
 
 std::string Memo::Text() const { return FromUnicode(toPlainText()); }
 

@@ -2,6 +2,21 @@
 // Thin controls with the properties the windows use: left, top, width, height, caption,
 // font colour and size, colour, visible, enabled, name. Captions and texts are bytes of
 // code page 1251; sizes of fonts are points, shown at 96 dots per inch on every screen.
+//
+// Each keeps only what Qt's own widget does not do for the windows:
+// - every control: the place and size the layout formulas work with, a font size in points,
+//   colours, and giving up the keyboard focus when hidden;
+// - Label: sizes itself to its caption (a label placed by hand keeps its size in Qt);
+// - Button: OnClick runs through RunHandler, so an error in a handler is reported, never thrown
+//   through Qt's event code;
+// - Panel: the two bevels and the centred caption, the focus frame, the press handler and what
+//   assistive technology reads of a word;
+// - LineEdit: the key handler before the key, Enter kept from the dialog's default button (Qt
+//   passes it on), and a height that follows the font;
+// - Memo: its lines in code page 1251 and the lines as shown when wrapped, which the memo check
+//   judges;
+// - SpinBox: one step for every arrow, key, Page Up or Down and wheel notch, with or without
+//   Ctrl (Qt steps ten), a number that is never typed, and a value assistive technology reads.
 #include <QAbstractSpinBox>
 #include <QFrame>
 #include <QLabel>
@@ -134,15 +149,13 @@ protected:
     int fontPoints_ = 0;
 };
 
-// Label: by default it sizes itself to its caption; with word wrap on it keeps its width
-// and takes the height the wrapped text needs.
+// Label: it sizes itself to its caption; with word wrap on it keeps its width and takes the
+// height the wrapped text needs.
 class Label : public Control<QLabel> {
 public:
     explicit Label(QWidget* parent = nullptr, const std::string& name = {});
     std::string Caption() const;
     void SetCaption(const std::string& caption);
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool v);
     bool WordWrap() const { return wordWrap(); }
     void SetWordWrap(bool v);
     void SetWidth(int v) override;
@@ -156,9 +169,6 @@ public:
 protected:
     void FontChanged() override { AdjustToCaption(); }
     void changeEvent(QEvent* e) override;
-
-private:
-    bool autoSize_ = true;
 };
 
 // The frame a control that holds the keyboard shows: black 2 px along its edge, white 1 px
@@ -208,7 +218,6 @@ public:
     // With the focus frame on, a panel that has the keyboard focus shows a black and white
     // frame inside its bevels.
     void SetFocusFrame(bool on);
-    bool FocusFrame() const { return focusFrame_; }
     // A pressable panel (a word the learner picks up) is announced to assistive technology as
     // a button, whose press is the Space key; any other panel as its caption, or as a pane.
     void SetPressable(bool on) { pressable_ = on; }
@@ -218,8 +227,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     std::string caption_;
@@ -252,13 +259,10 @@ public:
     explicit Memo(QWidget* parent = nullptr, const std::string& name = {});
     std::vector<std::string> Lines() const;
     int LineCount() const;
-    std::string Line(int i) const;
     void AddLine(const std::string& line);
     // Adds the lines at the end, the text set once for all of them.
     void AddLines(const std::vector<std::string>& lines);
-    void SetLine(int i, const std::string& line);
     void DeleteLine(int i);
-    void Clear();
     std::string Text() const;
     void SetText(const std::string& text);
     bool WordWrap() const;
@@ -276,6 +280,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // The text set once to the lines joined by line breaks.
+    void SetLines(const std::vector<std::string>& lines);
 };
 
 // Spin box whose number is stepped with its arrows and the up and down keys, never typed.
@@ -289,7 +297,6 @@ public:
     void SetValue(int v);
     int MinValue() const { return min_; }
     int MaxValue() const { return max_; }
-    void SetMinValue(int v) { min_ = v; }
     void SetMaxValue(int v) { max_ = v; }
     void stepBy(int steps) override;
     std::function<void()> OnChange;

@@ -102,7 +102,7 @@ void ExerciseWindow::OnActivate() {
     if (OnOpening) {
         OnOpening();
     }
-    memo->Clear();
+    memo->clear();
     QFont f = font();
     f.setPixelSize(PointsToPixels(program_.BaseFontSize));
     setFont(f);
@@ -210,7 +210,7 @@ void ExerciseWindow::OnClose() {
 
 void ExerciseWindow::OnRedo() {
     ExerciseState& st = St();
-    memo->Clear();
+    memo->clear();
     FreeRecordLabels(St(), Controls());
     titleLabel->SetCaption("");
     exampleLabel->SetCaption("");

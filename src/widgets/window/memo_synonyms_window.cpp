@@ -69,7 +69,7 @@ void SelectShownLine(Memo* memo, const std::vector<ShortString>& shown, int line
 
 void ExerciseWindow::OnMemoHint() {
     wrongLabel->SetVisible(false);
-    memo->Clear();
+    memo->clear();
     memo->SetFontColour(HintColour);
 
     memo->SetWordWrap(false);

@@ -33,7 +33,7 @@ void ExerciseWindow::PresentSubExercise() {
 
     memo->setGeometry(out.memo.left, out.memo.top, out.memo.width, out.memo.height);
     memo->SetFontColour(WindowText);
-    memo->Clear();
+    memo->clear();
 
     // The prompts are filled in unwrapped; a continuation ("+") joins the line before it
     // without a space. A continuation with no line before it starts a line of its own.
