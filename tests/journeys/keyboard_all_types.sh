@@ -18,7 +18,14 @@ if [ -z "${JOURNEY_SESSION_BUS:-}" ]; then
         echo "SKIPPED: dbus-run-session, python3-gi, gir1.2-atspi-2.0 or at-spi2-core is missing (scripts/deps installs them)"
         exit 77
     fi
-    JOURNEY_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+    # The accessibility bus keeps its address under XDG_RUNTIME_DIR: a folder of this run's
+    # own, so that two journeys at a time (ctest -j) never find each other's bus.
+    runtime=$(mktemp -d /tmp/journey-runtime.XXXXXX)
+    chmod 700 "$runtime"
+    status=0
+    XDG_RUNTIME_DIR=$runtime JOURNEY_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@" || status=$?
+    rm -rf "$runtime"
+    exit $status
 fi
 
 source "$here/journey_lib.sh"
