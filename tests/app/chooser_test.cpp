@@ -57,7 +57,9 @@ class Chooser {
         });
         mainWindow->show();
         test::WaitFor([this] {
-            return mainWindow->exerciseBox != nullptr && mainWindow->exerciseBox->Visible();
+            // The course is counted away from the window's thread: waited for too.
+            return mainWindow->exerciseBox != nullptr && mainWindow->exerciseBox->Visible() &&
+                   !mainWindow->Counting();
         });
         mainWindow->activateWindow();
         test::WaitFor([this] { return QApplication::activeWindow() == mainWindow; });

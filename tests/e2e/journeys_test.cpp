@@ -298,6 +298,7 @@ TEST(Journey, TerribleForcesARedoFromTheFirstItem) {
         EXPECT_FALSE(f.backButton->Visible());
         afterTerrible = ReadAllLines(run.Main().Program().UsersFile(), false);
         Click(f.redoButton);
+        ASSERT_TRUE(test::WaitFor([&f] { return !f.Opening(); })); // the course is read again
         // Item 1 again, on a clean screen.
         EXPECT_EQ(f.St().CurrentItem, 1);
         EXPECT_EQ(test::RecordLines(), 0);

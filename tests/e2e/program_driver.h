@@ -141,7 +141,8 @@ class ProgramRun {
         });
         Main().resize(size);
         Main().show();
-        ASSERT_TRUE(WaitFor([this] { return Main().exitButton->Visible(); }));
+        // The chooser's counts come from another thread: waited for too.
+        ASSERT_TRUE(WaitFor([this] { return Main().exitButton->Visible() && !Main().Counting(); }));
     }
 
     MainWindow& Main() const { return *main_; }

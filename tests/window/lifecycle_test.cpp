@@ -57,9 +57,17 @@ class OpenedWindow {
         form->St().CurrentExercise = exercise;
         form->titleLabel->SetCaption(NotActivated);
         form->show();
-        return test::WaitFor([this] { return form->titleLabel->Caption() != NotActivated; });
+        // The activation reads the course away from the window's thread: waited for too.
+        return test::WaitFor([this] {
+            return form->titleLabel->Caption() != NotActivated && !form->Opening();
+        });
     }
     void Back() { QTest::mouseClick(form->backButton, Qt::LeftButton); }
+    // Clicks the redo button and waits until the exercise has been read again.
+    bool Redo() {
+        QTest::mouseClick(form->redoButton, Qt::LeftButton);
+        return test::WaitFor([this] { return !form->Opening(); });
+    }
     bool Invalid() const {
         return form->titleLabel->Caption() == "Sorry, You have chosen an invalid block:";
     }
@@ -232,7 +240,7 @@ TEST(ExerciseWindow, TypeFourFieldsAreMadeKeptByARedoAndFreedOnClose) {
 
     // The redo button, as the marking shows it after a failed attempt.
     w.form->redoButton->SetVisible(true);
-    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
+    ASSERT_TRUE(w.Redo());
     EXPECT_EQ(test::Child<LineEdit>(w.form, "fieldBox2"), f2.data());
     EXPECT_EQ(test::Child<LineEdit>(w.form, "fieldBox3"), f3.data());
     EXPECT_TRUE(f2->Visible());
@@ -309,7 +317,7 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
 
     // A redo builds them again, the old ones gone.
     w.form->redoButton->SetVisible(true);
-    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
+    ASSERT_TRUE(w.Redo());
     EXPECT_EQ(w.form->St().WordPanelCount, 3);
     EXPECT_EQ(PanelsNamed(w.form, "wordPanel"), 3);
     EXPECT_EQ(PanelsNamed(w.form, "partnerPanel"), 3);
@@ -342,7 +350,7 @@ TEST(ExerciseWindow, TypeSevenRedoFillsTheListAgain) {
     EXPECT_TRUE(w.form->memo->Visible());
     w.form->memo->DeleteLine(0); // struck during the attempt
     w.form->redoButton->SetVisible(true);
-    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
+    ASSERT_TRUE(w.Redo());
     EXPECT_EQ(w.form->memo->Lines(), list);
     EXPECT_EQ(w.form->titleLabel->Caption(), "Use a phrase from the list.");
     EXPECT_FALSE(w.form->redoButton->Visible());
@@ -359,7 +367,7 @@ TEST(ExerciseWindow, RedoOfATypeOneExerciseStartsAgainAtItsFirstItem) {
     QPointer<Label> record(l);
     w.form->redoButton->SetVisible(true);
     w.form->backButton->SetVisible(false);
-    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
+    ASSERT_TRUE(w.Redo());
     EXPECT_TRUE(record.isNull());
     EXPECT_EQ(w.form->St().CurrentItem, 1);
     EXPECT_EQ(w.form->St().MistakeCount, 0);

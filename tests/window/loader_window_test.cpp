@@ -38,7 +38,10 @@ class OpenedExercise {
         form->resize(W, H);
         form->titleLabel->SetCaption(NotActivated);
         form->show();
-        opened = test::WaitFor([this] { return form->titleLabel->Caption() != NotActivated; });
+        // The activation reads the course away from the window's thread: waited for too.
+        opened = test::WaitFor([this] {
+            return form->titleLabel->Caption() != NotActivated && !form->Opening();
+        });
     }
     ~OpenedExercise() {
         if (form->isVisible()) {

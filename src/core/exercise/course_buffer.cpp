@@ -2,6 +2,7 @@
 
 #include "exercise/course_format.h"
 #include "platform/codepage.h"
+#include "platform/stop.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -74,6 +75,23 @@ std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_
         if (std::memcmp(text.data() + i, needle.data(), k) == 0) {
             return i;
         }
+    }
+    return std::string_view::npos;
+}
+
+// FindBytes a slice of a few megabytes at a time, looking at Stop before each slice.
+std::size_t FindBytesStopping(std::string_view text, std::string_view needle, std::size_t from,
+                              const std::stop_token& stop) {
+    constexpr std::size_t slice = std::size_t{4} << 20;
+    while (from < text.size()) {
+        StopIfAsked(stop);
+        // The slice holds every place from From to From + slice - 1 where the needle may start.
+        const std::size_t end = std::min(text.size(), from + slice + needle.size() - 1);
+        const std::size_t hit = FindBytes(text.substr(0, end), needle, from);
+        if (hit != std::string_view::npos || end == text.size()) {
+            return hit;
+        }
+        from += slice;
     }
     return std::string_view::npos;
 }
@@ -207,7 +225,8 @@ std::size_t LineNumberAt(std::string_view text, std::size_t start) {
     return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
 }
 
-std::optional<std::size_t> FindHeaderIn(std::string_view text, int block, int exercise) {
+std::optional<std::size_t> FindHeaderIn(std::string_view text, int block, int exercise,
+                                        const std::stop_token& stop) {
     const ShortString blockTag = BlockTag(block);
     const ShortString exerciseTag = ExerciseTag(exercise);
     // The block tag is its letters and then a part without letters ("*127*"), which is
@@ -218,7 +237,7 @@ std::optional<std::size_t> FindHeaderIn(std::string_view text, int block, int ex
     std::size_t from = 0;    // where the search goes on
     std::size_t decided = 0; // the start of the first line not yet looked at
     while (from < text.size()) {
-        const std::size_t hit = FindBytes(text, digits, from);
+        const std::size_t hit = FindBytesStopping(text, digits, from, stop);
         if (hit == std::string_view::npos) {
             return std::nullopt;
         }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,9 @@ std::size_t LineNumberAt(std::string_view text, std::size_t start);
 // The byte where the header line of the exercise begins, found as FindHeader finds it on the
 // lines (the first line whose upper-cased text holds both tags, tested only while the file goes
 // on after it), but in place: the block tag's digits are searched in the bytes and only lines
-// that hold them are looked at.
-std::optional<std::size_t> FindHeaderIn(std::string_view text, int block, int exercise);
+// that hold them are looked at. Raises Stopped once Stop is asked for.
+std::optional<std::size_t> FindHeaderIn(std::string_view text, int block, int exercise,
+                                        const std::stop_token& stop = {});
 
 // Whether S, its ASCII letters upper-cased, holds Upper (an upper-case text): what
 // Contains(UpperAscii(s), upper) says, without making the upper-cased copy.

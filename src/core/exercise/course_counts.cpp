@@ -2,6 +2,7 @@
 
 #include "exercise/course_buffer.h"
 #include "exercise/course_format.h"
+#include "platform/stop.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -204,11 +205,15 @@ void ExerciseBlocksOf(std::string_view line, std::vector<int>& blocks) {
 
 } // namespace
 
-CourseTally TallyCourse(std::string_view text) {
+CourseTally TallyCourse(std::string_view text, const std::stop_token& stop) {
     NameSet seen(text);
     CourseTally tally;
     std::vector<int> blocks;
+    std::size_t lines = 0;
     ForEachLine(text, [&](std::string_view line) {
+        if ((++lines & 0xFFF) == 0) {
+            StopIfAsked(stop);
+        }
         const LineFacts facts = FactsOf(line, "*");
         if (facts.hasName) {
             seen.Insert(facts.name);
@@ -225,17 +230,33 @@ CourseTally TallyCourse(std::string_view text) {
     return tally;
 }
 
+CountedCourse ChooserCounts::Count(const std::string& path, const std::stop_token& stop) {
+    CountedCourse counted;
+    counted.path = path;
+    counted.stamp = StampOf(path);
+    // The course is let go as soon as it is counted: only the counts stay.
+    counted.tally = TallyCourse(ReadCourseBuffer(path).Text(), stop);
+    return counted;
+}
+
+bool ChooserCounts::Current(const std::string& path) const {
+    return read_ && path == path_ && StampOf(path) == stamp_;
+}
+
+void ChooserCounts::Accept(CountedCourse counted) {
+    path_ = std::move(counted.path);
+    stamp_ = counted.stamp;
+    tally_ = std::move(counted.tally);
+    read_ = true;
+}
+
 void ChooserCounts::Refresh(const std::string& path) {
-    const FileStamp stamp = StampOf(path);
-    if (read_ && path == path_ && stamp == stamp_) {
+    if (Current(path)) {
         return;
     }
     read_ = false;
     tally_ = CourseTally(); // the old counts go before the file is read again
-    tally_ = TallyCourse(ReadCourseBuffer(path).Text());
-    path_ = path;
-    stamp_ = stamp;
-    read_ = true;
+    Accept(Count(path));
 }
 
 int ChooserCounts::Blocks(const std::string& path) {

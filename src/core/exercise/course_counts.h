@@ -2,6 +2,7 @@
 // The chooser's counts over the lines of the course file.
 #include "platform/files.h"
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,15 +43,37 @@ struct CourseTally {
                    : 0;
     }
 };
-CourseTally TallyCourse(std::string_view text);
+// Raises Stopped once Stop is asked for (looked at every few thousand lines).
+CourseTally TallyCourse(std::string_view text, const std::stop_token& stop = {});
+
+// The counts of one state of a course file: what the chooser shows until the file changes.
+struct CountedCourse {
+    std::string path;
+    FileStamp stamp; // the file as it was before it was read
+    CourseTally tally;
+};
 
 // The chooser's counts of the course file, read once for each state of the file: they are
 // read again only when the file has changed since (another file, size or time of change), so
 // stepping through the blocks reads nothing. Raises IoError when the file cannot be read.
+//
+// The window counts a course away from its own thread, so that a huge one leaves it usable:
+// Count there, then Accept here. Blocks and Exercises with a path do both in one call when
+// the counts are not Current.
 class ChooserCounts {
 public:
+    // Reads and counts the file; touches no counts object, so any thread may run it. Raises
+    // IoError, and Stopped once Stop is asked for.
+    static CountedCourse Count(const std::string& path, const std::stop_token& stop = {});
+    // Whether the counts held are those of the file as it is now (one stat; IoError when the
+    // file is gone).
+    bool Current(const std::string& path) const;
+    void Accept(CountedCourse counted);
+
     int Blocks(const std::string& path);
     int Exercises(const std::string& path, int block);
+    // The counts held (0 before any).
+    int Blocks() const { return tally_.blocks; }
 
 private:
     void Refresh(const std::string& path);

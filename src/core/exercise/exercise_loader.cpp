@@ -591,9 +591,10 @@ struct ExerciseOpening::Taken {
     std::vector<std::string> wordLines;  // type 8
 };
 
-ExerciseOpening::ExerciseOpening(CourseBuffer course, int block, int exercise)
+ExerciseOpening::ExerciseOpening(CourseBuffer course, int block, int exercise,
+                                 const std::stop_token& stop)
     : course_(std::move(course)) {
-    header_ = FindHeaderIn(course_.Text(), block, exercise);
+    header_ = FindHeaderIn(course_.Text(), block, exercise, stop);
     if (header_) {
         lines_ = LinesFrom(course_.Text(), *header_);
     }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,9 @@ std::vector<std::string> SynonymWordLines(const std::vector<std::string>& lines,
 class ExerciseOpening {
 public:
     ExerciseOpening();
-    ExerciseOpening(CourseBuffer course, int block, int exercise);
+    // Finds the header of the exercise in the course (Stopped once Stop is asked for).
+    ExerciseOpening(CourseBuffer course, int block, int exercise,
+                    const std::stop_token& stop = {});
     ~ExerciseOpening();
     ExerciseOpening(ExerciseOpening&&) noexcept;
     ExerciseOpening& operator=(ExerciseOpening&&) noexcept;

@@ -13,16 +13,42 @@ namespace quental {
 OpenOutcome ExerciseSession::Open() {
     // The course of the exercise before is let go before this one is read.
     Release();
-    return Open(ReadCourseBuffer(st_.ExerciseFileName));
+    return Accept(Prepare(Request(true)));
 }
 
 OpenOutcome ExerciseSession::Open(CourseBuffer course) {
     Release();
-    opening_ = ExerciseOpening(std::move(course), st_.CurrentBlock, st_.CurrentExercise);
-    fresh_ = true;
-    nextLine_ = 0;
-    Validation v = opening_.Validate(st_);
-    OpenOutcome out;
+    OpenRequest request = Request(true);
+    PreparedOpening prepared;
+    prepared.opening = ExerciseOpening(std::move(course), request.state.CurrentBlock,
+                                       request.state.CurrentExercise);
+    prepared.state = std::move(request.state);
+    return Accept(Check(std::move(prepared)));
+}
+
+OpenRequest ExerciseSession::Request(bool check) const {
+    return {check, st_};
+}
+
+PreparedOpening ExerciseSession::Prepare(OpenRequest request, const std::stop_token& stop) {
+    PreparedOpening prepared;
+    prepared.check = request.check;
+    prepared.opening =
+        ExerciseOpening(ReadCourseBuffer(request.state.ExerciseFileName),
+                        request.state.CurrentBlock, request.state.CurrentExercise, stop);
+    if (!request.check) {
+        // What the screen and the loaders read is kept; the course goes.
+        prepared.opening.Take(request.state.HasExample);
+        return prepared;
+    }
+    prepared.state = std::move(request.state);
+    return Check(std::move(prepared));
+}
+
+PreparedOpening ExerciseSession::Check(PreparedOpening prepared) {
+    ExerciseOpening& opening = prepared.opening;
+    Validation v = opening.Validate(prepared.state);
+    OpenOutcome& out = prepared.outcome;
     out.valid = v.valid;
     out.refusal = v.refusal;
     out.reason = v.valid ? "" : RefusalReason(v.refusal);
@@ -31,13 +57,26 @@ OpenOutcome ExerciseSession::Open(CourseBuffer course) {
         // Only a refusal names a line of the file, so only a refusal counts the lines before
         // the header; without a header the line is already the file's (its last line). Nothing
         // more is read from this course.
-        out.line = opening_.HasHeader() ? opening_.LineNumber(v.line) : v.line;
-        Release();
+        out.line = opening.HasHeader() ? opening.LineNumber(v.line) : v.line;
+        opening = ExerciseOpening();
     } else {
         // What the screen and the loaders read is kept; the course goes.
-        opening_.Take(st_.HasExample);
+        opening.Take(prepared.state.HasExample);
     }
-    return out;
+    return prepared;
+}
+
+OpenOutcome ExerciseSession::Accept(PreparedOpening prepared) {
+    Release();
+    opening_ = std::move(prepared.opening);
+    // A refused exercise keeps nothing: a set-up after it reads the file anew, as before Open.
+    fresh_ = !prepared.check || prepared.outcome.valid;
+    nextLine_ = 0;
+    if (!prepared.check) {
+        return {};
+    }
+    st_ = std::move(prepared.state);
+    return std::move(prepared.outcome);
 }
 
 void ExerciseSession::Release() {

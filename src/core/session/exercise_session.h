@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,20 @@ struct ItemRecord {
     ShortString answer; // layout A: the model answer (type 4: with the fields' answers)
 };
 
+// What opening the chosen exercise needs from the session, as a copy of its own.
+struct OpenRequest {
+    bool check = true;
+    ExerciseState state; // the block, the exercise, the course file and the header facts
+};
+
+// An exercise read (and checked) by ExerciseSession::Prepare, for Accept.
+struct PreparedOpening {
+    bool check = true;
+    ExerciseOpening opening; // the exercise's own lines; nothing when it was refused
+    OpenOutcome outcome;     // when checked
+    ExerciseState state;     // the state the check set, when checked
+};
+
 class ExerciseSession {
 public:
     ExerciseSession() = default;
@@ -106,6 +121,18 @@ public:
     OpenOutcome Open();
     // The same on a course already read.
     OpenOutcome Open(CourseBuffer course);
+
+    // Open in two steps, so that the window reads a huge course away from its own thread and
+    // stays usable: Request here, Prepare on any thread (it touches no session), Accept here.
+    // Check false reads the exercise's lines for a redo without checking it again (what Screen
+    // does after a set-up that was not checked); the state is then left as it is.
+    // Open() is Accept(Prepare(Request(true))).
+    OpenRequest Request(bool check) const;
+    // Raises IoError and ConversionError as Open does, and Stopped once Stop is asked for.
+    static PreparedOpening Prepare(OpenRequest request, const std::stop_token& stop = {});
+    // Takes what Prepare read: the opened exercise's lines, and when it was checked, the
+    // header facts of the state. The next screen set-up uses them.
+    OpenOutcome Accept(PreparedOpening prepared);
 
     // The screen of the opened exercise: its type (set in the state) and its heading and
     // example. The lines kept by the last Open are used once; a later set-up (a redo that is
@@ -207,6 +234,8 @@ public:
 
 private:
     AnswerOutcome Judged(bool right);
+    // Prepare's check of the exercise found in Prepared.opening against Prepared.state.
+    static PreparedOpening Check(PreparedOpening prepared);
 
     ExerciseState st_;
     ExerciseOpening opening_;

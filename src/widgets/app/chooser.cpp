@@ -57,22 +57,33 @@ void MainWindow::PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first) {
 }
 
 void MainWindow::CountCourse() {
-    // A huge course takes a while to count the first time: the window is drawn as it stands
-    // and the cursor is busy meanwhile (the drawing also sends the cursor to the screen).
-    const BusyCursor busy;
-    if (isVisible()) {
-        repaint();
-    }
-    blockCount = counts_.Blocks(chosen.ExerciseFileName);
+    blockBox->SetEnabled(false);
+    exerciseBox->SetEnabled(false);
+    setCursor(Qt::BusyCursor);
+    const std::string path = chosen.ExerciseFileName;
+    countJob_.Start<CountedCourse>(
+        [path](const std::stop_token& stop) { return ChooserCounts::Count(path, stop); },
+        [this](CountedCourse& counted) { ShowCounts(counted); }, [this] { unsetCursor(); });
+}
+
+void MainWindow::ShowCounts(CountedCourse& counted) {
+    counts_.Accept(std::move(counted));
+    blockCount = counts_.Blocks();
     blockBox->SetMaxValue(blockCount);
-    if (blockCount == 1) {
-        blockBox->SetEnabled(false);
-    }
+    // With one block, minimum and maximum are equal and nothing would bound a step past it.
+    blockBox->SetEnabled(blockCount != 1);
+    chosen.CurrentBlock = blockBox->Value();
     CountExercises();
 }
 
 void MainWindow::CountExercises() {
-    // Read from the counts of the file as it was last read; only a changed file is read again.
+    if (countJob_.Running()) {
+        return; // the count under way shows them
+    }
+    if (!counts_.Current(chosen.ExerciseFileName)) {
+        CountCourse();
+        return;
+    }
     ShowExerciseCount(counts_.Exercises(chosen.ExerciseFileName, chosen.CurrentBlock));
 }
 
@@ -80,17 +91,17 @@ void MainWindow::ShowExerciseCount(int count) {
     exerciseCount = count;
     exerciseBox->SetMaxValue(exerciseCount);
     exerciseBox->SetEnabled(exerciseCount != 1);
+    // Coming from a block without exercises (maximum 0), the box bounded 1 down to 0; now
+    // that the new block's maximum is set, the exercise goes back to 1 as it should.
+    if (exerciseBox->Value() != 1 && exerciseCount >= 1) {
+        exerciseBox->SetValue(1);
+    }
 }
 
 void MainWindow::OnBlockChange() {
     chosen.CurrentBlock = blockBox->Value();
     exerciseBox->SetValue(1);
     CountExercises();
-    // Coming from a block without exercises (maximum 0), the box bounded 1 down to 0; now
-    // that the new block's maximum is set, the exercise goes back to 1 as it should.
-    if (exerciseBox->Value() != 1 && exerciseCount >= 1) {
-        exerciseBox->SetValue(1);
-    }
     results_.Close();
     results_.WriteMarksReport(program_, chosen.CurrentBlock);
 }

@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "exercise/course_counts.h"
 #include "exercise/exercise_state.h"
+#include "platform/background_job.h"
 #include "platform/controls.h"
 #include "results/results_window.h"
 #include "users/users_dialog.h"
@@ -62,8 +63,14 @@ public:
     void StartChooser();
     // Places a spin box with its number label N and caption C; the first stands left.
     void PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first);
-    // Reads the course once and counts its blocks and the exercises of the current block.
+    // Counts the course's blocks and the exercises of each away from the window's thread: the
+    // boxes are disabled and the cursor over the window busy until the counts are shown. The
+    // window meanwhile draws itself, and EXIT and CHOSEN work.
     void CountCourse();
+    // Whether the course is being counted.
+    bool Counting() const { return countJob_.Running(); }
+    // The exercises of the current block, from the counts of the file as it was last read; a
+    // file changed since is counted again first.
     void CountExercises();
     void ShowExerciseCount(int count);
     void OnBlockChange();
@@ -107,6 +114,9 @@ private:
     BlockResults results_{this};
     // The course's counts, read once for each state of the file.
     ChooserCounts counts_;
+    BackgroundJob countJob_;
+    // Shows the counts of a course just counted.
+    void ShowCounts(CountedCourse& counted);
     // Ends the wait for the maximized size (or Anyway): fits the users dialog to it, and
     // lays the chooser out when the dialog has closed.
     void StartWhenSized(bool anyway);

@@ -22,17 +22,6 @@ void ReportError(const std::string& message);
 // through it, so no error unwinds through the window system's event delivery.
 bool RunHandler(const std::function<void()>& handler);
 
-// The busy cursor over every window of the program while it lives (long work in a handler,
-// such as reading a huge course). The cursor reaches the screen with the next drawing or event
-// loop turn, so a handler that works long paints its window after making one.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // Test seam: while set, errors go to Recorder instead of a message box.
 void SetErrorRecorder(std::function<void(const std::string&)> recorder);
 

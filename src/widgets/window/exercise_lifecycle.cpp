@@ -4,13 +4,13 @@
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "platform/numbers.h"
+#include "session/exercise_session.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QTimer>
-#include <QWindow>
 
 namespace quental {
 
@@ -68,21 +68,11 @@ void ExerciseWindow::showEvent(QShowEvent* e) {
     if (!e->spontaneous() && !activationPending_) {
         activationPending_ = true;
         // Runs once per showing, after the window has been given its size.
-        QTimer::singleShot(0, this, [this] { ActivateWhenExposed(0); });
+        QTimer::singleShot(0, this, [this] {
+            activationPending_ = false;
+            RunHandler([this] { OnActivate(); });
+        });
     }
-}
-
-void ExerciseWindow::ActivateWhenExposed(int tries) {
-    // The activation draws the window before it reads the course, which only a window the
-    // window system has put on screen can show: a window not yet exposed is waited for a
-    // little (at most half a second).
-    const QWindow* window = windowHandle();
-    if (window != nullptr && !window->isExposed() && isVisible() && tries < 50) {
-        QTimer::singleShot(10, this, [this, tries] { ActivateWhenExposed(tries + 1); });
-        return;
-    }
-    activationPending_ = false;
-    RunHandler([this] { OnActivate(); });
 }
 
 // Every way of closing ends in reject(): BACK and the title bar send a close event, which the
@@ -120,21 +110,18 @@ void ExerciseWindow::OnActivate() {
     backButton->SetVisible(true);
     redoButton->SetVisible(false);
 
-    // Reading a huge course takes a while: the window is drawn as it stands now (its
-    // background and BACK, nothing of the exercise before) and the cursor is busy until the
-    // exercise is on screen. The drawing also sends the cursor to the window system.
-    const BusyCursor busy;
-    if (isVisible()) {
-        repaint();
-    }
-    if (!ValidateExercise()) {
-        ShowInvalidExercise();
-        return;
-    }
-    if (st.ExerciseType == 4) {
-        CreateAnswerFields();
-    }
-    SetUpAndLoad(*this);
+    // Reading a huge course takes a while: the window stands as it is now (its background
+    // and BACK, nothing of the exercise before) until the exercise is on screen.
+    OpenExercise(true, [this](const OpenOutcome& opened) {
+        if (!opened.valid) {
+            ShowInvalidExercise();
+            return;
+        }
+        if (St().ExerciseType == 4) {
+            CreateAnswerFields();
+        }
+        SetUpAndLoad(*this);
+    });
 }
 
 void ExerciseWindow::CreateAnswerFields() {
@@ -188,6 +175,9 @@ void ExerciseWindow::OnBack() {
 }
 
 void ExerciseWindow::OnClose() {
+    // An exercise still being read is dropped.
+    openJob_.Stop();
+    unsetCursor();
     ExerciseState& st = St();
     if (st.ExerciseType == 6) {
         st.CurrentItem = st.CurrentItem + 1;
@@ -219,10 +209,9 @@ void ExerciseWindow::OnRedo() {
         FreeWordPanels(Controls());
         st.WordPanelCount = 0;
     }
-    if (st.ExerciseType == 7) {
-        ValidateExercise();
-    }
-    SetUpAndLoad(*this);
+    // A type-7 exercise is checked again, which puts its list into the memo again; the others
+    // are read as they were checked.
+    OpenExercise(st.ExerciseType == 7, [this](const OpenOutcome&) { SetUpAndLoad(*this); });
 }
 
 } // namespace quental

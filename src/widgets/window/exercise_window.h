@@ -4,6 +4,7 @@
 // loader, the presentation, the word panels, the checkers and the marking. It knows no other window: whoever opens it says what
 // happens when an exercise opens and when the window closes.
 #include "layout/geometry.h"
+#include "platform/background_job.h"
 #include "platform/controls.h"
 #include "window/exercise_controls.h"
 
@@ -19,6 +20,7 @@ namespace quental {
 
 class ExerciseSession;
 struct ExerciseState;
+struct OpenOutcome;
 struct ProgramState;
 
 class ExerciseWindow : public QDialog {
@@ -71,7 +73,13 @@ public:
     void ShowInvalidExercise();
 
     // Loader.
-    bool ValidateExercise();
+    // Reads the exercise (and when Check, checks it: a type-7 list goes into the memo) away
+    // from the window's thread, with a busy cursor over the window meanwhile; the window keeps
+    // drawing itself and BACK works. Then, unless the window was closed or opened again since,
+    // the session takes it and Then runs.
+    void OpenExercise(bool check, std::function<void(const OpenOutcome&)> then);
+    // Whether an exercise is being read.
+    bool Opening() const { return openJob_.Running(); }
     void SetUpExerciseScreen();
     void LoadItems();
     void LoadSubExercises();
@@ -156,10 +164,9 @@ private:
     QScrollArea* scroll_;
     QWidget* client_;
     bool activationPending_ = false;
-    // Runs the activation once the window is exposed (after Tries waits of 10 ms).
-    void ActivateWhenExposed(int tries);
     std::unique_ptr<ExerciseSession> session_;
     ExerciseControls controls_;
+    BackgroundJob openJob_;
 };
 
 } // namespace quental

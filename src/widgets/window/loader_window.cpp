@@ -11,10 +11,19 @@
 
 namespace quental {
 
-bool ExerciseWindow::ValidateExercise() {
-    const OpenOutcome opened = session_->Open();
-    memo->AddLines(opened.listLines);
-    return opened.valid;
+void ExerciseWindow::OpenExercise(bool check, std::function<void(const OpenOutcome&)> then) {
+    setCursor(Qt::BusyCursor);
+    OpenRequest request = session_->Request(check);
+    openJob_.Start<PreparedOpening>(
+        [request = std::move(request)](const std::stop_token& stop) {
+            return ExerciseSession::Prepare(request, stop);
+        },
+        [this, then = std::move(then)](PreparedOpening& prepared) {
+            const OpenOutcome opened = session_->Accept(std::move(prepared));
+            memo->AddLines(opened.listLines);
+            then(opened);
+        },
+        [this] { unsetCursor(); });
 }
 
 void ExerciseWindow::SetUpExerciseScreen() {
