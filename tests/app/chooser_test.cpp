@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -225,6 +226,40 @@ TEST(Chooser, NoReportWithoutAChosenLearner) {
     EXPECT_EQ(c.Results(), nullptr);
     ClickArrow(c->blockBox, true);
     EXPECT_EQ(c.Results(), nullptr);
+}
+
+// The course is counted away from the window's thread. Until the counts come, both boxes
+// are disabled and the cursor over the window is busy; a course changed since its count is
+// counted again when the learner steps the block.
+TEST(Chooser, TheBoxesWaitForTheCountsOfTheCourseAsItIsNow) {
+    Chooser c("chooser_course.txt");
+    c->CountCourse(); // as the chooser's start does
+    ASSERT_TRUE(c->Counting());
+    EXPECT_FALSE(c->blockBox->Enabled());
+    EXPECT_FALSE(c->exerciseBox->Enabled());
+    EXPECT_EQ(c->cursor().shape(), Qt::BusyCursor);
+    ClickArrow(c->blockBox, true);
+    EXPECT_EQ(c->blockBox->Value(), 1) << "a box waiting for its count does not step";
+    ASSERT_TRUE(test::WaitFor([&c] { return !c->Counting(); }));
+    EXPECT_TRUE(c->blockBox->Enabled());
+    EXPECT_EQ(c->blockBox->MaxValue(), 4);
+    EXPECT_EQ(c->exerciseBox->MaxValue(), 1);
+    EXPECT_EQ(c->cursor().shape(), Qt::ArrowCursor);
+
+    // A fifth block is written into the course; its time of change moves on.
+    const std::string path = c->chosen.ExerciseFileName;
+    std::ofstream(path, std::ios::app) << "BLOCK*5* NUMBER*1* type#1# (1)\r\n";
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+    ClickArrow(c->blockBox, true);
+    EXPECT_EQ(c->chosen.CurrentBlock, 2);
+    ASSERT_TRUE(c->Counting()) << "the changed course is counted again";
+    ASSERT_TRUE(test::WaitFor([&c] { return !c->Counting(); }));
+    EXPECT_EQ(c->blockBox->MaxValue(), 5);
+    EXPECT_TRUE(c->exerciseBox->Enabled());
+    EXPECT_EQ(c->exerciseBox->MaxValue(), 3);
+    EXPECT_EQ(c->exerciseBox->Value(), 1);
+    EXPECT_TRUE(test::RecordedErrors().empty());
 }
 
 TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {

@@ -1,6 +1,7 @@
 // The course read once into one buffer against the lines of the whole file: every opening,
 // screen text, item, section and count must be what the readers of the lines give.
 #include "exercise/course_buffer.h"
+#include "platform/stop.h"
 #include "exercise/course_counts.h"
 #include "exercise/course_file.h"
 #include "exercise/exercise_loader.h"
@@ -433,6 +434,42 @@ TEST(CourseBuffer, HeaderSearchLooksOnlyWhereTheLinesHoldTheTags) {
             EXPECT_EQ(LineNumberAt(c.text, *at), *c.line) << c.name;
         }
     }
+}
+
+// The tag is searched a few megabytes at a time: a tag across the edge of two slices is
+// found all the same, wherever it falls.
+TEST(CourseBuffer, HeaderSearchFindsATagAcrossTheEdgeOfItsSlices) {
+    constexpr std::size_t slice = std::size_t{4} << 20;
+    const std::string header = "BLOCK*127* NUMBER*3* type#1# (1)\n1*T\n";
+    const std::size_t tag = header.find("*127*"); // what the search looks for
+    for (std::size_t before = slice - 6; before <= slice + 1; ++before) {
+        // Filler lines (no '*'), then the header with its "*127*" starting Before bytes in.
+        std::string text(before - tag - 1, 'x');
+        for (std::size_t i = 80; i < text.size(); i += 81) {
+            text[i] = '\n';
+        }
+        text += '\n';
+        text += header;
+        const std::optional<std::size_t> at = FindHeaderIn(text, 127, 3);
+        ASSERT_TRUE(at.has_value()) << before;
+        EXPECT_EQ(*at, before - tag) << before;
+    }
+}
+
+// Long work over the course stops when asked: the search of a header and the count.
+TEST(CourseBuffer, LongWorkOverTheCourseStopsWhenAsked) {
+    std::stop_source source;
+    source.request_stop();
+    const std::string text = std::string(10u << 20, 'x') + "\nBLOCK*1* NUMBER*1*\nx\n";
+    EXPECT_THROW(FindHeaderIn(text, 1, 1, source.get_token()), Stopped);
+    std::string lines;
+    for (int i = 0; i < 10000; ++i) {
+        lines += "BLOCK*1* NUMBER*1*\n";
+    }
+    EXPECT_THROW(TallyCourse(lines, source.get_token()), Stopped);
+    // Not asked: the same work ends.
+    EXPECT_TRUE(FindHeaderIn(text, 1, 1).has_value());
+    EXPECT_EQ(TallyCourse(lines).ExercisesOf(1), 10000);
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/stop.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quental {
@@ -194,6 +196,51 @@ TEST(ExerciseSession, OpensTheNamedFileOnceAndReadsItAgainForALaterScreen) {
     EXPECT_EQ(std::string(session.Screen().title), "Second");
     dir.Write("quental.txt", {"nothing"});
     EXPECT_FALSE(session.Screen().hasHeader) << "the header is gone";
+}
+
+// The window reads the course on another thread (Prepare) and hands it to the session
+// (Accept): the same outcome as Open, the check's state included; a redo reads the file as it
+// is now without checking it again; a stopped reading raises Stopped.
+TEST(ExerciseSession, PreparedAwayFromTheSessionOpensAsOpenDoes) {
+    test::TempDir dir;
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*First", "go-->*went*",
+                              "BLOCK*1* NUMBER*2* (1)", "1*T", "a-->*b*"});
+    ExerciseSession session;
+    ExerciseState& st = session.State();
+    st.ExerciseFileName = dir.Path() + "quental.txt";
+    for (const int exercise : {1, 2}) {
+        SCOPED_TRACE(exercise);
+        st.CurrentBlock = 1;
+        st.CurrentExercise = exercise;
+        ExerciseSession direct(st);
+        const OpenOutcome expected = direct.Open();
+
+        OpenRequest request = session.Request(true);
+        PreparedOpening prepared;
+        std::thread([&] { prepared = ExerciseSession::Prepare(std::move(request)); }).join();
+        const OpenOutcome opened = session.Accept(std::move(prepared));
+        EXPECT_EQ(opened.valid, exercise == 1);
+        EXPECT_EQ(opened.valid, expected.valid);
+        EXPECT_EQ(opened.refusal, expected.refusal);
+        EXPECT_EQ(opened.line, expected.line);
+        EXPECT_EQ(st.HasExample, direct.State().HasExample);
+        if (opened.valid) {
+            EXPECT_EQ(std::string(session.Screen().title), "First");
+        }
+    }
+    st.CurrentExercise = 1;
+    ASSERT_TRUE(session.Open().valid);
+    ASSERT_EQ(std::string(session.Screen().title), "First");
+    session.LoadItems();
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#2# (1)", "1*Second", "go-->*gone*"});
+    const int items = st.ItemCount;
+    session.Accept(ExerciseSession::Prepare(session.Request(false)));
+    EXPECT_EQ(st.ItemCount, items) << "an unchecked reading leaves the state";
+    EXPECT_EQ(std::string(session.Screen().title), "Second");
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(ExerciseSession::Prepare(session.Request(true), stop.get_token()), Stopped);
 }
 
 TEST(ExerciseSession, JudgesTypedAnswersAndCountsOnlyWrongOnes) {

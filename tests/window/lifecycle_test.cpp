@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <fstream>
@@ -329,6 +330,32 @@ TEST(ExerciseWindow, ClosingASynonymExerciseFreesBothRowsOfPanels) {
         EXPECT_TRUE(w.form->Controls().wordPanel[i].isNull()) << i;
     }
     EXPECT_TRUE(w.form->nest->isHidden());
+}
+
+// The exercise is read away from the window's thread, under a busy cursor. BACK meanwhile
+// closes the window and drops the reading: nothing of it comes onto the closed window, and
+// the next opening shows its own exercise.
+TEST(ExerciseWindow, BackWhileTheExerciseIsReadDropsTheReading) {
+    OpenedWindow w("lifecycle_course.txt");
+    ASSERT_TRUE(w.Open(1, 1));
+    ASSERT_TRUE(w.form->answerBox->Visible());
+    w.form->redoButton->SetVisible(true);
+    QTest::mouseClick(w.form->redoButton, Qt::LeftButton);
+    ASSERT_TRUE(w.form->Opening());
+    EXPECT_EQ(w.form->cursor().shape(), Qt::BusyCursor);
+    w.Back();
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_FALSE(w.form->Opening());
+    EXPECT_EQ(w.form->cursor().shape(), Qt::ArrowCursor);
+    ASSERT_TRUE(test::WaitFor([&w] { return w.form->ReadingsEnded(); }));
+    QCoreApplication::processEvents(); // a result the reading left is handed over now, or never
+    EXPECT_FALSE(w.form->answerBox->Visible());
+    EXPECT_EQ(w.form->titleLabel->Caption(), "");
+    EXPECT_TRUE(test::RecordedErrors().empty());
+
+    ASSERT_TRUE(w.Open(1, 3));
+    EXPECT_EQ(w.form->titleLabel->Caption(), "Use a phrase from the list.");
+    EXPECT_EQ(w.form->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(ExerciseWindow, EscapeClosesLikeBack) {

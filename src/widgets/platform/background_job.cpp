@@ -17,6 +17,15 @@ void BackgroundJob::Stop() {
     }
 }
 
+bool BackgroundJob::Idle() const {
+    for (const Worker& w : workers_) {
+        if (!w.over->load()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BackgroundJob::Deliver(unsigned generation) {
     if (generation != generation_) {
         return false;

@@ -36,6 +36,9 @@ public:
     void Stop();
     // Whether a job was started and has not ended yet (nor been stopped).
     bool Running() const { return running_; }
+    // Whether every thread has ended, those of stopped jobs too (their results, if any, are
+    // then waiting in the event loop, to be dropped).
+    bool Idle() const;
 
 private:
     struct Worker {

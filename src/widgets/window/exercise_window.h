@@ -80,6 +80,8 @@ public:
     void OpenExercise(bool check, std::function<void(const OpenOutcome&)> then);
     // Whether an exercise is being read.
     bool Opening() const { return openJob_.Running(); }
+    // Whether no reading, dropped ones included, is still under way.
+    bool ReadingsEnded() const { return openJob_.Idle(); }
     void SetUpExerciseScreen();
     void LoadItems();
     void LoadSubExercises();
