@@ -181,7 +181,8 @@ BENCHMARK(ChunkedReadWithMemchr);
 // (Open), sets up its screen (Screen) and loads it by the screen's type, as SetUpAndLoad does.
 bool OpenAsTheWindowDoes(ExerciseSession& session,
                          std::vector<std::string>* listLines = nullptr) {
-    const OpenOutcome opened = session.Open();
+    // The window reads on another thread (Prepare) and hands the reading to the session.
+    const OpenOutcome opened = session.Accept(ExerciseSession::Prepare(session.Request(true)));
     if (listLines != nullptr) {
         *listLines = opened.listLines;
     }
@@ -558,7 +559,9 @@ void BigCourseChooser(benchmark::State& state) {
     for (auto _ : state) {
         ChooserCounts counts;
         const auto start = std::chrono::steady_clock::now();
-        const int blocks = counts.Blocks(course->Path());
+        // As the window counts: on another thread (Count), then taken (Accept).
+        counts.Accept(ChooserCounts::Count(course->Path()));
+        const int blocks = counts.Blocks();
         counts.Exercises(course->Path(), 1);
         state.counters["first_s"] = Seconds(start);
         const auto steps = std::chrono::steady_clock::now();
