@@ -43,7 +43,21 @@ QApplication& App() {
 
 constexpr int Exercises = 127;
 
-// A data directory with a course of blocks of 127 type-1 exercises, up to the size asked for.
+// A data directory with a course up to the size asked for: blocks 1 to 127 over and over
+// (no number goes above 127), each of 126 type-1 exercises, and at the very end exercise 127
+// of block 127, which only that place holds: opening it searches the whole file.
+std::string Exercise(int block, int exercise) {
+    std::string text = "BLOCK*" + std::to_string(block) + "* NUMBER*" +
+                       std::to_string(exercise) + "* type#1# (" + std::to_string(Exercises) +
+                       ")\r\n" + std::to_string(exercise) +
+                       "*Put the verb into the past tense.\r\n";
+    for (int i = 1; i <= 6; ++i) {
+        text += "Yesterday I (go) to the shop number " + std::to_string(i) +
+                ".-->*Yesterday I went to the shop number " + std::to_string(i) + ".*\r\n";
+    }
+    return text;
+}
+
 class BigCourse {
 public:
     BigCourse() {
@@ -56,33 +70,24 @@ public:
         std::filesystem::create_directories(dir_);
         std::ofstream out(dir_ + "quental.txt", std::ios::binary);
         std::size_t written = 0;
-        for (int b = 1; written < bytes; ++b) {
-            lastBlock_ = b;
+        for (int b = 0; written < bytes; ++b) {
             std::string block;
-            for (int e = 1; e <= Exercises; ++e) {
-                block += "BLOCK*" + std::to_string(b) + "* NUMBER*" + std::to_string(e) +
-                         "* type#1# (" + std::to_string(Exercises) + ")\r\n" +
-                         std::to_string(e) + "*Put the verb into the past tense.\r\n";
-                for (int i = 1; i <= 6; ++i) {
-                    block += "Yesterday I (go) to the shop number " + std::to_string(i) +
-                             ".-->*Yesterday I went to the shop number " + std::to_string(i) +
-                             ".*\r\n";
-                }
+            for (int e = 1; e < Exercises; ++e) {
+                block += Exercise(b % Exercises + 1, e);
             }
             out << block;
             written += block.size();
         }
-        std::ofstream(dir_ + "qu_users.txt");
+        out << Exercise(Exercises, Exercises);
+    std::ofstream(dir_ + "qu_users.txt");
         std::ofstream(dir_ + "bivbx11.dll");
     }
     ~BigCourse() { std::filesystem::remove_all(dir_); }
     const std::string& Dir() const { return dir_; }
     std::string Path() const { return dir_ + "quental.txt"; }
-    int LastBlock() const { return lastBlock_; }
 
 private:
     std::string dir_;
-    int lastBlock_ = 0;
 };
 
 const BigCourse& Course() {
@@ -139,7 +144,7 @@ bool StartChooser(MainWindow& main) {
                    !main.Counting();
         },
         wall, cpu);
-    return main.blockBox != nullptr && main.blockBox->MaxValue() == Course().LastBlock();
+    return main.blockBox != nullptr && main.blockBox->MaxValue() == Exercises;
 }
 
 void IdleFloor(benchmark::State& state, double forMs) {
@@ -167,7 +172,7 @@ void ChooserCount(benchmark::State& state) {
         main.CountCourse();
         gap = LongestWait([&] { return !main.Counting(); }, wall, cpu);
     }
-    if (main.blockBox->MaxValue() != Course().LastBlock() || !main.blockBox->Enabled()) {
+    if (main.blockBox->MaxValue() != Exercises || !main.blockBox->Enabled()) {
         state.SkipWithError("wrong counts");
     }
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(Course().Path())) / 1e6;
@@ -189,14 +194,17 @@ void OpenLastExercise(benchmark::State& state) {
     double gap = 0;
     for (auto _ : state) {
         form.St().ExerciseFileName = Course().Path();
-        form.St().CurrentBlock = Course().LastBlock();
+        form.St().CurrentBlock = Exercises;
         form.St().CurrentExercise = Exercises;
         form.resize(1366, 768);
         form.show();
         gap = LongestWait([&] { return form.answerBox->Visible() && !form.Opening(); }, wall,
                           cpu);
         if (form.St().ItemCount != 6) {
-            state.SkipWithError("the last exercise was not opened");
+            state.SkipWithError(("the last exercise was not opened: " +
+                                 form.titleLabel->Caption() + ", " +
+                                 std::to_string(form.St().ItemCount) + " items")
+                                    .c_str());
         }
         form.close();
     }
