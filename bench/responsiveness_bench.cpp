@@ -70,7 +70,8 @@ public:
         std::filesystem::create_directories(dir_);
         std::ofstream out(dir_ + "quental.txt", std::ios::binary);
         std::size_t written = 0;
-        for (int b = 0; written < bytes; ++b) {
+        int b = 0;
+        for (; written < bytes; ++b) {
             std::string block;
             for (int e = 1; e < Exercises; ++e) {
                 block += Exercise(b % Exercises + 1, e);
@@ -79,15 +80,20 @@ public:
             written += block.size();
         }
         out << Exercise(Exercises, Exercises);
+        // Blocks 1 to the last written, and block 127 at the end.
+        blocks_ = std::min(b, Exercises) + (b < Exercises ? 1 : 0);
     std::ofstream(dir_ + "qu_users.txt");
         std::ofstream(dir_ + "bivbx11.dll");
     }
     ~BigCourse() { std::filesystem::remove_all(dir_); }
     const std::string& Dir() const { return dir_; }
     std::string Path() const { return dir_ + "quental.txt"; }
+    // The blocks the chooser offers: the distinct block names.
+    int Blocks() const { return blocks_; }
 
 private:
     std::string dir_;
+    int blocks_ = 0;
 };
 
 const BigCourse& Course() {
@@ -144,7 +150,7 @@ bool StartChooser(MainWindow& main) {
                    !main.Counting();
         },
         wall, cpu);
-    return main.blockBox != nullptr && main.blockBox->MaxValue() == Exercises;
+    return main.blockBox != nullptr && main.blockBox->MaxValue() == Course().Blocks();
 }
 
 void IdleFloor(benchmark::State& state, double forMs) {
@@ -172,7 +178,7 @@ void ChooserCount(benchmark::State& state) {
         main.CountCourse();
         gap = LongestWait([&] { return !main.Counting(); }, wall, cpu);
     }
-    if (main.blockBox->MaxValue() != Exercises || !main.blockBox->Enabled()) {
+    if (main.blockBox->MaxValue() != Course().Blocks() || !main.blockBox->Enabled()) {
         state.SkipWithError("wrong counts");
     }
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(Course().Path())) / 1e6;
