@@ -211,8 +211,9 @@ void ExerciseWindow::OnWordOrderCheck() {
         wrongLabel->SetVisible(true);
         return;
     }
+    // The panels leave the window with their item; the next item's words are given to them.
     for (int k = 1; k <= count; ++k) {
-        FreeControl(c.wordPanel[k]);
+        SparePanel(c, c.wordPanel[k]);
     }
     st.WordPanelCount = 0;
     RecordFinishedItem();

@@ -1,14 +1,18 @@
 #include "window/exercise_window.h"
 
 #include "exercise/exercise_state.h"
+#include "platform/qt_text.h"
 #include "platform/scrolled_client.h"
 #include "session/exercise_session.h"
 #include "window/exercise_controls.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quental {
 
@@ -179,10 +183,15 @@ int ExerciseWindow::HorizontalScrollPosition() const {
 }
 
 TextSize ExerciseWindow::CaptionSize(const QFont& font, const std::string& caption) {
-    measureLabel->setFont(font);
-    measureLabel->SetWordWrap(false);
-    measureLabel->SetCaption(caption);
-    return {measureLabel->Width(), measureLabel->Height()};
+    // What an auto-sized label without word wrap takes in that font: its widest line, and a
+    // line height per line; measured once, without giving measureLabel the caption.
+    const QFontMetrics metrics(font);
+    const QString text = ToUnicode(caption);
+    int width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        width = std::max(width, metrics.horizontalAdvance(line));
+    }
+    return {width, metrics.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1)};
 }
 
 } // namespace quental

@@ -4,6 +4,7 @@
 // loader, the presentation, the word panels, the checkers and the marking. It knows no other window: whoever opens it says what
 // happens when an exercise opens and when the window closes.
 #include "layout/geometry.h"
+#include "platform/text.h"
 #include "platform/controls.h"
 #include "window/exercise_controls.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QScrollArea;
 
@@ -85,10 +87,18 @@ public:
     void PresentSubExercise();
 
     // Word panels.
+    // A panel for each word of the text (40 at most in the table), at free random places in
+    // the band above the nest; a second line's panels are numbered on after the first line's.
     void CreateWordPanels(const std::string& text, bool secondLine);
-    void CreateWordPanel(int index, const std::string& word, const std::string& prefix);
-    // The width the panel of Word takes (BaseFontSize + its caption in the window's font).
-    int WordPanelWidth(const std::string& word);
+    // The same for the words of a text already split, with the widths WordPanelWidths gave.
+    void CreateWordPanels(const std::vector<ShortString>& words, const std::vector<int>& widths,
+                          bool secondLine);
+    // The panel of slot Index, showing Word: a spare panel when there is one, else a new one.
+    // Its place is the caller's; it is not shown yet.
+    Panel* CreateWordPanel(int index, const std::string& word, bool secondLine);
+    // The widths the panels of the words take (BaseFontSize + the caption in the window's
+    // font), for the first 40 words.
+    std::vector<int> WordPanelWidths(const std::vector<ShortString>& words);
     void SnapToNest(Panel* panel);
     void SnapToPairRow(Panel* panel);
     bool RowTaken(Panel* panel);

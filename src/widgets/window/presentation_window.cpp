@@ -183,12 +183,9 @@ void ExerciseWindow::PresentWordItem() {
     in.hintButton = SizeOf(hintButton);
     in.checkButton = SizeOf(checkButton);
     in.note = ItemNote(noteLabel, st.ItemExtra[item]);
-    for (const ShortString& word : SplitWords(st.ItemAnswer[item])) {
-        if (static_cast<int>(in.panelWidths.size()) == MaxWordPanels) {
-            break;
-        }
-        in.panelWidths.push_back(WordPanelWidth(word));
-    }
+    // The words are measured once, for the nest's rows and for their panels.
+    const std::vector<ShortString> words = SplitWords(st.ItemAnswer[item]);
+    in.panelWidths = WordPanelWidths(words);
     const WordItemLayout out = PresentWordItemLayout(in);
 
     nestRows = out.nestRows;
@@ -207,7 +204,7 @@ void ExerciseWindow::PresentWordItem() {
     }
     // The band above the nest, where the words are scattered, comes into view.
     ScrollTo(st.LayoutY);
-    CreateWordPanels(st.ItemAnswer[item], false);
+    CreateWordPanels(words, in.panelWidths, false);
 }
 
 } // namespace quental
