@@ -3,6 +3,7 @@
 // exercise_window.cpp and defined in this folder, one file per part: the window's life, the
 // loader, the presentation, the word panels, the checkers and the marking. It knows no other window: whoever opens it says what
 // happens when an exercise opens and when the window closes.
+#include "exercise/presentation_layout.h"
 #include "layout/geometry.h"
 #include "platform/text.h"
 #include "platform/controls.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,11 @@ public:
     void ScrollTo(int y);
     // Both scroll bars to their start.
     void ScrollHome();
+    // While a scroll batch is open, ScrollTo and ScrollHome fit the client area and note where
+    // the view goes; the view is moved once, when the batch ends (the places on the way are
+    // never drawn).
+    void BeginScrollBatch();
+    void EndScrollBatch();
     int ScrollPosition() const;
     int HorizontalScrollPosition() const;
 
@@ -84,6 +91,16 @@ public:
     void PresentPairItem();
     void PresentEditItem();
     void PresentWordItem();
+    // The next word-order item laid out and its words measured, nothing on the window changed
+    // yet; ShowWordItem then shows it (PresentWordItem does both).
+    struct WordItemPlan {
+        std::vector<ShortString> words;
+        std::vector<int> widths;
+        std::optional<std::string> note;
+        WordItemLayout layout;
+    };
+    WordItemPlan PlanWordItem();
+    void ShowWordItem(const WordItemPlan& plan);
     void PresentSubExercise();
 
     // Word panels.
@@ -115,6 +132,13 @@ public:
     void OnAnswerHint();
     void OnWordOrderCheck();
     void RecordFinishedItem();
+    // The record line of the finished item made and placed but not shown yet (its labels in
+    // the order they are shown), and the showing of it; RecordFinishedItem does both.
+    struct RecordLabels {
+        std::vector<Label*> shown;
+    };
+    RecordLabels MakeRecordLine();
+    void ShowRecordLine(const RecordLabels& line);
     void StrikeUsedWords();
     void OnMemoHint();
     void OnMemoCheck();
@@ -129,13 +153,13 @@ public:
     void ShowResult();
     void RecordMark(char mark);
 
-    // The size of a caption on one line in the given font, measured with the hidden label.
+    // The size of a caption on one line in the given font: the size a label without word wrap
+    // takes for it.
     TextSize CaptionSize(const QFont& font, const std::string& caption);
 
     Label* titleLabel;
     Label* exampleLabel;
     Label* exampleCaption;
-    Label* measureLabel;
     Label* arrowLabel;
     Label* wrongLabel;
     Label* resultLabel;
@@ -166,6 +190,12 @@ private:
     QScrollArea* scroll_;
     QWidget* client_;
     bool activationPending_ = false;
+    bool scrollBatch_ = false;
+    std::optional<int> batchTop_;
+    std::optional<int> batchLeft_;
+    // Moves the view, before anything on the window changes, to where it will stand once the
+    // record line is shown and the next word-order item laid out.
+    void ScrollAheadTo(const RecordLabels& line, const WordItemPlan& next);
     // Runs the activation once the window is exposed (after Tries waits of 10 ms).
     void ActivateWhenExposed(int tries);
     std::unique_ptr<ExerciseSession> session_;

@@ -168,11 +168,13 @@ void ExerciseWindow::PresentEditItem() {
 }
 
 void ExerciseWindow::PresentWordItem() {
-    ExerciseState& st = St();
-    const int item = st.CurrentItem;
-    st.AttemptCount = 0;
-    noteLabel->SetVisible(false);
+    ShowWordItem(PlanWordItem());
+}
 
+ExerciseWindow::WordItemPlan ExerciseWindow::PlanWordItem() {
+    const ExerciseState& st = St();
+    const int item = st.CurrentItem;
+    WordItemPlan plan;
     WordItemInput in;
     // Positions are client positions, so the window's own left edge is 0 here.
     in.windowLeft = 0;
@@ -182,12 +184,28 @@ void ExerciseWindow::PresentWordItem() {
     in.nestBevelWidth = nest->BevelWidth();
     in.hintButton = SizeOf(hintButton);
     in.checkButton = SizeOf(checkButton);
-    in.note = ItemNote(noteLabel, st.ItemExtra[item]);
+    // The note is measured as noteLabel will show it, on one line, before it is given it.
+    if (Contains(st.ItemExtra[item], "%")) {
+        plan.note = MarkerText(st.ItemExtra[item], "%");
+        in.note = CaptionSize(noteLabel->font(), *plan.note);
+    }
     // The words are measured once, for the nest's rows and for their panels.
-    const std::vector<ShortString> words = SplitWords(st.ItemAnswer[item]);
-    in.panelWidths = WordPanelWidths(words);
-    const WordItemLayout out = PresentWordItemLayout(in);
+    plan.words = SplitWords(st.ItemAnswer[item]);
+    plan.widths = WordPanelWidths(plan.words);
+    in.panelWidths = plan.widths;
+    plan.layout = PresentWordItemLayout(in);
+    return plan;
+}
 
+void ExerciseWindow::ShowWordItem(const WordItemPlan& plan) {
+    ExerciseState& st = St();
+    const WordItemLayout& out = plan.layout;
+    st.AttemptCount = 0;
+    noteLabel->SetVisible(false);
+    if (plan.note) {
+        noteLabel->SetWordWrap(false);
+        noteLabel->SetCaption(*plan.note);
+    }
     nestRows = out.nestRows;
     Place(nest, out.nest);
     nest->SetVisible(true);
@@ -204,7 +222,7 @@ void ExerciseWindow::PresentWordItem() {
     }
     // The band above the nest, where the words are scattered, comes into view.
     ScrollTo(st.LayoutY);
-    CreateWordPanels(words, in.panelWidths, false);
+    CreateWordPanels(plan.words, plan.widths, false);
 }
 
 } // namespace quental
