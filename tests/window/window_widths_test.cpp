@@ -263,6 +263,36 @@ TEST_P(WindowWidths, TheNextSentenceShowsItsOwnWordsAndNothingOfTheLast) {
     EXPECT_TRUE(Controls().sparePanels.empty());
 }
 
+// A window that starts to scroll down shows its vertical scroll bar alone: the client area
+// narrows with the viewport at once, so no sideways bar appears for a moment over the nest's
+// buttons.
+TEST_P(WindowWidths, AWindowThatStartsToScrollShowsNoSidewaysBar) {
+    std::string course = "BLOCK*1* NUMBER*1* type#5# (1)\r\n1*Put the words in order.\r\n";
+    for (int i = 1; i <= MaxItems; ++i) {
+        course += "-->*";
+        for (int w = 1; w <= 24; ++w) {
+            course += std::string(w > 1 ? " " : "") + "word" + std::string(1, static_cast<char>('a' + w));
+        }
+        course += ".*\r\n";
+    }
+    dir_.WriteRaw("quental.txt", course);
+    Open(1);
+    auto* scroll = F().findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* down = scroll->verticalScrollBar();
+    for (int item = 1; item < MaxItems && !down->isVisible(); ++item) {
+        Click(F().hintButton);
+        Click(F().checkButton);
+        ASSERT_EQ(State().CurrentItem, item + 1);
+        QApplication::processEvents(); // the drawing after the click
+    }
+    ASSERT_TRUE(down->isVisible()) << "the record lines pushed the nest down";
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(F().Client()->width(), scroll->viewport()->width());
+    // The nest's buttons stand whole in the view.
+    EXPECT_LE(F().checkButton->Bottom() - F().ScrollPosition(), scroll->viewport()->height());
+}
+
 TEST_P(WindowWidths, SynonymWordsLieUncoveredInTheirBand) {
     Open(Synonyms);
     ASSERT_EQ(State().WordPanelCount, 20);
