@@ -271,7 +271,8 @@ TEST_P(WindowWidths, AWindowThatStartsToScrollShowsNoSidewaysBar) {
     for (int i = 1; i <= MaxItems; ++i) {
         course += "-->*";
         for (int w = 1; w <= 24; ++w) {
-            course += std::string(w > 1 ? " " : "") + "word" + std::string(1, static_cast<char>('a' + w));
+            course += std::string(w > 1 ? " " : "") + "word" +
+                      std::string(1, static_cast<char>('a' + w));
         }
         course += ".*\r\n";
     }

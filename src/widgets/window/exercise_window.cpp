@@ -226,9 +226,10 @@ void ExerciseWindow::ScrollAheadTo(const RecordLabels& line, const WordItemPlan&
         }
     }
     auto* client = static_cast<ScrolledClient*>(client_);
-    client->resize(client->FitSize(
-        [&moved](const QWidget* w) { return std::find(moved.begin(), moved.end(), w) == moved.end(); },
-        shown));
+    const auto stays = [&moved](const QWidget* w) {
+        return std::find(moved.begin(), moved.end(), w) == moved.end();
+    };
+    client->resize(client->FitSize(stays, shown));
     scroll_->horizontalScrollBar()->setValue(0);
     scroll_->verticalScrollBar()->setValue(St().LayoutY);
 }

@@ -330,8 +330,8 @@ std::vector<int> ExerciseWindow::WordPanelWidths(const std::vector<ShortString>&
         if (static_cast<int>(widths.size()) == MaxWordPanels) {
             break;
         }
-        widths.push_back(PanelWidth(program_.BaseFontSize,
-                                    metrics.horizontalAdvance(ToUnicode(ReplaceAll("_", " ", word)))));
+        const QString caption = ToUnicode(ReplaceAll("_", " ", word));
+        widths.push_back(PanelWidth(program_.BaseFontSize, metrics.horizontalAdvance(caption)));
     }
     return widths;
 }
