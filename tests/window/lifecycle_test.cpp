@@ -266,8 +266,8 @@ TEST(ExerciseWindow, ClosingBeforeAnyAnswerFreesNoLabel) {
     w.Back();
     EXPECT_EQ(w.LabelCount(), before);
     for (Label* l :
-         {w.form->titleLabel, w.form->exampleLabel, w.form->exampleCaption, w.form->measureLabel,
-          w.form->arrowLabel, w.form->wrongLabel, w.form->resultLabel, w.form->noteLabel}) {
+         {w.form->titleLabel, w.form->exampleLabel, w.form->exampleCaption, w.form->arrowLabel,
+          w.form->wrongLabel, w.form->resultLabel, w.form->noteLabel}) {
         EXPECT_EQ(test::Child<Label>(w.form, l->Name()), l);
     }
 }

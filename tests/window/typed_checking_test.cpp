@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace quental::test {
 namespace {
 
@@ -362,7 +364,6 @@ class TypedWords : public TypedWindow {
 TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     Open(5);
     const std::vector<Panel*> panels = Panels();
-    const QPointer<Panel> first = panels[0];
     ASSERT_EQ(panels.size(), 4u);
     ASSERT_EQ(panels[1]->Caption(), "had");
     ASSERT_EQ(panels[2]->Caption(), "had");
@@ -391,7 +392,16 @@ TEST_F(TypedWords, EqualWordsMaySwapButEveryPanelMustStandInTheNest) {
     standInRow({0, 2, 1, 3}, nest->Top(), nest->Top());
     CheckOrder();
     EXPECT_EQ(State().CurrentItem, 2);
-    EXPECT_TRUE(first.isNull()); // the panels of the finished item are gone
+    // The panels of the finished item are gone: the window shows the two of "Go home." alone.
+    std::vector<std::string> shown;
+    for (QFrame* frame : F().Client()->findChildren<QFrame*>()) {
+        const auto* p = dynamic_cast<const Panel*>(frame);
+        if (p != nullptr && p != nest && p->Visible()) {
+            shown.push_back(p->Caption());
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Go", "home"}));
     ASSERT_NE(Controls().answerLabel[1], nullptr);
     EXPECT_EQ(Controls().answerLabel[1]->Caption(), "She had had tea.");
     EXPECT_EQ(Controls().answerLabel[1]->FontColour(), WindowText);

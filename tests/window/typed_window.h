@@ -73,7 +73,7 @@ class TypedWindow : public ::testing::Test {
     int LabelsCaptioned(const std::string& caption) {
         int n = 0;
         for (Label* l : F().Client()->findChildren<Label*>()) {
-            n += l != F().measureLabel && l->Caption() == caption ? 1 : 0;
+            n += l->Caption() == caption ? 1 : 0;
         }
         return n;
     }

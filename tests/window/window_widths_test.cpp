@@ -12,11 +12,13 @@
 #include "layout/word_panel_layout.h"
 #include "window_driver.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -172,6 +174,124 @@ TEST_P(WindowWidths, WordOrderOfFortyWordsIsFinishedByHintAndAShortOneKeepsTwoRo
     EXPECT_EQ(F().nestRows, 2);
     EXPECT_EQ(F().nest->Height(), Round(base * 2.3 * 2.5));
     ExpectNoneCovered(Panels(State().WordPanelCount));
+}
+
+// The panels standing on the window's client area (the nest aside): all, or the shown ones.
+std::vector<const Panel*> WordPanelsOn(QWidget* client, const Panel* nest, bool shownOnly) {
+    std::vector<const Panel*> panels;
+    for (QFrame* frame : client->findChildren<QFrame*>()) {
+        const auto* p = dynamic_cast<const Panel*>(frame);
+        if (p != nullptr && p != nest && (!shownOnly || p->Visible())) {
+            panels.push_back(p);
+        }
+    }
+    return panels;
+}
+
+// Presses the left button on the panel, moves the mouse to Point of Target and releases it.
+void DragTo(Panel* panel, QWidget* target, QPoint point) {
+    const QPoint global = target->mapToGlobal(point);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(panel, panel->mapFromGlobal(global - QPoint(20, 10)));
+    QTest::mouseMove(panel, panel->mapFromGlobal(global));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(global));
+}
+
+TEST_P(WindowWidths, TheNextSentenceShowsItsOwnWordsAndNothingOfTheLast) {
+    Open(WordOrder);
+    ASSERT_EQ(State().WordPanelCount, 40);
+    Click(F().hintButton);
+    Click(F().checkButton);
+    ASSERT_EQ(State().CurrentItem, 2);
+
+    // Six words, in panels 1 to 6 of the table, each the one shown under its name; none of the
+    // forty before is left on the window, and no hidden panel answers to a word panel's name.
+    const std::vector<std::string> words{"She", "goes", "to", "school", "by", "bus"};
+    ASSERT_EQ(State().WordPanelCount, 6);
+    std::vector<Panel*> panels;
+    for (int k = 1; k <= 6; ++k) {
+        Panel* p = Controls().wordPanel[k];
+        ASSERT_NE(p, nullptr) << k;
+        EXPECT_TRUE(p->Visible()) << k;
+        EXPECT_EQ(p->Caption(), words[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(p->Name(), "wordPanel" + IntToStr(k));
+        EXPECT_EQ(test::Child<Panel>(F().Client(), p->Name()), p);
+        EXPECT_GE(p->Top(), State().LayoutY) << "in the band above the nest";
+        EXPECT_LT(p->Top(), F().nest->Top()) << k;
+        panels.push_back(p);
+    }
+    EXPECT_EQ(Controls().wordPanel[7], nullptr);
+    EXPECT_EQ(WordPanelsOn(F().Client(), F().nest, true).size(), 6u);
+    for (const Panel* p : WordPanelsOn(F().Client(), F().nest, false)) {
+        EXPECT_TRUE(p->Visible() || p->Name().empty()) << p->Name() << " " << p->Caption();
+    }
+    ExpectNoneCovered(Panels(6));
+
+    // The keys go over the six words alone, from the first in reading order, then to "check".
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_NE(std::find(panels.begin(), panels.end(), focus), panels.end());
+    for (int k = 1; k <= 6; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (k < 6) {
+            EXPECT_NE(std::find(panels.begin(), panels.end(), QApplication::focusWidget()),
+                      panels.end()) << k;
+        }
+    }
+    EXPECT_EQ(QApplication::focusWidget(), F().checkButton);
+
+    // The mouse puts them into the nest's lower row in order (below the words still lying
+    // over the nest's upper edge), and the sentence is taken.
+    ASSERT_EQ(F().nestRows, 2);
+    int left = 5;
+    for (Panel* p : panels) {
+        const int lowerRow = F().nest->Height() - p->Height() - 4;
+        DragTo(p, F().nest, QPoint(left, lowerRow));
+        EXPECT_EQ(p->Left(), F().nest->Left() + left) << p->Caption();
+        EXPECT_EQ(p->Top(), F().nest->Top() + lowerRow) << p->Caption();
+        left += p->Width() + 4;
+    }
+    Click(F().checkButton);
+    EXPECT_FALSE(F().wrongLabel->Visible());
+    EXPECT_FALSE(F().checkButton->Visible()) << "the exercise is over";
+    ASSERT_NE(Controls().answerLabel[2], nullptr);
+    EXPECT_EQ(Controls().answerLabel[2]->Caption(), "She goes to school by bus.");
+
+    // Closing the window takes every panel away, the spare ones too.
+    F().close();
+    EXPECT_TRUE(WordPanelsOn(F().Client(), F().nest, false).empty());
+    EXPECT_TRUE(Controls().sparePanels.empty());
+}
+
+// A window that starts to scroll down shows its vertical scroll bar alone: the client area
+// narrows with the viewport at once, so no sideways bar appears for a moment over the nest's
+// buttons.
+TEST_P(WindowWidths, AWindowThatStartsToScrollShowsNoSidewaysBar) {
+    std::string course = "BLOCK*1* NUMBER*1* type#5# (1)\r\n1*Put the words in order.\r\n";
+    for (int i = 1; i <= MaxItems; ++i) {
+        course += "-->*";
+        for (int w = 1; w <= 24; ++w) {
+            course += std::string(w > 1 ? " " : "") + "word" +
+                      std::string(1, static_cast<char>('a' + w));
+        }
+        course += ".*\r\n";
+    }
+    dir_.WriteRaw("quental.txt", course);
+    Open(1);
+    auto* scroll = F().findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* down = scroll->verticalScrollBar();
+    for (int item = 1; item < MaxItems && !down->isVisible(); ++item) {
+        Click(F().hintButton);
+        Click(F().checkButton);
+        ASSERT_EQ(State().CurrentItem, item + 1);
+        QApplication::processEvents(); // the drawing after the click
+    }
+    ASSERT_TRUE(down->isVisible()) << "the record lines pushed the nest down";
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(F().Client()->width(), scroll->viewport()->width());
+    // The nest's buttons stand whole in the view.
+    EXPECT_LE(F().checkButton->Bottom() - F().ScrollPosition(), scroll->viewport()->height());
 }
 
 TEST_P(WindowWidths, SynonymWordsLieUncoveredInTheirBand) {

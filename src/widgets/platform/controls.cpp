@@ -87,7 +87,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name && Target()->accessibleName().isEmpty()) {
-            return ToUnicode(Target()->Caption());
+            return Target()->ShownCaption();
         }
         return QAccessibleWidget::text(t);
     }
@@ -299,6 +299,7 @@ Panel::Panel(QWidget* parent, const std::string& name) : Control<QFrame>(parent)
 
 void Panel::SetCaption(const std::string& caption) {
     caption_ = caption;
+    shownCaption_ = ToUnicode(caption);
     update();
 }
 
@@ -315,7 +316,10 @@ void Panel::SetBevels(Bevel outer, Bevel inner, int width) {
 }
 
 void Panel::paintEvent(QPaintEvent* e) {
-    QFrame::paintEvent(e);
+    // A panel without a frame (a word panel) has nothing for QFrame to draw.
+    if (frameShape() != QFrame::NoFrame) {
+        QFrame::paintEvent(e);
+    }
     QPainter p(this);
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Dark);
@@ -326,12 +330,21 @@ void Panel::paintEvent(QPaintEvent* e) {
         const QColor tl = b == Bevel::Raised ? light : dark;
         const QColor br = b == Bevel::Raised ? dark : light;
         for (int i = 0; i < bevelWidth_; ++i) {
-            p.setPen(tl);
-            p.drawLine(r.topLeft(), r.topRight());
-            p.drawLine(r.topLeft(), r.bottomLeft());
-            p.setPen(br);
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-            p.drawLine(r.topRight(), r.bottomRight());
+            if (r.width() >= 1 && r.height() >= 1) {
+                // The pixels of the four one-pixel lines along the edges, top and left first,
+                // filled as rectangles: much quicker than drawing lines.
+                p.fillRect(QRect(r.left(), r.top(), r.width(), 1), tl);
+                p.fillRect(QRect(r.left(), r.top(), 1, r.height()), tl);
+                p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), br);
+                p.fillRect(QRect(r.right(), r.top(), 1, r.height()), br);
+            } else {
+                p.setPen(tl);
+                p.drawLine(r.topLeft(), r.topRight());
+                p.drawLine(r.topLeft(), r.bottomLeft());
+                p.setPen(br);
+                p.drawLine(r.bottomLeft(), r.bottomRight());
+                p.drawLine(r.topRight(), r.bottomRight());
+            }
             r.adjust(1, 1, -1, -1);
         }
         return r;
@@ -342,7 +355,7 @@ void Panel::paintEvent(QPaintEvent* e) {
     if (!caption_.empty()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, ToUnicode(caption_));
+        p.drawText(rect(), Qt::AlignCenter, shownCaption_);
     }
     if (focusFrame_ && hasFocus()) {
         // Over the bevels, so that it never covers the caption of a panel sized for its text.

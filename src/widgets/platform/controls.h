@@ -205,6 +205,8 @@ public:
     enum class Bevel { None, Raised, Lowered };
     explicit Panel(QWidget* parent = nullptr, const std::string& name = {});
     std::string Caption() const { return caption_; }
+    // The caption as drawn.
+    const QString& ShownCaption() const { return shownCaption_; }
     void SetCaption(const std::string& caption);
     void SetBevels(Bevel outer, Bevel inner, int width = 1);
     int BevelWidth() const { return bevelWidth_; }
@@ -230,6 +232,7 @@ protected:
 
 private:
     std::string caption_;
+    QString shownCaption_;
     bool focusFrame_ = false;
     bool pressable_ = false;
     Bevel outer_ = Bevel::None;

@@ -5,6 +5,9 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace quental {
 
 class ScrolledClient : public QWidget {
@@ -14,9 +17,13 @@ public:
     QScrollArea* Area() const { return area_; }
     // Sizes the client area to the viewport and the shown controls.
     void Fit();
+    // The size Fit gives, counting only the shown controls Counts accepts, and More besides.
+    QSize FitSize(const std::function<bool(const QWidget*)>& counts,
+                  const std::vector<QRect>& more) const;
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     explicit ScrolledClient(QScrollArea* area);

@@ -13,6 +13,7 @@
 #include "window/exercise_window.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quental {
 
@@ -41,15 +42,15 @@ Label* MakeRecordLabel(QWidget* client, int baseFontSize, const std::string& cap
     return label;
 }
 
-// Puts a label in its place; a label whose width differs from its one-line caption wraps
-// at that width and takes the height it then needs.
-void PlaceLabel(Label* label, const Rect& r, TextSize oneLine) {
+// Puts a label in its place, to be shown with its line; a label whose width differs from its
+// one-line caption wraps at that width and takes the height it then needs.
+void PlaceLabel(Label* label, const Rect& r, TextSize oneLine, std::vector<Label*>& shown) {
     label->move(r.left, r.top);
     if (r.width != oneLine.width) {
         label->SetWordWrap(true);
         label->SetWidth(r.width);
     }
-    label->SetVisible(true);
+    shown.push_back(label);
 }
 
 void Colour(Label* label, PartColour c) {
@@ -211,12 +212,31 @@ void ExerciseWindow::OnWordOrderCheck() {
         wrongLabel->SetVisible(true);
         return;
     }
-    for (int k = 1; k <= count; ++k) {
-        FreeControl(c.wordPanel[k]);
-    }
+    // Everything is worked out before anything on the window changes, and the view is moved
+    // first, once, to where it will stand: the window then moves its picture and draws only
+    // what changed and the strip that came into view, not the whole view again.
+    BeginScrollBatch();
+    struct EndBatch {
+        ExerciseWindow* form;
+        ~EndBatch() { form->EndScrollBatch(); }
+    } endBatch{this};
     st.WordPanelCount = 0;
-    RecordFinishedItem();
-    NextItem(this);
+    const RecordLabels line = MakeRecordLine();
+    std::optional<WordItemPlan> next;
+    if (session_->NextItem()) {
+        next = PlanWordItem();
+        ScrollAheadTo(line, *next);
+    }
+    // The panels leave the window with their item; the next item's words are given to them.
+    for (int k = 1; k <= count; ++k) {
+        SparePanel(c, c.wordPanel[k]);
+    }
+    ShowRecordLine(line);
+    if (next) {
+        ShowWordItem(*next);
+    } else {
+        ShowResult();
+    }
 }
 
 void ExerciseWindow::StrikeUsedWords() {
@@ -237,11 +257,22 @@ void ExerciseWindow::StrikeUsedWords() {
 }
 
 void ExerciseWindow::RecordFinishedItem() {
+    ShowRecordLine(MakeRecordLine());
+}
+
+void ExerciseWindow::ShowRecordLine(const RecordLabels& line) {
+    for (Label* label : line.shown) {
+        label->SetVisible(true);
+    }
+}
+
+ExerciseWindow::RecordLabels ExerciseWindow::MakeRecordLine() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
+    RecordLabels made;
     const int i = st.CurrentItem;
     if (i < 1 || i > MaxItems) {
-        return;
+        return made;
     }
     ScrollHome();
 
@@ -265,7 +296,9 @@ void ExerciseWindow::RecordFinishedItem() {
     const TextSize numberSize = CaptionSize(numberLabel->font(), numberLabel->Caption());
     const Rect numberPlace = RecordNumberPlace(w, st.LayoutY, numberSize);
     numberLabel->move(numberPlace.left, numberPlace.top);
-    numberLabel->SetVisible(!continuation);
+    if (!continuation) {
+        made.shown.push_back(numberLabel);
+    }
 
     RecordLine line;
     if (layout == RecordLayout::A) {
@@ -282,12 +315,18 @@ void ExerciseWindow::RecordFinishedItem() {
         in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
         in.arrowWidth = arrowLabel->Width();
         line = PlacePairRecord(in);
-        PlaceLabel(prompt, line.prompt, in.prompt);
-        PlaceLabel(answer, line.answer, in.answer);
+        PlaceLabel(prompt, line.prompt, in.prompt, made.shown);
+        PlaceLabel(answer, line.answer, in.answer, made.shown);
     } else if (layout == RecordLayout::B) {
         // Raises the conversion error for a missing or bad change span; the line then has
         // only its number and the item stays current.
-        const SpanCaptions parts = session_->RecordSpanParts();
+        SpanCaptions parts;
+        try {
+            parts = session_->RecordSpanParts();
+        } catch (...) {
+            ShowRecordLine(made);
+            throw;
+        }
         Label* prompt = MakeRecordLabel(Client(), program_.BaseFontSize, parts.prompt);
         c.promptLabel[i] = prompt;
         Label* answer = MakeRecordLabel(Client(), program_.BaseFontSize, parts.answer);
@@ -311,9 +350,9 @@ void ExerciseWindow::RecordFinishedItem() {
             in.firstNumberRight = c.numberLabel[1]->Right();
         }
         line = PlaceSpanRecord(in);
-        PlaceLabel(prompt, line.prompt, in.prompt);
-        PlaceLabel(answer, line.answer, in.answer);
-        PlaceLabel(tail, line.tail, in.tail);
+        PlaceLabel(prompt, line.prompt, in.prompt, made.shown);
+        PlaceLabel(answer, line.answer, in.answer, made.shown);
+        PlaceLabel(tail, line.tail, in.tail, made.shown);
     } else {
         Label* answer = MakeRecordLabel(Client(), program_.BaseFontSize, record.model);
         c.answerLabel[i] = answer;
@@ -324,7 +363,7 @@ void ExerciseWindow::RecordFinishedItem() {
         in.answer = CaptionSize(answer->font(), answer->Caption());
         in.answerHeight = [answer](int width) { return answer->WrappedHeight(width); };
         line = PlaceAnswerRecord(in);
-        PlaceLabel(answer, line.answer, in.answer);
+        PlaceLabel(answer, line.answer, in.answer, made.shown);
     }
 
     // The session counts the mistakes the colours show.
@@ -337,6 +376,7 @@ void ExerciseWindow::RecordFinishedItem() {
     }
     Colour(c.tailLabel[i], colours.tail);
     st.LayoutY = line.layoutY;
+    return made;
 }
 
 } // namespace quental

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <vector>
+
 namespace quental {
 
 template <class C, int First, int Last> using ControlTable = BoundedTable<QPointer<C>, First, Last>;
@@ -19,6 +21,9 @@ struct ExerciseControls {
     ControlTable<Panel, 1, MaxWordPanels> wordPanel;
     // Whether the panel made in a slot is of the second word line (type 8, "partnerPanel").
     BoundedTable<bool, 1, MaxWordPanels> secondLine;
+    // Word panels taken off the window with their item (hidden, nameless, in no slot), kept
+    // to be given the words of the next item instead of being destroyed and made anew.
+    std::vector<QPointer<Panel>> sparePanels;
 };
 
 // Destroys the control in a slot, if any, and empties the slot.
@@ -28,5 +33,9 @@ template <class C> void FreeControl(QPointer<C>& slot) {
     }
     slot = nullptr;
 }
+
+// Takes the word panel in a slot off the window, keeps it among the spare panels and empties
+// the slot. The panel gives up the keyboard first, as a destroyed one would.
+void SparePanel(ExerciseControls& c, QPointer<Panel>& slot);
 
 } // namespace quental

@@ -47,11 +47,15 @@ void FreeRecordLabels(ExerciseState& st, ExerciseControls& c) {
 }
 
 // Frees every word panel that exists ("wordPanel" panels and, for type 8, the "partnerPanel" panels
-// after them).
+// after them), and the spare panels of earlier items.
 void FreeWordPanels(ExerciseControls& c) {
     for (int i = 1; i <= MaxWordPanels; ++i) {
         FreeControl(c.wordPanel[i]);
     }
+    for (QPointer<Panel>& spare : c.sparePanels) {
+        FreeControl(spare);
+    }
+    c.sparePanels.clear();
 }
 
 void FreeAnswerFields(ExerciseControls& c) {

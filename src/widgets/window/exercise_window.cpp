@@ -1,14 +1,18 @@
 #include "window/exercise_window.h"
 
 #include "exercise/exercise_state.h"
+#include "platform/qt_text.h"
 #include "platform/scrolled_client.h"
 #include "session/exercise_session.h"
 #include "window/exercise_controls.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quental {
 
@@ -45,7 +49,6 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     exampleLabel->SetColour({0, 255, 255});
     exampleCaption = label("exampleCaption", "example:", false);
     exampleCaption->SetColour({0, 255, 255});
-    measureLabel = label("measureLabel", "measureLabel", false);
     arrowLabel = label("arrowLabel", "--->", false);
     wrongLabel = label("wrongLabel", "NO !", false);
     resultLabel = label("resultLabel", "", true);
@@ -164,12 +167,71 @@ void ExerciseWindow::resizeEvent(QResizeEvent* e) {
 
 void ExerciseWindow::ScrollTo(int y) {
     static_cast<ScrolledClient*>(client_)->Fit();
-    scroll_->verticalScrollBar()->setValue(y);
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    if (scrollBatch_) {
+        batchTop_ = std::clamp(y, bar->minimum(), bar->maximum());
+        return;
+    }
+    bar->setValue(y);
 }
 
 void ExerciseWindow::ScrollHome() {
     ScrollTo(0);
+    if (scrollBatch_) {
+        batchLeft_ = 0;
+        return;
+    }
     scroll_->horizontalScrollBar()->setValue(0);
+}
+
+void ExerciseWindow::BeginScrollBatch() {
+    scrollBatch_ = true;
+    batchTop_.reset();
+    batchLeft_.reset();
+}
+
+void ExerciseWindow::EndScrollBatch() {
+    scrollBatch_ = false;
+    if (batchLeft_) {
+        scroll_->horizontalScrollBar()->setValue(*batchLeft_);
+    }
+    if (batchTop_) {
+        scroll_->verticalScrollBar()->setValue(*batchTop_);
+    }
+    batchTop_.reset();
+    batchLeft_.reset();
+}
+
+void ExerciseWindow::ScrollAheadTo(const RecordLabels& line, const WordItemPlan& next) {
+    // The client area as ShowWordItem will fit it: the word panels of the finished item gone,
+    // the record line shown, and the nest, its buttons and the note in their new places
+    // ("NO !" hidden). The new panels come after the fit, in the band above the nest.
+    const WordItemLayout& out = next.layout;
+    auto rect = [](const Rect& r) { return QRect(r.left, r.top, r.width, r.height); };
+    std::vector<QRect> shown;
+    for (Label* label : line.shown) {
+        shown.push_back(label->geometry());
+    }
+    shown.push_back(rect(out.nest));
+    shown.push_back(QRect(QPoint(out.hintButton.left, out.hintButton.top), hintButton->size()));
+    shown.push_back(QRect(QPoint(out.checkButton.left, out.checkButton.top), checkButton->size()));
+    if (out.noteLabel && next.note) {
+        const TextSize size = CaptionSize(noteLabel->font(), *next.note);
+        shown.push_back(QRect(out.noteLabel->left, out.noteLabel->top, size.width, size.height));
+    }
+    std::vector<const QWidget*> moved{nest, hintButton, checkButton, noteLabel, wrongLabel};
+    for (int k = 1; k <= MaxWordPanels; ++k) {
+        if (controls_.wordPanel[k]) {
+            moved.push_back(controls_.wordPanel[k]);
+        }
+    }
+    auto* client = static_cast<ScrolledClient*>(client_);
+    const auto stays = [&moved](const QWidget* w) {
+        return std::find(moved.begin(), moved.end(), w) == moved.end();
+    };
+    client->resize(client->FitSize(stays, shown));
+    scroll_->horizontalScrollBar()->setValue(0);
+    scroll_->verticalScrollBar()->setValue(St().LayoutY);
 }
 
 int ExerciseWindow::ScrollPosition() const { return scroll_->verticalScrollBar()->value(); }
@@ -179,10 +241,15 @@ int ExerciseWindow::HorizontalScrollPosition() const {
 }
 
 TextSize ExerciseWindow::CaptionSize(const QFont& font, const std::string& caption) {
-    measureLabel->setFont(font);
-    measureLabel->SetWordWrap(false);
-    measureLabel->SetCaption(caption);
-    return {measureLabel->Width(), measureLabel->Height()};
+    // What an auto-sized label without word wrap takes in that font: its widest line, and a
+    // line height per line.
+    const QFontMetrics metrics(font);
+    const QString text = ToUnicode(caption);
+    int width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        width = std::max(width, metrics.horizontalAdvance(line));
+    }
+    return {width, metrics.height() * static_cast<int>(text.count(QLatin1Char('\n')) + 1)};
 }
 
 } // namespace quental

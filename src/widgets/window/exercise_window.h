@@ -3,16 +3,20 @@
 // exercise_window.cpp and defined in this folder, one file per part: the window's life, the
 // loader, the presentation, the word panels, the checkers and the marking. It knows no other window: whoever opens it says what
 // happens when an exercise opens and when the window closes.
+#include "exercise/presentation_layout.h"
 #include "layout/geometry.h"
 #include "platform/background_job.h"
 #include "platform/controls.h"
+#include "platform/text.h"
 #include "window/exercise_controls.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QScrollArea;
 
@@ -37,6 +41,11 @@ public:
     void ScrollTo(int y);
     // Both scroll bars to their start.
     void ScrollHome();
+    // While a scroll batch is open, ScrollTo and ScrollHome fit the client area and note where
+    // the view goes; the view is moved once, when the batch ends (the places on the way are
+    // never drawn).
+    void BeginScrollBatch();
+    void EndScrollBatch();
     int ScrollPosition() const;
     int HorizontalScrollPosition() const;
 
@@ -92,13 +101,31 @@ public:
     void PresentPairItem();
     void PresentEditItem();
     void PresentWordItem();
+    // The next word-order item laid out and its words measured, nothing on the window changed
+    // yet; ShowWordItem then shows it (PresentWordItem does both).
+    struct WordItemPlan {
+        std::vector<ShortString> words;
+        std::vector<int> widths;
+        std::optional<std::string> note;
+        WordItemLayout layout;
+    };
+    WordItemPlan PlanWordItem();
+    void ShowWordItem(const WordItemPlan& plan);
     void PresentSubExercise();
 
     // Word panels.
+    // A panel for each word of the text (40 at most in the table), at free random places in
+    // the band above the nest; a second line's panels are numbered on after the first line's.
     void CreateWordPanels(const std::string& text, bool secondLine);
-    void CreateWordPanel(int index, const std::string& word, const std::string& prefix);
-    // The width the panel of Word takes (BaseFontSize + its caption in the window's font).
-    int WordPanelWidth(const std::string& word);
+    // The same for the words of a text already split, with the widths WordPanelWidths gave.
+    void CreateWordPanels(const std::vector<ShortString>& words, const std::vector<int>& widths,
+                          bool secondLine);
+    // The panel of slot Index, showing Word: a spare panel when there is one, else a new one.
+    // Its place is the caller's; it is not shown yet.
+    Panel* CreateWordPanel(int index, const std::string& word, bool secondLine);
+    // The widths the panels of the words take (BaseFontSize + the caption in the window's
+    // font), for the first 40 words.
+    std::vector<int> WordPanelWidths(const std::vector<ShortString>& words);
     void SnapToNest(Panel* panel);
     void SnapToPairRow(Panel* panel);
     bool RowTaken(Panel* panel);
@@ -115,6 +142,13 @@ public:
     void OnAnswerHint();
     void OnWordOrderCheck();
     void RecordFinishedItem();
+    // The record line of the finished item made and placed but not shown yet (its labels in
+    // the order they are shown), and the showing of it; RecordFinishedItem does both.
+    struct RecordLabels {
+        std::vector<Label*> shown;
+    };
+    RecordLabels MakeRecordLine();
+    void ShowRecordLine(const RecordLabels& line);
     void StrikeUsedWords();
     void OnMemoHint();
     void OnMemoCheck();
@@ -129,13 +163,13 @@ public:
     void ShowResult();
     void RecordMark(char mark);
 
-    // The size of a caption on one line in the given font, measured with the hidden label.
+    // The size of a caption on one line in the given font: the size a label without word wrap
+    // takes for it.
     TextSize CaptionSize(const QFont& font, const std::string& caption);
 
     Label* titleLabel;
     Label* exampleLabel;
     Label* exampleCaption;
-    Label* measureLabel;
     Label* arrowLabel;
     Label* wrongLabel;
     Label* resultLabel;
@@ -166,6 +200,12 @@ private:
     QScrollArea* scroll_;
     QWidget* client_;
     bool activationPending_ = false;
+    bool scrollBatch_ = false;
+    std::optional<int> batchTop_;
+    std::optional<int> batchLeft_;
+    // Moves the view, before anything on the window changes, to where it will stand once the
+    // record line is shown and the next word-order item laid out.
+    void ScrollAheadTo(const RecordLabels& line, const WordItemPlan& next);
     std::unique_ptr<ExerciseSession> session_;
     ExerciseControls controls_;
     BackgroundJob openJob_;

@@ -168,11 +168,13 @@ void ExerciseWindow::PresentEditItem() {
 }
 
 void ExerciseWindow::PresentWordItem() {
-    ExerciseState& st = St();
-    const int item = st.CurrentItem;
-    st.AttemptCount = 0;
-    noteLabel->SetVisible(false);
+    ShowWordItem(PlanWordItem());
+}
 
+ExerciseWindow::WordItemPlan ExerciseWindow::PlanWordItem() {
+    const ExerciseState& st = St();
+    const int item = st.CurrentItem;
+    WordItemPlan plan;
     WordItemInput in;
     // Positions are client positions, so the window's own left edge is 0 here.
     in.windowLeft = 0;
@@ -182,15 +184,28 @@ void ExerciseWindow::PresentWordItem() {
     in.nestBevelWidth = nest->BevelWidth();
     in.hintButton = SizeOf(hintButton);
     in.checkButton = SizeOf(checkButton);
-    in.note = ItemNote(noteLabel, st.ItemExtra[item]);
-    for (const ShortString& word : SplitWords(st.ItemAnswer[item])) {
-        if (static_cast<int>(in.panelWidths.size()) == MaxWordPanels) {
-            break;
-        }
-        in.panelWidths.push_back(WordPanelWidth(word));
+    // The note is measured as noteLabel will show it, on one line, before it is given it.
+    if (Contains(st.ItemExtra[item], "%")) {
+        plan.note = MarkerText(st.ItemExtra[item], "%");
+        in.note = CaptionSize(noteLabel->font(), *plan.note);
     }
-    const WordItemLayout out = PresentWordItemLayout(in);
+    // The words are measured once, for the nest's rows and for their panels.
+    plan.words = SplitWords(st.ItemAnswer[item]);
+    plan.widths = WordPanelWidths(plan.words);
+    in.panelWidths = plan.widths;
+    plan.layout = PresentWordItemLayout(in);
+    return plan;
+}
 
+void ExerciseWindow::ShowWordItem(const WordItemPlan& plan) {
+    ExerciseState& st = St();
+    const WordItemLayout& out = plan.layout;
+    st.AttemptCount = 0;
+    noteLabel->SetVisible(false);
+    if (plan.note) {
+        noteLabel->SetWordWrap(false);
+        noteLabel->SetCaption(*plan.note);
+    }
     nestRows = out.nestRows;
     Place(nest, out.nest);
     nest->SetVisible(true);
@@ -207,7 +222,7 @@ void ExerciseWindow::PresentWordItem() {
     }
     // The band above the nest, where the words are scattered, comes into view.
     ScrollTo(st.LayoutY);
-    CreateWordPanels(st.ItemAnswer[item], false);
+    CreateWordPanels(plan.words, plan.widths, false);
 }
 
 } // namespace quental

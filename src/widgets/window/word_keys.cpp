@@ -109,7 +109,10 @@ class WordKeys : public QObject {
         // Panels are known by their plain object pointers: one being destroyed is never
         // looked at as a panel again.
         std::erase_if(panels_, [](const QPointer<QObject>& p) { return p.isNull(); });
-        panels_.emplace_back(panel);
+        // A spare panel given a new word is known already, and stays once in the list.
+        if (!Known(panel)) {
+            panels_.emplace_back(panel);
+        }
         panel->setFocusPolicy(Qt::TabFocus);
         panel->SetPressable(true);
         panel->SetFocusFrame(keyboard_);

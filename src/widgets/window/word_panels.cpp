@@ -15,12 +15,14 @@
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/text.h"
+#include "platform/qt_text.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 #include "window/word_keys.h"
 #include "layout/word_panel_layout.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -228,17 +230,60 @@ bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel) {
     return slot > 0 && c.secondLine[slot];
 }
 
+void SparePanel(ExerciseControls& c, QPointer<Panel>& slot) {
+    if (Panel* panel = slot) {
+        panel->SetVisible(false);
+        // Nameless, so that no search by name meets it beside the panel now in its slot.
+        panel->SetName("");
+        c.sparePanels.emplace_back(panel);
+    }
+    slot = nullptr;
+}
+
 void ExerciseWindow::CreateWordPanels(const std::string& text, bool secondLine) {
+    std::vector<ShortString> words = SplitWords(text + " ");
+    CreateWordPanels(words, WordPanelWidths(words), secondLine);
+}
+
+void ExerciseWindow::CreateWordPanels(const std::vector<ShortString>& words,
+                                      const std::vector<int>& widths, bool secondLine) {
     ExerciseState& st = St();
-    int count = secondLine ? st.WordPanelCount : 0;
-    const std::string& prefix = secondLine ? PartnerPrefix : WordPrefix;
-    for (const ShortString& word : SplitWords(text + " ")) {
+    const int base = program_.BaseFontSize;
+    const int first = secondLine ? st.WordPanelCount : 0;
+    int count = first;
+    // The panels made before these (of the first line, when these are the second) stay
+    // uncovered, and so does each panel of the line made before the next.
+    std::vector<Rect> taken;
+    for (int i = 1; i <= first && i <= MaxWordPanels; ++i) {
+        if (const Panel* other = Controls().wordPanel[i]) {
+            taken.push_back({other->Left(), other->Top(), other->Width(), other->Height()});
+        }
+    }
+    // The places of one line are drawn from one seeding.
+    Randomize();
+    int height = 0;
+    for (std::size_t k = 0; k < words.size() && k < widths.size(); ++k) {
         // The table holds 40 panels; further words get none.
         if (count >= MaxWordPanels) {
             break;
         }
         count = count + 1;
-        CreateWordPanel(count, word, prefix);
+        Panel* panel = CreateWordPanel(count, words[k], secondLine);
+        if (height == 0) {
+            // Tall enough for the caption's descenders inside the bevels and the focus frame;
+            // every panel of the line has the same font and bevels.
+            height = WordPanelHeight(
+                base, st.ExerciseType,
+                Panel::HeightForText(panel->font(),
+                                     std::max(panel->BevelsWidth(), FocusFrameWidth)));
+        }
+        const Rect place =
+            FreePanelPlace(W(), st.LayoutY, nest->Height(), base, widths[k], height, taken);
+        taken.push_back(place);
+        panel->setGeometry(place.left, place.top, place.width, place.height);
+        panel->show();
+        panel->raise();
+        WatchWordPanelKeys(this, panel);
     }
     if (!secondLine) {
         st.WordPanelCount = count;
@@ -247,52 +292,48 @@ void ExerciseWindow::CreateWordPanels(const std::string& text, bool secondLine) 
     FocusFirstWordPanel(this);
 }
 
-void ExerciseWindow::CreateWordPanel(int index, const std::string& word,
-                                     const std::string& prefix) {
-    if (index < 1 || index > MaxWordPanels) {
-        return;
+Panel* ExerciseWindow::CreateWordPanel(int index, const std::string& word, bool secondLine) {
+    ExerciseControls& c = Controls();
+    // A panel still standing in the slot would be left on the window with nothing to reach it:
+    // it goes among the spare panels, which give the slot its panel when they have one.
+    SparePanel(c, c.wordPanel[index]);
+    Panel* panel = nullptr;
+    while (panel == nullptr && !c.sparePanels.empty()) {
+        panel = c.sparePanels.back();
+        c.sparePanels.pop_back();
     }
-    const ExerciseState& st = St();
-    const int base = program_.BaseFontSize;
-    WordDrag* drag = WordDrag::Of(this);
-
-    // A panel still standing in the slot would be left on the window with nothing to reach it.
-    FreeControl(Controls().wordPanel[index]);
-    auto* panel = new Panel(Client());
-    Controls().wordPanel[index] = panel;
-    Controls().secondLine[index] = prefix == PartnerPrefix;
-    panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered);
+    const bool made = panel == nullptr;
+    if (made) {
+        panel = new Panel(Client());
+        panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered);
+        WordDrag::Of(this)->Watch(panel);
+    }
+    c.wordPanel[index] = panel;
+    c.secondLine[index] = secondLine;
     panel->SetCaption(ReplaceAll("_", " ", word));
-    panel->SetName(prefix + IntToStr(index));
-    panel->SetColour(st.ExerciseType == 8 ? SynonymColour : WordOrderColour);
-    SetAutomaticDrag(panel, true);
-    drag->Watch(panel);
-    panel->setFont(font());
-
-    const int width = WordPanelWidth(word);
-    // Tall enough for the caption's descenders inside the bevels and the focus frame.
-    const int height = WordPanelHeight(
-        base, st.ExerciseType,
-        Panel::HeightForText(panel->font(), std::max(panel->BevelsWidth(), FocusFrameWidth)));
-
-    // The panels made before this one (of the sentence, or of both word lines) stay uncovered.
-    std::vector<Rect> taken;
-    for (int i = 1; i < index; ++i) {
-        if (const Panel* other = Controls().wordPanel[i]) {
-            taken.push_back({other->Left(), other->Top(), other->Width(), other->Height()});
-        }
+    panel->SetName((secondLine ? PartnerPrefix : WordPrefix) + IntToStr(index));
+    const Rgb colour = St().ExerciseType == 8 ? SynonymColour : WordOrderColour;
+    if (made || panel->Colour() != colour) {
+        panel->SetColour(colour);
     }
-    Randomize();
-    const Rect place =
-        FreePanelPlace(W(), st.LayoutY, nest->Height(), base, width, height, taken);
-    panel->setGeometry(place.left, place.top, place.width, place.height);
-    panel->show();
-    panel->raise();
-    WatchWordPanelKeys(this, panel);
+    SetAutomaticDrag(panel, true);
+    panel->setFont(font());
+    return panel;
 }
 
-int ExerciseWindow::WordPanelWidth(const std::string& word) {
-    return PanelWidth(program_.BaseFontSize, CaptionSize(font(), ReplaceAll("_", " ", word)).width);
+std::vector<int> ExerciseWindow::WordPanelWidths(const std::vector<ShortString>& words) {
+    // One measure of each caption, all in the window's font, as the hidden label measures.
+    const QFontMetrics metrics(font());
+    std::vector<int> widths;
+    widths.reserve(std::min<std::size_t>(words.size(), MaxWordPanels));
+    for (const ShortString& word : words) {
+        if (static_cast<int>(widths.size()) == MaxWordPanels) {
+            break;
+        }
+        const QString caption = ToUnicode(ReplaceAll("_", " ", word));
+        widths.push_back(PanelWidth(program_.BaseFontSize, metrics.horizontalAdvance(caption)));
+    }
+    return widths;
 }
 
 void ExerciseWindow::SnapToNest(Panel* panel) {
