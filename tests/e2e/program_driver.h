@@ -141,7 +141,9 @@ class ProgramRun {
         });
         Main().resize(size);
         Main().show();
-        ASSERT_TRUE(WaitFor([this] { return Main().exitButton->Visible(); }));
+        ASSERT_TRUE(WaitFor([this] {
+            return Main().exitButton != nullptr && Main().exitButton->Visible();
+        }));
     }
 
     MainWindow& Main() const { return *main_; }

@@ -1,19 +1,32 @@
 #include "platform/scrolled_client.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace quental {
 
-ScrolledClient* ScrolledClient::Create(QWidget* window) {
+QScrollArea* ScrolledClient::NewScrollArea(QWidget* window) {
     auto* area = new QScrollArea(window);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(false);
+    return area;
+}
+
+ScrolledClient* ScrolledClient::Create(QWidget* window) {
+    QScrollArea* area = NewScrollArea(window);
     auto* client = new ScrolledClient(area);
     area->setWidget(client);
-    area->setWidgetResizable(false);
+    return client;
+}
+
+ScrolledClient* ScrolledClient::CreateScrollingWhenNeeded(QWidget* window) {
+    auto* client = new ScrolledClient(nullptr);
+    client->setParent(window);
+    client->setGeometry(window->rect());
     return client;
 }
 
@@ -22,8 +35,9 @@ ScrolledClient::ScrolledClient(QScrollArea* area) : area_(area) {
 }
 
 void ScrolledClient::Fit() {
-    int right = area_->viewport()->width();
-    int bottom = area_->viewport()->height();
+    const QSize viewport = area_ != nullptr ? area_->viewport()->size() : parentWidget()->size();
+    int right = viewport.width();
+    int bottom = viewport.height();
     for (QObject* o : children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w != nullptr && !w->isHidden()) {
@@ -31,7 +45,40 @@ void ScrolledClient::Fit() {
             bottom = std::max(bottom, w->geometry().bottom() + 1);
         }
     }
+    if (area_ == nullptr && (right > viewport.width() || bottom > viewport.height())) {
+        MoveIntoScrollArea();
+    }
     resize(right, bottom);
+}
+
+void ScrolledClient::CoverWindow() {
+    QWidget* window = area_ != nullptr ? area_->parentWidget() : parentWidget();
+    if (area_ != nullptr) {
+        area_->setGeometry(window->rect());
+    } else {
+        move(0, 0);
+    }
+    Fit();
+}
+
+void ScrolledClient::MoveIntoScrollArea() {
+    QWidget* window = parentWidget();
+    // Moving the client to another parent takes the keyboard focus from the control in it.
+    QPointer<QWidget> focused = window->focusWidget();
+    if (focused != nullptr && !isAncestorOf(focused)) {
+        focused = nullptr;
+    }
+    area_ = NewScrollArea(window);
+    area_->setFocusPolicy(Qt::NoFocus);
+    area_->viewport()->setAutoFillBackground(false);
+    area_->setGeometry(window->rect());
+    area_->setWidget(this);
+    if (window->isVisible()) {
+        area_->show();
+    }
+    if (focused != nullptr) {
+        focused->setFocus();
+    }
 }
 
 bool ScrolledClient::event(QEvent* e) {
