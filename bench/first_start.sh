@@ -8,6 +8,10 @@
 # runs on the machine, its processor time (user and system, every compiler counted) much less.
 #
 #   bench/first_start.sh [runs]     runs: how many fresh clones to time (default 1)
+#
+# Each start is given FIRST_START_LIMIT seconds (default 1800) to build and show the users
+# dialog; past that, or when scripts/run ends first (a failed build), the script says which and
+# shows the end of scripts/run's output. It never leaves its X server or window manager behind.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-1}
@@ -19,8 +23,19 @@ work=$(mktemp -d)
 xvfb=""
 wm=""
 prog=""
+limit=${FIRST_START_LIMIT:-1800}
+# Runs on every exit, also after a failure: nothing in it may stop it half-way (under set -e a
+# failed kill of a program already gone ended it before, leaving the X server, which holds this
+# script's output, running for ever, so a caller reading the output waited for ever).
+# Ends a process and everything it started (a build: cmake, ninja, the compilers).
+end_tree() { # pid
+  local child
+  for child in $(pgrep -P "$1"); do end_tree "$child"; done
+  kill "$1" 2>/dev/null
+}
 cleanup() {
-  [ -n "$prog" ] && kill "$prog" 2>/dev/null
+  set +e
+  [ -n "$prog" ] && end_tree "$prog"
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
@@ -28,9 +43,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "first_start.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 mkdir "$work/home"
 HOME=$work/home openbox --sm-disable >/dev/null 2>&1 &
@@ -48,14 +64,30 @@ shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 # finished; 0 when it existed before), until the main window and until the users dialog are
 # mapped. Leaves scripts/run (become the program) running under GNU time in $prog.
 start() { # clone
-  local clone=$1 t0 built=0 main="" users=""
+  local clone=$1 t0 built=0 main="" users="" waited
   t0=$(now)
   [ -x "$clone/build/quental" ] && built=$t0
   CCACHE_DISABLE=1 XDG_DATA_HOME=$work/xdg QT_QPA_PLATFORM=xcb \
     /usr/bin/time -f '%U %S' -o "$work/cpu" "$clone/scripts/run" >"$work/run.log" 2>&1 &
   prog=$!
   while [ -z "$users" ]; do
-    kill -0 "$prog" 2>/dev/null || { cat "$work/run.log" >&2; echo "scripts/run ended" >&2; exit 1; }
+    if ! kill -0 "$prog" 2>/dev/null; then
+      tail -n 30 "$work/run.log" >&2
+      echo "first_start.sh: scripts/run ended before the users dialog was shown" \
+        "(the end of its output is above)" >&2
+      exit 1
+    fi
+    waited=$(awk -v t0="$t0" -v t="$(now)" 'BEGIN { printf "%d", t - t0 }')
+    if [ "$waited" -ge "$limit" ]; then
+      tail -n 30 "$work/run.log" >&2
+      if [ "$built" = 0 ]; then
+        echo "first_start.sh: no program built after $limit s (FIRST_START_LIMIT)" >&2
+      else
+        echo "first_start.sh: the program was built but its users dialog not shown after" \
+          "$limit s (FIRST_START_LIMIT)" >&2
+      fi
+      exit 1
+    fi
     if [ "$built" = 0 ]; then
       # While it builds, a light look for the program file only.
       [ -x "$clone/build/quental" ] && built=$(now)

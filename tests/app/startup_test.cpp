@@ -80,7 +80,9 @@ public:
             form_->resize(width, height);
             form_->show();
         }
-        test::WaitFor([this] { return form_->exitButton->Visible(); });
+        test::WaitFor([this] {
+            return form_->exitButton != nullptr && form_->exitButton->Visible();
+        });
     }
     ~StartedMainWindow() {
         delete form_;

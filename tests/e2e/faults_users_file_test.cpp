@@ -104,7 +104,7 @@ Outcome ChooseOrErase(ProgramRun& run, Operation op, const std::function<void()>
             EXPECT_EQ(d.userCount, 2);
             EXPECT_TRUE(d.thatsMeButtons[1]->Visible());
             EXPECT_EQ(d.titleLabel->Caption(), "Introduce yourself please");
-            EXPECT_FALSE(d.startButton->Visible());
+            EXPECT_TRUE(d.startButton == nullptr || !d.startButton->Visible());
             // The learner tries again, and it works.
             Click(ProgramRun::RowButton(d, "Ann", choose));
         }
@@ -330,7 +330,7 @@ TEST(UsersFileFaults, AWriteCutShortInMidLineLeavesTheWholeOldFile) {
                 test::RecordedErrors(),
                 (std::vector<std::string>{"I/O error (File too large): " + run.Main().Program().UsersFile()}));
             // Not greeted; Enter again adds the name whole.
-            EXPECT_FALSE(d.startButton->Visible());
+            EXPECT_TRUE(d.startButton == nullptr || !d.startButton->Visible());
             PressEnter(d.nameBox);
             Click(d.startButton);
         });

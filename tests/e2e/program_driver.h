@@ -142,7 +142,10 @@ class ProgramRun {
         Main().resize(size);
         Main().show();
         // The chooser's counts come from another thread: waited for too.
-        ASSERT_TRUE(WaitFor([this] { return Main().exitButton->Visible() && !Main().Counting(); }));
+        ASSERT_TRUE(WaitFor([this] {
+            return Main().exitButton != nullptr && Main().exitButton->Visible() &&
+                   !Main().Counting();
+        }));
     }
 
     MainWindow& Main() const { return *main_; }

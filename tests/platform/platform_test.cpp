@@ -18,7 +18,10 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
         int expected;
     };
     const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
-                          {2.4999, 2}, {2.5001, 3}, {7.0, 7}, {1000.0 / 8 * 6.5, 812}};
+                          {2.4999, 2}, {2.5001, 3}, {7.0, 7}, {1000.0 / 8 * 6.5, 812},
+                          // beyond int, the nearest int
+                          {2147483646.6, 2147483647}, {1e12, 2147483647},
+                          {-2147483647.6, -2147483647 - 1}, {-1e12, -2147483647 - 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(Round(c.x), c.expected) << c.x;
     }

@@ -46,7 +46,7 @@ class UsersDialogReachTest : public test::UsersFileTest {
         form_ = std::make_unique<UsersDialog>(program_);
         form_->SetOwnerLook(main_->size(), main_->font());
         form_->open();
-        EXPECT_TRUE(test::WaitFor([this] { return form_->thatsMeButtons[1] != nullptr; }));
+        EXPECT_TRUE(test::WaitFor([this] { return form_->nameBox != nullptr; }));
         QApplication::processEvents();
         return *form_;
     }
@@ -55,6 +55,11 @@ class UsersDialogReachTest : public test::UsersFileTest {
     // learner drags them; W is left in view when it can.
     bool Reachable(QWidget* w) const {
         QScrollArea* area = form_->Client()->Area();
+        if (area == nullptr) {
+            // Everything fits: the dialog has no scroll area, and W must lie inside it.
+            const QRect shown(w->mapTo(form_.get(), QPoint(0, 0)), w->size());
+            return form_->rect().contains(shown);
+        }
         QScrollBar* down = area->verticalScrollBar();
         QScrollBar* across = area->horizontalScrollBar();
         for (int v = 0; v <= down->maximum() + 9; v += 10) {
@@ -206,6 +211,32 @@ TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOut
     f.FitToMainWindow(QSize(1000, 600));
     EXPECT_EQ(f.size(), size);
     EXPECT_EQ(f.startButton->geometry(), start);
+    EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+// A dialog whose rows and name field fit has no scroll area; when a smaller granted size
+// leaves them no room, one is made around them, and the name field keeps the keyboard and
+// what the learner has typed, every row still within reach.
+TEST_F(UsersDialogReachTest, TheScrollAreaComesOnlyWhenTheControlsNoLongerFit) {
+    WriteUsers(Users(3));
+    UsersDialog& f = Open(1920, 1080);
+    f.activateWindow();
+    ASSERT_TRUE(test::WaitFor([&f] { return f.nameBox->hasFocus(); }));
+    EXPECT_EQ(f.Client()->Area(), nullptr);
+    const QColor background = f.grab().toImage().pixelColor(f.width() - 2, f.height() - 2);
+    EXPECT_EQ(background, QColor(255, 176, 176));
+    QTest::keyClicks(f.nameBox, "Jo");
+
+    f.FitToMainWindow(QSize(400, 300));
+    QApplication::processEvents();
+    ASSERT_NE(f.Client()->Area(), nullptr);
+    EXPECT_TRUE(f.Client()->Area()->isVisible());
+    EXPECT_TRUE(f.nameBox->hasFocus());
+    EXPECT_EQ(f.nameBox->Text(), "Jo");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(Reachable(f.thatsMeButtons[static_cast<std::size_t>(i)])) << "row " << i;
+    }
+    EXPECT_TRUE(Reachable(f.nameBox));
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 

@@ -40,7 +40,7 @@ class UsersDialogTest : public test::UsersFileTest {
     UsersDialog& Open() {
         form_ = std::make_unique<UsersDialog>(program_);
         form_->open();
-        EXPECT_TRUE(test::WaitFor([this] { return form_->thatsMeButtons[1] != nullptr; }));
+        EXPECT_TRUE(test::WaitFor([this] { return form_->nameBox != nullptr; }));
         return *form_;
     }
 
@@ -89,7 +89,8 @@ TEST_F(UsersDialogTest, ListsTheHeadersWithoutStarsByTheLayoutFormulas) {
     UsersDialog& f = Open();
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Student A", "Student B"}));
     EXPECT_EQ(f.userCount, 2);
-    EXPECT_FALSE(RowButton("thatsMeButton3")->Visible());
+    const Button* third = RowButton("thatsMeButton3");
+    EXPECT_TRUE(third == nullptr || !third->Visible());
     EXPECT_EQ(RowButton("thatsMeButton1")->Caption(), "That's me!");
     EXPECT_EQ(RowButton("eraseButton2")->Caption(), "Erase this user");
     // Assistive technology reads a row as the learner's name.
@@ -476,7 +477,7 @@ TEST_F(UsersDialogTest, AHeaderWithNoNameLeavesOnlyTheCloseCommand) {
     Click("thatsMeButton1");
     EXPECT_TRUE(ShownRows().empty());
     EXPECT_FALSE(f.nameBox->isVisible());
-    EXPECT_FALSE(f.startButton->isVisible());
+    EXPECT_TRUE(f.startButton == nullptr || !f.startButton->isVisible());
     EXPECT_EQ(f.titleLabel->Caption(), "Introduce yourself please");
     EXPECT_EQ(program_.UserName, "");
     // The row's own section moved to the end.

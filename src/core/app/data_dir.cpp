@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -22,6 +23,21 @@ std::string HomeDir() {
     }
     const passwd* pw = getpwuid(getuid());
     return pw != nullptr && pw->pw_dir != nullptr ? pw->pw_dir : "/";
+}
+
+// The current directory, or "" when it cannot be told (removed, or beyond any length). Asked of
+// the system directly: std::filesystem::current_path would map a further block of the C++
+// library's code at every start for this one call.
+std::string CurrentDir() {
+    std::string dir(256, '\0');
+    while (getcwd(dir.data(), dir.size()) == nullptr) {
+        if (errno != ERANGE || dir.size() >= (std::size_t{1} << 20)) {
+            return {};
+        }
+        dir.resize(dir.size() * 2);
+    }
+    dir.resize(std::char_traits<char>::length(dir.c_str()));
+    return dir;
 }
 
 } // namespace
@@ -60,7 +76,7 @@ DataDirPlaces PlacesOfThisRun(const std::string& commandLineDir) {
         const fs::path absolute = fs::absolute(commandLineDir, ec);
         places.commandLine = WithSlash(ec ? commandLineDir : absolute.lexically_normal().string());
     }
-    places.current = WithSlash(fs::current_path(ec).string());
+    places.current = WithSlash(CurrentDir());
     places.user = UserDataDir(std::getenv("XDG_DATA_HOME"), HomeDir());
     return places;
 }

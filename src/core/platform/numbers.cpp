@@ -6,18 +6,28 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quental {
 
 int Round(double x) {
-    // nearbyint follows the current rounding mode, which is round-half-to-even by default.
-    const double r = std::nearbyint(x);
-    if (r >= static_cast<double>(std::numeric_limits<int>::max())) {
+    if (x >= static_cast<double>(std::numeric_limits<int>::max())) {
         return std::numeric_limits<int>::max();
     }
-    if (r <= static_cast<double>(std::numeric_limits<int>::min())) {
+    if (x <= static_cast<double>(std::numeric_limits<int>::min())) {
         return std::numeric_limits<int>::min();
     }
-    return static_cast<int>(r);
+#if defined(__SSE2__)
+    // The processor's conversion follows the current rounding mode, which is round half to
+    // even by default, as nearbyint does; it needs no call into the maths library, whose code
+    // would otherwise be mapped at start-up for this alone.
+    return _mm_cvtsd_si32(_mm_set_sd(x));
+#else
+    // nearbyint follows the current rounding mode, which is round-half-to-even by default.
+    return static_cast<int>(std::nearbyint(x));
+#endif
 }
 
 int StrToInt(std::string_view text) {

@@ -69,7 +69,8 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     // Nothing is measured before the window is on screen: that would start the font system
     // first. The labels get their captions unmeasured, at a fixed size that Qt does not adjust
     // when showing them, and the first activation sizes them all in the window's final font;
-    // the spin boxes, whose edit fields lay their text out at once, are made then too.
+    // the spin boxes, whose edit fields lay their text out at once, are made then too, and
+    // with them EXIT and CHOSEN, which nobody sees before the chooser.
     const auto label = [](QWidget* parent, const char* name, const char* caption) {
         auto* l = new Label(parent, name);
         l->setText(ToUnicode(caption));
@@ -97,7 +98,14 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     missingFilesLabel = label(emergencyPanel, "missingFilesLabel", "");
     pressExitLabel = label(emergencyPanel, "pressExitLabel", "press EXIT");
     missingFolderLabel = label(emergencyPanel, "missingFolderLabel", "");
+}
 
+void MainWindow::CreateChooserControls() {
+    if (blockBox != nullptr) {
+        return;
+    }
+    // Made in the order they stand in, one above the other: the buttons above the emergency
+    // panel, the spin boxes above the buttons.
     exitButton = new Button(this, "exitButton", "EXIT");
     exitButton->SetVisible(false);
     exitButton->OnClick = [this] { OnExit(); };
@@ -105,12 +113,6 @@ MainWindow::MainWindow(ProgramState& program) : program_(program) {
     chosenButton->SetVisible(false);
     chosenButton->setDefault(true);
     chosenButton->OnClick = [this] { OnChosen(); };
-}
-
-void MainWindow::CreateSpinBoxes() {
-    if (blockBox != nullptr) {
-        return;
-    }
     const std::string hint = "Double Click or CHOSEN to start the Block";
     blockBox = new SpinBox(this, "blockBox");
     exerciseBox = new SpinBox(this, "exerciseBox");
@@ -219,7 +221,7 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
             focused->click();
             return;
         }
-        if (chosenButton->isVisible()) {
+        if (chosenButton != nullptr && chosenButton->isVisible()) {
             chosenButton->click();
             return;
         }
@@ -237,12 +239,12 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::OnActivate() {
     ProgramState& p = program_;
-    // The spin boxes exist whatever happens in the sequence; they are made when the chooser is
-    // laid out, since their edit fields lay text out as soon as they exist.
+    // The chooser's controls exist whatever happens in the sequence; they are made when the
+    // chooser is laid out, since the spin boxes' edit fields lay text out as soon as they exist.
     try {
         p.DataDir = SettleDataDir(p.DataDirArgument);
     } catch (...) {
-        CreateSpinBoxes();
+        CreateChooserControls();
         SetFontForBase(p.BaseFontSize);
         throw;
     }
@@ -290,7 +292,7 @@ void MainWindow::ShowChooser() {
     // The granted width may call for another font than the expected one.
     p.BaseFontSize = BaseFontSizeForWidth(W());
     SetFontForBase(p.BaseFontSize);
-    CreateSpinBoxes();
+    CreateChooserControls();
     for (Label* l : {titleLabel, blockNumberSign, exerciseNumberSign, blockLabel, exerciseLabel,
                      missingTitleLabel, missingFilesLabel, pressExitLabel, missingFolderLabel}) {
         l->AdjustToCaption();

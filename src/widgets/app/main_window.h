@@ -90,9 +90,9 @@ public:
     Label* missingFilesLabel;
     Label* pressExitLabel;
     Label* missingFolderLabel; // "in" and the folder looked in
-    Button* exitButton;
-    Button* chosenButton;
     // Made when the chooser is first laid out (or when the sequence fails before it).
+    Button* exitButton = nullptr;
+    Button* chosenButton = nullptr;
     SpinBox* blockBox = nullptr;
     SpinBox* exerciseBox = nullptr;
 
@@ -122,7 +122,8 @@ private:
     void StartWhenSized(bool anyway);
     // Runs the start-up sequence's first part once, in the event-loop turn after the showing.
     void StartUsersDialog();
-    void CreateSpinBoxes();
+    // EXIT, CHOSEN and the two spin boxes, hidden; once.
+    void CreateChooserControls();
     // The window's font at the pixel size of BaseFontSize points.
     void SetFontForBase(int baseFontSize);
     bool activated_ = false;

@@ -29,15 +29,15 @@ UsersDialog::UsersDialog(ProgramState& program) : program_(program) {
     p.setColor(QPalette::Window, QColor(255, 176, 176));
     setPalette(p);
     setAutoFillBackground(true);
-    client_ = ScrolledClient::Create(this);
-    client_->Area()->viewport()->setAutoFillBackground(false);
-    // The keyboard focus goes to the name field as before, never to the scroll area.
-    client_->Area()->setFocusPolicy(Qt::NoFocus);
+    // A scroll area only when the rows and the name field do not fit (a small screen, many
+    // learners); it takes no keyboard focus, which goes to the name field as before.
+    client_ = ScrolledClient::CreateScrollingWhenNeeded(this);
 
     // Nothing is measured before the dialog is on screen: that would start the font system
     // first. The labels get their captions unmeasured, at a fixed size Qt does not adjust
     // when showing them; the activation sizes them in the dialog's font. The name field, whose
-    // text is laid out as soon as it exists, is made by the activation too.
+    // text is laid out as soon as it exists, is made by the activation too, the rows as the
+    // learners are listed, and START EXERCISING by the greeting.
     const auto label = [this](const char* name, const char* caption) {
         auto* l = new Label(client_, name);
         l->setText(ToUnicode(caption));
@@ -49,11 +49,6 @@ UsersDialog::UsersDialog(ProgramState& program) : program_(program) {
     titleLabel = label("titleLabel", "Introduce yourself please");
     remarkLabel = label("remarkLabel", "(esp. if your are not the only one using me)");
     remarkLabel->SetVisible(false);
-    startButton = new Button(client_, "startButton", "START EXERCISING");
-    startButton->setDefault(false);
-    startButton->setAutoDefault(false);
-    startButton->SetVisible(false);
-    startButton->OnClick = [this] { OnStart(); };
 }
 
 void UsersDialog::showEvent(QShowEvent* e) {
@@ -66,8 +61,7 @@ void UsersDialog::showEvent(QShowEvent* e) {
 
 void UsersDialog::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
-    client_->Area()->setGeometry(rect());
-    client_->Fit();
+    client_->CoverWindow();
 }
 
 void UsersDialog::closeEvent(QCloseEvent* e) {
@@ -117,7 +111,7 @@ int UsersDialog::TextHeight(const QFont& font, const std::string& caption) {
 
 void UsersDialog::FitToMainWindow(QSize mainSize) {
     // Once the learner has chosen, the greeting stays as it was laid out.
-    if (startButton->Visible()) {
+    if (startButton != nullptr && startButton->Visible()) {
         return;
     }
     const QSize fitted(Round(0.75 * mainSize.width()), Round(0.75 * mainSize.height()));
@@ -160,36 +154,36 @@ void UsersDialog::OnActivate() {
         l->AdjustToCaption();
     }
     EnsureUsersFileExists(program_.UsersPlace());
-    CreateUserRows();
     ListUsers();
 }
 
-void UsersDialog::CreateUserRows() {
-    const int base = program_.BaseFontSize;
-    for (int i = 1; i <= MaxUserRows; ++i) {
-        auto* panel = new Panel(client_);
-        panel->SetColour({255, 176, 176});
-        panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered, 1);
-        panel->SetVisible(false);
-        userPanels[static_cast<std::size_t>(i)] = panel;
-
-        auto* thatsMe = new Button(client_, "thatsMeButton" + IntToStr(i), "That's me!");
-        thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
-        thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
-        thatsMe->setAutoDefault(false);
-        thatsMe->OnClick = [this, i] { OnThatsMe(i); };
-        thatsMe->SetVisible(false);
-        thatsMeButtons[static_cast<std::size_t>(i)] = thatsMe;
-
-        auto* erase = new Button(client_, "eraseButton" + IntToStr(i), "Erase this user");
-        erase->SetHeight(thatsMe->Height());
-        erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
-        erase->setAutoDefault(false);
-        erase->OnClick = [this, i] { OnErase(i); };
-        erase->SetVisible(false);
-        eraseButtons[static_cast<std::size_t>(i)] = erase;
+void UsersDialog::CreateUserRow(int i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (userPanels[k] != nullptr) {
+        return;
     }
-    nameBox->SetText(NewUserPrompt);
+    const int base = program_.BaseFontSize;
+    auto* panel = new Panel(client_);
+    panel->SetColour({255, 176, 176});
+    panel->SetBevels(Panel::Bevel::Raised, Panel::Bevel::Lowered, 1);
+    panel->SetVisible(false);
+    userPanels[k] = panel;
+
+    auto* thatsMe = new Button(client_, "thatsMeButton" + IntToStr(i), "That's me!");
+    thatsMe->SetHeight(base + TextHeight(thatsMe->font(), "That's me!"));
+    thatsMe->SetWidth(2 * base + TextWidth(thatsMe->font(), "That's me!"));
+    thatsMe->setAutoDefault(false);
+    thatsMe->OnClick = [this, i] { OnThatsMe(i); };
+    thatsMe->SetVisible(false);
+    thatsMeButtons[k] = thatsMe;
+
+    auto* erase = new Button(client_, "eraseButton" + IntToStr(i), "Erase this user");
+    erase->SetHeight(thatsMe->Height());
+    erase->SetWidth(2 * base + TextWidth(erase->font(), "Erase this user"));
+    erase->setAutoDefault(false);
+    erase->OnClick = [this, i] { OnErase(i); };
+    erase->SetVisible(false);
+    eraseButtons[k] = erase;
 }
 
 void UsersDialog::PlaceTitle() {
@@ -259,6 +253,7 @@ void UsersDialog::AddUserRow(const std::string& line) {
     userCount = userCount + 1;
     const int n = userCount;
     userHeaders[static_cast<std::size_t>(n)] = line;
+    CreateUserRow(n);
     Panel* panel = userPanels[static_cast<std::size_t>(n)];
     panel->SetCaption(HeaderName(line));
     panel->SetVisible(true);
@@ -349,6 +344,11 @@ void UsersDialog::Greet(const std::string& header) {
     remarkLabel->SetLeft(Round(W() / 2.0 - remarkLabel->Width() / 2.0));
     remarkLabel->SetTop(Round(H() / 4.0));
 
+    if (startButton == nullptr) {
+        startButton = new Button(client_, "startButton", "START EXERCISING");
+        startButton->setAutoDefault(false);
+        startButton->OnClick = [this] { OnStart(); };
+    }
     startButton->SetFontBold(true);
     startButton->SetWidth(2 * base + TextWidth(startButton->font(), startButton->Caption()));
     startButton->SetLeft(Round((W() - startButton->Width()) / 2.0));

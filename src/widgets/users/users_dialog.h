@@ -40,7 +40,8 @@ public:
     void OnThatsMe(int row);
     void OnErase(int row);
     void OnStart();
-    void CreateUserRows();
+    // Makes row N (its panel and two buttons, hidden) unless it exists.
+    void CreateUserRow(int row);
     void ListUsers();
     void AddUserRow(const std::string& line);
     void HideUserRows();
@@ -50,7 +51,7 @@ public:
     Label* titleLabel;
     Label* remarkLabel;
     LineEdit* nameBox = nullptr; // made by the activation
-    Button* startButton;
+    Button* startButton = nullptr; // made by the greeting
 
     std::array<Panel*, MaxUserRows + 1> userPanels{};
     std::array<Button*, MaxUserRows + 1> thatsMeButtons{};
