@@ -69,7 +69,7 @@ TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
     const int w = 1000;
     const int h = 690; // rows of 30 pixels, a word 15 pixels into its row
     const Rect big{200, 100, 60, 22};
-    const PairPlaces rows = PairRowSlots(PanelKind::Word, big, {}, {}, w, h, 100);
+    const PairRows rows = PairRowSlots(PanelKind::Word, big, {}, {}, w, h, 100);
     ASSERT_FALSE(rows.places.empty());
     EXPECT_EQ(rows.places.front().landing.top, 105); // the first row at or below LayoutY
     EXPECT_LE(rows.places.back().landing.Bottom(), h);
@@ -82,14 +82,14 @@ TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
     // Row 1 taken by a word of the same kind: the marker starts on row 2; a drop on row 1
     // leaves the word beside the one there, not against the centre line.
     const Rect small{WordPairLeft(w), 105, 70, 22};
-    const PairPlaces taken = PairRowSlots(PanelKind::Word, big, {small}, {}, w, h, 100);
+    const PairRows taken = PairRowSlots(PanelKind::Word, big, {small}, {}, w, h, 100);
     EXPECT_EQ(taken.first, 1);
     EXPECT_TRUE(taken.taken[0]);
     EXPECT_EQ(taken.places[0].landing, (Rect{small.Right() + KeyPlaceGap, 105, 60, 22}));
-    const PairPlaces other = PairRowSlots(PanelKind::Partner, big, {}, {}, w, h, 100);
+    const PairRows other = PairRowSlots(PanelKind::Partner, big, {}, {}, w, h, 100);
     EXPECT_EQ(other.first, 0);
     EXPECT_EQ(other.places[0].landing.left, PartnerPairLeft(w, 60));
-    const PairPlaces partnerTaken = PairRowSlots(
+    const PairRows partnerTaken = PairRowSlots(
         PanelKind::Partner, big, {{PartnerPairLeft(w, 80), 105, 80, 22}}, {}, w, h, 100);
     EXPECT_EQ(partnerTaken.places[0].landing.left, PartnerPairLeft(w, 80) - 60 - KeyPlaceGap);
 

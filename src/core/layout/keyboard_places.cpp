@@ -107,10 +107,10 @@ int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight
     return static_cast<int>(rows.size()) >= pairCount ? below : layoutY;
 }
 
-PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
+PairRows PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
                         const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
                         int firstTop) {
-    PairPlaces out;
+    PairRows out;
     std::vector<int> otherTops;
     for (const Rect& o : sameKind) {
         otherTops.push_back(o.top);

@@ -63,14 +63,14 @@ int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight
 // panels of the other line). On a free row the word lands against the centre line; on a taken
 // row it is put down beside the words of its kind already there and keeps that left, as a mouse
 // drop on a taken row does.
-struct PairPlaces {
+struct PairRows {
     std::vector<KeyPlace> places;
     std::vector<bool> taken;
     // The first free row where a word of the other line waits at the centre line for its
     // partner, else the first free row, else the first row.
     int first = 0;
 };
-PairPlaces PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
+PairRows PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
                         const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
                         int firstTop);
 

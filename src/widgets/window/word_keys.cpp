@@ -353,7 +353,7 @@ class WordKeys : public QObject {
             places_ = inNest.places;
             first_ = inNest.first;
         } else if (st.ExerciseType == 8) {
-            const PairPlaces rows = PairRowSlots(
+            const PairRows rows = PairRowSlots(
                 IsPartner(form_, held) ? PanelKind::Partner : PanelKind::Word, PlaceOf(held),
                 others, otherLine, form_->W(), form_->H(), PairRowsTop(held));
             places_ = rows.places;
