@@ -14,6 +14,28 @@
 #include <memory>
 
 namespace quental {
+
+// The two structs below stand outside the file's unnamed namespace: ExerciseOpening::Taken,
+// which the header names, holds them.
+
+// An item line as read from the file, with its index and the field-answer line of type 4.
+struct RawItem {
+    std::string line;
+    std::string fieldAnswers;
+    std::size_t index = 0;
+};
+
+// The sections of a type-6 exercise as the loader finds them: the count of sub-exercise lines
+// after the header up to the first "*BLOCK*" line, and for each section number from 1 to the
+// count, but never beyond MaxSections, the item lines of its first sub-exercise line after the
+// header (none when missing). The file is searched once for all the numbers.
+struct SectionPlan {
+    int count = 0;
+    std::vector<std::size_t> lines; // index of each sub-exercise line counted
+    std::vector<std::optional<std::vector<RawItem>>> sections; // index = number - 1
+    std::vector<std::optional<std::size_t>> firstLines;        // their sub-exercise lines
+};
+
 namespace {
 
 bool UpperHas(std::string_view line, std::string_view what) {
@@ -30,13 +52,6 @@ public:
 
 private:
     const std::vector<std::string>& lines_;
-};
-
-// An item line as read from the file, with its index and the field-answer line of type 4.
-struct RawItem {
-    std::string line;
-    std::string fieldAnswers;
-    std::size_t index = 0;
 };
 
 // Reads item lines the way the loader does: `current` starts as the line before `next`;
@@ -62,17 +77,6 @@ std::vector<RawItem> ReadItemLines(Lines& lines, std::size_t next, std::string c
     }
     return items;
 }
-
-// The sections of a type-6 exercise as the loader finds them: the count of sub-exercise lines
-// after the header up to the first "*BLOCK*" line, and for each section number from 1 to the
-// count, but never beyond MaxSections, the item lines of its first sub-exercise line after the
-// header (none when missing). The file is searched once for all the numbers.
-struct SectionPlan {
-    int count = 0;
-    std::vector<std::size_t> lines; // index of each sub-exercise line counted
-    std::vector<std::optional<std::vector<RawItem>>> sections; // index = number - 1
-    std::vector<std::optional<std::size_t>> firstLines;        // their sub-exercise lines
-};
 
 template <class Lines>
 SectionPlan PlanSections(Lines& lines, std::size_t header) {
