@@ -6,6 +6,8 @@
 // peak is reset before each case).
 #include "users/class_marks.h"
 
+#include "peak_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,29 +24,6 @@ constexpr int Learners = 10000;
 constexpr int Blocks = 20;
 constexpr int Exercises = 20;
 constexpr std::size_t FileBytes = 50u << 20;
-
-double StatusMegabytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(key)) {
-            return std::stod(line.substr(key.size())) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-template <typename Work> void Measure(benchmark::State& state, Work work) {
-    ResetPeak();
-    const double base = StatusMegabytes("VmRSS:");
-    for (auto _ : state) {
-        work();
-    }
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
-}
 
 // The data folder: the course and the users file, removed at the end.
 class ClassFolder {
@@ -105,7 +84,7 @@ protected:
 
 void BM_PlainRead(benchmark::State& state) {
     const std::string path = Folder().Dir() + "qu_users.txt";
-    Measure(state, [&] {
+    MeasurePeak(state, [&] {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         static char buffer[1 << 16];
         std::size_t total = 0;
@@ -125,7 +104,7 @@ void Marks(benchmark::State& state, ClassMarksFormat format) {
     std::ostream out(&nowhere);
     std::ostream err(&nowhere);
     const std::string path = Folder().Dir() + "qu_users.txt";
-    Measure(state, [&] {
+    MeasurePeak(state, [&] {
         if (RunClassMarks(Folder().Dir(), format, out, err) != 0) {
             state.SkipWithError("the marks were not read");
         }

@@ -19,6 +19,8 @@
 #include "platform/numbers.h"
 #include "session/exercise_session.h"
 
+#include "peak_memory.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -282,19 +284,6 @@ BENCHMARK(ChooserBlockStep);
 // The peak of the process is reset (/proc/self/clear_refs) before the case and read after it
 // (VmHWM); base_MB is what was resident before.
 
-double StatusMegabytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(key)) {
-            return std::stod(line.substr(key.size())) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 // A 5.4 MB course (the generated one three times over): two openings of its last exercise one
 // after the other, as when the learner opens it again.
 void SecondOpeningPeak(benchmark::State& state) {
@@ -310,23 +299,18 @@ void SecondOpeningPeak(benchmark::State& state) {
     ExerciseSession session;
     session.Choose(Choice(course.Path(), Blocks, ExercisesPerBlock));
     OpenAsTheWindowDoes(session); // the first opening
-    ResetPeak();
-    const double base = StatusMegabytes("VmRSS:");
+    const PeakSpan span;
     for (auto _ : state) {
         OpenAsTheWindowDoes(session);
     }
-    state.counters["file_MB"] =
-        static_cast<double>(std::filesystem::file_size(course.Path())) / (1 << 20);
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
-    state.counters["after_MB"] = StatusMegabytes("VmRSS:");
+    state.counters["file_MB"] = FileMegabytes(course.Path());
+    span.Report(state);
 }
 BENCHMARK(SecondOpeningPeak)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---- Hostile course files -------------------------------------------------------------
 // Each is written once into a temporary file; every case reads the file and opens (or
 // refuses) the exercise, as the exercise window does.
-
 
 // CHOSEN on exercise 1 of block 1: the course read, the exercise checked and, when it is
 // valid, loaded, as the exercise window does.
@@ -554,8 +538,7 @@ void BigCourseChooser(benchmark::State& state) {
     int last = 0;
     const auto course = BigCourseFile(bytes, last);
     state.counters["getline_s"] = GetlineSeconds(course->Path());
-    ResetPeak();
-    const double base = StatusMegabytes("VmRSS:");
+    const PeakSpan span;
     for (auto _ : state) {
         ChooserCounts counts;
         const auto start = std::chrono::steady_clock::now();
@@ -573,11 +556,8 @@ void BigCourseChooser(benchmark::State& state) {
             state.SkipWithError("wrong block count");
         }
     }
-    state.counters["file_MB"] =
-        static_cast<double>(std::filesystem::file_size(course->Path())) / (1 << 20);
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
-    state.counters["after_MB"] = StatusMegabytes("VmRSS:");
+    state.counters["file_MB"] = FileMegabytes(course->Path());
+    span.Report(state);
 }
 BENCHMARK(BigCourseChooser)->Name("BigCourse/Chooser")->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -590,8 +570,7 @@ void BigCourseOpening(benchmark::State& state) {
     int last = 0;
     const auto course = BigCourseFile(bytes, last);
     state.counters["getline_s"] = GetlineSeconds(course->Path());
-    ResetPeak();
-    const double base = StatusMegabytes("VmRSS:");
+    const PeakSpan span;
     ExerciseSession session;
     session.Choose(Choice(course->Path(), last, 127));
     for (auto _ : state) {
@@ -604,11 +583,8 @@ void BigCourseOpening(benchmark::State& state) {
         }
         state.counters["second_s"] = Seconds(second);
     }
-    state.counters["file_MB"] =
-        static_cast<double>(std::filesystem::file_size(course->Path())) / (1 << 20);
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
-    state.counters["after_MB"] = StatusMegabytes("VmRSS:");
+    state.counters["file_MB"] = FileMegabytes(course->Path());
+    span.Report(state);
 }
 BENCHMARK(BigCourseOpening)->Name("BigCourse/Opening")->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -629,8 +605,7 @@ void BigCourseOfDistinctNames(benchmark::State& state) {
             out << chunk;
         }
     });
-    ResetPeak();
-    const double base = StatusMegabytes("VmRSS:");
+    const PeakSpan span;
     for (auto _ : state) {
         ChooserCounts counts;
         if (counts.Blocks(course.Path()) != names) {
@@ -638,11 +613,9 @@ void BigCourseOfDistinctNames(benchmark::State& state) {
             break;
         }
     }
-    state.counters["file_MB"] =
-        static_cast<double>(std::filesystem::file_size(course.Path())) / (1 << 20);
+    state.counters["file_MB"] = FileMegabytes(course.Path());
     state.counters["names"] = names;
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
+    span.Report(state);
 }
 BENCHMARK(BigCourseOfDistinctNames)
     ->Name("BigCourse/DistinctNames")

@@ -181,7 +181,8 @@ void ChooserCount(benchmark::State& state) {
     if (main.blockBox->MaxValue() != Course().Blocks() || !main.blockBox->Enabled()) {
         state.SkipWithError("wrong counts");
     }
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(Course().Path())) / 1e6;
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(Course().Path())) / 1e6;
     state.counters["max_gap_ms"] = gap;
     state.counters["wall_ms"] = wall;
     state.counters["window_cpu_ms"] = cpu;

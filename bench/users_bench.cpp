@@ -11,6 +11,8 @@
 #include "users/marks_report.h"
 #include "users/users_file.h"
 
+#include "peak_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,34 +23,6 @@ namespace quental {
 namespace {
 
 constexpr std::size_t FileBytes = 50u << 20;
-
-// A value in kB of /proc/self/status ("VmRSS:", "VmHWM:"), in MB.
-double StatusMegabytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(key)) {
-            return std::stod(line.substr(key.size())) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-// Starts a new peak of the resident memory from what is resident now.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Runs the case's loop between a reset of the peak and its reading.
-template <typename Work> void Measure(benchmark::State& state, Work work) {
-    ResetPeak();
-    const double base = StatusMegabytes("VmRSS:");
-    for (auto _ : state) {
-        work();
-    }
-    state.counters["base_MB"] = base;
-    state.counters["peak_MB"] = StatusMegabytes("VmHWM:");
-}
 
 // A data directory of its own, holding a users file of about 50 MB, removed at the end.
 class HugeUsersFile {
@@ -109,7 +83,7 @@ void UseDir(const HugeUsersFile& file) {
 // The floor, in the same run: a plain std::getline read of the 50 MB file of many learners.
 void BM_GetlineFloor(benchmark::State& state) {
     UseDir(Many());
-    Measure(state, [] {
+    MeasurePeak(state, [] {
         std::ifstream in(Many().Dir() + "qu_users.txt", std::ios::binary);
         std::string line;
         std::size_t bytes = 0;
@@ -123,7 +97,7 @@ BENCHMARK(BM_GetlineFloor)->Unit(benchmark::kMillisecond);
 
 void BM_RefuseOneHugeLine(benchmark::State& state) {
     UseDir(OneLine());
-    Measure(state, [&] {
+    MeasurePeak(state, [&] {
         try {
             ReadUserHeaders(Program().UsersPlace(), 10);
             state.SkipWithError("the 50 MB line was not refused");
@@ -135,14 +109,15 @@ BENCHMARK(BM_RefuseOneHugeLine)->Unit(benchmark::kMillisecond);
 
 void BM_ListUsers(benchmark::State& state) {
     UseDir(Many());
-    Measure(state, [] { benchmark::DoNotOptimize(ReadUserHeaders(Program().UsersPlace(), 10)); });
+    MeasurePeak(state,
+                [] { benchmark::DoNotOptimize(ReadUserHeaders(Program().UsersPlace(), 10)); });
 }
 BENCHMARK(BM_ListUsers)->Unit(benchmark::kMillisecond);
 
 void BM_MarksReport(benchmark::State& state) {
     UseDir(Many());
     Program().UserName = "User 10";
-    Measure(state, [] {
+    MeasurePeak(state, [] {
         benchmark::DoNotOptimize(MarksReport(Program().UsersPlace(), Program().UserName, 1));
     });
 }
@@ -155,7 +130,7 @@ void BM_RecordMark(benchmark::State& state) {
     ExerciseSession session;
     session.State().CurrentBlock = 1;
     session.State().BlockExerciseCount = 127;
-    Measure(state, [&] {
+    MeasurePeak(state, [&] {
         session.State().CurrentExercise = 1 + exercise++ % 50;
         benchmark::DoNotOptimize(session.RecordResult(Program().UsersPlace(), "**User 10*", '4'));
     });
@@ -167,7 +142,7 @@ void BM_RecordFirstMarkInMidFile(benchmark::State& state) {
     // goes on getting marks, so after the first round its line is changed in place.
     UseDir(Many());
     int exercise = 0;
-    Measure(state, [&] {
+    MeasurePeak(state, [&] {
         benchmark::DoNotOptimize(
             RecordMark(Program().UsersPlace(), "**User 1*", 2, 1 + exercise++ % 50, '4', 127));
     });
@@ -177,7 +152,7 @@ BENCHMARK(BM_RecordFirstMarkInMidFile)->Unit(benchmark::kMillisecond);
 void BM_ChooseUser(benchmark::State& state) {
     UseDir(Many());
     int user = 0;
-    Measure(state, [&] {
+    MeasurePeak(state, [&] {
         benchmark::DoNotOptimize(ChooseUserInFile(
             Program().UsersPlace(), "**User " + std::to_string(1 + user++ % 10) + "*"));
     });

@@ -60,26 +60,40 @@ bool EndsWithFolded(std::string_view line, std::size_t star, std::string_view up
 }
 
 // What one line gives the counts: its block name (after its first "BLOCK*"), and whether it
-// counts as an exercise of the block. Every tag ends in a "*", so the line is looked at only
-// where it has one.
+// counts as an exercise of the block.
 struct LineFacts {
     bool hasName = false;
     std::string_view name;
     bool exercise = false;
 };
 
-LineFacts FactsOf(std::string_view line, std::string_view blockDigits) {
-    LineFacts facts;
-    bool number = false;
-    bool tag = false;
+// Goes over the "*" of a line: Block(star) for each one that ends "BLOCK", Number() for each
+// that ends "NUMBER" (letters compared folded). Every tag ends in a "*", so the line is looked
+// at only where it has one.
+template <class OnBlock, class OnNumber>
+void ForEachTagStar(std::string_view line, OnBlock onBlock, OnNumber onNumber) {
     for (std::size_t star = 0;; ++star) {
         const auto* at = static_cast<const char*>(
             std::memchr(line.data() + star, '*', line.size() - star));
         if (at == nullptr) {
-            break;
+            return;
         }
         star = static_cast<std::size_t>(at - line.data());
         if (EndsWithFolded(line, star, "BLOCK")) {
+            onBlock(star);
+        } else if (EndsWithFolded(line, star, "NUMBER")) {
+            onNumber();
+        }
+    }
+}
+
+LineFacts FactsOf(std::string_view line, std::string_view blockDigits) {
+    LineFacts facts;
+    bool number = false;
+    bool tag = false;
+    ForEachTagStar(
+        line,
+        [&](std::size_t star) {
             const std::string_view rest = line.substr(star + 1);
             if (!facts.hasName) {
                 facts.hasName = true;
@@ -89,10 +103,8 @@ LineFacts FactsOf(std::string_view line, std::string_view blockDigits) {
             }
             // The block tag is "BLOCK*" + digits + "*".
             tag = tag || rest.substr(0, blockDigits.size()) == blockDigits;
-        } else if (EndsWithFolded(line, star, "NUMBER")) {
-            number = true;
-        }
-    }
+        },
+        [&] { number = true; });
     facts.exercise = number && tag;
     return facts;
 }
@@ -169,18 +181,13 @@ std::string BlockDigits(int block) { return BlockTag(block).substr(6); }
 
 // The block numbers a line counts an exercise of: those whose tag "BLOCK*" + number + "*"
 // it holds (the number as IntToStr writes it: no sign, no leading zero), when the line also
-// holds "NUMBER*"; each number once. Tags are looked at only where the line has a "*".
+// holds "NUMBER*"; each number once.
 void ExerciseBlocksOf(std::string_view line, std::vector<int>& blocks) {
     blocks.clear();
     bool number = false;
-    for (std::size_t star = 0;; ++star) {
-        const auto* at = static_cast<const char*>(
-            std::memchr(line.data() + star, '*', line.size() - star));
-        if (at == nullptr) {
-            break;
-        }
-        star = static_cast<std::size_t>(at - line.data());
-        if (EndsWithFolded(line, star, "BLOCK")) {
+    ForEachTagStar(
+        line,
+        [&](std::size_t star) {
             std::size_t k = star + 1;
             long long value = 0;
             while (k < line.size() && line[k] >= '0' && line[k] <= '9' && value < KeptBlocks) {
@@ -194,10 +201,8 @@ void ExerciseBlocksOf(std::string_view line, std::vector<int>& blocks) {
                     blocks.end()) {
                 blocks.push_back(static_cast<int>(value));
             }
-        } else if (EndsWithFolded(line, star, "NUMBER")) {
-            number = true;
-        }
-    }
+        },
+        [&] { number = true; });
     if (!number) {
         blocks.clear();
     }
