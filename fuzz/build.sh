@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${FUZZ_OUT:-build-fuzz}
 mkdir -p "$out"
-CXX=${CXX_FUZZ:-clang++}
+# The compiler, with a launcher before it when one is given ("ccache clang++").
+read -r -a CXX <<<"${CXX_FUZZ:-clang++}"
 core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform/random.cpp
       src/core/platform/files.cpp src/core/platform/file_lock.cpp src/core/platform/text_helpers.cpp
       src/core/checking/normalise.cpp src/core/checking/answer_rules.cpp
@@ -31,7 +32,7 @@ compile() { # source object flags...
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ "$0" -nt "$obj" ] ||
      [ fuzz/untraced.txt -nt "$obj" ] ||
      { [[ $src == fuzz/* ]] && [ -n "$(find src tests fuzz -name '*.h' -newer "$obj")" ]; }; then
-    "$CXX" "$@" -c "$src" -o "$obj"
+    "${CXX[@]}" "$@" -c "$src" -o "$obj"
   fi
 }
 # The core goes into an archive, so each target links only the objects it uses: the fuzzer
@@ -77,7 +78,7 @@ ar rcs "$out/libfuzz.a" "${helpers[@]}"
 # code keeps its tracing. The core again after the helpers gives them what the target itself did
 # not need.
 for target in course normalise memo users files player; do
-  "$CXX" "${base[@]}" -fsanitize=fuzzer,address,undefined "$untraced" "fuzz/${target}_fuzz.cpp" \
+  "${CXX[@]}" "${base[@]}" -fsanitize=fuzzer,address,undefined "$untraced" "fuzz/${target}_fuzz.cpp" \
     "$out/libcore.a" "$out/libfuzz.a" "$out/libcore.a" -o "$out/${target}_fuzz"
 done
 echo "fuzz targets built in $out/"

@@ -18,9 +18,16 @@
 
 namespace quental::test {
 
+// How long a wait for a state may last before the test fails: only a guard against a state
+// that never comes. A wait ends as soon as its state holds, so this is set for the slowest
+// machine a test may run on (a sanitizer build on a machine busy with other work), not for a
+// quiet one.
+inline constexpr int StateTimeoutMs = 120000;
+
 // Runs Action on the next modal window that the code under test shows (as soon as it is
 // shown), then lets that code go on. Call before the code that opens the window.
-inline void WhenModalShown(std::function<void(QWidget*)> action, int timeoutMs = 10000) {
+inline void WhenModalShown(std::function<void(QWidget*)> action,
+                           int timeoutMs = StateTimeoutMs) {
     auto* timer = new QTimer();
     auto elapsed = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, action, elapsed, timeoutMs] {
@@ -38,9 +45,21 @@ inline void WhenModalShown(std::function<void(QWidget*)> action, int timeoutMs =
     timer->start(10);
 }
 
-// Processes events until Condition holds or the time runs out; gives the condition's value.
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
+// Processes events until Condition holds; gives the condition's value, false only when the
+// state never came (StateTimeoutMs). Its result is always to be checked.
+[[nodiscard]] inline bool WaitFor(const std::function<bool()>& condition,
+                                  int timeoutMs = StateTimeoutMs) {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Lets the program handle everything it has been asked to do so far: the events posted and the
+// calls queued for the next turn of the event loop (a QTimer of 0 ms is one), and what those
+// post in turn. For a check that something did not happen, instead of waiting a while.
+inline void HandlePending() {
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 // Clicks the up or down arrow of a spin box where its style draws it.

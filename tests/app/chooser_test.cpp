@@ -57,13 +57,13 @@ class Chooser {
             static_cast<QDialog*>(w)->reject();
         });
         mainWindow->show();
-        test::WaitFor([this] {
+        EXPECT_TRUE(test::WaitFor([this] {
             // The course is counted away from the window's thread: waited for too.
             return mainWindow->exerciseBox != nullptr && mainWindow->exerciseBox->Visible() &&
                    !mainWindow->Counting();
-        });
+        }));
         mainWindow->activateWindow();
-        test::WaitFor([this] { return QApplication::activeWindow() == mainWindow; });
+        EXPECT_TRUE(test::WaitFor([this] { return QApplication::activeWindow() == mainWindow; }));
     }
     ~Chooser() {
         delete exerciseWindow;
@@ -345,10 +345,10 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
             shown = w == c.exerciseWindow;
             // The activation runs once the window is exposed; the heading of the opening
             // before stands until then, so the main window's stepping aside is waited for too.
-            test::WaitFor([&] {
+            EXPECT_TRUE(test::WaitFor([&] {
                 return c->isMinimized() &&
                        c.exerciseWindow->titleLabel->Caption() == "Block two, third exercise";
-            });
+            }));
             heading = c.exerciseWindow->titleLabel->Caption();
             exerciseWindowMaximized = c.exerciseWindow->isMaximized();
             exerciseWindowWidth = c.exerciseWindow->W();
@@ -377,7 +377,7 @@ TEST(Chooser, DoubleClickChosenAndEnterAllOpenTheChosenExercise) {
         EXPECT_EQ(c.exerciseWindow->St().CurrentBlock, 2)
             << "the exercise window worked that choice";
         EXPECT_EQ(c.exerciseWindow->St().CurrentExercise, 3);
-        QTest::qWait(50);
+        test::HandlePending();
         EXPECT_EQ(c.Results(), nullptr);
     }
     // The report comes back when the block changes.

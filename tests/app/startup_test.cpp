@@ -66,7 +66,7 @@ public:
                     form_->windowHandle() != nullptr && form_->windowHandle()->isExposed();
                 standsForMain_ = dialog->windowHandle() != nullptr &&
                                  dialog->windowHandle()->transientParent() == form_->windowHandle();
-                test::WaitFor([dialog] { return dialog->nameBox != nullptr; });
+                EXPECT_TRUE(test::WaitFor([dialog] { return dialog->nameBox != nullptr; }));
                 nameFieldFocused_ =
                     dialog->nameBox != nullptr && dialog->focusWidget() == dialog->nameBox;
                 dialogSize_ = dialog->size();
@@ -80,9 +80,12 @@ public:
             form_->resize(width, height);
             form_->show();
         }
-        test::WaitFor([this] {
-            return form_->exitButton != nullptr && form_->exitButton->Visible();
-        });
+        // The start-up sequence has ended once the chooser has counted the course (or the
+        // emergency panel stands in its place).
+        EXPECT_TRUE(test::WaitFor([this] {
+            return form_->exitButton != nullptr && form_->exitButton->Visible() &&
+                   !form_->Counting();
+        }));
     }
     ~StartedMainWindow() {
         delete form_;
@@ -196,7 +199,7 @@ TEST(StartUp, ALaterActivationRepeatsNothing) {
     form.usersDialogShown_ = false;
     form->showMinimized();
     form->showNormal();
-    QTest::qWait(100);
+    test::HandlePending();
     EXPECT_FALSE(form.usersDialogShown_);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

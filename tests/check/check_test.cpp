@@ -1,38 +1,22 @@
 // "quental --check" as a course author runs it: the real program, its output and exit status.
+#include "program_run.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace quental {
 namespace {
 
-struct Outcome {
-    std::string out; // standard output and error together
-    int status = -1;
-};
+using Outcome = test::CommandOutcome;
 
-// Runs the program with Args in the folder Dir (no display: the check opens no window).
-Outcome Quental(const std::string& dir, const std::string& args) {
-    const std::string command =
-        "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=none '" +
-        QUENTAL_PROGRAM + "' " + args + " 2>&1";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        run.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// Runs the program with Args in the folder Dir, its error output with its output (the check
+// opens no window).
+Outcome QuentalAlone(const std::string& dir, const std::string& args) {
+    return test::Shell(dir, std::string("QT_QPA_PLATFORM=none '") + QUENTAL_PROGRAM + "' " + args +
+                                " 2>&1");
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -57,7 +41,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 }
 
 TEST(CourseCheck, BundledCourseHasNoFault) {
-    const Outcome run = Quental(QUENTAL_COURSE_DIR, "--check");
+    const Outcome run = QuentalAlone(QUENTAL_COURSE_DIR, "--check");
     EXPECT_EQ(run.status, 0) << run.out;
     // Without a file the course of the data folder (here the current one) is checked.
     EXPECT_EQ(run.out, std::string(QUENTAL_COURSE_DIR) +
@@ -147,7 +131,7 @@ TEST(CourseCheck, ReportsEachFaultAtItsLine) {
     for (const Case& c : cases) {
         test::TempDir dir;
         dir.WriteRaw("c.txt", c.bytes);
-        const Outcome run = Quental(dir.Path(), "--check c.txt");
+        const Outcome run = QuentalAlone(dir.Path(), "--check c.txt");
         EXPECT_NE(run.out.find(c.expected + "\n"), std::string::npos)
             << c.name << "\n" << run.out;
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out;
@@ -239,7 +223,7 @@ TEST(CourseCheck, RefusesWhatALearnerCouldNotFinish) {
     for (const Case& c : cases) {
         test::TempDir dir;
         dir.WriteRaw("c.txt", Lines(c.lines));
-        const Outcome run = Quental(dir.Path(), "--check c.txt");
+        const Outcome run = QuentalAlone(dir.Path(), "--check c.txt");
         EXPECT_NE(run.out.find(c.expected + "\n"), std::string::npos)
             << c.name << "\n" << run.out;
         EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out;
@@ -251,7 +235,7 @@ TEST(CourseCheck, SummaryCountsEveryExerciseOnce) {
     dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (2)", "T", "a-->*b*$%x",
                               "BLOCK*1* NUMBER*2* type#9# (2)", "T", "x", "BLOCK*2* NUMBER*1* (1)",
                               "T", "a-->*b*"});
-    const Outcome run = Quental(dir.Path(), "--check");
+    const Outcome run = QuentalAlone(dir.Path(), "--check");
     const std::string f = dir.Path() + "quental.txt";
     EXPECT_EQ(run.out,
               f + ":3: block 1 exercise 1: warning: marker \"%\" without its closing \"%\"\n" +
@@ -266,19 +250,19 @@ TEST(CourseCheck, SummaryCountsEveryExerciseOnce) {
 
 TEST(CommandLine, HelpVersionAndUnknownOptions) {
     test::TempDir dir;
-    Outcome run = Quental(dir.Path(), "--help");
+    Outcome run = QuentalAlone(dir.Path(), "--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("quental --check [FILE]"), std::string::npos) << run.out;
-    run = Quental(dir.Path(), "--version");
+    run = QuentalAlone(dir.Path(), "--version");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("quental ", 0), 0u) << run.out;
-    run = Quental(dir.Path(), "--frobnicate");
+    run = QuentalAlone(dir.Path(), "--frobnicate");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "quental: unknown option '--frobnicate' (see quental --help)\n");
-    run = Quental(dir.Path(), "--check missing.txt");
+    run = QuentalAlone(dir.Path(), "--check missing.txt");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "quental: cannot read the course: File not found: missing.txt\n");
-    run = Quental(dir.Path(), "--check .");
+    run = QuentalAlone(dir.Path(), "--check .");
     EXPECT_EQ(run.status, 2) << run.out;
 }
 

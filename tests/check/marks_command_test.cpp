@@ -1,17 +1,16 @@
 // "quental --marks" as a teacher runs it: the real program on a data folder, its output, its
 // exit status, and the PDF report read back with poppler's pdftoppm and pdftotext.
+#include "program_run.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace quental {
@@ -19,42 +18,9 @@ namespace {
 
 using test::TempDir;
 
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-std::string Slurp(FILE* pipe) {
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        text.append(buffer, n);
-    }
-    return text;
-}
-
-// Runs Command in the shell, in the folder Dir, without a display.
-Outcome Shell(const std::string& dir, const std::string& command) {
-    TempDir errDir;
-    const std::string errFile = errDir.Path() + "err";
-    const std::string line = "cd '" + dir + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + command +
-                             " 2>'" + errFile + "'";
-    Outcome run;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    run.out = Slurp(pipe);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = TempDir::ReadFile(errFile);
-    return run;
-}
-
-Outcome Quental(const std::string& dir, const std::string& args) {
-    return Shell(dir, std::string("'") + QUENTAL_PROGRAM + "' " + args);
-}
+using Outcome = test::CommandOutcome;
+using test::Quental;
+using test::Shell;
 
 const std::string IvanPetrov1251 = "\xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2";
 

@@ -12,6 +12,7 @@
 namespace quental {
 namespace {
 
+using test::Answer;
 using test::Click;
 using test::ClickArrow;
 using test::FileBytes;
@@ -68,11 +69,6 @@ const std::vector<std::string> AnnErased = {"**Bob*", "BL1##ex1#3#"};
 const std::vector<std::string> AnnCompleted = {"**Bob*", "BL1##ex1#3#", "**Ann*", "bl1##^5^"};
 const std::vector<std::string> KateRecorded = {"**Ann*",      "BL1##ex1#5#ex2#4#", "**Bob*",
                                                "BL1##ex1#3#", "**Kate*",           "BL1##ex3#5#"};
-
-void Answer(ExerciseWindow& f, const std::string& text) {
-    Retype(f.answerBox, text);
-    PressEnter(f.answerBox);
-}
 
 // What one operation did under a fault.
 struct Outcome {

@@ -6,6 +6,7 @@
 namespace quental {
 namespace {
 
+using test::Answer;
 using test::Click;
 using test::ClickArrow;
 using test::PressEnter;
@@ -13,11 +14,6 @@ using test::ProgramRun;
 using test::Retype;
 
 const Rgb Maroon{128, 0, 0};
-
-void Answer(ExerciseWindow& f, const std::string& text) {
-    Retype(f.answerBox, text);
-    PressEnter(f.answerBox);
-}
 
 TEST(Journey, ANewLearnerWorksATypeTwoExerciseGoesBackAndSeesTheReport) {
     test::PinnedRandom pin(std::vector<int>{});
@@ -211,7 +207,7 @@ TEST(Journey, ARewritingExerciseTakesALineBrokenMidSentence) {
     EXPECT_EQ(run.Main().blockBox->Value(), 3);
     run.Choose([](ExerciseWindow& f) {
         ASSERT_EQ(f.St().ExerciseType, 6);
-        ASSERT_TRUE(test::WaitFor([&f] { return f.memo->Visible(); }));
+        ASSERT_TRUE(f.memo->Visible());
         // A word too many: wrong, the memo turns red.
         TypeMemo(f, {"She is here.", "He is there too."});
         Click(f.checkButton);

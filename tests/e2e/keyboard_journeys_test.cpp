@@ -120,14 +120,14 @@ void WorkSynonyms(ExerciseWindow& f, Way way) {
     ASSERT_FALSE(f.wrongLabel->Visible());
 }
 
-struct Outcome {
+struct WorkedExercise {
     std::string grade;
     int records = 0;
     std::vector<std::string> users;
-    bool operator==(const Outcome&) const = default;
+    bool operator==(const WorkedExercise&) const = default;
 };
 
-Outcome WorkExercise(int exercise, Way way) {
+WorkedExercise WorkExercise(int exercise, Way way) {
     test::PinnedRandom pin(std::vector<int>{});
     ProgramRun run;
     run.Prepare("keyboard_course.txt");
@@ -135,7 +135,7 @@ Outcome WorkExercise(int exercise, Way way) {
     for (int k = 1; k < exercise; ++k) {
         ClickArrow(run.Main().exerciseBox, true);
     }
-    Outcome out;
+    WorkedExercise out;
     run.Choose([&](ExerciseWindow& f) {
         if (exercise == 1) {
             WorkWordOrder(f, way);
@@ -156,7 +156,7 @@ Outcome WorkExercise(int exercise, Way way) {
 }
 
 TEST(KeyboardJourney, AWordOrderExerciseOfThreeItemsEndsAsByMouse) {
-    const Outcome keys = WorkExercise(1, Way::Keys);
+    const WorkedExercise keys = WorkExercise(1, Way::Keys);
     EXPECT_EQ(keys.records, 3);
     EXPECT_EQ(keys.grade, "VERY WELL");
     EXPECT_EQ(keys.users, (std::vector<std::string>{"**Ann*", "BL1##ex1#5#"}));
@@ -164,7 +164,7 @@ TEST(KeyboardJourney, AWordOrderExerciseOfThreeItemsEndsAsByMouse) {
 }
 
 TEST(KeyboardJourney, FivePairsOfSynonymsEndAsByMouse) {
-    const Outcome keys = WorkExercise(2, Way::Keys);
+    const WorkedExercise keys = WorkExercise(2, Way::Keys);
     EXPECT_EQ(keys.grade, "VERY WELL");
     EXPECT_EQ(keys.users, (std::vector<std::string>{"**Ann*", "BL1##ex2#5#"}));
     EXPECT_EQ(keys, WorkExercise(2, Way::Mouse));

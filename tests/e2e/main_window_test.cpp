@@ -145,7 +145,7 @@ TEST(MainWindow, EnterPressesTheFocusedButtonAndElsewhereChosen) {
         // EXIT focused: Enter ends the program and opens nothing.
         TabTo(m, m.exitButton);
         press(Qt::Key_Return);
-        QTest::qWait(50);
+        test::HandlePending();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(run.Exercise().isVisible());
         EXPECT_FALSE(m.isVisible());
@@ -308,7 +308,7 @@ TEST(MainWindow, ChosenWithARequiredFileMissingOpensNothing) {
         ASSERT_TRUE(m.emergencyPanel->Visible());
         Click(m.chosenButton);
         QTest::keyClick(&m, Qt::Key_Return);
-        QTest::qWait(50);
+        test::HandlePending();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(run.Exercise().isVisible());
         EXPECT_TRUE(m.emergencyPanel->Visible());

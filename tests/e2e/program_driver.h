@@ -54,6 +54,12 @@ inline void PressEnter(QWidget* box) {
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// Types Text over the answer box and gives it with Enter.
+inline void Answer(ExerciseWindow& f, const std::string& text) {
+    Retype(f.answerBox, text);
+    PressEnter(f.answerBox);
+}
+
 inline void Click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton);
 }
@@ -132,7 +138,7 @@ class ProgramRun {
             auto* dialog = dynamic_cast<UsersDialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->objectName().toStdString();
             // The rows are listed by the dialog's activation, just after it shows.
-            ASSERT_TRUE(WaitFor([dialog] { return dialog->remarkLabel->Visible(); }));
+            ASSERT_TRUE(WaitFor([dialog] { return dialog->UsersListed(); }));
             answer(*dialog);
             if (dialog->isVisible()) {
                 ADD_FAILURE() << "the users dialog is still open";
@@ -159,21 +165,24 @@ class ProgramRun {
         bool ran = false;
         WhenModalShown([this, work, &ran](QWidget* w) {
             ran = true;
-            ASSERT_EQ(w, Main().ExistingExerciseWindow());
+            if (w != Main().ExistingExerciseWindow()) {
+                ADD_FAILURE() << "a window other than the exercise window came up: "
+                              << w->objectName().toStdString();
+                w->close(); // the handler that opened it goes on
+                return;
+            }
             ExerciseWindow& f = Exercise();
-            ASSERT_TRUE(
-                WaitFor([&f] { return f.hintButton->Visible() || f.exampleLabel->Visible(); }));
-            // Mouse gestures map points through the screen: let the window settle at its
-            // maximized place first (its place unchanged for a while), so that press and
-            // release see the same window position.
-            QRect last = f.geometry();
-            int steady = 0;
-            WaitFor([&] {
-                QTest::qWait(10);
-                steady = f.geometry() == last ? steady + 1 : 0;
-                last = f.geometry();
-                return steady >= 3;
-            });
+            // Mouse gestures map points through the screen: the window stands at its maximized
+            // place (the screen's available area) before the first one, so that press and
+            // release see the same window position; the exercise is laid out for it.
+            if (!WaitFor([&f] {
+                    return f.ExerciseOnScreen() && f.isMaximized() && f.screen() != nullptr &&
+                           f.frameGeometry() == f.screen()->availableGeometry();
+                })) {
+                ADD_FAILURE() << "the exercise was not laid out in the maximized window";
+                f.close();
+                return;
+            }
             work(f);
             if (f.isVisible()) {
                 ADD_FAILURE() << "the exercise window is still open";

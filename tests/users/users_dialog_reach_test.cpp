@@ -79,7 +79,7 @@ class UsersDialogReachTest : public test::UsersFileTest {
     std::unique_ptr<UsersDialog> form_;
 };
 
-std::vector<std::string> Users(int count) {
+std::vector<std::string> Learners(int count) {
     std::vector<std::string> lines;
     for (int i = 1; i <= count; ++i) {
         lines.push_back("**User " + IntToStr(i) + "*");
@@ -92,7 +92,7 @@ TEST_F(UsersDialogReachTest, EveryRowAndTheNameFieldCanBeReachedAtEverySize) {
     for (const auto& [width, height] : screens) {
         for (const int users : {MaxUserRows, TooManyUsersLimit}) {
             SCOPED_TRACE(IntToStr(width) + " wide, " + IntToStr(users) + " users");
-            WriteUsers(Users(users));
+            WriteUsers(Learners(users));
             UsersDialog& f = Open(width, height);
             ASSERT_EQ(f.userCount, users);
             for (int i = 1; i <= users; ++i) {
@@ -181,7 +181,7 @@ TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOut
     for (const Case& c : {Case{{1366, 768}, {1366, 741}, 2}, Case{{1920, 1080}, {1920, 1030}, 7},
                           Case{{800, 600}, {820, 560}, 3}}) {
         SCOPED_TRACE(IntToStr(c.granted.width()) + "x" + IntToStr(c.granted.height()));
-        WriteUsers(Users(c.users));
+        WriteUsers(Learners(c.users));
         Open(c.granted.width(), c.granted.height());
         const std::vector<QRect> fresh = Layout(*form_);
         form_.reset();
@@ -202,7 +202,7 @@ TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOut
         form_.reset();
     }
     // Greeted: the dialog keeps its size and places.
-    WriteUsers(Users(1));
+    WriteUsers(Learners(1));
     UsersDialog& f = Open(1366, 768);
     QTest::mouseClick(f.thatsMeButtons[1], Qt::LeftButton);
     ASSERT_TRUE(f.startButton->Visible());
@@ -218,7 +218,7 @@ TEST_F(UsersDialogReachTest, AGrantedSizeOtherThanTheExpectedOneLaysTheDialogOut
 // leaves them no room, one is made around them, and the name field keeps the keyboard and
 // what the learner has typed, every row still within reach.
 TEST_F(UsersDialogReachTest, TheScrollAreaComesOnlyWhenTheControlsNoLongerFit) {
-    WriteUsers(Users(3));
+    WriteUsers(Learners(3));
     UsersDialog& f = Open(1920, 1080);
     f.activateWindow();
     ASSERT_TRUE(test::WaitFor([&f] { return f.nameBox->hasFocus(); }));

@@ -74,7 +74,7 @@ class UsersDialogTest : public test::UsersFileTest {
     std::unique_ptr<UsersDialog> form_;
 };
 
-std::vector<std::string> Users(int count) {
+std::vector<std::string> LearnersWithMarks(int count) {
     std::vector<std::string> lines;
     for (int i = 1; i <= count; ++i) {
         lines.push_back("**User " + IntToStr(i) + "*");
@@ -139,7 +139,7 @@ TEST_F(UsersDialogTest, AMissingUsersFileIsCreatedEmpty) {
 }
 
 TEST_F(UsersDialogTest, MoreThanSixUsersDisableTheNameField) {
-    WriteUsers(Users(7));
+    WriteUsers(LearnersWithMarks(7));
     UsersDialog& f = Open();
     EXPECT_EQ(ShownRows().size(), 7u);
     EXPECT_EQ(f.nameBox->Text(), TooManyText);
@@ -152,7 +152,7 @@ TEST_F(UsersDialogTest, MoreThanSixUsersDisableTheNameField) {
     // Erasing one leaves six: the field comes back with the prompt, focused, in the
     // warning's colour.
     Click("eraseButton3");
-    std::vector<std::string> expected = Users(7);
+    std::vector<std::string> expected = LearnersWithMarks(7);
     expected.erase(expected.begin() + 4, expected.begin() + 6);
     EXPECT_EQ(UsersOnDisk(), expected);
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"User 1", "User 2", "User 4", "User 5",
@@ -166,7 +166,7 @@ TEST_F(UsersDialogTest, MoreThanSixUsersDisableTheNameField) {
 }
 
 TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
-    WriteUsers(Users(6));
+    WriteUsers(LearnersWithMarks(6));
     {
         UsersDialog& f = Open();
         EXPECT_TRUE(f.nameBox->Enabled());
@@ -177,7 +177,7 @@ TEST_F(UsersDialogTest, ASeventhUserAddedShowsTheWarningAtTheNextStart) {
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(f.result(), QDialog::Accepted);
     }
-    std::vector<std::string> expected = Users(6);
+    std::vector<std::string> expected = LearnersWithMarks(6);
     expected.push_back("**Seventh*");
     EXPECT_EQ(UsersOnDisk(), expected);
 
@@ -315,7 +315,7 @@ TEST_F(UsersDialogTest, EscapeDoesNotCloseTheDialog) {
     UsersDialog& f = Open();
     QTest::keyClick(f.nameBox, Qt::Key_Escape);
     QTest::keyClick(&f, Qt::Key_Escape);
-    QTest::qWait(50);
+    test::HandlePending();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(ShownRows(), (std::vector<std::string>{"Kate"}));
     // After the greeting too, only START EXERCISING closes it.
@@ -460,12 +460,12 @@ TEST_F(UsersDialogTest, ARowWithAnEmptyNameErasesAndChoosesOnlyItsOwnSection) {
 }
 
 TEST_F(UsersDialogTest, OnlyTenRowsAreListedAndTheTenthCanBeChosen) {
-    WriteUsers(Users(11));
+    WriteUsers(LearnersWithMarks(11));
     UsersDialog& f = Open();
     EXPECT_EQ(ShownRows().size(), 10u);
     EXPECT_EQ(f.userPanels[10]->Caption(), "User 10");
     Click("thatsMeButton10");
-    std::vector<std::string> expected = Users(11);
+    std::vector<std::string> expected = LearnersWithMarks(11);
     std::rotate(expected.begin() + 18, expected.begin() + 20, expected.end());
     EXPECT_EQ(UsersOnDisk(), expected);
     EXPECT_EQ(program_.UserName, "User 10");

@@ -57,7 +57,7 @@ const std::vector<std::string> Course{
     "happy / big / dogs-->*big happy dogs*",
 };
 constexpr int TypeOne = 1;
-constexpr int Memo = 2;
+constexpr int Rewriting = 2;
 constexpr int PhraseList = 3;
 constexpr int Synonyms = 4;
 constexpr int WordOrder = 5;
@@ -87,7 +87,7 @@ class KeysReach : public ::testing::TestWithParam<QSize> {
         form_->show();
         form_->activateWindow();
         ASSERT_TRUE(
-            test::WaitFor([this] { return form_->hintButton->Visible() && Focused() != nullptr; }));
+            test::WaitFor([this] { return form_->ExerciseOnScreen() && Focused() != nullptr; }));
     }
 
     ExerciseWindow& F() { return *form_; }
@@ -157,7 +157,7 @@ TEST_P(KeysReach, TabGoesOverNamedVisibleControlsOnlyAndNeverToHint) {
 }
 
 TEST_P(KeysReach, TabLeavesTheMemoAndCtrlEnterChecksIt) {
-    Open(Memo);
+    Open(Rewriting);
     ASSERT_EQ(Focused(), F().memo);
     const std::string before = F().memo->Text();
     Key(Qt::Key_Tab);
@@ -180,17 +180,35 @@ TEST_P(KeysReach, TabLeavesTheMemoAndCtrlEnterChecksIt) {
 }
 
 TEST_P(KeysReach, ThePhraseListIsReadOnlyNamedAndPassedByTab) {
+    // A caret that does not blink stands still where it is drawn: whether the list shows one is
+    // then seen in a single picture, whatever the moment it is taken.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
     Open(PhraseList);
     ASSERT_EQ(Focused(), F().answerBox);
     EXPECT_TRUE(F().memo->isReadOnly());
     EXPECT_EQ(AccessibleName(F().memo), "phrase list");
     const std::string list = F().memo->Text();
-    // While the keys are in the answer box, no caret blinks in the list: it looks the same
-    // over more than one blink.
-    const QImage first = F().memo->viewport()->grab().toImage();
-    QTest::qWait(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() * 3 / 4
-                                                     : 400);
-    EXPECT_EQ(F().memo->viewport()->grab().toImage(), first);
+    // While the keys are in the answer box, no caret is drawn in the list: a caret of no width
+    // changes nothing in its picture. Once the keys are in the list, it does.
+    auto caretDrawn = [this] {
+        const QImage shown = F().memo->viewport()->grab().toImage();
+        const int width = F().memo->cursorWidth();
+        F().memo->setCursorWidth(0);
+        const QImage withoutCaret = F().memo->viewport()->grab().toImage();
+        F().memo->setCursorWidth(width);
+        return shown != withoutCaret;
+    };
+    EXPECT_FALSE(caretDrawn());
+    F().memo->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(caretDrawn()) << "the list with the keys shows its caret";
+    QApplication::setCursorFlashTime(flashTime);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), F().backButton);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(Focused(), F().memo);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(Focused(), F().answerBox);
     Key(Qt::Key_Tab);
     ASSERT_EQ(Focused(), F().memo);
     Key(Qt::Key_Tab);
@@ -203,7 +221,7 @@ TEST_P(KeysReach, ThePhraseListIsReadOnlyNamedAndPassedByTab) {
 
     // A memo of type 6 opened afterwards in the same window takes typing again.
     F().close();
-    form_->St().CurrentExercise = Memo;
+    form_->St().CurrentExercise = Rewriting;
     form_->show();
     ASSERT_TRUE(test::WaitFor([this] { return Focused() == F().memo; }));
     EXPECT_FALSE(F().memo->isReadOnly());
@@ -224,7 +242,7 @@ TEST_P(KeysReach, AfterTheResultTheKeysAreOnTheButtonToPressNext) {
     F().close();
     form_->St().CurrentExercise = Synonyms;
     form_->show();
-    ASSERT_TRUE(test::WaitFor([this] { return F().hintButton->Visible(); }));
+    ASSERT_TRUE(test::WaitFor([this] { return F().ExerciseOnScreen(); }));
     Key(Qt::Key_H, Qt::AltModifier);
     ASSERT_TRUE(test::WaitFor([this] { return F().St().HintUsed; }));
     Key(Qt::Key_C, Qt::AltModifier);

@@ -15,9 +15,9 @@
 namespace quental {
 namespace {
 
-constexpr int W = 1024;
-constexpr int H = 700;
-const std::string NotActivated = "<not activated>";
+constexpr int WindowWidth = 1024;
+constexpr int WindowHeight = 700;
+const std::string NotOpenedCaption = "<not activated>";
 
 // An exercise window over tests/data/lifecycle_course.txt, opened on one exercise of block 1.
 class OpenedExercise {
@@ -35,12 +35,12 @@ class OpenedExercise {
         form->St().ExerciseFileName = dir_.Path() + "quental.txt";
         form->St().CurrentBlock = 1;
         form->St().CurrentExercise = exercise;
-        form->resize(W, H);
-        form->titleLabel->SetCaption(NotActivated);
+        form->resize(WindowWidth, WindowHeight);
+        form->titleLabel->SetCaption(NotOpenedCaption);
         form->show();
         // The activation reads the course away from the window's thread: waited for too.
         opened = test::WaitFor([this] {
-            return form->titleLabel->Caption() != NotActivated && !form->Opening();
+            return form->titleLabel->Caption() != NotOpenedCaption && !form->Opening();
         });
     }
     ~OpenedExercise() {
@@ -75,9 +75,9 @@ TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
     EXPECT_EQ(l1->FontColour(), (Rgb{255, 0, 128}));
     EXPECT_EQ(l1->FontSize(), 18);
     EXPECT_TRUE(l1->WordWrap());
-    EXPECT_EQ(l1->Width(), Round(W / 15.0 * 14)); // 956
-    EXPECT_EQ(l1->Left(), Round((W - l1->Width()) / 2.0));
-    EXPECT_EQ(l1->Top(), Round(H / 25.0));
+    EXPECT_EQ(l1->Width(), Round(WindowWidth / 15.0 * 14)); // 956
+    EXPECT_EQ(l1->Left(), Round((WindowWidth - l1->Width()) / 2.0));
+    EXPECT_EQ(l1->Top(), Round(WindowHeight / 25.0));
     EXPECT_EQ(l1->Height(), l1->WrappedHeight(l1->Width()));
 
     Label* l2 = f->exampleLabel;
@@ -91,13 +91,13 @@ TEST(LoaderWindow, HeadingAndExampleStandWhereTheSetUpPutsThem) {
     }
     EXPECT_TRUE(l3->font().bold());
     EXPECT_TRUE(l3->font().underline());
-    EXPECT_EQ(l3->Left(), Round(W / 25.0));
-    EXPECT_EQ(l3->Top(), Round(l1->Bottom() + H / 100.0));
+    EXPECT_EQ(l3->Left(), Round(WindowWidth / 25.0));
+    EXPECT_EQ(l3->Top(), Round(l1->Bottom() + WindowHeight / 100.0));
     EXPECT_EQ(l2->Left(), l3->Right() + 4);
     EXPECT_EQ(l2->Top(), l3->Top());
-    EXPECT_EQ(l2->Width(), W - l2->Left() - 30);
+    EXPECT_EQ(l2->Width(), WindowWidth - l2->Left() - 30);
     EXPECT_TRUE(l2->WordWrap());
-    EXPECT_EQ(f->St().LayoutY, l2->Bottom() + Round(H / 30.0));
+    EXPECT_EQ(f->St().LayoutY, l2->Bottom() + Round(WindowHeight / 30.0));
     EXPECT_TRUE(f->St().HasExample);
     EXPECT_TRUE(f->backButton->Visible());
 }
@@ -108,7 +108,7 @@ TEST(LoaderWindow, WithoutAnExampleTheItemsStartUnderTheHeading) {
     EXPECT_EQ(f->titleLabel->Caption(), "Without an example");
     EXPECT_FALSE(f->exampleLabel->Visible());
     EXPECT_FALSE(f->exampleCaption->Visible());
-    EXPECT_EQ(f->St().LayoutY, f->titleLabel->Bottom() + Round(H / 30.0));
+    EXPECT_EQ(f->St().LayoutY, f->titleLabel->Bottom() + Round(WindowHeight / 30.0));
 }
 
 TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
@@ -135,7 +135,7 @@ TEST(LoaderWindow, SharedControlsAreSizedThroughTheHelper) {
     EXPECT_FALSE(redo->Visible());
     EXPECT_EQ(redo->font().pixelSize(), mark->font().pixelSize());
     EXPECT_EQ(redo->Width(), Round(OpenedExercise::Measured(redo->font(), redo->Caption()) * 1.2));
-    EXPECT_EQ(redo->Left(), Round((W - redo->Width()) / 2.0));
+    EXPECT_EQ(redo->Left(), Round((WindowWidth - redo->Width()) / 2.0));
     EXPECT_EQ(redo->Top(), mark->Top() + Round(mark->Height() * 0.5));
 }
 
@@ -144,10 +144,10 @@ TEST(LoaderWindow, TypeSevenListStandsOnTheRightWithTheListLines) {
     ASSERT_TRUE(f.opened);
     Memo* memo = f->memo;
     EXPECT_TRUE(memo->Visible());
-    EXPECT_EQ(memo->Left(), Round(W / 4.0 * 3 - W / 40.0));
-    EXPECT_EQ(memo->Top(), Round(H / 3.0));
-    EXPECT_EQ(memo->Width(), Round(W / 4.0));
-    EXPECT_EQ(memo->Height(), Round(H / 3.0));
+    EXPECT_EQ(memo->Left(), Round(WindowWidth / 4.0 * 3 - WindowWidth / 40.0));
+    EXPECT_EQ(memo->Top(), Round(WindowHeight / 3.0));
+    EXPECT_EQ(memo->Width(), Round(WindowWidth / 4.0));
+    EXPECT_EQ(memo->Height(), Round(WindowHeight / 3.0));
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"a lot of", "at home"}));
     EXPECT_EQ(f->St().SubCount, 1); // the strike number

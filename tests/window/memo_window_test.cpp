@@ -64,7 +64,7 @@ class MemoWindow : public ::testing::Test {
         form_->resize(1024, height);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
-        ASSERT_TRUE(test::WaitFor([this] { return form_->memo->Visible(); }));
+        ASSERT_TRUE(test::WaitFor([this] { return form_->ExerciseOnScreen(); }));
     }
 
     Memo* TheMemo() const { return form_->memo; }

@@ -37,7 +37,7 @@ class TypedWindow : public ::testing::Test {
         form_->resize(Width, Height);
         form_->show();
         form_->activateWindow();
-        ASSERT_TRUE(WaitFor([this] { return form_->hintButton->Visible(); }));
+        ASSERT_TRUE(WaitFor([this] { return form_->ExerciseOnScreen(); }));
     }
 
     void TearDown() override {

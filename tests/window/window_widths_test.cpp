@@ -72,7 +72,7 @@ class WindowWidths : public ::testing::TestWithParam<int> {
         form_->resize(W(), W() * 9 / 16);
         const test::PinnedRandom inFileOrder(std::vector<int>{});
         form_->show();
-        ASSERT_TRUE(test::WaitFor([this] { return form_->hintButton->Visible(); }));
+        ASSERT_TRUE(test::WaitFor([this] { return form_->ExerciseOnScreen(); }));
     }
 
     ExerciseWindow& F() { return *form_; }

@@ -31,6 +31,8 @@ public:
     int H() const { return height(); }
 
     void OnActivate();
+    // Whether the activation has listed the users and given the name field the keys.
+    bool UsersListed() const { return listed_; }
     // Takes three quarters of the main window's size; rows and field listed already are
     // placed again for it. Nothing changes once the learner has been greeted.
     void FitToMainWindow(QSize mainSize);

@@ -181,6 +181,7 @@ void ExerciseWindow::OnBack() {
 void ExerciseWindow::OnClose() {
     // An exercise still being read is dropped.
     openJob_.Stop();
+    onScreen_ = false;
     unsetCursor();
     ExerciseState& st = St();
     if (st.ExerciseType == 6) {

@@ -91,6 +91,10 @@ public:
     bool Opening() const { return openJob_.Running(); }
     // Whether no reading, dropped ones included, is still under way.
     bool ReadingsEnded() const { return openJob_.Idle(); }
+    // Whether the exercise last asked for is on screen and waits for the learner: read and laid
+    // out, or its message for an invalid choice shown. False from the request until then, and
+    // once the window has closed.
+    bool ExerciseOnScreen() const { return onScreen_; }
     void SetUpExerciseScreen();
     void LoadItems();
     void LoadSubExercises();
@@ -209,6 +213,7 @@ private:
     std::unique_ptr<ExerciseSession> session_;
     ExerciseControls controls_;
     BackgroundJob openJob_;
+    bool onScreen_ = false;
 };
 
 } // namespace quental

@@ -13,6 +13,7 @@ namespace quental {
 
 void ExerciseWindow::OpenExercise(bool check, std::function<void(const OpenOutcome&)> then) {
     setCursor(Qt::BusyCursor);
+    onScreen_ = false;
     OpenRequest request = session_->Request(check);
     openJob_.Start<PreparedOpening>(
         [request = std::move(request)](const std::stop_token& stop) {
@@ -22,6 +23,7 @@ void ExerciseWindow::OpenExercise(bool check, std::function<void(const OpenOutco
             const OpenOutcome opened = session_->Accept(std::move(prepared));
             memo->AddLines(opened.listLines);
             then(opened);
+            onScreen_ = true;
         },
         [this] { unsetCursor(); });
 }
