@@ -1,16 +1,19 @@
 # Helpers for journeys: the built program run under a real X server (Xvfb) with a window
 # manager (openbox), driven by xdotool as a learner drives it. A journey script sources this
 # file, calls journey_start with the program's path, and then works with the helpers below.
-# Every wait polls for its condition with a time limit; nothing sleeps for a fixed long time.
+# Every wait polls for the state it needs and returns as soon as that state holds. The one
+# limit, $JOURNEY_WAIT seconds (120 unless set), only guards against a hang: a build with
+# sanitizers on a loaded machine is many times slower than a plain one on a quiet machine,
+# and a wait must not give up while the program still works.
 #
 #   journey_start PROGRAM [WxH]      X server, window manager, a fresh data directory ($DATA)
 #   start_program                    runs PROGRAM in $DATA (pid in $PROGRAM_PID)
-#   wait_for_window TITLE [SECONDS]  the id of the shown window titled exactly TITLE
-#   wait_until SECONDS COMMAND...    polls COMMAND until it succeeds
+#   wait_for_window TITLE            the id of the shown window titled exactly TITLE
+#   wait_until COMMAND...            polls COMMAND until it succeeds
 #   active_window_name               title of the window manager's _NET_ACTIVE_WINDOW
 #   window_size WINDOW               sets WIDTH and HEIGHT of the window's client area
 #   click_at WINDOW X Y              left click at X,Y of the window's client area
-#   wait_for_exit SECONDS            waits for the program to end; its status in $PROGRAM_STATUS
+#   wait_for_exit                    waits for the program to end; its status in $PROGRAM_STATUS
 #   snapshot NAME                    screenshot NAME.png into $JOURNEY_SNAPSHOTS when that is set
 #   fail MESSAGE                     reports, leaves a screenshot when it can, and exits 1
 #
@@ -19,6 +22,7 @@
 set -euo pipefail
 
 JOURNEY_SKIP=77
+JOURNEY_WAIT=${JOURNEY_WAIT:-120}
 
 journey_log() { echo "journey: $*" >&2; }
 
@@ -46,10 +50,9 @@ journey_cleanup() {
     exit "$status"
 }
 
-wait_until() { # seconds command...
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
+# Polls COMMAND until it succeeds; false when it still fails after $JOURNEY_WAIT seconds.
+wait_until() { # command...
+    local deadline=$((SECONDS + JOURNEY_WAIT))
     until "$@" >/dev/null 2>&1; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
@@ -76,14 +79,14 @@ journey_start() { # program [WxH]
     local fifo=$JOURNEY_DIR/display
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" 2>"$JOURNEY_DIR/xvfb.log" &
     XVFB_PID=$!
-    wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$JOURNEY_DIR/xvfb.log")"
+    wait_until test -s "$fifo" || fail "Xvfb did not start: $(cat "$JOURNEY_DIR/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fifo")"
     journey_log "display $DISPLAY ($size)"
 
     # The window manager, with its own empty home so that no personal settings come in.
     HOME=$JOURNEY_DIR/home openbox --sm-disable >/dev/null 2>"$JOURNEY_DIR/openbox.log" &
     WM_PID=$!
-    wait_until 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
+    wait_until sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
         || fail "openbox did not start: $(cat "$JOURNEY_DIR/openbox.log")"
 }
 
@@ -99,8 +102,8 @@ window_shown() { # title
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep -q .
 }
 
-wait_for_window() { # title [seconds]
-    wait_until "${2:-20}" window_shown "$1" || fail "no window \"$1\""
+wait_for_window() { # title
+    wait_until window_shown "$1" || fail "no window \"$1\""
     xdotool search --onlyvisible --name "^$1\$" | head -n1
 }
 
@@ -134,9 +137,8 @@ click_at() { # window x y
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-wait_for_exit() { # seconds
-    local limit=$1
-    wait_until "$limit" sh -c "! kill -0 $PROGRAM_PID" || return 1
+wait_for_exit() {
+    wait_until sh -c "! kill -0 $PROGRAM_PID" || return 1
     set +e
     wait "$PROGRAM_PID"
     PROGRAM_STATUS=$?

@@ -53,7 +53,7 @@ focus_is() { # pattern
 STOPS=0
 # Waits until the keys are on the control PATTERN names; that stop must have a name.
 expect_focus() { # pattern what
-    wait_until 10 focus_is "$1" || fail "$2: the keys are on \"$FOCUS\", expected \"$1\""
+    wait_until focus_is "$1" || fail "$2: the keys are on \"$FOCUS\", expected \"$1\""
     [ -n "${FOCUS#*|}" ] || fail "$2: the control with the keys has no name ($FOCUS)"
     STOPS=$((STOPS + 1))
     journey_log "keys on $FOCUS ($2)"
@@ -90,36 +90,36 @@ open_next() { # what [first]
     [ "${2:-}" = first ] || xdotool key Up
     xdotool key Return
     wait_for_window "QUENTAL" >/dev/null
-    wait_until 20 active_and_settled "QUENTAL" || fail "the exercise window is not active ($1)"
-    wait_until 20 geometry_settled "QUENTAL" || fail "the exercise window keeps changing its size ($1)"
+    wait_until active_and_settled "QUENTAL" || fail "the exercise window is not active ($1)"
+    wait_until geometry_settled "QUENTAL" || fail "the exercise window keeps changing its size ($1)"
 }
 
 # Types an answer into the box that has the keys, over what it holds, and gives it with Enter.
 answer() { # text
     xdotool key ctrl+a
     xdotool type --delay 15 "$1"
-    wait_until 5 focused_text_is "$1" || fail "the box holds \"$(focus_of_program --text)\", not \"$1\""
+    wait_until focused_text_is "$1" || fail "the box holds \"$(focus_of_program --text)\", not \"$1\""
     xdotool key Return
 }
 
 # Alt+H presses HINT; the box with the keys then shows the model answer, which Enter gives.
 hint_and_answer() { # model-answer
     xdotool key alt+h
-    wait_until 5 focused_text_is "$1" || fail "HINT did not show \"$1\" ($(focus_of_program --text))"
+    wait_until focused_text_is "$1" || fail "HINT did not show \"$1\" ($(focus_of_program --text))"
     xdotool key Return
 }
 
 # The result shown, the keys are on BACK (or the redo button) and the mark is stored.
 expect_result() { # what exercise-number
     expect_focus "push button|BACK" "$1: the result"
-    wait_until 10 users_file_has "ex$2#" || fail "no mark of exercise $2 in qu_users.txt"
+    wait_until users_file_has "ex$2#" || fail "no mark of exercise $2 in qu_users.txt"
     snapshot "result_$2_$size_name"
 }
 
 close_exercise() { # what
     xdotool key Escape
-    wait_until 10 not window_shown "QUENTAL" || fail "Escape did not close the exercise window ($1)"
-    wait_until 20 active_and_settled "$main_title" || fail "the main window is not active after $1"
+    wait_until not window_shown "QUENTAL" || fail "Escape did not close the exercise window ($1)"
+    wait_until active_and_settled "$main_title" || fail "the main window is not active after $1"
     expect_focus "spin button|exercise" "back in the chooser after $1"
 }
 
@@ -141,13 +141,13 @@ overlap() { # a b
 # Escape closes it and gives the keys back to that button.
 riddle_then_escape() { # button-name what
     local id x y w h place
-    wait_until 20 active_and_settled "BLOCK RESULTS" || fail "$2: the riddle window is not in front and active"
+    wait_until active_and_settled "BLOCK RESULTS" || fail "$2: the riddle window is not in front and active"
     id=$(xdotool search --onlyvisible --name '^BLOCK RESULTS$' | head -n1)
     eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
     snapshot "riddle_${2// /_}_$size_name"
     xdotool key Escape
-    wait_until 10 not window_shown "BLOCK RESULTS" || fail "$2: Escape did not close the riddle window"
-    wait_until 10 active_and_settled "QUENTAL" || fail "$2: the exercise window did not get the keys back"
+    wait_until not window_shown "BLOCK RESULTS" || fail "$2: Escape did not close the riddle window"
+    wait_until active_and_settled "QUENTAL" || fail "$2: the exercise window did not get the keys back"
     expect_focus "push button|$1" "$2: after Escape"
     place=$(focus_of_program --place)
     # The window's frame (title bar) stands above its client area.
@@ -160,12 +160,12 @@ riddle_then_escape() { # button-name what
 
 wait_for_window "My Users" >/dev/null
 wait_for_window "$main_title" >/dev/null
-wait_until 20 active_and_settled "My Users" || fail "the users dialog is not active"
+wait_until active_and_settled "My Users" || fail "the users dialog is not active"
 expect_focus "text|your name" "the users dialog"
 xdotool key K i m Return
 xdotool key Return
-wait_until 20 not window_shown "My Users" || fail "the users dialog did not close"
-wait_until 20 active_and_settled "$main_title" || fail "the main window is not active"
+wait_until not window_shown "My Users" || fail "the users dialog did not close"
+wait_until active_and_settled "$main_title" || fail "the main window is not active"
 expect_focus "push button|CHOSEN" "the chooser"
 
 # Exercise 1, type 1: Shift+Tab leads to the exercise box; Enter there opens the exercise
@@ -206,7 +206,7 @@ close_exercise "type 3"
 open_next "type 4"
 expect_focus "text|answer" "type 4"
 xdotool key alt+h
-wait_until 5 focused_text_is "Tom does not swim." || fail "type 4: HINT did not fill the answer"
+wait_until focused_text_is "Tom does not swim." || fail "type 4: HINT did not fill the answer"
 xdotool key Return
 for round in 2 3; do
     expect_focus "text|answer" "type 4, item $round"
@@ -247,17 +247,17 @@ expect_focus "text|answer" "type 6: Shift+Tab"
 answer_memo() { # text
     xdotool key ctrl+a
     xdotool type --delay 15 "$1"
-    wait_until 5 focused_text_is "$1" || fail "type 6: the memo holds \"$(focus_of_program --text)\""
+    wait_until focused_text_is "$1" || fail "type 6: the memo holds \"$(focus_of_program --text)\""
     xdotool key ctrl+Return
 }
 # The sections come in shuffled order; each is rewritten into the same sentence.
 memo_shows_a_section() { [[ "$(focus_of_program --text)" == "I walk home ("*")." ]]; }
 answer_memo "I walked home."
-wait_until 5 memo_shows_a_section || fail "type 6: no second section"
+wait_until memo_shows_a_section || fail "type 6: no second section"
 answer_memo "I walked home."
-wait_until 5 memo_shows_a_section || fail "type 6: no third section"
+wait_until memo_shows_a_section || fail "type 6: no third section"
 xdotool key alt+h
-wait_until 5 focused_text_is "I walked home." || fail "type 6: HINT did not fill the memo"
+wait_until focused_text_is "I walked home." || fail "type 6: HINT did not fill the memo"
 xdotool key ctrl+Return
 expect_result "type 6" 6
 close_exercise "type 6"
@@ -299,8 +299,8 @@ done
 xdotool key alt+c
 riddle_then_escape "BACK" "second riddle"
 xdotool key Return
-wait_until 10 not window_shown "QUENTAL" || fail "Enter on BACK did not close the exercise window"
-wait_until 20 active_and_settled "$main_title" || fail "the main window is not active after the block"
+wait_until not window_shown "QUENTAL" || fail "Enter on BACK did not close the exercise window"
+wait_until active_and_settled "$main_title" || fail "the main window is not active after the block"
 expect_focus "spin button|exercise" "back in the chooser"
 # Every exercise of the block has its mark: the block's line now holds the block mark.
 users_file_has 'bl1##^[1-5]^' || fail "the block has no mark: $(cat "$DATA/qu_users.txt")"
@@ -311,6 +311,6 @@ expect_focus "push button|CHOSEN" "Tab from the exercise box"
 xdotool key Tab
 expect_focus "push button|EXIT" "Tab from CHOSEN"
 xdotool key Return
-wait_for_exit 5 || fail "the program still runs after EXIT"
+wait_for_exit || fail "the program still runs after EXIT"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program ended with status $PROGRAM_STATUS"
 echo "journey passed: eight exercise types worked by keys alone, HINT by Alt+H in each, $STOPS named stops"
