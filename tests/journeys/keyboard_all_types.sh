@@ -61,6 +61,12 @@ expect_focus() { # pattern what
 
 focused_text_is() { [ "$(focus_of_program --text)" = "$1" ]; }
 
+# True when a control named NAME is on screen, whether or not it has the keys; its place
+# "x y width height" is left in PLACE.
+control_shown() { # name
+    PLACE=$(focus_of_program --place-of "$1") && [ "$PLACE" != none ]
+}
+
 # ---- The learner's gestures
 
 key_letters() { # word
@@ -71,27 +77,20 @@ key_letters() { # word
     xdotool key "${letters[@]}"
 }
 
-geometry_settled() { # title
-    local id before
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] || return 1
-    before=$(xdotool getwindowgeometry "$id" 2>/dev/null) || return 1
-    sleep 0.25
-    [ "$(xdotool getwindowgeometry "$id" 2>/dev/null)" = "$before" ]
-}
-
 users_file_has() { # text
     grep -q -- "$1" "$DATA/qu_users.txt" 2>/dev/null
 }
 
 # In the chooser the exercise box holds the keys; Up steps to the next exercise (unless FIRST),
-# Enter opens it.
+# Enter opens it. The window opens maximized; the places read later (the riddle's and the
+# buttons') are those of the window's final place.
 open_next() { # what [first]
+    local id
     [ "${2:-}" = first ] || xdotool key Up
     xdotool key Return
-    wait_for_window "QUENTAL" >/dev/null
-    wait_until active_and_settled "QUENTAL" || fail "the exercise window is not active ($1)"
-    wait_until geometry_settled "QUENTAL" || fail "the exercise window keeps changing its size ($1)"
+    id=$(wait_for_window "QUENTAL")
+    wait_until in_front "QUENTAL" || fail "the exercise window is not active in front ($1)"
+    wait_until maximized "$id" || fail "the exercise window is not maximized ($1)"
 }
 
 # Types an answer into the box that has the keys, over what it holds, and gives it with Enter.
@@ -119,7 +118,7 @@ expect_result() { # what exercise-number
 close_exercise() { # what
     xdotool key Escape
     wait_until not window_shown "QUENTAL" || fail "Escape did not close the exercise window ($1)"
-    wait_until active_and_settled "$main_title" || fail "the main window is not active after $1"
+    wait_until in_front "$main_title" || fail "the main window is not active in front after $1"
     expect_focus "spin button|exercise" "back in the chooser after $1"
 }
 
@@ -137,22 +136,32 @@ overlap() { # a b
         [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
 }
 
+# True when the riddle window, its frame (title bar) included, stands clear of the place
+# "x y w h"; its own place is left in RIDDLE.
+riddle_clear_of() { # place
+    RIDDLE=$(frame_place "$(window_id "BLOCK RESULTS")") || return 1
+    ! overlap "$RIDDLE" "$1"
+}
+
 # The riddle window in front and active; it covers not the button the keys go back to, and
-# Escape closes it and gives the keys back to that button.
+# Escape closes it and gives the keys back to that button. A window manager may first put the
+# riddle where it likes, and the program then moves it to its own place: the place is judged
+# once the riddle stands clear of the button, and the button with the keys after Escape must
+# be outside that place.
 riddle_then_escape() { # button-name what
-    local id x y w h place
-    wait_until active_and_settled "BLOCK RESULTS" || fail "$2: the riddle window is not in front and active"
-    id=$(xdotool search --onlyvisible --name '^BLOCK RESULTS$' | head -n1)
-    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    local place
+    wait_until in_front "BLOCK RESULTS" || fail "$2: the riddle window is not in front and active"
+    wait_until control_shown "$1" || fail "$2: no button \"$1\" under the riddle window"
+    wait_until riddle_clear_of "$PLACE" ||
+        fail "$2: the riddle window (with its frame at $RIDDLE) covers \"$1\" at $PLACE"
     snapshot "riddle_${2// /_}_$size_name"
     xdotool key Escape
     wait_until not window_shown "BLOCK RESULTS" || fail "$2: Escape did not close the riddle window"
-    wait_until active_and_settled "QUENTAL" || fail "$2: the exercise window did not get the keys back"
+    wait_until in_front "QUENTAL" || fail "$2: the exercise window did not get the keys back"
     expect_focus "push button|$1" "$2: after Escape"
     place=$(focus_of_program --place)
-    # The window's frame (title bar) stands above its client area.
-    if overlap "$X $((Y - 30)) $WIDTH $((HEIGHT + 30))" "$place"; then
-        fail "$2: the riddle window ($X,$Y ${WIDTH}x$HEIGHT) covered \"$1\" at $place"
+    if overlap "$RIDDLE" "$place"; then
+        fail "$2: the riddle window (with its frame at $RIDDLE) covered \"$1\" at $place"
     fi
 }
 
@@ -160,12 +169,12 @@ riddle_then_escape() { # button-name what
 
 wait_for_window "My Users" >/dev/null
 wait_for_window "$main_title" >/dev/null
-wait_until active_and_settled "My Users" || fail "the users dialog is not active"
+wait_until in_front "My Users" || fail "the users dialog is not active in front"
 expect_focus "text|your name" "the users dialog"
 xdotool key K i m Return
 xdotool key Return
 wait_until not window_shown "My Users" || fail "the users dialog did not close"
-wait_until active_and_settled "$main_title" || fail "the main window is not active"
+wait_until in_front "$main_title" || fail "the main window is not active in front"
 expect_focus "push button|CHOSEN" "the chooser"
 
 # Exercise 1, type 1: Shift+Tab leads to the exercise box; Enter there opens the exercise
@@ -300,7 +309,7 @@ xdotool key alt+c
 riddle_then_escape "BACK" "second riddle"
 xdotool key Return
 wait_until not window_shown "QUENTAL" || fail "Enter on BACK did not close the exercise window"
-wait_until active_and_settled "$main_title" || fail "the main window is not active after the block"
+wait_until in_front "$main_title" || fail "the main window is not active in front after the block"
 expect_focus "spin button|exercise" "back in the chooser"
 # Every exercise of the block has its mark: the block's line now holds the block mark.
 users_file_has 'bl1##^[1-5]^' || fail "the block has no mark: $(cat "$DATA/qu_users.txt")"
