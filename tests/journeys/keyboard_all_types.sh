@@ -43,8 +43,8 @@ start_program
 
 focus_of_program() { /usr/bin/python3 "$here/atspi_focus.py" "$@" quental 2>/dev/null; }
 
-# True when the control with the keys reads as PATTERN ("role|name", a shell pattern); its
-# reading is left in FOCUS.
+# True when the control with the keys reads as PATTERN ("role|name", a shell pattern, where
+# @(a|b) matches a or b); its reading is left in FOCUS.
 focus_is() { # pattern
     FOCUS=$(focus_of_program)
     [[ "$FOCUS" == $1 ]]
@@ -230,14 +230,18 @@ done
 expect_result "type 4" 4
 close_exercise "type 4"
 
-# Type 5: the first word has the keys; Alt+H puts the words in order, Alt+C checks.
+# Type 5: the first word has the keys; Alt+H puts the words in order, Alt+C checks. A button's
+# Alt+letter presses it a moment after the key (Qt shows the press first), so each step waits
+# for what its press does: HINT puts the word with the keys into the nest, and the check brings
+# the next item, whose words lie outside the nest.
+type5_words="@([Ww]e|like|milk)"
 open_next "type 5"
-expect_focus "push button|*" "type 5"
+expect_focus "push button|$type5_words" "type 5"
 xdotool key alt+h
-sleep 0.3
+expect_focus "push button|*, in the nest*" "type 5 after HINT"
 xdotool key alt+c
 for round in 2 3; do
-    expect_focus "push button|*" "type 5, item $round"
+    expect_focus "push button|$type5_words" "type 5, item $round"
     for word in we like milk; do
         place "$word"
     done
@@ -292,8 +296,9 @@ close_exercise "type 7"
 
 # Type 8: Alt+H pairs the words, which are read with their pair rows; the check after a hint
 # forces a redo, and the completed block's riddle comes up.
+type8_words="@([Bb]ig|[Ll]arge|[Ff]ast|[Qq]uick)"
 open_next "type 8"
-expect_focus "push button|*" "type 8"
+expect_focus "push button|$type8_words" "type 8"
 xdotool key alt+h
 expect_focus "push button|*in pair row*" "type 8 after HINT"
 snapshot "synonyms_hinted_$size_name"
@@ -301,7 +306,7 @@ xdotool key alt+c
 riddle_then_escape "YOU MUST REDO THIS EXERCISE" "first riddle"
 snapshot "redo_$size_name"
 xdotool key Return
-expect_focus "push button|*" "type 8 redone"
+expect_focus "push button|$type8_words" "type 8 redone"
 for word in big large fast quick; do
     place "$word"
 done
