@@ -64,10 +64,16 @@ wait_until() { # command...
     done
 }
 
+# True when FILE holds a whole line: the X server writes its display number and the newline
+# after it apart.
+line_written() { # file
+    [ -s "$1" ] && [ -z "$(tail -c 1 "$1")" ]
+}
+
 journey_start() { # program [WxH]
     PROGRAM=$(realpath "$1")
     local size=${2:-1366x768}
-    for tool in Xvfb openbox xdotool xprop; do
+    for tool in Xvfb openbox xdotool xprop xwininfo; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "SKIPPED: $tool is not installed (scripts/deps installs xvfb, openbox, xdotool, x11-utils)"
             exit "$JOURNEY_SKIP"
@@ -81,10 +87,14 @@ journey_start() { # program [WxH]
     mkdir -p "$DATA" "$JOURNEY_DIR/home"
 
     # The X server picks a free display itself and writes its number once it accepts clients.
+    # It never resets: by default it starts over whenever its last client leaves, and the
+    # first xprop below, done before the window manager has connected, would then take the
+    # server away from under the window manager as it connects.
     local fifo=$JOURNEY_DIR/display
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" 2>"$JOURNEY_DIR/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" \
+        2>"$JOURNEY_DIR/xvfb.log" &
     XVFB_PID=$!
-    wait_until test -s "$fifo" || fail "Xvfb did not start: $(cat "$JOURNEY_DIR/xvfb.log")"
+    wait_until line_written "$fifo" || fail "Xvfb did not start: $(cat "$JOURNEY_DIR/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fifo")"
     journey_log "display $DISPLAY ($size)"
 
