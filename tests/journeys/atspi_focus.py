@@ -2,8 +2,10 @@
 # Reads, through the accessibility bus (AT-SPI) as a screen reader does, which control of the
 # program holds the keyboard: prints its role and name, "role|name", or "none|" when no
 # control of the program has the focus. With "--text" the control's text follows, with
-# "--place" its place on the screen "x y width height".
-# Usage: atspi_focus.py [--text|--place] [APPLICATION_NAME]
+# "--place" its place on the screen "x y width height". With "--place-of NAME" the place is
+# that of the control on screen named NAME, whether or not it has the focus ("none" when no
+# such control is shown).
+# Usage: atspi_focus.py [--text|--place|--place-of NAME] [APPLICATION_NAME]
 import sys
 
 import gi
@@ -31,14 +33,43 @@ def focused(node, depth=0):
     return None
 
 
+def named(node, name, depth=0):
+    if node is None or depth > 40:
+        return None
+    try:
+        if depth > 0 and node.get_name() == name and node.get_state_set().contains(
+            Atspi.StateType.SHOWING
+        ):
+            return node
+        for i in range(node.get_child_count()):
+            hit = named(node.get_child_at_index(i), name, depth + 1)
+            if hit is not None:
+                return hit
+    except Exception:  # a control that went away while it was read
+        return None
+    return None
+
+
+def place(node):
+    r = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+    return f"{r.x} {r.y} {r.width} {r.height}"
+
+
 def main():
     args = sys.argv[1:]
     mode = args.pop(0) if args and args[0].startswith("--") else ""
+    name = args.pop(0) if mode == "--place-of" and args else None
     wanted = (args[0] if args else "quental").lower()
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
         if app is None or wanted not in (app.get_name() or "").lower():
+            continue
+        if name is not None:
+            hit = named(app, name)
+            if hit is not None:
+                print(place(hit))
+                return 0
             continue
         hit = focused(app)
         if hit is None:
@@ -47,12 +78,11 @@ def main():
             text = hit.get_text_iface()
             print(text.get_text(0, text.get_character_count()) if text else "")
         elif mode == "--place":
-            r = hit.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
-            print(f"{r.x} {r.y} {r.width} {r.height}")
+            print(place(hit))
         else:
             print(f"{hit.get_role_name()}|{hit.get_name()}")
         return 0
-    print("none|")
+    print("none" if name is not None else "none|")
     return 0
 
 

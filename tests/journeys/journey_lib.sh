@@ -1,16 +1,23 @@
 # Helpers for journeys: the built program run under a real X server (Xvfb) with a window
 # manager (openbox), driven by xdotool as a learner drives it. A journey script sources this
 # file, calls journey_start with the program's path, and then works with the helpers below.
-# Every wait polls for its condition with a time limit; nothing sleeps for a fixed long time.
+# Every wait polls for the state it needs and returns as soon as that state holds; nothing
+# waits for a time. The one limit, $JOURNEY_WAIT seconds (120 unless set), only guards
+# against a hang: a build with sanitizers on a loaded machine is many times slower than a
+# plain one on a quiet machine, and a wait must not give up while the program still works.
 #
 #   journey_start PROGRAM [WxH]      X server, window manager, a fresh data directory ($DATA)
 #   start_program                    runs PROGRAM in $DATA (pid in $PROGRAM_PID)
-#   wait_for_window TITLE [SECONDS]  the id of the shown window titled exactly TITLE
-#   wait_until SECONDS COMMAND...    polls COMMAND until it succeeds
+#   wait_until COMMAND...            polls COMMAND until it succeeds
+#   window_id TITLE                  the id of the shown window titled exactly TITLE
+#   wait_for_window TITLE            waits for that window and prints its id
 #   active_window_name               title of the window manager's _NET_ACTIVE_WINDOW
+#   in_front TITLE                   true when that window is active, has the keys and is on top
+#   maximized WINDOW                 true when the window manager shows the window maximized
 #   window_size WINDOW               sets WIDTH and HEIGHT of the window's client area
+#   frame_place WINDOW               "x y width height" of the window with its frame
 #   click_at WINDOW X Y              left click at X,Y of the window's client area
-#   wait_for_exit SECONDS            waits for the program to end; its status in $PROGRAM_STATUS
+#   wait_for_exit                    waits for the program to end; its status in $PROGRAM_STATUS
 #   snapshot NAME                    screenshot NAME.png into $JOURNEY_SNAPSHOTS when that is set
 #   fail MESSAGE                     reports, leaves a screenshot when it can, and exits 1
 #
@@ -19,6 +26,7 @@
 set -euo pipefail
 
 JOURNEY_SKIP=77
+JOURNEY_WAIT=${JOURNEY_WAIT:-120}
 
 journey_log() { echo "journey: $*" >&2; }
 
@@ -26,6 +34,7 @@ fail() {
     journey_log "FAILED: $*"
     journey_log "windows shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
     journey_log "active window: $(active_window_name)"
+    journey_log "keys go to: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo "(none)")"
     [ -e "${DATA:-/nonexistent}/qu_users.txt" ] &&
         journey_log "qu_users.txt: $(od -c "$DATA/qu_users.txt" | head -n 5)"
     [ -s "${JOURNEY_DIR:-/nonexistent}/program.log" ] &&
@@ -46,20 +55,25 @@ journey_cleanup() {
     exit "$status"
 }
 
-wait_until() { # seconds command...
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
+# Polls COMMAND until it succeeds; false when it still fails after $JOURNEY_WAIT seconds.
+wait_until() { # command...
+    local deadline=$((SECONDS + JOURNEY_WAIT))
     until "$@" >/dev/null 2>&1; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.05
     done
 }
 
+# True when FILE holds a whole line: the X server writes its display number and the newline
+# after it apart.
+line_written() { # file
+    [ -s "$1" ] && [ -z "$(tail -c 1 "$1")" ]
+}
+
 journey_start() { # program [WxH]
     PROGRAM=$(realpath "$1")
     local size=${2:-1366x768}
-    for tool in Xvfb openbox xdotool xprop; do
+    for tool in Xvfb openbox xdotool xprop xwininfo; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "SKIPPED: $tool is not installed (scripts/deps installs xvfb, openbox, xdotool, x11-utils)"
             exit "$JOURNEY_SKIP"
@@ -73,17 +87,21 @@ journey_start() { # program [WxH]
     mkdir -p "$DATA" "$JOURNEY_DIR/home"
 
     # The X server picks a free display itself and writes its number once it accepts clients.
+    # It never resets: by default it starts over whenever its last client leaves, and the
+    # first xprop below, done before the window manager has connected, would then take the
+    # server away from under the window manager as it connects.
     local fifo=$JOURNEY_DIR/display
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" 2>"$JOURNEY_DIR/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" \
+        2>"$JOURNEY_DIR/xvfb.log" &
     XVFB_PID=$!
-    wait_until 20 test -s "$fifo" || fail "Xvfb did not start: $(cat "$JOURNEY_DIR/xvfb.log")"
+    wait_until line_written "$fifo" || fail "Xvfb did not start: $(cat "$JOURNEY_DIR/xvfb.log")"
     export DISPLAY=":$(head -n1 "$fifo")"
     journey_log "display $DISPLAY ($size)"
 
     # The window manager, with its own empty home so that no personal settings come in.
     HOME=$JOURNEY_DIR/home openbox --sm-disable >/dev/null 2>"$JOURNEY_DIR/openbox.log" &
     WM_PID=$!
-    wait_until 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
+    wait_until sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
         || fail "openbox did not start: $(cat "$JOURNEY_DIR/openbox.log")"
 }
 
@@ -95,35 +113,95 @@ start_program() {
     PROGRAM_PID=$!
 }
 
-window_shown() { # title
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep -q .
+window_id() { # title
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .
 }
 
-wait_for_window() { # title [seconds]
-    wait_until "${2:-20}" window_shown "$1" || fail "no window \"$1\""
-    xdotool search --onlyvisible --name "^$1\$" | head -n1
+window_shown() { # title
+    window_id "$1" >/dev/null
+}
+
+wait_for_window() { # title
+    wait_until window_shown "$1" || fail "no window \"$1\""
+    window_id "$1"
+}
+
+# The window named by a root property of the window manager, in decimal; 0 when none.
+root_window_property() { # property
+    local id
+    id=$(xprop -root "$1" 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
+    printf '%d\n' "${id:-0}"
 }
 
 active_window_name() {
     local id
-    id=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
-    [ -n "$id" ] && [ "$id" != 0x0 ] && xdotool getwindowname "$id" 2>/dev/null || echo "(none)"
+    id=$(root_window_property _NET_ACTIVE_WINDOW)
+    [ "$id" != 0 ] && xdotool getwindowname "$id" 2>/dev/null || echo "(none)"
 }
 
 active_is() { # title
     [ "$(active_window_name)" = "$1" ]
 }
 
-# True when TITLE is the active window and stays so for half a second: focus changes that the
-# window manager has still to make would show within that time.
-active_and_settled() { # title
-    active_is "$1" || return 1
-    local n=0
-    while [ $n -lt 10 ]; do
-        sleep 0.05
-        active_is "$1" || return 1
-        n=$((n + 1))
+# The topmost of the program's windows that are shown (not minimized, not closed), by the
+# window manager's stacking order.
+topmost_program_window() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g' | tr ' ' '\n' | tac); do
+        xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $PROGRAM_PID\$" || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        printf '%d\n' "$id"
+        return 0
     done
+    return 1
+}
+
+# True when the window titled TITLE is where the learner's keys and eyes are: the window
+# manager's active window, the X server's input focus (where xdotool's keys go), and the
+# topmost of the program's shown windows. Each is the end of a change the window manager
+# makes, so that a window still being raised or focused is not taken for one in front.
+in_front() { # title
+    local id
+    id=$(window_id "$1") || return 1
+    [ "$(root_window_property _NET_ACTIVE_WINDOW)" = "$id" ] || return 1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] || return 1
+    [ "$(topmost_program_window)" = "$id" ]
+}
+
+# "x y width height" of the window's client area on the screen. (xdotool's geometry adds the
+# frame's offset to the position a second time.)
+client_place() { # window
+    xwininfo -id "$1" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { if (w == "") exit 1; print x + 0, y + 0, w + 0, h + 0 }'
+}
+
+# The widths of the frame the window manager draws round the window: "left right top bottom".
+frame_extents() { # window
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d , | grep .
+}
+
+# "x y width height" of the window with its frame (title bar and borders) on the screen.
+frame_place() { # window
+    local x y w h left right top bottom
+    read -r x y w h <<<"$(client_place "$1")" || return 1
+    read -r left right top bottom <<<"$(frame_extents "$1")" || return 1
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# True when the window manager shows WINDOW maximized: both maximized states are set and the
+# window with its frame fills the work area of the current desktop exactly.
+maximized() { # window
+    local state desktop area
+    state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null) || return 1
+    [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] ||
+        return 1
+    desktop=$(xprop -root _NET_CURRENT_DESKTOP | sed -n 's/.*= //p')
+    # _NET_WORKAREA holds x, y, width, height for each desktop in turn.
+    area=$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d , | tr ' ' '\n' | grep . |
+        sed -n "$((desktop * 4 + 1)),$((desktop * 4 + 4))p" | tr '\n' ' ')
+    [ "$(frame_place "$1")" = "${area% }" ]
 }
 
 window_size() { # window -> sets WIDTH and HEIGHT of its client area
@@ -134,9 +212,8 @@ click_at() { # window x y
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-wait_for_exit() { # seconds
-    local limit=$1
-    wait_until "$limit" sh -c "! kill -0 $PROGRAM_PID" || return 1
+wait_for_exit() {
+    wait_until sh -c "! kill -0 $PROGRAM_PID" || return 1
     set +e
     wait "$PROGRAM_PID"
     PROGRAM_STATUS=$?

@@ -43,8 +43,8 @@ start_program
 
 focus_of_program() { /usr/bin/python3 "$here/atspi_focus.py" "$@" quental 2>/dev/null; }
 
-# True when the control with the keys reads as PATTERN ("role|name", a shell pattern); its
-# reading is left in FOCUS.
+# True when the control with the keys reads as PATTERN ("role|name", a shell pattern, where
+# @(a|b) matches a or b); its reading is left in FOCUS.
 focus_is() { # pattern
     FOCUS=$(focus_of_program)
     [[ "$FOCUS" == $1 ]]
@@ -53,13 +53,19 @@ focus_is() { # pattern
 STOPS=0
 # Waits until the keys are on the control PATTERN names; that stop must have a name.
 expect_focus() { # pattern what
-    wait_until 10 focus_is "$1" || fail "$2: the keys are on \"$FOCUS\", expected \"$1\""
+    wait_until focus_is "$1" || fail "$2: the keys are on \"$FOCUS\", expected \"$1\""
     [ -n "${FOCUS#*|}" ] || fail "$2: the control with the keys has no name ($FOCUS)"
     STOPS=$((STOPS + 1))
     journey_log "keys on $FOCUS ($2)"
 }
 
 focused_text_is() { [ "$(focus_of_program --text)" = "$1" ]; }
+
+# True when a control named NAME is on screen, whether or not it has the keys; its place
+# "x y width height" is left in PLACE.
+control_shown() { # name
+    PLACE=$(focus_of_program --place-of "$1") && [ "$PLACE" != none ]
+}
 
 # ---- The learner's gestures
 
@@ -71,55 +77,48 @@ key_letters() { # word
     xdotool key "${letters[@]}"
 }
 
-geometry_settled() { # title
-    local id before
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] || return 1
-    before=$(xdotool getwindowgeometry "$id" 2>/dev/null) || return 1
-    sleep 0.25
-    [ "$(xdotool getwindowgeometry "$id" 2>/dev/null)" = "$before" ]
-}
-
 users_file_has() { # text
     grep -q -- "$1" "$DATA/qu_users.txt" 2>/dev/null
 }
 
 # In the chooser the exercise box holds the keys; Up steps to the next exercise (unless FIRST),
-# Enter opens it.
+# Enter opens it. The window opens maximized; the places read later (the riddle's and the
+# buttons') are those of the window's final place.
 open_next() { # what [first]
+    local id
     [ "${2:-}" = first ] || xdotool key Up
     xdotool key Return
-    wait_for_window "QUENTAL" >/dev/null
-    wait_until 20 active_and_settled "QUENTAL" || fail "the exercise window is not active ($1)"
-    wait_until 20 geometry_settled "QUENTAL" || fail "the exercise window keeps changing its size ($1)"
+    id=$(wait_for_window "QUENTAL")
+    wait_until in_front "QUENTAL" || fail "the exercise window is not active in front ($1)"
+    wait_until maximized "$id" || fail "the exercise window is not maximized ($1)"
 }
 
 # Types an answer into the box that has the keys, over what it holds, and gives it with Enter.
 answer() { # text
     xdotool key ctrl+a
     xdotool type --delay 15 "$1"
-    wait_until 5 focused_text_is "$1" || fail "the box holds \"$(focus_of_program --text)\", not \"$1\""
+    wait_until focused_text_is "$1" || fail "the box holds \"$(focus_of_program --text)\", not \"$1\""
     xdotool key Return
 }
 
 # Alt+H presses HINT; the box with the keys then shows the model answer, which Enter gives.
 hint_and_answer() { # model-answer
     xdotool key alt+h
-    wait_until 5 focused_text_is "$1" || fail "HINT did not show \"$1\" ($(focus_of_program --text))"
+    wait_until focused_text_is "$1" || fail "HINT did not show \"$1\" ($(focus_of_program --text))"
     xdotool key Return
 }
 
 # The result shown, the keys are on BACK (or the redo button) and the mark is stored.
 expect_result() { # what exercise-number
     expect_focus "push button|BACK" "$1: the result"
-    wait_until 10 users_file_has "ex$2#" || fail "no mark of exercise $2 in qu_users.txt"
+    wait_until users_file_has "ex$2#" || fail "no mark of exercise $2 in qu_users.txt"
     snapshot "result_$2_$size_name"
 }
 
 close_exercise() { # what
     xdotool key Escape
-    wait_until 10 not window_shown "QUENTAL" || fail "Escape did not close the exercise window ($1)"
-    wait_until 20 active_and_settled "$main_title" || fail "the main window is not active after $1"
+    wait_until not window_shown "QUENTAL" || fail "Escape did not close the exercise window ($1)"
+    wait_until in_front "$main_title" || fail "the main window is not active in front after $1"
     expect_focus "spin button|exercise" "back in the chooser after $1"
 }
 
@@ -137,22 +136,32 @@ overlap() { # a b
         [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
 }
 
+# True when the riddle window, its frame (title bar) included, stands clear of the place
+# "x y w h"; its own place is left in RIDDLE.
+riddle_clear_of() { # place
+    RIDDLE=$(frame_place "$(window_id "BLOCK RESULTS")") || return 1
+    ! overlap "$RIDDLE" "$1"
+}
+
 # The riddle window in front and active; it covers not the button the keys go back to, and
-# Escape closes it and gives the keys back to that button.
+# Escape closes it and gives the keys back to that button. A window manager may first put the
+# riddle where it likes, and the program then moves it to its own place: the place is judged
+# once the riddle stands clear of the button, and the button with the keys after Escape must
+# be outside that place.
 riddle_then_escape() { # button-name what
-    local id x y w h place
-    wait_until 20 active_and_settled "BLOCK RESULTS" || fail "$2: the riddle window is not in front and active"
-    id=$(xdotool search --onlyvisible --name '^BLOCK RESULTS$' | head -n1)
-    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    local place
+    wait_until in_front "BLOCK RESULTS" || fail "$2: the riddle window is not in front and active"
+    wait_until control_shown "$1" || fail "$2: no button \"$1\" under the riddle window"
+    wait_until riddle_clear_of "$PLACE" ||
+        fail "$2: the riddle window (with its frame at $RIDDLE) covers \"$1\" at $PLACE"
     snapshot "riddle_${2// /_}_$size_name"
     xdotool key Escape
-    wait_until 10 not window_shown "BLOCK RESULTS" || fail "$2: Escape did not close the riddle window"
-    wait_until 10 active_and_settled "QUENTAL" || fail "$2: the exercise window did not get the keys back"
+    wait_until not window_shown "BLOCK RESULTS" || fail "$2: Escape did not close the riddle window"
+    wait_until in_front "QUENTAL" || fail "$2: the exercise window did not get the keys back"
     expect_focus "push button|$1" "$2: after Escape"
     place=$(focus_of_program --place)
-    # The window's frame (title bar) stands above its client area.
-    if overlap "$X $((Y - 30)) $WIDTH $((HEIGHT + 30))" "$place"; then
-        fail "$2: the riddle window ($X,$Y ${WIDTH}x$HEIGHT) covered \"$1\" at $place"
+    if overlap "$RIDDLE" "$place"; then
+        fail "$2: the riddle window (with its frame at $RIDDLE) covered \"$1\" at $place"
     fi
 }
 
@@ -160,12 +169,12 @@ riddle_then_escape() { # button-name what
 
 wait_for_window "My Users" >/dev/null
 wait_for_window "$main_title" >/dev/null
-wait_until 20 active_and_settled "My Users" || fail "the users dialog is not active"
+wait_until in_front "My Users" || fail "the users dialog is not active in front"
 expect_focus "text|your name" "the users dialog"
 xdotool key K i m Return
 xdotool key Return
-wait_until 20 not window_shown "My Users" || fail "the users dialog did not close"
-wait_until 20 active_and_settled "$main_title" || fail "the main window is not active"
+wait_until not window_shown "My Users" || fail "the users dialog did not close"
+wait_until in_front "$main_title" || fail "the main window is not active in front"
 expect_focus "push button|CHOSEN" "the chooser"
 
 # Exercise 1, type 1: Shift+Tab leads to the exercise box; Enter there opens the exercise
@@ -206,7 +215,7 @@ close_exercise "type 3"
 open_next "type 4"
 expect_focus "text|answer" "type 4"
 xdotool key alt+h
-wait_until 5 focused_text_is "Tom does not swim." || fail "type 4: HINT did not fill the answer"
+wait_until focused_text_is "Tom does not swim." || fail "type 4: HINT did not fill the answer"
 xdotool key Return
 for round in 2 3; do
     expect_focus "text|answer" "type 4, item $round"
@@ -221,14 +230,18 @@ done
 expect_result "type 4" 4
 close_exercise "type 4"
 
-# Type 5: the first word has the keys; Alt+H puts the words in order, Alt+C checks.
+# Type 5: the first word has the keys; Alt+H puts the words in order, Alt+C checks. A button's
+# Alt+letter presses it a moment after the key (Qt shows the press first), so each step waits
+# for what its press does: HINT puts the word with the keys into the nest, and the check brings
+# the next item, whose words lie outside the nest.
+type5_words="@([Ww]e|like|milk)"
 open_next "type 5"
-expect_focus "push button|*" "type 5"
+expect_focus "push button|$type5_words" "type 5"
 xdotool key alt+h
-sleep 0.3
+expect_focus "push button|*, in the nest*" "type 5 after HINT"
 xdotool key alt+c
 for round in 2 3; do
-    expect_focus "push button|*" "type 5, item $round"
+    expect_focus "push button|$type5_words" "type 5, item $round"
     for word in we like milk; do
         place "$word"
     done
@@ -247,17 +260,17 @@ expect_focus "text|answer" "type 6: Shift+Tab"
 answer_memo() { # text
     xdotool key ctrl+a
     xdotool type --delay 15 "$1"
-    wait_until 5 focused_text_is "$1" || fail "type 6: the memo holds \"$(focus_of_program --text)\""
+    wait_until focused_text_is "$1" || fail "type 6: the memo holds \"$(focus_of_program --text)\""
     xdotool key ctrl+Return
 }
 # The sections come in shuffled order; each is rewritten into the same sentence.
 memo_shows_a_section() { [[ "$(focus_of_program --text)" == "I walk home ("*")." ]]; }
 answer_memo "I walked home."
-wait_until 5 memo_shows_a_section || fail "type 6: no second section"
+wait_until memo_shows_a_section || fail "type 6: no second section"
 answer_memo "I walked home."
-wait_until 5 memo_shows_a_section || fail "type 6: no third section"
+wait_until memo_shows_a_section || fail "type 6: no third section"
 xdotool key alt+h
-wait_until 5 focused_text_is "I walked home." || fail "type 6: HINT did not fill the memo"
+wait_until focused_text_is "I walked home." || fail "type 6: HINT did not fill the memo"
 xdotool key ctrl+Return
 expect_result "type 6" 6
 close_exercise "type 6"
@@ -283,8 +296,9 @@ close_exercise "type 7"
 
 # Type 8: Alt+H pairs the words, which are read with their pair rows; the check after a hint
 # forces a redo, and the completed block's riddle comes up.
+type8_words="@([Bb]ig|[Ll]arge|[Ff]ast|[Qq]uick)"
 open_next "type 8"
-expect_focus "push button|*" "type 8"
+expect_focus "push button|$type8_words" "type 8"
 xdotool key alt+h
 expect_focus "push button|*in pair row*" "type 8 after HINT"
 snapshot "synonyms_hinted_$size_name"
@@ -292,15 +306,15 @@ xdotool key alt+c
 riddle_then_escape "YOU MUST REDO THIS EXERCISE" "first riddle"
 snapshot "redo_$size_name"
 xdotool key Return
-expect_focus "push button|*" "type 8 redone"
+expect_focus "push button|$type8_words" "type 8 redone"
 for word in big large fast quick; do
     place "$word"
 done
 xdotool key alt+c
 riddle_then_escape "BACK" "second riddle"
 xdotool key Return
-wait_until 10 not window_shown "QUENTAL" || fail "Enter on BACK did not close the exercise window"
-wait_until 20 active_and_settled "$main_title" || fail "the main window is not active after the block"
+wait_until not window_shown "QUENTAL" || fail "Enter on BACK did not close the exercise window"
+wait_until in_front "$main_title" || fail "the main window is not active in front after the block"
 expect_focus "spin button|exercise" "back in the chooser"
 # Every exercise of the block has its mark: the block's line now holds the block mark.
 users_file_has 'bl1##^[1-5]^' || fail "the block has no mark: $(cat "$DATA/qu_users.txt")"
@@ -311,6 +325,6 @@ expect_focus "push button|CHOSEN" "Tab from the exercise box"
 xdotool key Tab
 expect_focus "push button|EXIT" "Tab from CHOSEN"
 xdotool key Return
-wait_for_exit 5 || fail "the program still runs after EXIT"
+wait_for_exit || fail "the program still runs after EXIT"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program ended with status $PROGRAM_STATUS"
 echo "journey passed: eight exercise types worked by keys alone, HINT by Alt+H in each, $STOPS named stops"

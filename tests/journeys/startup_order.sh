@@ -23,20 +23,19 @@ for start in 1 2 3 4 5; do
     start_program
     users=$(wait_for_window "My Users")
     main=$(wait_for_window "$main_title")
-    wait_until 20 active_and_settled "My Users" || fail "the users dialog is not active (start $start)"
+    wait_until in_front "My Users" || fail "the users dialog is not active in front (start $start)"
     # The window manager lists its windows in the order it took them on.
     order=$(listed_windows _NET_CLIENT_LIST | grep -n -x -e "$main" -e "$users" | cut -d: -f2 | tr '\n' ' ')
     [ "$order" = "$main $users " ] || fail "the main window did not come first (start $start: $order)"
     stacked_above "$users" "$main" || fail "the users dialog is behind the main window (start $start)"
     xprop -id "$users" WM_TRANSIENT_FOR | grep -q -i "0x0*$(printf '%x' "$main")\$" ||
         fail "the users dialog does not stand for the main window (start $start)"
-    wait_until 10 sh -c "xprop -id $main _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ" ||
-        fail "the main window is not maximized (start $start)"
+    wait_until maximized "$main" || fail "the main window is not maximized (start $start)"
     [ "$start" = 1 ] && snapshot startup_order
     # The name typed goes into the name field: Enter there writes the new learner down.
     xdotool key N e d Return
-    wait_until 10 sh -c "grep -q Ned '$DATA/qu_users.txt'" || fail "the name did not reach the name field (start $start)"
+    wait_until sh -c "grep -q Ned '$DATA/qu_users.txt'" || fail "the name did not reach the name field (start $start)"
     kill "$PROGRAM_PID"
-    wait_for_exit 10 || fail "the program did not end (start $start)"
+    wait_for_exit || fail "the program did not end (start $start)"
     rm -f "$DATA/qu_users.txt"
 done
