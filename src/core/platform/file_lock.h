@@ -11,6 +11,7 @@
 // is woken as soon as the holder lets go and copies take the lock in turn; a timer signal
 // interrupts the wait when the time allowed runs out.
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace quental {
@@ -49,5 +50,12 @@ private:
     int fd_ = -1;
     bool recordLock_ = false;
 };
+
+// The two calls that take the lock, for the test seam below.
+enum class LockCall { Flock, RecordLock };
+
+// Test seam: called before each call that takes a lock; an error code it returns is taken as
+// that call's failure (the call is not made), 0 lets the call be made.
+void SetLockFaultHook(std::function<int(LockCall)> hook);
 
 } // namespace quental

@@ -1,0 +1,83 @@
+// The lock of the users file when the calls that take it fail: every wait ends by its deadline
+// whatever error the calls give, and a failed wait changes nothing.
+#include "platform/errors.h"
+#include "platform/file_lock.h"
+#include "users/marking.h"
+#include "users/users_file.h"
+#include "users_fixture.h"
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace quental {
+namespace {
+
+using test::UsersFileTest;
+
+// The changes a learner makes, each of which takes the lock.
+const std::pair<const char*, std::function<void(const UsersFilePlace&)>> LockedChanges[] = {
+    {"record a mark", [](const UsersFilePlace& p) { RecordMark(p, "**Student B*", 1, 2, '5', 4); }},
+    {"add a user", [](const UsersFilePlace& p) { AddUserToFile(p, "Carl"); }},
+    {"erase a user", [](const UsersFilePlace& p) { EraseUserInFile(p, "**Student A*"); }},
+};
+
+// The message a change gives, or "" when it succeeds.
+std::string MessageOfChange(const std::function<void(const UsersFilePlace&)>& change,
+                      const UsersFilePlace& place) {
+    try {
+        change(place);
+        return "";
+    } catch (const IoError& e) {
+        return e.what();
+    }
+}
+
+TEST_F(UsersFileTest, NoErrorOfTheLockCallsOutlastsTheWait) {
+    struct Case {
+        LockCall call;
+        int error; // what that call gives every time
+    };
+    const Case cases[] = {
+        {LockCall::Flock, EINTR},
+        {LockCall::Flock, EDEADLK},
+        {LockCall::RecordLock, EINTR},
+        {LockCall::RecordLock, EDEADLK},
+    };
+    place_.lockWait = std::chrono::milliseconds(100);
+    const std::string busy = std::string(LockBusyMessage) + ": " + place_.users;
+    for (const Case& c : cases) {
+        for (const auto& [what, change] : LockedChanges) {
+            SCOPED_TRACE(std::string(what) + ", error " + std::to_string(c.error) + " from " +
+                         (c.call == LockCall::Flock ? "flock" : "the record lock"));
+            WriteUsers(test::WorkedExample);
+            const std::string before = UsersBytes();
+            // Only a wait that never ends reaches this guard; it lets the lock be taken so
+            // that the test fails instead of hanging.
+            const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            bool hung = false;
+            SetLockFaultHook([&](LockCall call) {
+                if (call != c.call) {
+                    return 0;
+                }
+                if (std::chrono::steady_clock::now() > hang) {
+                    hung = true;
+                    return 0;
+                }
+                return c.error;
+            });
+            EXPECT_EQ(MessageOfChange(change, place_), busy);
+            EXPECT_FALSE(hung) << "the wait went on past its deadline";
+            EXPECT_EQ(UsersBytes(), before);
+        }
+    }
+    // The lock file was let go each time.
+    SetLockFaultHook({});
+    EXPECT_EQ(MessageOfChange(LockedChanges[0].second, place_), "");
+    EXPECT_EQ(UsersOnDisk().back(), "BL1##ex1#3#ex2#5#");
+}
+
+} // namespace
+} // namespace quental
