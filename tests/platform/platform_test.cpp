@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace quental {
 namespace {
+
+constexpr std::chrono::seconds FreshAge{5};
 
 TEST(Round, HalvesGoToTheEvenNeighbour) {
     struct Case {
@@ -105,6 +111,50 @@ TEST(Files, ReplacementOverADirectoryFailsAndKeepsIt) {
 // A mapped file gives its bytes; one cut short by another program while it is mapped reads as
 // zeros past its new end instead of ending the program (SIGBUS); an empty file maps nothing,
 // and a folder or a missing file is refused as by every other read.
+// A temporary file already there is another writer's at work only when its time is close to
+// the file system's now, on either side; one from a killed copy or dated by a clock set wrong,
+// even hours ahead, is removed and the replacement goes on.
+TEST(Files, ALeftOverTemporaryFileIsJudgedByItsDateOnEitherSide) {
+    using namespace std::chrono;
+    struct Case {
+        const char* what;
+        nanoseconds age; // now minus the temporary file's time
+        bool another;    // taken for another writer's at work
+    };
+    const Case cases[] = {
+        {"a minute old", minutes(1), false},
+        {"just past the fresh age", FreshAge + milliseconds(1), false},
+        {"a second old", seconds(1), true},
+        {"a second ahead", -seconds(1), true},
+        {"just past the fresh age ahead", -(FreshAge + milliseconds(1)), false},
+        {"three hours ahead", -hours(3), false},
+        {"a year ahead", -hours(24 * 366), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        dir.Write("target.txt", {"old"});
+        dir.Write("temp.txt", {"another writer's"});
+        const std::string temp = dir.Path() + "temp.txt";
+        const std::int64_t stamp = 1700000000LL * 1000000000LL; // the temporary file's time
+        const struct timespec times[2] = {{stamp / 1000000000, 0}, {stamp / 1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, temp.c_str(), times, 0), 0);
+        ReplacementChecks checks;
+        checks.freshAge = FreshAge;
+        checks.now = nanoseconds(stamp) + c.age;
+        try {
+            SafeReplacement replacement(dir.Path() + "target.txt", temp, checks);
+            replacement.Put("new");
+            replacement.Commit();
+            EXPECT_FALSE(c.another) << "another writer's file was removed";
+        } catch (const ReplacementConflict&) {
+            EXPECT_TRUE(c.another) << "a left-over file stopped the replacement";
+        }
+        EXPECT_EQ(dir.ReadRaw("target.txt"), c.another ? "old\r\n" : "new\r\n");
+        EXPECT_EQ(std::filesystem::exists(temp), c.another);
+    }
+}
+
 TEST(Files, MappedFileReadsAsZerosWhereAnotherProgramCutItShort) {
     test::TempDir dir;
     const std::string path = dir.Path() + "course.txt";

@@ -1,5 +1,6 @@
-// The lock of the users file when the calls that take it fail: every wait ends by its deadline
-// whatever error the calls give, and a failed wait changes nothing.
+// The files beside the users file that a class shares: the lock, when the calls that take it
+// fail (every wait ends by its deadline whatever error the calls give, and a failed wait
+// changes nothing), and a temporary copy left there with a date from a clock set wrong.
 #include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "users/marking.h"
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -77,6 +79,29 @@ TEST_F(UsersFileTest, NoErrorOfTheLockCallsOutlastsTheWait) {
     SetLockFaultHook({});
     EXPECT_EQ(MessageOfChange(LockedChanges[0].second, place_), "");
     EXPECT_EQ(UsersOnDisk().back(), "BL1##ex1#3#ex2#5#");
+}
+
+// One classroom machine's clock ran hours ahead when its copy was killed in mid-change: the
+// temporary copy it left is no fresh work of another copy, and blocks no change of the class.
+TEST_F(UsersFileTest, ATemporaryCopyDatedInTheFutureBlocksNoChange) {
+    const std::pair<const char*, std::function<void(const UsersFilePlace&)>> replacing[] = {
+        {"record a mark", LockedChanges[0].second},
+        {"choose a user", [](const UsersFilePlace& p) { ChooseUserInFile(p, "**Student A*"); }},
+        {"erase a user", LockedChanges[2].second},
+    };
+    for (const auto ahead : {std::chrono::hours(3), std::chrono::hours(24 * 365)}) {
+        for (const auto& [what, change] : replacing) {
+            SCOPED_TRACE(std::string(what) + ", hours ahead: " + std::to_string(ahead.count()));
+            WriteUsers(test::WorkedExample);
+            const std::string before = UsersBytes();
+            dir_.WriteRaw("bytheway.txt", "**Student A*\r\nBL1##ex2#4#\r\n**Stud");
+            std::filesystem::last_write_time(
+                place_.temp, std::filesystem::file_time_type::clock::now() + ahead);
+            EXPECT_EQ(MessageOfChange(change, place_), "");
+            EXPECT_NE(UsersBytes(), before);
+            EXPECT_FALSE(std::filesystem::exists(place_.temp));
+        }
+    }
 }
 
 } // namespace

@@ -670,8 +670,12 @@ SafeReplacement::SafeReplacement(std::string targetPath, std::string tempPath,
     FileIdentity old;
     bool oldRegular = false;
     if (SyncedStatus(AT_FDCWD, tempPath_, old, oldRegular)) {
-        if (checks_.freshAge.count() > 0 && oldRegular &&
-            NowNs(checks_) - old.mtimeNs < static_cast<std::int64_t>(checks_.freshAge.count())) {
+        // Fresh only when its time is within FreshAge of now on either side: a writer at work
+        // gave it the file system's time a moment ago. One dated further ahead was dated by a
+        // clock set wrong and is as left over as an old one; it would never grow old.
+        const std::int64_t age = NowNs(checks_) - old.mtimeNs;
+        const auto freshAge = static_cast<std::int64_t>(checks_.freshAge.count());
+        if (freshAge > 0 && oldRegular && age < freshAge && age > -freshAge) {
             throw ReplacementConflict("Another copy of the program is changing the users file "
                                       "at the same time: " + tempPath_);
         }

@@ -202,9 +202,10 @@ struct ReplacementChecks {
     // The file the replacement was made from: at the rename TargetPath must still be it
     // (same device, inode, size and modification time), else ReplacementConflict.
     std::optional<FileIdentity> target;
-    // A TempPath already there that is younger than FreshAge belongs to another writer at
-    // work: it is left alone and ReplacementConflict is raised. An older one (left by a copy
-    // that was killed) is removed. Zero: whatever is there is removed.
+    // A TempPath already there whose time is within FreshAge of now (on either side) belongs
+    // to another writer at work: it is left alone and ReplacementConflict is raised. An older
+    // one (left by a copy that was killed) is removed, and so is one dated further in the
+    // future (by a clock set wrong). Zero: whatever is there is removed.
     std::chrono::nanoseconds freshAge{0};
     // The file system's time now (see ExclusiveFileLock::FileSystemNow); zero: the local clock.
     std::chrono::nanoseconds now{0};
