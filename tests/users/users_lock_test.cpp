@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -79,6 +80,36 @@ TEST_F(UsersFileTest, NoErrorOfTheLockCallsOutlastsTheWait) {
     SetLockFaultHook({});
     EXPECT_EQ(MessageOfChange(LockedChanges[0].second, place_), "");
     EXPECT_EQ(UsersOnDisk().back(), "BL1##ex1#3#ex2#5#");
+}
+
+// The record lock's errors: only those that say the file system has no record locks let flock
+// guard alone; any other is reported, and nothing is changed.
+TEST_F(UsersFileTest, OnlyMissingRecordLocksLetFlockGuardAlone) {
+    struct Case {
+        int error;
+        bool flockAlone; // else reported
+    };
+    const Case cases[] = {
+        {EINVAL, true}, {ENOLCK, true}, {EOPNOTSUPP, true}, {ENOSYS, true},
+        {EIO, false},   {EBADF, false}, {ENOMEM, false},    {EACCES, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        SetLockFaultHook([&](LockCall call) { return call == LockCall::RecordLock ? c.error : 0; });
+        const std::string reported =
+            std::string("Cannot lock (") + std::strerror(c.error) + "): " + place_.lock;
+        if (c.flockAlone) {
+            const ExclusiveFileLock lock = LockUsersFile(place_);
+            EXPECT_FALSE(lock.RecordLockHeld());
+        }
+        for (const auto& [what, change] : LockedChanges) {
+            SCOPED_TRACE(what);
+            WriteUsers(test::WorkedExample);
+            const std::string before = UsersBytes();
+            EXPECT_EQ(MessageOfChange(change, place_), c.flockAlone ? "" : reported);
+            EXPECT_EQ(UsersBytes() == before, !c.flockAlone);
+        }
+    }
 }
 
 // One classroom machine's clock ran hours ahead when its copy was killed in mid-change: the

@@ -104,6 +104,11 @@ int CallLock(LockCall call, int fd) {
     return ::fcntl(fd, F_OFD_SETLKW, &record);
 }
 
+// Whether the record lock's error says that the file system or the kernel has no such locks.
+bool RecordLocksMissing(int err) {
+    return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS;
+}
+
 enum class WaitEnd { Held, TimedOut, Failed };
 
 // Waits for one lock until Deadline. The deadline is looked at after every failure that is
@@ -191,7 +196,11 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& lockPath, const std::str
             case WaitEnd::Failed:
                 // A file system without record locks (or a kernel without open file description
                 // locks): flock alone guards, and the replacement's own checks guard what a lock
-                // does not reach.
+                // does not reach. Any other failure (an I/O error of the lock manager) is no
+                // answer that record locks are missing: it is reported and nothing is changed.
+                if (!RecordLocksMissing(err)) {
+                    fail(std::string("Cannot lock (") + std::strerror(err) + "): " + lockPath);
+                }
                 break;
             }
         }

@@ -27,8 +27,10 @@ inline constexpr const char* LockBusyMessage =
 class ExclusiveFileLock {
 public:
     // Opens (creating when missing) the regular file LockPath, never through a link, and waits
-    // up to Wait for its exclusive lock. Raises IoError when the file cannot be opened, and
-    // IoError with LockBusyMessage + ": " + ShownPath when the wait runs out.
+    // up to Wait for its exclusive lock. Raises IoError when the file cannot be opened or a lock
+    // call fails ("Cannot lock (reason): " + LockPath; a record lock the file system does not
+    // have is no failure), and IoError with LockBusyMessage + ": " + ShownPath when the wait
+    // runs out.
     ExclusiveFileLock(const std::string& lockPath, const std::string& shownPath,
                       std::chrono::milliseconds wait);
     ~ExclusiveFileLock();
@@ -36,7 +38,7 @@ public:
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
     // Whether the record lock is held too (it is not when the lock file could only be opened
-    // for reading, or the file system has no record locks).
+    // for reading, or the file system has no record locks: EINVAL, ENOLCK, EOPNOTSUPP, ENOSYS).
     bool RecordLockHeld() const { return recordLock_; }
 
     // The time of the lock file's file system now, as seconds and nanoseconds since the epoch:
