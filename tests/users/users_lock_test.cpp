@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace quental {
@@ -110,6 +112,52 @@ TEST_F(UsersFileTest, OnlyMissingRecordLocksLetFlockGuardAlone) {
             EXPECT_EQ(UsersBytes() == before, !c.flockAlone);
         }
     }
+}
+
+// What stands in the lock file's place must be the program's own empty file: a hard link to a
+// file elsewhere would have its time set and its lock shared, a symbolic link would be followed
+// out of the data directory. Each is refused before anything is locked, touched or changed.
+TEST_F(UsersFileTest, ALockFileThatIsNotTheProgramsOwnIsRefused) {
+    test::TempDir outside;
+    outside.WriteRaw("target.txt", "a file of its own\n");
+    const std::string target = outside.Path() + "target.txt";
+    const auto targetTime = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(target, targetTime);
+    struct Case {
+        const char* what;
+        std::function<bool()> make; // false when this system cannot make it
+        std::string message;
+    };
+    const std::string notRegular = "Not a regular file: " + place_.lock;
+    const Case cases[] = {
+        {"a hard link",
+         [&] { return ::link(target.c_str(), place_.lock.c_str()) == 0; },
+         std::string(MoreThanOneLinkMessage) + ": " + place_.lock},
+        {"a symbolic link",
+         [&] { return ::symlink(target.c_str(), place_.lock.c_str()) == 0; }, notRegular},
+        {"a folder", [&] { return std::filesystem::create_directory(place_.lock); }, notRegular},
+        {"a FIFO", [&] { return ::mkfifo(place_.lock.c_str(), 0644) == 0; }, notRegular},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(place_.lock);
+        if (!c.make()) {
+            ADD_FAILURE() << "cannot make it: " << std::strerror(errno);
+            continue;
+        }
+        for (const auto& [what, change] : LockedChanges) {
+            SCOPED_TRACE(what);
+            WriteUsers(test::WorkedExample);
+            const std::string before = UsersBytes();
+            EXPECT_EQ(MessageOfChange(change, place_), c.message);
+            EXPECT_EQ(UsersBytes(), before);
+        }
+    }
+    EXPECT_EQ(outside.ReadRaw("target.txt"), "a file of its own\n");
+    EXPECT_EQ(std::filesystem::last_write_time(target), targetTime);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
 }
 
 // One classroom machine's clock ran hours ahead when its copy was killed in mid-change: the

@@ -1,6 +1,7 @@
 #include "platform/file_lock.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -154,9 +155,9 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& lockPath, const std::str
     }
     if (fd_ < 0) {
         const int err = errno;
-        throw IoError((err == ELOOP || err == ENXIO ? std::string("Not a regular file")
-                                                     : std::string("Cannot lock (") +
-                                                           std::strerror(err) + ")") +
+        const bool notRegular = err == ELOOP || err == ENXIO || err == EISDIR;
+        throw IoError((notRegular ? std::string("Not a regular file")
+                                  : std::string("Cannot lock (") + std::strerror(err) + ")") +
                       ": " + lockPath);
     }
     struct stat st {};
@@ -164,6 +165,13 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& lockPath, const std::str
         ::close(fd_);
         fd_ = -1;
         throw IoError("Not a regular file: " + lockPath);
+    }
+    // A hard link in its place would have its time set (FileSystemNow) on a file outside the
+    // data directory, and its lock shared with whatever else uses that file.
+    if (st.st_nlink > 1) {
+        ::close(fd_);
+        fd_ = -1;
+        throw IoError(std::string(MoreThanOneLinkMessage) + ": " + lockPath);
     }
     // One deadline for both waits.
     const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -26,7 +26,9 @@ inline constexpr const char* LockBusyMessage =
 
 class ExclusiveFileLock {
 public:
-    // Opens (creating when missing) the regular file LockPath, never through a link, and waits
+    // Opens (creating when missing) the regular file LockPath, which must have one link (else
+    // MoreThanOneLinkMessage + ": " + LockPath) and is never opened through a symbolic link
+    // ("Not a regular file: " + LockPath, as for a folder or a FIFO in its place), and waits
     // up to Wait for its exclusive lock. Raises IoError when the file cannot be opened or a lock
     // call fails ("Cannot lock (reason): " + LockPath; a record lock the file system does not
     // have is no failure), and IoError with LockBusyMessage + ": " + ShownPath when the wait
