@@ -318,5 +318,32 @@ TEST(ClassMarks, ManyBlocksWrapOntoFurtherTablesWithin80Columns) {
         << run.out;
 }
 
+// A name a learner typed or a title an author wrote that a spreadsheet program would run as a
+// formula is text in the CSV: quoted, with a single quote before it. What merely holds such a
+// character further on is left as it was.
+TEST(ClassMarks, CsvCellsThatASpreadsheetWouldRunAreText) {
+    TempDir dir;
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (4)", "1*=1+1", "a-->*b*",
+                              "BLOCK*1* NUMBER*2* type#1# (4)", "2*\tTabbed in", "a-->*b*",
+                              "BLOCK*1* NUMBER*3* type#1# (4)", "3*-minus, then more", "a-->*b*",
+                              "BLOCK*1* NUMBER*4* type#1# (4)", "4*Say a+b=c", "a-->*b*"});
+    dir.Write("qu_users.txt",
+              {"**=HYPERLINK(\"http://example.invalid\",\"x\")*", "BL1##ex1#5#ex2#4#",
+               "**+Bob*", "BL1##ex3#3#", "**-Eve*", "**@Kim*", "bl1##^4^", "**Ann-Marie*",
+               "BL1##ex4#2#", "**\tTab*"});
+    const Outcome csv = MarksOf(dir, ClassMarksFormat::Csv);
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, CsvHead +
+                           "\"'=HYPERLINK(\"\"http://example.invalid\"\",\"\"x\"\")\",1,1,"
+                           "\"'=1+1\",5,\r\n"
+                           "\"'=HYPERLINK(\"\"http://example.invalid\"\",\"\"x\"\")\",1,2,"
+                           "\"'\tTabbed in\",4,\r\n"
+                           "\"'+Bob\",1,3,\"'-minus, then more\",3,\r\n"
+                           "\"'-Eve\",,,,,\r\n"
+                           "\"'@Kim\",1,,,,4\r\n"
+                           "Ann-Marie,1,4,Say a+b=c,2,\r\n"
+                           "?Tab,,,,,\r\n");
+}
+
 } // namespace
 } // namespace quental

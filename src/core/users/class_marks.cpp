@@ -411,12 +411,22 @@ void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t wid
 
 namespace {
 
-// A field of RFC 4180: quoted when it holds a comma, a quote or a line break.
+// Whether a spreadsheet program would take a cell beginning so for a formula (a learner can
+// type any name; a course's author any title).
+bool ReadAsFormula(std::string_view text) {
+    constexpr std::string_view FormulaStarts = "=+-@\t\r";
+    return !text.empty() && FormulaStarts.find(text.front()) != std::string_view::npos;
+}
+
+// A field of RFC 4180: quoted when it holds a comma, a quote or a line break. A text that a
+// spreadsheet program would read as a formula is quoted too, with a single quote before it,
+// which makes the program show it as text.
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool formula = ReadAsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) {
         return std::string(text);
     }
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) {
         quoted += c;
         if (c == '"') {

@@ -114,7 +114,9 @@ void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t wid
 // each learner one row per exercise mark (learner, block, exercise, exercise title, mark, the
 // block mark when completed); a completed block (whose exercise marks are no longer kept) gives
 // one row with its block mark; a learner without any block line one row with the name alone.
-// The rows are written learner by learner, as the users file is read.
+// The rows are written learner by learner, as the users file is read. A name or title that
+// begins with "=", "+", "-", "@", a tab or a CR is quoted with a single quote before it, so
+// that a spreadsheet program shows it as text and never runs it as a formula.
 class ClassCsvWriter {
 public:
     // Writes the byte-order mark and the heading row.
