@@ -10,8 +10,14 @@
 #include <chrono>
 #include <cstdint>
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quental {
 namespace {
@@ -152,6 +158,104 @@ TEST(Files, ALeftOverTemporaryFileIsJudgedByItsDateOnEitherSide) {
         }
         EXPECT_EQ(dir.ReadRaw("target.txt"), c.another ? "old\r\n" : "new\r\n");
         EXPECT_EQ(std::filesystem::exists(temp), c.another);
+    }
+}
+
+void PutBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file written whole and renamed over its name: written through nothing that stands there,
+// refusing a link, a folder or a FIFO with a message that names it, and leaving no temporary
+// file, whether it is refused, fails at any step or succeeds.
+TEST(Files, AFileWrittenByRenameNeverWritesThroughWhatStandsThere) {
+    test::TempDir outside;
+    const std::string elsewhere = outside.Path() + "elsewhere.txt";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make; // puts it at the path
+        std::string refusal;                          // with the path; "" when written
+        std::vector<std::string> names;               // the folder's names afterwards
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, "", {"report"}},
+        {"an old report", [](const std::string& p) { PutBytes(p, "old"); }, "",
+         {"report"}},
+        {"a hard link to a file elsewhere",
+         [&](const std::string& p) {
+             PutBytes(elsewhere, "elsewhere");
+             ASSERT_EQ(::link(elsewhere.c_str(), p.c_str()), 0);
+         },
+         "", {"report"}},
+        {"a symbolic link to a file elsewhere",
+         [&](const std::string& p) {
+             PutBytes(elsewhere, "elsewhere");
+             std::filesystem::create_symlink(elsewhere, p);
+         },
+         "A symbolic link is never written through: ", {"report"}},
+        {"a symbolic link to nothing yet",
+         [&](const std::string& p) { std::filesystem::create_symlink(elsewhere, p); },
+         "A symbolic link is never written through: ", {"report"}},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "Is a folder: ", {"report"}},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "Not a regular file: ", {"report"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        std::filesystem::remove(elsewhere);
+        const std::string path = dir.Path() + "report";
+        c.make(path);
+        const std::string elsewhereBefore = test::TempDir::ReadFile(elsewhere);
+        try {
+            FileWrittenByRename file(path);
+            ASSERT_EQ(::write(file.Descriptor(), "new", 3), 3);
+            file.Commit();
+            EXPECT_EQ(c.refusal, "") << "written";
+            EXPECT_FALSE(std::filesystem::is_symlink(path));
+            EXPECT_EQ(test::TempDir::ReadFile(path), "new");
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.what(), c.refusal + path);
+        }
+        EXPECT_EQ(test::TempDir::ReadFile(elsewhere), elsewhereBefore);
+        EXPECT_EQ(NamesIn(dir.Path()), c.names);
+    }
+}
+
+TEST(Files, AFileWrittenByRenameThatFailsLeavesTheOldFileAndNoOther) {
+    for (const FileStep failing : {FileStep::Open, FileStep::Flush, FileStep::Close,
+                                   FileStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        test::TempDir dir;
+        const std::string path = dir.Path() + "report";
+        PutBytes(path, "old");
+        SetFileFaultHook([&](FileStep step, const std::string&) {
+            if (step == failing) {
+                throw IoError("injected");
+            }
+        });
+        try {
+            FileWrittenByRename file(path);
+            ASSERT_EQ(::write(file.Descriptor(), "new", 3), 3);
+            file.Commit();
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_STREQ(e.what(), "injected");
+        }
+        SetFileFaultHook({});
+        EXPECT_EQ(test::TempDir::ReadFile(path), "old");
+        EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"report"});
     }
 }
 

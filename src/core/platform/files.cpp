@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstdint>
 #include <mutex>
+#include <random>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -811,6 +813,76 @@ void SafeReplacement::Commit() {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+namespace {
+
+// What stands at Path, not following a link, when it is something a new file must not be
+// written over or through; nothing when Path is free or a regular file.
+void RefuseToWriteOver(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return; // nothing there (or a folder that cannot be read: the creation will say)
+    }
+    if (S_ISLNK(st.st_mode)) {
+        throw IoError("A symbolic link is never written through: " + path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        throw IoError("Is a folder: " + path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw IoError("Not a regular file: " + path);
+    }
+}
+
+} // namespace
+
+FileWrittenByRename::FileWrittenByRename(std::string path) : path_(std::move(path)) {
+    RefuseToWriteOver(path_);
+    const auto slash = path_.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+    Step(FileStep::Open, path_);
+    // A name of its own in the same folder (so that the rename stays on one file system),
+    // created anew, never through a link; the mode is the one a new file gets here.
+    static thread_local std::minstd_rand draw(std::random_device{}());
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        tempPath_ = dir + ".quental-" + std::to_string(draw() % 1000000000u) + ".tmp";
+        fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0666);
+        if (fd_ < 0 && errno != EEXIST) {
+            RaiseFromErrno(errno, path_);
+        }
+    }
+    if (fd_ < 0) {
+        RaiseFromErrno(EEXIST, path_);
+    }
+}
+
+FileWrittenByRename::~FileWrittenByRename() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!committed_ && !tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+    }
+}
+
+void FileWrittenByRename::Commit() {
+    Step(FileStep::Flush, path_);
+    Sync(fd_, path_);
+    Step(FileStep::Close, path_);
+    // The descriptor is gone whatever close says, so it is never closed a second time.
+    if (::close(std::exchange(fd_, -1)) != 0) {
+        RaiseFromErrno(errno, path_);
+    }
+    // Asked again just before: a link or a folder put there meanwhile is refused all the same
+    // (the rename would replace a link, not write through it, and fail over a folder).
+    RefuseToWriteOver(path_);
+    Step(FileStep::Rename, path_);
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        RaiseFromErrno(errno, path_);
+    }
+    committed_ = true;
 }
 
 void SetFileFaultHook(std::function<void(FileStep, const std::string&)> hook) {

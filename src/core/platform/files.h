@@ -247,6 +247,31 @@ private:
     std::string pending_;
 };
 
+// A file written whole under a temporary name in its folder and renamed over Path in one step
+// (a report asked for by name): nothing is ever written through Path. What stands at Path is
+// looked at first: a symbolic link is refused with "A symbolic link is never written through: "
+// + Path, a folder with "Is a folder: " + Path, a FIFO, device or socket with "Not a regular
+// file: " + Path; a regular file is replaced (another hard link to it keeps the old bytes).
+// Until Commit has succeeded Path stays as it was; the temporary file is removed when the
+// writing is given up. The fault hook is called at the steps of SafeReplacement.
+class FileWrittenByRename {
+public:
+    explicit FileWrittenByRename(std::string path);
+    ~FileWrittenByRename();
+    FileWrittenByRename(const FileWrittenByRename&) = delete;
+    FileWrittenByRename& operator=(const FileWrittenByRename&) = delete;
+    // Where the bytes are written (the temporary file, open for writing).
+    int Descriptor() const { return fd_; }
+    // Flushes the bytes to disk, closes the file and renames it over Path.
+    void Commit();
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
 // Creates an empty file when nothing of that name exists; an existing file is left alone.
 void CreateEmptyFile(const std::string& path);
 
