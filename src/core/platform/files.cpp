@@ -589,6 +589,7 @@ bool OwnFileReader::Fill() {
         return false;
     }
     begin_ = 0;
+    Step(FileStep::Read, path_);
     end_ = ReadSome(fd_, buffer_.data(), buffer_.size(), path_);
     atEnd_ = end_ == 0;
     return !atEnd_;
@@ -596,8 +597,10 @@ bool OwnFileReader::Fill() {
 
 bool OwnFileReader::Next(std::string_view& line) {
     // A line lying whole in the buffer is given in place; one that runs past the buffer's end
-    // is gathered in line_.
+    // is gathered in line_. One longer than the limit is refused, or, when such lines are
+    // given cut, gathered up to one character past the limit and read on to its end.
     bool gathered = false;
+    bool cut = false; // the line is too long; the rest of it is passed over
     line_.clear();
     std::string_view found;
     for (;;) {
@@ -614,7 +617,9 @@ bool OwnFileReader::Next(std::string_view& line) {
         if (nl != nullptr) {
             const auto length = static_cast<std::size_t>(nl - p);
             begin_ += length + 1;
-            if (gathered) {
+            if (cut) {
+                found = line_;
+            } else if (gathered) {
                 line_.append(p, length);
                 found = line_;
             } else {
@@ -622,19 +627,33 @@ bool OwnFileReader::Next(std::string_view& line) {
             }
             break;
         }
-        line_.append(p, n);
-        gathered = true;
         begin_ = end_;
+        gathered = true;
+        if (cut) {
+            continue;
+        }
+        line_.append(p, n);
         // One character more than the limit may be the CR of a CR LF line end.
         if (line_.size() > MaxOwnLineLength + 1) {
-            throw IoError("Line too long: " + path_);
+            if (!giveOverlongCut_) {
+                throw IoError("Line too long: " + path_);
+            }
+            line_.resize(MaxOwnLineLength + 1);
+            cut = true;
         }
+    }
+    if (cut) {
+        line = found; // MaxOwnLineLength + 1 characters: known as too long
+        return true;
     }
     if (!found.empty() && found.back() == '\r') {
         found.remove_suffix(1);
     }
     if (found.size() > MaxOwnLineLength) {
-        throw IoError("Line too long: " + path_);
+        if (!giveOverlongCut_) {
+            throw IoError("Line too long: " + path_);
+        }
+        found = found.substr(0, MaxOwnLineLength + 1);
     }
     line = found;
     return true;

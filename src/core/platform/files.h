@@ -182,6 +182,10 @@ public:
     // Closes the file once every line needed has been read (no more Next or Rewind). A file
     // system that renames over an open file in two steps (FUSE) then renames in one.
     void Close();
+    // From now on a line longer than MaxOwnLineLength is not refused: Next gives its first
+    // MaxOwnLineLength + 1 characters (which no other line has) and goes on after its end. For
+    // a reader that only looks at the file and can pass over a damaged line.
+    void GiveOverlongLinesCut() { giveOverlongCut_ = true; }
 
 private:
     bool Fill();
@@ -192,6 +196,7 @@ private:
     std::size_t begin_ = 0; // the unread bytes of the buffer: [begin_, end_)
     std::size_t end_ = 0;
     bool atEnd_ = false;    // the file has no more bytes
+    bool giveOverlongCut_ = false;
     std::string line_;      // a line that did not lie whole in the buffer
 };
 
@@ -296,10 +301,11 @@ void ReplaceFileSafely(const std::string& targetPath, const std::string& tempPat
                        const std::vector<std::string>& lines);
 
 // Steps of the file work that tests can make fail (fault injection).
-enum class FileStep { Open, Write, Flush, Close, Rename };
+enum class FileStep { Open, Write, Flush, Close, Rename, Read };
 
-// Test seam: called before every step of AppendLine, CreateEmptyFile and ReplaceFileSafely
-// with the step and the path it works on; it may throw to simulate a failure there.
+// Test seam: called before every step of AppendLine, CreateEmptyFile and ReplaceFileSafely,
+// and before each piece OwnFileReader reads (Read), with the step and the path it works on; it
+// may throw to simulate a failure there.
 void SetFileFaultHook(std::function<void(FileStep, const std::string&)> hook);
 
 } // namespace quental
