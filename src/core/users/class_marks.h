@@ -61,7 +61,9 @@ struct ClassMarks {
     std::vector<LearnerMarks> learners; // one per header line, in the order of the file
     // Lines that give no learner's mark: not a header and not a block line of a block of the
     // course in a learner's first listing (before the first header, a block's second line in a
-    // section, a malformed line, a block the course lacks, any line under a repeated listing).
+    // section, a malformed line, a block the course lacks, any line under a repeated listing; a
+    // line longer than MaxOwnLineLength, which also ends the section it stands in, and the
+    // lines under it up to the next header).
     std::size_t skippedLines = 0;
     // Header lines met again: the learner's marks are those under the first listing, as the
     // program reads and records them.
