@@ -429,33 +429,7 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
-} // namespace
-
-namespace {
 // Draws the report into Out (the file File), a page after the other.
-void DrawClassReport(const ClassReport& report, const std::string& dataDir, QFile& out,
-                     const std::string& file);
-} // namespace
-
-void WriteClassReportPdf(const ClassReport& report, const std::string& dataDir,
-                         const std::string& file) {
-    // Written under a name of its own beside FILE and renamed over it at the end: never
-    // through a link, never into a folder or a FIFO, and no half-written report at FILE.
-    FileWrittenByRename target(file);
-    QFile out;
-    if (!out.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        throw IoError("Cannot write file: " + file);
-    }
-    DrawClassReport(report, dataDir, out, file);
-    if (!out.flush() || out.error() != QFileDevice::NoError) {
-        throw IoError("Cannot write file: " + file);
-    }
-    out.close();
-    target.Commit();
-}
-
-namespace {
-
 void DrawClassReport(const ClassReport& report, const std::string& dataDir, QFile& out,
                      const std::string& file) {
     QPdfWriter writer(&out);
@@ -492,6 +466,23 @@ void DrawClassReport(const ClassReport& report, const std::string& dataDir, QFil
 }
 
 } // namespace
+
+void WriteClassReportPdf(const ClassReport& report, const std::string& dataDir,
+                         const std::string& file) {
+    // Written under a name of its own beside FILE and renamed over it at the end: never
+    // through a link, never into a folder or a FIFO, and no half-written report at FILE.
+    FileWrittenByRename target(file);
+    QFile out;
+    if (!out.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        throw IoError("Cannot write file: " + file);
+    }
+    DrawClassReport(report, dataDir, out, file);
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        throw IoError("Cannot write file: " + file);
+    }
+    out.close();
+    target.Commit();
+}
 
 int RunClassReportPdf(const std::string& dataDir, const std::string& file, std::ostream& out,
                       std::ostream& err) {
