@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quental {
 namespace {
@@ -238,6 +241,56 @@ TEST(MarksCommand, PdfReportNeverTakesTheUsersFilesPlace) {
     run = Quental(dir.Path(), "--marks --pdf no/such/folder/r.pdf");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("quental: cannot write the report: "), std::string::npos) << run.err;
+}
+
+// The report is written beside its name and renamed over it: a link there is never written
+// through, a folder or a FIFO is refused at once, each with its own message and status 2, and
+// nothing of the report is left behind.
+TEST(MarksCommand, PdfReportIsNeverWrittenThroughALinkOrIntoAFolderOrFifo) {
+    TempDir outside;
+    outside.WriteRaw("notes.txt", "a teacher's notes\n");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::string refusal; // followed by the file's name as given
+    };
+    const Case cases[] = {
+        {"a symbolic link to a file elsewhere",
+         [&](const std::string& p) {
+             std::filesystem::create_symlink(outside.Path() + "notes.txt", p);
+         },
+         "A symbolic link is never written through: "},
+        {"a symbolic link to a file not yet there",
+         [&](const std::string& p) {
+             std::filesystem::create_symlink(outside.Path() + "new.pdf", p);
+         },
+         "A symbolic link is never written through: "},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "Is a folder: "},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "Not a regular file: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteClass(dir);
+        c.make(dir.Path() + "report.pdf");
+        const Outcome run = Quental(dir.Path(), "--marks --pdf report.pdf");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("quental: cannot write the report: " + c.refusal + "report.pdf\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(outside.ReadRaw("notes.txt"), "a teacher's notes\n");
+        EXPECT_FALSE(std::filesystem::exists(outside.Path() + "new.pdf"));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"bivbx11.dll", "qu_users.txt", "quental.txt",
+                                                   "report.pdf"}));
+    }
 }
 
 } // namespace

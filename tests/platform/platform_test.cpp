@@ -7,10 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quental {
 namespace {
+
+constexpr std::chrono::seconds FreshAge{5};
 
 TEST(Round, HalvesGoToTheEvenNeighbour) {
     struct Case {
@@ -105,6 +117,148 @@ TEST(Files, ReplacementOverADirectoryFailsAndKeepsIt) {
 // A mapped file gives its bytes; one cut short by another program while it is mapped reads as
 // zeros past its new end instead of ending the program (SIGBUS); an empty file maps nothing,
 // and a folder or a missing file is refused as by every other read.
+// A temporary file already there is another writer's at work only when its time is close to
+// the file system's now, on either side; one from a killed copy or dated by a clock set wrong,
+// even hours ahead, is removed and the replacement goes on.
+TEST(Files, ALeftOverTemporaryFileIsJudgedByItsDateOnEitherSide) {
+    using namespace std::chrono;
+    struct Case {
+        const char* what;
+        nanoseconds age; // now minus the temporary file's time
+        bool another;    // taken for another writer's at work
+    };
+    const Case cases[] = {
+        {"a minute old", minutes(1), false},
+        {"just past the fresh age", FreshAge + milliseconds(1), false},
+        {"a second old", seconds(1), true},
+        {"a second ahead", -seconds(1), true},
+        {"just past the fresh age ahead", -(FreshAge + milliseconds(1)), false},
+        {"three hours ahead", -hours(3), false},
+        {"a year ahead", -hours(24 * 366), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        dir.Write("target.txt", {"old"});
+        dir.Write("temp.txt", {"another writer's"});
+        const std::string temp = dir.Path() + "temp.txt";
+        const std::int64_t stamp = 1700000000LL * 1000000000LL; // the temporary file's time
+        const struct timespec times[2] = {{stamp / 1000000000, 0}, {stamp / 1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, temp.c_str(), times, 0), 0);
+        ReplacementChecks checks;
+        checks.freshAge = FreshAge;
+        checks.now = nanoseconds(stamp) + c.age;
+        try {
+            SafeReplacement replacement(dir.Path() + "target.txt", temp, checks);
+            replacement.Put("new");
+            replacement.Commit();
+            EXPECT_FALSE(c.another) << "another writer's file was removed";
+        } catch (const ReplacementConflict&) {
+            EXPECT_TRUE(c.another) << "a left-over file stopped the replacement";
+        }
+        EXPECT_EQ(dir.ReadRaw("target.txt"), c.another ? "old\r\n" : "new\r\n");
+        EXPECT_EQ(std::filesystem::exists(temp), c.another);
+    }
+}
+
+void PutBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file written whole and renamed over its name: written through nothing that stands there,
+// refusing a link, a folder or a FIFO with a message that names it, and leaving no temporary
+// file, whether it is refused, fails at any step or succeeds.
+TEST(Files, AFileWrittenByRenameNeverWritesThroughWhatStandsThere) {
+    test::TempDir outside;
+    const std::string elsewhere = outside.Path() + "elsewhere.txt";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make; // puts it at the path
+        std::string refusal;                          // with the path; "" when written
+        std::vector<std::string> names;               // the folder's names afterwards
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, "", {"report"}},
+        {"an old report", [](const std::string& p) { PutBytes(p, "old"); }, "",
+         {"report"}},
+        {"a hard link to a file elsewhere",
+         [&](const std::string& p) {
+             PutBytes(elsewhere, "elsewhere");
+             ASSERT_EQ(::link(elsewhere.c_str(), p.c_str()), 0);
+         },
+         "", {"report"}},
+        {"a symbolic link to a file elsewhere",
+         [&](const std::string& p) {
+             PutBytes(elsewhere, "elsewhere");
+             std::filesystem::create_symlink(elsewhere, p);
+         },
+         "A symbolic link is never written through: ", {"report"}},
+        {"a symbolic link to nothing yet",
+         [&](const std::string& p) { std::filesystem::create_symlink(elsewhere, p); },
+         "A symbolic link is never written through: ", {"report"}},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "Is a folder: ", {"report"}},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "Not a regular file: ", {"report"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        std::filesystem::remove(elsewhere);
+        const std::string path = dir.Path() + "report";
+        c.make(path);
+        const std::string elsewhereBefore = test::TempDir::ReadFile(elsewhere);
+        try {
+            FileWrittenByRename file(path);
+            ASSERT_EQ(::write(file.Descriptor(), "new", 3), 3);
+            file.Commit();
+            EXPECT_EQ(c.refusal, "") << "written";
+            EXPECT_FALSE(std::filesystem::is_symlink(path));
+            EXPECT_EQ(test::TempDir::ReadFile(path), "new");
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.what(), c.refusal + path);
+        }
+        EXPECT_EQ(test::TempDir::ReadFile(elsewhere), elsewhereBefore);
+        EXPECT_EQ(NamesIn(dir.Path()), c.names);
+    }
+}
+
+TEST(Files, AFileWrittenByRenameThatFailsLeavesTheOldFileAndNoOther) {
+    for (const FileStep failing : {FileStep::Open, FileStep::Flush, FileStep::Close,
+                                   FileStep::Rename}) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        test::TempDir dir;
+        const std::string path = dir.Path() + "report";
+        PutBytes(path, "old");
+        SetFileFaultHook([&](FileStep step, const std::string&) {
+            if (step == failing) {
+                throw IoError("injected");
+            }
+        });
+        try {
+            FileWrittenByRename file(path);
+            ASSERT_EQ(::write(file.Descriptor(), "new", 3), 3);
+            file.Commit();
+            ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_STREQ(e.what(), "injected");
+        }
+        SetFileFaultHook({});
+        EXPECT_EQ(test::TempDir::ReadFile(path), "old");
+        EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"report"});
+    }
+}
+
 TEST(Files, MappedFileReadsAsZerosWhereAnotherProgramCutItShort) {
     test::TempDir dir;
     const std::string path = dir.Path() + "course.txt";

@@ -318,5 +318,108 @@ TEST(ClassMarks, ManyBlocksWrapOntoFurtherTablesWithin80Columns) {
         << run.out;
 }
 
+// A line too long for the program (a damaged users file) keeps the teacher from nothing but
+// itself: it is passed over and counted with the other skipped lines. It may have been a
+// header, so the lines under it, up to the next header, are no one's and are counted too.
+TEST(ClassMarks, AnOverlongLineIsSkippedAndCounted) {
+    const std::string tooLong(MaxOwnLineLength + 1, 'x');
+    const std::string longest(MaxOwnLineLength, 'x');
+    struct Case {
+        const char* what;
+        std::string users; // the bytes of the users file
+        std::string csv;
+        std::size_t skipped;
+    };
+    const Case cases[] = {
+        {"in a learner's section, before another learner",
+         "**Ann*\r\nbl1##^4^\r\n" + tooLong + "\r\nBL2##ex1#5#\r\n**Bob*\r\nbl1##^3^\r\n",
+         "Ann,1,,,,4\r\nBob,1,,,,3\r\n", 2},
+        {"a header too long: its marks are no one's",
+         "**Ann*\r\nbl1##^4^\r\n**" + tooLong + "*\r\nbl1##^5^\r\n**Bob*\r\n",
+         "Ann,1,,,,4\r\nBob,,,,,\r\n", 2},
+        {"the last line, without a line end, after LF line ends",
+         "**Ann*\nbl1##^4^\n" + tooLong + tooLong, "Ann,1,,,,4\r\n", 1},
+        {"one character too long, then a CR LF",
+         "**Ann*\r\n" + tooLong + "\r\nbl1##^4^\r\n", "Ann,,,,,\r\n", 2},
+        {"the longest line the program keeps is no mark, and ends nothing",
+         "**Ann*\r\n" + longest + "\r\nbl1##^4^\r\n", "Ann,1,,,,4\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.WriteRaw("quental.txt", TempDir::ReadFile(CourseFile));
+        dir.WriteRaw("qu_users.txt", c.users);
+        const std::string note = "quental: skipped " + std::to_string(c.skipped) +
+                                 (c.skipped == 1 ? " line that holds" : " lines that hold") +
+                                 " no marks of this course: " + dir.Path() + "qu_users.txt\n";
+        const Outcome csv = MarksOf(dir, ClassMarksFormat::Csv);
+        EXPECT_EQ(csv.status, 0);
+        EXPECT_EQ(csv.out, CsvHead + c.csv);
+        EXPECT_EQ(csv.err, note);
+        const Outcome table = MarksOf(dir, ClassMarksFormat::Table);
+        EXPECT_EQ(table.status, 0);
+        EXPECT_NE(table.out.find("Ann "), std::string::npos) << table.out;
+        EXPECT_EQ(table.err, note);
+        EXPECT_EQ(dir.ReadRaw("qu_users.txt"), c.users);
+    }
+}
+
+// A users file that cannot be read to its end gives its error and prints nothing at all, even
+// when the learners before the failure were read: a teacher who sends the output into a file
+// never gets half a class for the whole.
+TEST(ClassMarks, AReadingThatFailsHalfWayPrintsNothing) {
+    TempDir dir;
+    Lines users;
+    for (int i = 0; i < 3000; ++i) { // over 100 KB: read in more than two pieces
+        users.push_back("**Learner " + std::to_string(i) + "*");
+        users.push_back("BL2##ex1#5#ex2#4#ex3#3#");
+    }
+    WriteClass(dir, users);
+    const std::string path = dir.Path() + "qu_users.txt";
+    for (const ClassMarksFormat format : {ClassMarksFormat::Table, ClassMarksFormat::Csv}) {
+        SCOPED_TRACE(format == ClassMarksFormat::Csv ? "CSV" : "table");
+        int reads = 0;
+        SetFileFaultHook([&](FileStep step, const std::string& at) {
+            if (step == FileStep::Read && at == path && ++reads == 2) {
+                throw IoError("I/O error (Input/output error): " + path);
+            }
+        });
+        const Outcome run = MarksOf(dir, format);
+        SetFileFaultHook({});
+        EXPECT_EQ(reads, 2);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quental: cannot read the users file: I/O error (Input/output error): " +
+                               path + "\n");
+    }
+}
+
+// A name a learner typed or a title an author wrote that a spreadsheet program would run as a
+// formula is text in the CSV: quoted, with a single quote before it. What merely holds such a
+// character further on is left as it was.
+TEST(ClassMarks, CsvCellsThatASpreadsheetWouldRunAreText) {
+    TempDir dir;
+    dir.Write("quental.txt", {"BLOCK*1* NUMBER*1* type#1# (4)", "1*=1+1", "a-->*b*",
+                              "BLOCK*1* NUMBER*2* type#1# (4)", "2*\tTabbed in", "a-->*b*",
+                              "BLOCK*1* NUMBER*3* type#1# (4)", "3*-minus, then more", "a-->*b*",
+                              "BLOCK*1* NUMBER*4* type#1# (4)", "4*Say a+b=c", "a-->*b*"});
+    dir.Write("qu_users.txt",
+              {"**=HYPERLINK(\"http://example.invalid\",\"x\")*", "BL1##ex1#5#ex2#4#",
+               "**+Bob*", "BL1##ex3#3#", "**-Eve*", "**@Kim*", "bl1##^4^", "**Ann-Marie*",
+               "BL1##ex4#2#", "**\tTab*"});
+    const Outcome csv = MarksOf(dir, ClassMarksFormat::Csv);
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, CsvHead +
+                           "\"'=HYPERLINK(\"\"http://example.invalid\"\",\"\"x\"\")\",1,1,"
+                           "\"'=1+1\",5,\r\n"
+                           "\"'=HYPERLINK(\"\"http://example.invalid\"\",\"\"x\"\")\",1,2,"
+                           "\"'\tTabbed in\",4,\r\n"
+                           "\"'+Bob\",1,3,\"'-minus, then more\",3,\r\n"
+                           "\"'-Eve\",,,,,\r\n"
+                           "\"'@Kim\",1,,,,4\r\n"
+                           "Ann-Marie,1,4,Say a+b=c,2,\r\n"
+                           "?Tab,,,,,\r\n");
+}
+
 } // namespace
 } // namespace quental

@@ -2,6 +2,7 @@
 // A data directory of its own for every test that touches the users file, and a fresh program
 // state whose data directory it is.
 #include "app/program_state.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "test_support.h"
 #include "users/users_file.h"
@@ -19,7 +20,10 @@ class UsersFileTest : public ::testing::Test {
         program_.DataDir = dir_.Path();
         place_ = UsersFileIn(dir_.Path());
     }
-    void TearDown() override { SetFileFaultHook({}); }
+    void TearDown() override {
+        SetFileFaultHook({});
+        SetLockFaultHook({});
+    }
 
     void WriteUsers(const std::vector<std::string>& lines) const {
         dir_.Write("qu_users.txt", lines);

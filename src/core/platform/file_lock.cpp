@@ -1,7 +1,9 @@
 #include "platform/file_lock.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,7 +13,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace quental {
 namespace {
@@ -77,6 +81,65 @@ private:
     sigset_t oldMask_{};
 };
 
+std::function<int(LockCall)>& LockFaultHook() {
+    static std::function<int(LockCall)> hook;
+    return hook;
+}
+
+// One call that takes a lock, or the failure the test seam asks for instead.
+int CallLock(LockCall call, int fd) {
+    if (LockFaultHook()) {
+        if (const int err = LockFaultHook()(call); err != 0) {
+            errno = err;
+            return -1;
+        }
+    }
+    if (call == LockCall::Flock) {
+        return ::flock(fd, LOCK_EX);
+    }
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    record.l_start = 0;
+    record.l_len = 0; // the whole file, however long
+    return ::fcntl(fd, F_OFD_SETLKW, &record);
+}
+
+// Whether the record lock's error says that the file system or the kernel has no such locks.
+bool RecordLocksMissing(int err) {
+    return err == EINVAL || err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+enum class WaitEnd { Held, TimedOut, Failed };
+
+// Waits for one lock until Deadline. The deadline is looked at after every failure that is
+// tried again, whatever its error, so no error can make the wait last longer: an interrupted
+// wait (the timer's signal or any other) and a refusal for a deadlock the lock manager believes
+// it sees (a network file system's may say so; the copies' own locks never wait for each other)
+// are tried again, the refusal after a short pause, since it comes back at once. Any other
+// error ends the wait with its code in Err.
+WaitEnd WaitForLock(LockCall call, int fd, std::chrono::steady_clock::time_point deadline,
+                    int& err) {
+    for (;;) {
+        if (CallLock(call, fd) == 0) {
+            return WaitEnd::Held;
+        }
+        err = errno;
+        if (err != EINTR && err != EDEADLK) {
+            return WaitEnd::Failed;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return WaitEnd::TimedOut;
+        }
+        if (err == EDEADLK) {
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(10),
+                                                              deadline - now));
+        }
+    }
+}
+
 } // namespace
 
 ExclusiveFileLock::ExclusiveFileLock(const std::string& lockPath, const std::string& shownPath,
@@ -92,59 +155,60 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& lockPath, const std::str
     }
     if (fd_ < 0) {
         const int err = errno;
-        throw IoError((err == ELOOP || err == ENXIO ? std::string("Not a regular file")
-                                                     : std::string("Cannot lock (") +
-                                                           std::strerror(err) + ")") +
+        const bool notRegular = err == ELOOP || err == ENXIO || err == EISDIR;
+        throw IoError((notRegular ? std::string("Not a regular file")
+                                  : std::string("Cannot lock (") + std::strerror(err) + ")") +
                       ": " + lockPath);
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);
+        fd_ = -1;
         throw IoError("Not a regular file: " + lockPath);
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    auto fail = [&](const std::string& message) {
+    // A hard link in its place would have its time set (FileSystemNow) on a file outside the
+    // data directory, and its lock shared with whatever else uses that file.
+    if (st.st_nlink > 1) {
         ::close(fd_);
         fd_ = -1;
-        throw IoError(message);
-    };
+        throw IoError(std::string(MoreThanOneLinkMessage) + ": " + lockPath);
+    }
+    // One deadline for both waits.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    // The descriptor is closed on the way out (below).
+    auto fail = [](const std::string& message) { throw IoError(message); };
+    const std::string busy = std::string(LockBusyMessage) + ": " + shownPath;
     try {
         const DeadlineTimer timer(deadline);
+        int err = 0;
         // flock first, then the record lock: every copy takes them in this order, so no two
         // copies ever wait for each other's second lock.
-        while (::flock(fd_, LOCK_EX) != 0) {
-            const int err = errno;
-            if (err != EINTR) {
-                fail(std::string("Cannot lock (") + std::strerror(err) + "): " + lockPath);
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                fail(std::string(LockBusyMessage) + ": " + shownPath);
-            }
+        switch (WaitForLock(LockCall::Flock, fd_, deadline, err)) {
+        case WaitEnd::Held:
+            break;
+        case WaitEnd::TimedOut:
+            fail(busy);
+            break;
+        case WaitEnd::Failed:
+            fail(std::string("Cannot lock (") + std::strerror(err) + "): " + lockPath);
+            break;
         }
         if (writable) {
-            struct flock record {};
-            record.l_type = F_WRLCK;
-            record.l_whence = SEEK_SET;
-            record.l_start = 0;
-            record.l_len = 0; // the whole file, however long
-            for (;;) {
-                if (::fcntl(fd_, F_OFD_SETLKW, &record) == 0) {
-                    recordLock_ = true;
-                    break;
+            switch (WaitForLock(LockCall::RecordLock, fd_, deadline, err)) {
+            case WaitEnd::Held:
+                recordLock_ = true;
+                break;
+            case WaitEnd::TimedOut:
+                fail(busy);
+                break;
+            case WaitEnd::Failed:
+                // A file system without record locks (or a kernel without open file description
+                // locks): flock alone guards, and the replacement's own checks guard what a lock
+                // does not reach. Any other failure (an I/O error of the lock manager) is no
+                // answer that record locks are missing: it is reported and nothing is changed.
+                if (!RecordLocksMissing(err)) {
+                    fail(std::string("Cannot lock (") + std::strerror(err) + "): " + lockPath);
                 }
-                const int err = errno;
-                if (err == EINTR) {
-                    if (std::chrono::steady_clock::now() >= deadline) {
-                        fail(std::string(LockBusyMessage) + ": " + shownPath);
-                    }
-                    continue;
-                }
-                if (err == EDEADLK) {
-                    continue; // never between the copies' own locks; asked again
-                }
-                // A file system without record locks (or a kernel without open file
-                // description locks): flock alone guards, and the replacement's own checks
-                // guard what a lock does not reach.
                 break;
             }
         }
@@ -172,6 +236,10 @@ std::chrono::nanoseconds ExclusiveFileLock::FileSystemNow() const {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+void SetLockFaultHook(std::function<int(LockCall)> hook) {
+    LockFaultHook() = std::move(hook);
 }
 
 } // namespace quental

@@ -11,6 +11,7 @@
 // is woken as soon as the holder lets go and copies take the lock in turn; a timer signal
 // interrupts the wait when the time allowed runs out.
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace quental {
@@ -25,9 +26,13 @@ inline constexpr const char* LockBusyMessage =
 
 class ExclusiveFileLock {
 public:
-    // Opens (creating when missing) the regular file LockPath, never through a link, and waits
-    // up to Wait for its exclusive lock. Raises IoError when the file cannot be opened, and
-    // IoError with LockBusyMessage + ": " + ShownPath when the wait runs out.
+    // Opens (creating when missing) the regular file LockPath, which must have one link (else
+    // MoreThanOneLinkMessage + ": " + LockPath) and is never opened through a symbolic link
+    // ("Not a regular file: " + LockPath, as for a folder or a FIFO in its place), and waits
+    // up to Wait for its exclusive lock. Raises IoError when the file cannot be opened or a lock
+    // call fails ("Cannot lock (reason): " + LockPath; a record lock the file system does not
+    // have is no failure), and IoError with LockBusyMessage + ": " + ShownPath when the wait
+    // runs out.
     ExclusiveFileLock(const std::string& lockPath, const std::string& shownPath,
                       std::chrono::milliseconds wait);
     ~ExclusiveFileLock();
@@ -35,7 +40,7 @@ public:
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
     // Whether the record lock is held too (it is not when the lock file could only be opened
-    // for reading, or the file system has no record locks).
+    // for reading, or the file system has no record locks: EINVAL, ENOLCK, EOPNOTSUPP, ENOSYS).
     bool RecordLockHeld() const { return recordLock_; }
 
     // The time of the lock file's file system now, as seconds and nanoseconds since the epoch:
@@ -49,5 +54,12 @@ private:
     int fd_ = -1;
     bool recordLock_ = false;
 };
+
+// The two calls that take the lock, for the test seam below.
+enum class LockCall { Flock, RecordLock };
+
+// Test seam: called before each call that takes a lock; an error code it returns is taken as
+// that call's failure (the call is not made), 0 lets the call be made.
+void SetLockFaultHook(std::function<int(LockCall)> hook);
 
 } // namespace quental

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstdint>
 #include <mutex>
+#include <random>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -587,6 +589,7 @@ bool OwnFileReader::Fill() {
         return false;
     }
     begin_ = 0;
+    Step(FileStep::Read, path_);
     end_ = ReadSome(fd_, buffer_.data(), buffer_.size(), path_);
     atEnd_ = end_ == 0;
     return !atEnd_;
@@ -594,8 +597,10 @@ bool OwnFileReader::Fill() {
 
 bool OwnFileReader::Next(std::string_view& line) {
     // A line lying whole in the buffer is given in place; one that runs past the buffer's end
-    // is gathered in line_.
+    // is gathered in line_. One longer than the limit is refused, or, when such lines are
+    // given cut, gathered up to one character past the limit and read on to its end.
     bool gathered = false;
+    bool cut = false; // the line is too long; the rest of it is passed over
     line_.clear();
     std::string_view found;
     for (;;) {
@@ -612,7 +617,9 @@ bool OwnFileReader::Next(std::string_view& line) {
         if (nl != nullptr) {
             const auto length = static_cast<std::size_t>(nl - p);
             begin_ += length + 1;
-            if (gathered) {
+            if (cut) {
+                found = line_;
+            } else if (gathered) {
                 line_.append(p, length);
                 found = line_;
             } else {
@@ -620,19 +627,33 @@ bool OwnFileReader::Next(std::string_view& line) {
             }
             break;
         }
-        line_.append(p, n);
-        gathered = true;
         begin_ = end_;
+        gathered = true;
+        if (cut) {
+            continue;
+        }
+        line_.append(p, n);
         // One character more than the limit may be the CR of a CR LF line end.
         if (line_.size() > MaxOwnLineLength + 1) {
-            throw IoError("Line too long: " + path_);
+            if (!giveOverlongCut_) {
+                throw IoError("Line too long: " + path_);
+            }
+            line_.resize(MaxOwnLineLength + 1);
+            cut = true;
         }
+    }
+    if (cut) {
+        line = found; // MaxOwnLineLength + 1 characters: known as too long
+        return true;
     }
     if (!found.empty() && found.back() == '\r') {
         found.remove_suffix(1);
     }
     if (found.size() > MaxOwnLineLength) {
-        throw IoError("Line too long: " + path_);
+        if (!giveOverlongCut_) {
+            throw IoError("Line too long: " + path_);
+        }
+        found = found.substr(0, MaxOwnLineLength + 1);
     }
     line = found;
     return true;
@@ -670,8 +691,12 @@ SafeReplacement::SafeReplacement(std::string targetPath, std::string tempPath,
     FileIdentity old;
     bool oldRegular = false;
     if (SyncedStatus(AT_FDCWD, tempPath_, old, oldRegular)) {
-        if (checks_.freshAge.count() > 0 && oldRegular &&
-            NowNs(checks_) - old.mtimeNs < static_cast<std::int64_t>(checks_.freshAge.count())) {
+        // Fresh only when its time is within FreshAge of now on either side: a writer at work
+        // gave it the file system's time a moment ago. One dated further ahead was dated by a
+        // clock set wrong and is as left over as an old one; it would never grow old.
+        const std::int64_t age = NowNs(checks_) - old.mtimeNs;
+        const auto freshAge = static_cast<std::int64_t>(checks_.freshAge.count());
+        if (freshAge > 0 && oldRegular && age < freshAge && age > -freshAge) {
             throw ReplacementConflict("Another copy of the program is changing the users file "
                                       "at the same time: " + tempPath_);
         }
@@ -807,6 +832,76 @@ void SafeReplacement::Commit() {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+namespace {
+
+// What stands at Path, not following a link, when it is something a new file must not be
+// written over or through; nothing when Path is free or a regular file.
+void RefuseToWriteOver(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return; // nothing there (or a folder that cannot be read: the creation will say)
+    }
+    if (S_ISLNK(st.st_mode)) {
+        throw IoError("A symbolic link is never written through: " + path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        throw IoError("Is a folder: " + path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw IoError("Not a regular file: " + path);
+    }
+}
+
+} // namespace
+
+FileWrittenByRename::FileWrittenByRename(std::string path) : path_(std::move(path)) {
+    RefuseToWriteOver(path_);
+    const auto slash = path_.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+    Step(FileStep::Open, path_);
+    // A name of its own in the same folder (so that the rename stays on one file system),
+    // created anew, never through a link; the mode is the one a new file gets here.
+    static thread_local std::minstd_rand draw(std::random_device{}());
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        tempPath_ = dir + ".quental-" + std::to_string(draw() % 1000000000u) + ".tmp";
+        fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0666);
+        if (fd_ < 0 && errno != EEXIST) {
+            RaiseFromErrno(errno, path_);
+        }
+    }
+    if (fd_ < 0) {
+        RaiseFromErrno(EEXIST, path_);
+    }
+}
+
+FileWrittenByRename::~FileWrittenByRename() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!committed_ && !tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+    }
+}
+
+void FileWrittenByRename::Commit() {
+    Step(FileStep::Flush, path_);
+    Sync(fd_, path_);
+    Step(FileStep::Close, path_);
+    // The descriptor is gone whatever close says, so it is never closed a second time.
+    if (::close(std::exchange(fd_, -1)) != 0) {
+        RaiseFromErrno(errno, path_);
+    }
+    // Asked again just before: a link or a folder put there meanwhile is refused all the same
+    // (the rename would replace a link, not write through it, and fail over a folder).
+    RefuseToWriteOver(path_);
+    Step(FileStep::Rename, path_);
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        RaiseFromErrno(errno, path_);
+    }
+    committed_ = true;
 }
 
 void SetFileFaultHook(std::function<void(FileStep, const std::string&)> hook) {

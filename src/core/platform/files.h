@@ -182,6 +182,10 @@ public:
     // Closes the file once every line needed has been read (no more Next or Rewind). A file
     // system that renames over an open file in two steps (FUSE) then renames in one.
     void Close();
+    // From now on a line longer than MaxOwnLineLength is not refused: Next gives its first
+    // MaxOwnLineLength + 1 characters (which no other line has) and goes on after its end. For
+    // a reader that only looks at the file and can pass over a damaged line.
+    void GiveOverlongLinesCut() { giveOverlongCut_ = true; }
 
 private:
     bool Fill();
@@ -192,6 +196,7 @@ private:
     std::size_t begin_ = 0; // the unread bytes of the buffer: [begin_, end_)
     std::size_t end_ = 0;
     bool atEnd_ = false;    // the file has no more bytes
+    bool giveOverlongCut_ = false;
     std::string line_;      // a line that did not lie whole in the buffer
 };
 
@@ -202,9 +207,10 @@ struct ReplacementChecks {
     // The file the replacement was made from: at the rename TargetPath must still be it
     // (same device, inode, size and modification time), else ReplacementConflict.
     std::optional<FileIdentity> target;
-    // A TempPath already there that is younger than FreshAge belongs to another writer at
-    // work: it is left alone and ReplacementConflict is raised. An older one (left by a copy
-    // that was killed) is removed. Zero: whatever is there is removed.
+    // A TempPath already there whose time is within FreshAge of now (on either side) belongs
+    // to another writer at work: it is left alone and ReplacementConflict is raised. An older
+    // one (left by a copy that was killed) is removed, and so is one dated further in the
+    // future (by a clock set wrong). Zero: whatever is there is removed.
     std::chrono::nanoseconds freshAge{0};
     // The file system's time now (see ExclusiveFileLock::FileSystemNow); zero: the local clock.
     std::chrono::nanoseconds now{0};
@@ -246,6 +252,31 @@ private:
     std::string pending_;
 };
 
+// A file written whole under a temporary name in its folder and renamed over Path in one step
+// (a report asked for by name): nothing is ever written through Path. What stands at Path is
+// looked at first: a symbolic link is refused with "A symbolic link is never written through: "
+// + Path, a folder with "Is a folder: " + Path, a FIFO, device or socket with "Not a regular
+// file: " + Path; a regular file is replaced (another hard link to it keeps the old bytes).
+// Until Commit has succeeded Path stays as it was; the temporary file is removed when the
+// writing is given up. The fault hook is called at the steps of SafeReplacement.
+class FileWrittenByRename {
+public:
+    explicit FileWrittenByRename(std::string path);
+    ~FileWrittenByRename();
+    FileWrittenByRename(const FileWrittenByRename&) = delete;
+    FileWrittenByRename& operator=(const FileWrittenByRename&) = delete;
+    // Where the bytes are written (the temporary file, open for writing).
+    int Descriptor() const { return fd_; }
+    // Flushes the bytes to disk, closes the file and renames it over Path.
+    void Commit();
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
 // Creates an empty file when nothing of that name exists; an existing file is left alone.
 void CreateEmptyFile(const std::string& path);
 
@@ -270,10 +301,11 @@ void ReplaceFileSafely(const std::string& targetPath, const std::string& tempPat
                        const std::vector<std::string>& lines);
 
 // Steps of the file work that tests can make fail (fault injection).
-enum class FileStep { Open, Write, Flush, Close, Rename };
+enum class FileStep { Open, Write, Flush, Close, Rename, Read };
 
-// Test seam: called before every step of AppendLine, CreateEmptyFile and ReplaceFileSafely
-// with the step and the path it works on; it may throw to simulate a failure there.
+// Test seam: called before every step of AppendLine, CreateEmptyFile and ReplaceFileSafely,
+// and before each piece OwnFileReader reads (Read), with the step and the path it works on; it
+// may throw to simulate a failure there.
 void SetFileFaultHook(std::function<void(FileStep, const std::string&)> hook);
 
 } // namespace quental

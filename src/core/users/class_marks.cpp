@@ -9,6 +9,11 @@
 #include "users/users_file.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace quental {
@@ -132,6 +137,14 @@ ClassMarks ReadLearners(LineSource& users, CourseOutline course, bool keepExerci
     };
     std::string_view line;
     while (users.Next(line)) {
+        if (line.size() > MaxOwnLineLength) {
+            // A line too long, given cut (see OwnFileReader::GiveOverlongLinesCut): passed over
+            // and counted. It may have been a header, so the section it stands in ends: the
+            // lines under it are no one's until the next header.
+            sectionEnds();
+            ++marks.skippedLines;
+            continue;
+        }
         if (IsHeaderLine(line)) {
             sectionEnds();
             if (headers.emplace(line).second) {
@@ -411,12 +424,22 @@ void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t wid
 
 namespace {
 
-// A field of RFC 4180: quoted when it holds a comma, a quote or a line break.
+// Whether a spreadsheet program would take a cell beginning so for a formula (a learner can
+// type any name; a course's author any title).
+bool ReadAsFormula(std::string_view text) {
+    constexpr std::string_view FormulaStarts = "=+-@\t\r";
+    return !text.empty() && FormulaStarts.find(text.front()) != std::string_view::npos;
+}
+
+// A field of RFC 4180: quoted when it holds a comma, a quote or a line break. A text that a
+// spreadsheet program would read as a formula is quoted too, with a single quote before it,
+// which makes the program show it as text.
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool formula = ReadAsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos) {
         return std::string(text);
     }
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) {
         quoted += c;
         if (c == '"') {
@@ -509,6 +532,8 @@ ClassReport ReadReport(const std::string& dataDir, bool keepExerciseMarks,
     }
     try {
         OwnFileReader users = OpenUsersFile(place);
+        // One damaged line does not keep the teacher from the rest of the class.
+        users.GiveOverlongLinesCut();
         CourseOutline outline = OutlineOfCourse(report.course.Text());
         if (eachLearner == nullptr) {
             report.marks = ReadClassMarks(users, std::move(outline), keepExerciseMarks);
@@ -535,19 +560,67 @@ ClassReport ReadClassReport(const std::string& dataDir,
     return ReadReport(dataDir, true, &ready, &eachLearner);
 }
 
+namespace {
+
+// Where the CSV waits until the users file has been read to its end, so that a reading that
+// fails half-way prints nothing: a temporary file without a name (removed as soon as it is
+// open), or memory when no temporary file can be made.
+class CsvSpool {
+public:
+    CsvSpool() {
+        const char* folder = std::getenv("TMPDIR");
+        std::string name =
+            std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quental-XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            file_.open(name, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+            ::unlink(name.c_str());
+            ::close(fd);
+        }
+    }
+    std::iostream& Stream() {
+        if (file_.is_open()) {
+            return file_;
+        }
+        return memory_;
+    }
+    // Writes what was kept to Out; false when it could not be kept whole.
+    bool CopyTo(std::ostream& out) {
+        std::iostream& kept = Stream();
+        kept.flush();
+        if (!kept.good()) {
+            return false;
+        }
+        kept.seekg(0);
+        out << kept.rdbuf();
+        return true;
+    }
+
+private:
+    std::fstream file_;
+    std::stringstream memory_;
+};
+
+} // namespace
+
 int RunClassMarks(const std::string& dataDir, ClassMarksFormat format, std::ostream& out,
                   std::ostream& err) {
     ClassReport report;
     try {
         if (format == ClassMarksFormat::Csv) {
-            // Written learner by learner: only the learner being read is held.
+            // Made learner by learner (only the learner being read is held) into the spool,
+            // and printed once the whole users file has been read.
+            CsvSpool spool;
             std::optional<ClassCsvWriter> csv;
             report = ReadClassReport(
                 dataDir,
                 [&](const ClassReport& ready) {
-                    csv.emplace(ready.marks.course, ready.course.Text(), out);
+                    csv.emplace(ready.marks.course, ready.course.Text(), spool.Stream());
                 },
                 [&](const LearnerMarks& learner) { csv->Learner(learner); });
+            if (!spool.CopyTo(out)) {
+                throw IoError("cannot make the CSV: its temporary file could not be written");
+            }
         } else {
             report = ReadClassReport(dataDir, false);
             WriteClassTable(report.marks, out);

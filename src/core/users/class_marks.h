@@ -61,7 +61,9 @@ struct ClassMarks {
     std::vector<LearnerMarks> learners; // one per header line, in the order of the file
     // Lines that give no learner's mark: not a header and not a block line of a block of the
     // course in a learner's first listing (before the first header, a block's second line in a
-    // section, a malformed line, a block the course lacks, any line under a repeated listing).
+    // section, a malformed line, a block the course lacks, any line under a repeated listing; a
+    // line longer than MaxOwnLineLength, which also ends the section it stands in, and the
+    // lines under it up to the next header).
     std::size_t skippedLines = 0;
     // Header lines met again: the learner's marks are those under the first listing, as the
     // program reads and records them.
@@ -114,7 +116,9 @@ void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t wid
 // each learner one row per exercise mark (learner, block, exercise, exercise title, mark, the
 // block mark when completed); a completed block (whose exercise marks are no longer kept) gives
 // one row with its block mark; a learner without any block line one row with the name alone.
-// The rows are written learner by learner, as the users file is read.
+// The rows are written learner by learner, as the users file is read. A name or title that
+// begins with "=", "+", "-", "@", a tab or a CR is quoted with a single quote before it, so
+// that a spreadsheet program shows it as text and never runs it as a formula.
 class ClassCsvWriter {
 public:
     // Writes the byte-order mark and the heading row.

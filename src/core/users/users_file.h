@@ -136,8 +136,9 @@ void AppendToUsersFile(const UsersFilePlace& place, const std::string& line);
 // Creates the users file empty when it does not exist.
 void EnsureUsersFileExists(const UsersFilePlace& place);
 
-// A temporary copy younger than this is another copy's at work and is never removed; an older
-// one was left by a copy that was killed.
+// A temporary copy whose time is within this of the file system's now is another copy's at
+// work and is never removed; an older one was left by a copy that was killed, and one dated
+// further in the future by a clock set wrong: both are removed.
 inline constexpr std::chrono::seconds FreshTempAge{5};
 
 // How many times a change is tried from the read when another writer whose lock did not meet

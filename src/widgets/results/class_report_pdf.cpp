@@ -1,9 +1,11 @@
 #include "results/class_report_pdf.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -427,11 +429,10 @@ private:
     std::unique_ptr<QGuiApplication> app_;
 };
 
-} // namespace
-
-void WriteClassReportPdf(const ClassReport& report, const std::string& dataDir,
-                         const std::string& file) {
-    QPdfWriter writer(QString::fromStdString(file));
+// Draws the report into Out (the file File), a page after the other.
+void DrawClassReport(const ClassReport& report, const std::string& dataDir, QFile& out,
+                     const std::string& file) {
+    QPdfWriter writer(&out);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
     writer.setResolution(600);
@@ -462,6 +463,25 @@ void WriteClassReportPdf(const ClassReport& report, const std::string& dataDir,
         }
     }
     page.End();
+}
+
+} // namespace
+
+void WriteClassReportPdf(const ClassReport& report, const std::string& dataDir,
+                         const std::string& file) {
+    // Written under a name of its own beside FILE and renamed over it at the end: never
+    // through a link, never into a folder or a FIFO, and no half-written report at FILE.
+    FileWrittenByRename target(file);
+    QFile out;
+    if (!out.open(target.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        throw IoError("Cannot write file: " + file);
+    }
+    DrawClassReport(report, dataDir, out, file);
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        throw IoError("Cannot write file: " + file);
+    }
+    out.close();
+    target.Commit();
 }
 
 int RunClassReportPdf(const std::string& dataDir, const std::string& file, std::ostream& out,
