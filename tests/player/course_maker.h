@@ -151,6 +151,15 @@ class CourseMaker {
         return s + ".";
     }
 
+    // A word never used before in this course.
+    std::string UniqueWord(int length) {
+        std::string w = RandomWord(length);
+        while (!used_.insert(w).second) {
+            w = RandomWord(length + 1);
+        }
+        return w;
+    }
+
     // Words never used before in this course: every item tells itself apart on the screen.
     std::string Unique(std::string text) {
         while (!used_.insert(text).second) {
@@ -279,7 +288,7 @@ class CourseMaker {
         std::vector<std::string> phrases;
         if (type == 7) {
             for (int k = 0; k < 6; ++k) {
-                phrases.push_back(Unique(RandomWord(Pick(4, 9)) + " " + RandomWord(Pick(2, 6))));
+                phrases.push_back(UniqueWord(Pick(4, 9)) + " " + RandomWord(Pick(2, 6)));
                 lines.push_back(phrases.back());
             }
         }
@@ -343,7 +352,7 @@ class CourseMaker {
         std::vector<std::string> phrases;
         if (type == 7) {
             for (int k = Pick(1, 8); k > 0; --k) {
-                phrases.push_back(Unique(RandomWord(Pick(2, 9)) + " " + RandomWord(Pick(2, 6))));
+                phrases.push_back(UniqueWord(Pick(2, 9)) + " " + RandomWord(Pick(2, 6)));
                 lines.push_back(phrases.back());
             }
         }
@@ -409,7 +418,7 @@ class CourseMaker {
             int length = 8;
             const int longest = Pick(1, 20);
             for (int k = 0; k < count; ++k) {
-                std::string w = Chance(15) && !words.empty()
+                std::string w = Chance(4) && !words.empty()
                                     ? words[static_cast<std::size_t>(Pick(0, static_cast<int>(words.size()) - 1))]
                                     : RandomWord(Pick(1, longest));
                 if (Chance(8)) {
@@ -442,8 +451,10 @@ class CourseMaker {
         int room = MaxLine;
         const int longest = Pick(2, 14);
         for (int k = 0; k < pairs; ++k) {
-            std::string a = Unique(RandomWord(Pick(1, longest)));
-            std::string b = Unique(RandomWord(Pick(1, longest)));
+            // Now and then a word stands twice in its line.
+            std::string a =
+                Chance(1) && !first.empty() ? first.back() : UniqueWord(Pick(1, longest));
+            std::string b = UniqueWord(Pick(1, longest));
             const int need = static_cast<int>(std::max(a.size(), b.size())) + 1;
             if (need > room) {
                 break;

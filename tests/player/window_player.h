@@ -39,8 +39,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,11 +164,13 @@ class WindowPlayer {
         if (!test::WaitFor([this] { return form_->ExerciseOnScreen(); })) {
             Fail(FaultKind::NotOnScreen, "the exercise was never laid out");
         } else if (form_->St().ExerciseType != k.type) {
+            // A check of the harness, not something the learner looks at: the window and the
+            // player read the course alike.
             Fail(FaultKind::NotOnScreen, "the screen is laid out for type " +
                                              std::to_string(form_->St().ExerciseType));
+        } else if (!test::WaitFor([] { return QApplication::focusWidget() != nullptr; })) {
+            Fail(FaultKind::Focus, "no control holds the keys once the exercise is shown");
         } else {
-            // The keys go to the window once it is active.
-            (void)test::WaitFor([] { return QApplication::focusWidget() != nullptr; }, 10000);
             Work();
         }
         Errors();
@@ -183,6 +183,7 @@ class WindowPlayer {
         if (!test::WaitFor([this] { return !form_->isVisible() && form_->ReadingsEnded(); })) {
             Fail(FaultKind::Stuck, "the window does not close");
         }
+        Errors();
         know_ = nullptr;
         return out_;
     }
@@ -1061,8 +1062,10 @@ class WindowPlayer {
                 drop = *free;
                 break;
             }
+            // A word lying across the nest's edge may cover its own place: a drop there lands
+            // on the word itself and moves nothing, so it is moved aside first too.
             auto* lying = dynamic_cast<Panel*>(HitAt(to));
-            if (lying == nullptr || lying == panel || InNestBox(lying)) {
+            if (lying == nullptr || InNestBox(lying)) {
                 break;
             }
             const std::optional<QPoint> spot = FreeSpotFor(lying);
@@ -1156,7 +1159,16 @@ class WindowPlayer {
             for (Panel* p : WordPanels()) {
                 shownPairs += p->Caption() + detail::Describe(detail::PlaceOf(p)) + " ";
             }
-            Fail(FaultKind::JudgedWrong, "the pairs placed as " + shownPairs);
+            std::vector<std::string> firstSorted(first.begin(), first.end());
+            std::vector<std::string> secondSorted(second.begin(), second.end());
+            std::sort(firstSorted.begin(), firstSorted.end());
+            std::sort(secondSorted.begin(), secondSorted.end());
+            const bool repeats =
+                std::adjacent_find(firstSorted.begin(), firstSorted.end()) != firstSorted.end() ||
+                std::adjacent_find(secondSorted.begin(), secondSorted.end()) != secondSorted.end();
+            Fail(FaultKind::JudgedWrong, std::string("the pairs") +
+                                             (repeats ? " (with words that repeat)" : "") +
+                                             " placed as " + shownPairs);
         }
     }
 
@@ -1363,7 +1375,8 @@ class WindowPlayer {
             }
             Fail(FaultKind::KeysPartnerStart,
                  "\"" + b + "\": the frame starts at " + detail::Describe(*frame) +
-                     ", not beside \"" + a + "\" at " + detail::Describe(w),
+                     ", not beside \"" + a + "\" at " + detail::Describe(w) +
+                     " (on the frame's row:" + RowWords(frame->top) + ")",
                  false);
             MoveFrameTo(o, want);
             chosen = o.places[static_cast<std::size_t>(want)];

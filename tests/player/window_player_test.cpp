@@ -57,6 +57,9 @@ const KnownFault KnownFaults[] = {
     {FaultKind::JudgedWrong, 5, "words that repeat",
      "type 5: words that repeat are told apart by their panel: placed in another order than "
      "their panels' the sentence is \"NO !\""},
+    {FaultKind::JudgedWrong, 8, "words that repeat",
+     "type 8: a word that stands twice in a line is told apart by its panel: paired the other "
+     "way round the pairs are \"NO !\""},
     {FaultKind::NotReachable, 0, "BACK", "a record line's label lies over BACK: no click reaches it"},
     {FaultKind::KeysNoPlace, 8, "no free row",
      "type 8 by keys: 20 pairs, but the frame offers 19 pair rows at 800x600 and 1366x768"},
@@ -66,8 +69,12 @@ const KnownFault KnownFaults[] = {
     {FaultKind::Overlap, 8, "at check time",
      "type 8 at 1366x768: the pair rows are 33 pixels apart, the words 36 pixels high: pairs on "
      "neighbouring rows overlap"},
+    {FaultKind::KeysPartnerStart, 8, "",
+     "type 8 by keys: the frame skips the partner's row when a word of the same line lies "
+     "anywhere on it (the place beside the partner is still offered)"},
     {FaultKind::MouseNoRoom, 8, "no free row",
-     "type 8 by mouse: no free pair row left for the last pairs"},
+     "type 8 by mouse: no pair row left where a pair covers no other (at 1366x768 the rows lie "
+     "closer than the words are high; 20 pairs need more rows than 800x600 and 1366x768 offer)"},
 };
 
 const KnownFault* Known(const Fault& f, int type) {
@@ -84,6 +91,12 @@ struct Way {
     QSize size;
     Hands hands;
 };
+
+// How ctest names the way (after the test's name).
+void PrintTo(const Way& way, std::ostream* os) {
+    *os << way.size.width() << "x" << way.size.height() << " by "
+        << wplayer::HandsName(way.hands);
+}
 
 std::string WayName(const ::testing::TestParamInfo<Way>& info) {
     return std::to_string(info.param.size.width()) + "x" +
@@ -139,11 +152,11 @@ class WindowPlayer : public ::testing::TestWithParam<Way> {
             for (const Fault& f : outcome.faults) {
                 if (const KnownFault* known = Known(f, k.type)) {
                     ++knownCounts_[known->note];
-                    std::cout << "known fault: " << where << ": " << wplayer::FaultName(f.kind)
+                    std::cout << "known fault [" << wplayer::FaultName(f.kind) << "] " << where
                               << ": " << f.detail.substr(0, 400) << "\n";
                 } else {
                     unknown = true;
-                    ADD_FAILURE() << where << ": " << wplayer::FaultName(f.kind) << ": "
+                    ADD_FAILURE() << where << ": [" << wplayer::FaultName(f.kind) << "] "
                                   << f.detail;
                 }
             }
@@ -263,8 +276,13 @@ TEST_P(WindowPlayer, WorksRandomCoursesToMarkFive) {
         const std::string bytes = maker.Random(std::uniform_int_distribution<int>(1, 4)(sizes));
         const CourseReport report = CheckCourse(DecodeCourse(bytes));
         refused += report.refused;
-        all.Add(PlayCourse("random course " + std::to_string(seed) + "-" + std::to_string(c),
-                           bytes));
+        const std::string name =
+            "random course " + std::to_string(seed) + "-" + std::to_string(c);
+        if (report.refused > 0) {
+            // The generator writes within the documented limits: a refusal is worth a look.
+            Keep("refused " + name, bytes);
+        }
+        all.Add(PlayCourse(name, bytes));
     }
     std::cout << "random courses from seed " << seed << ": " << courses << " courses, "
               << all.accepted << " exercises accepted, " << refused << " refused\n";
