@@ -237,9 +237,13 @@ TEST_P(WordKeys, WordsGoIntoTheNestRowsAfterTheWordsThereAndTypeAheadSkipsPlaced
     EXPECT_EQ(Place(home), (Rect{nest.left + 5, nest.Bottom() - h - 4, home->Width(), h}));
     EXPECT_EQ(AccessibleName(home), "home, in the nest, row 2");
 
+    // The marker goes on where the words stop: after "home", on the row being filled; Up
+    // reaches the row above.
     Type("go");
     ASSERT_EQ(Focused(), go);
     Key(Qt::Key_Return);
+    EXPECT_EQ(Marked(), (Rect{home->Right() + KeyPlaceGap, home->Top(), go->Width(), h}));
+    Key(Qt::Key_Up);
     Key(Qt::Key_Return);
     EXPECT_EQ(Place(go), (Rect{nest.left + 5, nest.top + 5, go->Width(), h}));
     EXPECT_EQ(AccessibleName(go), "Go, in the nest, row 1");
@@ -250,9 +254,9 @@ TEST_P(WordKeys, WordsGoIntoTheNestRowsAfterTheWordsThereAndTypeAheadSkipsPlaced
     ASSERT_EQ(Focused(), now);
     Key(Qt::Key_Space);
     Key(Qt::Key_Space);
-    EXPECT_EQ(now->Left(), go->Right() + KeyPlaceGap);
-    EXPECT_EQ(now->Top(), go->Top());
-    EXPECT_EQ(AccessibleName(now), "now, in the nest, row 1");
+    EXPECT_EQ(now->Left(), home->Right() + KeyPlaceGap);
+    EXPECT_EQ(now->Top(), home->Top());
+    EXPECT_EQ(AccessibleName(now), "now, in the nest, row 2");
 
     // Buttons, labels and fields carry their captions.
     EXPECT_EQ(AccessibleName(f.backButton), "BACK");

@@ -130,6 +130,8 @@ public:
     // The widths the panels of the words take (BaseFontSize + the caption in the window's
     // font), for the first 40 words.
     std::vector<int> WordPanelWidths(const std::vector<ShortString>& words);
+    // The height of a word panel of that exercise type in the window's font.
+    int WordPanelHeightOf(int exerciseType) const;
     void SnapToNest(Panel* panel);
     void SnapToPairRow(Panel* panel);
     bool RowTaken(Panel* panel);

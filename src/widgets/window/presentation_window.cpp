@@ -193,6 +193,7 @@ ExerciseWindow::WordItemPlan ExerciseWindow::PlanWordItem() {
     plan.words = SplitWords(st.ItemAnswer[item]);
     plan.widths = WordPanelWidths(plan.words);
     in.panelWidths = plan.widths;
+    in.panelHeight = WordPanelHeightOf(5);
     plan.layout = PresentWordItemLayout(in);
     return plan;
 }

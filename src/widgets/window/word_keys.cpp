@@ -349,7 +349,8 @@ class WordKeys : public QObject {
             }
         }
         if (st.ExerciseType == 5 && !IsPartner(form_, held) && form_->nest->Visible()) {
-            const NestPlaces inNest = NestSlots(PlaceOf(held), others, PlaceOf(form_->nest));
+            const NestPlaces inNest =
+                NestSlots(PlaceOf(held), others, PlaceOf(form_->nest), form_->nestRows);
             places_ = inNest.places;
             first_ = inNest.first;
         } else if (st.ExerciseType == 8) {
@@ -443,7 +444,8 @@ class WordKeys : public QObject {
         if (panel == Held()) {
             name += QStringLiteral(", held");
         } else if (st.ExerciseType == 5 && InNest(PlaceOf(panel), PlaceOf(form_->nest))) {
-            const std::vector<NestRow> rows = NestRows(panel->Height(), PlaceOf(form_->nest));
+            const std::vector<NestRow> rows =
+                NestRows(panel->Height(), PlaceOf(form_->nest), form_->nestRows);
             int row = 0;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 if (rows[i].top == panel->Top()) {
