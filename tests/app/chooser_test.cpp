@@ -39,7 +39,7 @@ std::string Fixture(const std::string& name) {
 class Chooser {
   public:
     explicit Chooser(const std::string& course, const std::string& users = {},
-                     const std::string& user = {})
+                     const std::string& user = {}, QSize size = {1024, 700})
         : oldDir_(std::filesystem::current_path()) {
         dir_.WriteRaw("quental.txt", Fixture(course));
         dir_.Write("bivbx11.dll", {});
@@ -51,7 +51,7 @@ class Chooser {
         mainWindow = new MainWindow(program_);
         exerciseWindow = new ExerciseWindow(program_);
         mainWindow->UseExerciseWindow(exerciseWindow);
-        mainWindow->resize(1024, 700);
+        mainWindow->resize(size);
         test::WhenModalShown([this, user](QWidget* w) {
             program_.UserName = user;
             static_cast<QDialog*>(w)->reject();
@@ -305,6 +305,29 @@ TEST(Chooser, PlacesEachSpinBoxWithItsNumberAndCaptionLabels) {
     // Block box left of the middle, exercise box right of it.
     EXPECT_LT(c->blockBox->Right(), w / 2);
     EXPECT_GT(c->exerciseNumberSign->Left(), w / 2);
+}
+
+// The largest block and exercise number the course format allows is shown whole beside the
+// arrows, in the large font the boxes take at each window size.
+TEST(Chooser, TheLargestNumberIsShownWhole) {
+    for (const QSize size : {QSize(800, 600), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        Chooser c("chooser_course.txt", {}, {}, size);
+        for (SpinBox* box : {c->blockBox, c->exerciseBox}) {
+            box->SetMaxValue(MaxCourseNumber);
+            box->SetValue(MaxCourseNumber);
+            auto* edit = box->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            ASSERT_EQ(edit->text(), QString::number(MaxCourseNumber));
+            const QMargins margins = edit->textMargins();
+            const int room = edit->contentsRect().width() - margins.left() - margins.right();
+            EXPECT_GE(room, edit->fontMetrics().horizontalAdvance(edit->text()))
+                << box->objectName().toStdString();
+            EXPECT_LE(box->Right(), size.width());
+            EXPECT_GE(box->Left(), 0);
+        }
+        EXPECT_LT(c->blockBox->Right(), c->exerciseNumberSign->Left());
+    }
 }
 
 // Every way of starting shows the exercise window modally for the chosen exercise, with the

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTextBlock>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTextLayout>
 
 namespace quental {
@@ -574,6 +576,19 @@ void SpinBox::SetValue(int v) {
 void SpinBox::FontChanged() {
     const QFontMetrics fm(font());
     resize(fm.horizontalAdvance(QLatin1Char('0')) + 24, fm.height() + 6);
+}
+
+int SpinBox::WidthForDigits(int digits) const {
+    const QFontMetrics fm(font());
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c) {
+        digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    }
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    // The text, the line edit's own margins and a caret's room, as QAbstractSpinBox sizes it.
+    const QSize text(digits * digit + 2 * 2 + 2, fm.height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this).width();
 }
 
 void SpinBox::stepBy(int steps) { SetValue(value_ + steps); }

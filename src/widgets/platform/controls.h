@@ -301,6 +301,9 @@ public:
     int MinValue() const { return min_; }
     int MaxValue() const { return max_; }
     void SetMaxValue(int v) { max_ = v; }
+    // The width that shows a number of Digits digits whole in the box's font, beside the arrows
+    // and inside the frame the style draws.
+    int WidthForDigits(int digits) const;
     void stepBy(int steps) override;
     std::function<void()> OnChange;
     std::function<void()> OnDblClick;
