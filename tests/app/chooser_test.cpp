@@ -209,11 +209,16 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     EXPECT_FALSE(c.Results()->frameGeometry().intersects(chosen));
     const QRect expected = c.Results()->geometry();
 
+    // The report of block 2 takes the place of block 1's in the same window, and the keys
+    // stay with the block box.
     const QPointer<ResultsWindow> first = c.Results();
+    c->blockBox->setFocus();
     ClickArrow(c->blockBox, true);
-    EXPECT_TRUE(first.isNull()); // closed, and a new one opened for block 2
+    EXPECT_EQ(c.Results(), first.data());
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 2");
     EXPECT_EQ(c.Results()->geometry(), expected);
+    EXPECT_EQ(QApplication::activeWindow(), c.mainWindow);
+    EXPECT_EQ(QApplication::focusWidget(), c->blockBox);
 
     // Ann has no line for block 3: no report, no window.
     ClickArrow(c->blockBox, true);

@@ -103,7 +103,6 @@ void MainWindow::OnBlockChange() {
     chosen.CurrentBlock = blockBox->Value();
     exerciseBox->SetValue(1);
     CountExercises();
-    results_.Close();
     results_.WriteMarksReport(program_, chosen.CurrentBlock);
 }
 
