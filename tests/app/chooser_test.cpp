@@ -164,6 +164,19 @@ TEST(Chooser, SpinBoxesStepByOneWithinTheirRangeAndCannotBeTyped) {
     EXPECT_EQ(c->exerciseBox->Value(), 1);
     EXPECT_EQ(NumberField(c->exerciseBox)->text().toStdString(), "1");
     EXPECT_EQ(c->chosen.CurrentExercise, 1);
+
+    // End and Home go to the last and the first number, as the description says.
+    PressKey(c->exerciseBox, Qt::Key_End);
+    EXPECT_EQ(c->chosen.CurrentExercise, 3);
+    PressKey(c->blockBox, Qt::Key_End);
+    EXPECT_EQ(c->chosen.CurrentBlock, c->blockBox->MaxValue());
+    EXPECT_EQ(c->chosen.CurrentExercise, 1) << "a new block starts at its first exercise";
+    PressKey(c->blockBox, Qt::Key_Home);
+    EXPECT_EQ(c->chosen.CurrentBlock, 1);
+    for (SpinBox* box : {c->blockBox, c->exerciseBox}) {
+        EXPECT_TRUE(box->accessibleDescription().contains(QStringLiteral("Home and End")));
+        EXPECT_FALSE(box->accessibleDescription().contains(QStringLiteral("Click")));
+    }
 }
 
 TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {

@@ -133,6 +133,13 @@ void MainWindow::CreateChooserControls() {
     exerciseBox->setFocusPolicy(Qt::StrongFocus);
     blockBox->setAccessibleName(QStringLiteral("block"));
     exerciseBox->setAccessibleName(QStringLiteral("exercise"));
+    // The tooltip speaks to the mouse; a screen reader is told the keys.
+    blockBox->setAccessibleDescription(
+        QStringLiteral("Up and Down choose the block, Home and End the first and the last; "
+                       "Enter starts the exercise"));
+    exerciseBox->setAccessibleDescription(
+        QStringLiteral("Up and Down choose the exercise, Home and End the first and the last; "
+                       "Enter starts it"));
     setTabOrder(chosenButton, exitButton);
     setTabOrder(exitButton, blockBox);
     setTabOrder(blockBox, exerciseBox);

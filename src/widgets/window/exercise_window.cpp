@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -99,7 +100,27 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     setTabOrder(memo, checkButton);
     setTabOrder(checkButton, backButton);
     setTabOrder(backButton, redoButton);
+    // No button is the window's default: a dialog would show its outline on the first one,
+    // check, which then looks as if it held the keys while a word or a box has them. Enter
+    // presses the button that has the keys (keyPressEvent).
+    for (Button* b : {backButton, hintButton, redoButton, checkButton}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     BindHandlers();
+}
+
+void ExerciseWindow::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        e->modifiers() == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isVisible() && button->isEnabled()) {
+            button->click();
+            e->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 QWidget* ExerciseWindow::NextButton() const {

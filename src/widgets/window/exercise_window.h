@@ -200,6 +200,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    // Enter presses the button that has the keys.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     const ProgramState& program_;
