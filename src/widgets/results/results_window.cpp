@@ -5,6 +5,8 @@
 #include "platform/qt_text.h"
 #include "users/marks_report.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -16,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace quental {
 
@@ -84,6 +88,80 @@ private:
     int pixels_ = DesignPixels;
 };
 
+// The scrolled view of the grid, which holds the keys in the window: assistive technology
+// reads it as a read-only text, the grid's shown lines, and hears it whole as its
+// description, which changes as lines are written (a screen reader speaks the new
+// description of the control it is on: the riddle as it comes).
+class GridArea : public QScrollArea {
+public:
+    GridArea(const ResultsWindow& window, QWidget* parent)
+        : QScrollArea(parent), window_(window) {}
+    QString ShownText() const { return ToUnicode(window_.ShownText()); }
+
+private:
+    const ResultsWindow& window_;
+};
+
+class GridAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit GridAccessible(GridArea* area) : QAccessibleWidget(area, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.multiLine = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) {
+            return Text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    // The text interface: the shown lines, the caret at their start, no selection.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString all = Text();
+        start = std::clamp(start, 0, static_cast<int>(all.size()));
+        end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QString Text() const { return static_cast<GridArea*>(widget())->ShownText(); }
+};
+
+QAccessibleInterface* GridAreaAccessible(const QString&, QObject* object) {
+    if (auto* area = dynamic_cast<GridArea*>(object)) {
+        return new GridAccessible(area);
+    }
+    return nullptr;
+}
+
 // The window stands above the window the learner works in: the exercise window while it is
 // open (a modal window's own dependants take input, and window managers stack them above
 // it), otherwise the main window. Without this, a window manager may put it behind those.
@@ -106,7 +184,12 @@ ResultsWindow::ResultsWindow() {
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    area_ = new QScrollArea(this);
+    static const bool readable = [] {
+        QAccessible::installFactory(&GridAreaAccessible);
+        return true;
+    }();
+    (void)readable;
+    area_ = new GridArea(*this, this);
     area_->setFrameShape(QFrame::NoFrame);
     // The window is sized for the whole grid; scroll bars come only when it is made smaller.
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -123,12 +206,31 @@ ResultsWindow::ResultsWindow() {
 
 void ResultsWindow::Clear() {
     grid_ = TextGrid();
+    TellTextChanged();
     canvas_->update();
     area_->ensureVisible(0, 0, 0, 0);
 }
 
+void ResultsWindow::TellTextChanged() {
+    // The lines written in one turn are told once.
+    if (textChangePending_) {
+        return;
+    }
+    textChangePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        textChangePending_ = false;
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(area_, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&changed);
+            QAccessibleTextUpdateEvent text(area_, 0, QString(), ToUnicode(ShownText()));
+            QAccessible::updateAccessibility(&text);
+        }
+    });
+}
+
 void ResultsWindow::WriteLine(const std::string& text) {
     grid_.WriteLine(text);
+    TellTextChanged();
     canvas_->update();
     // Keep the cursor in view.
     const QFontMetrics fm(canvas_->font());

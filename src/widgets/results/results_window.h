@@ -63,12 +63,15 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Tells assistive technology, once in this turn of the event loop, that the text changed.
+    void TellTextChanged();
     QScrollArea* area_;
     QWidget* canvas_;
     TextGrid grid_;
     QPointer<QWidget> beneath_;
     QRect wanted_; // the client area's place and size
     int overrule_ = 0; // how many more moves of the window manager are undone
+    bool textChangePending_ = false;
 };
 
 // The "BLOCK RESULTS" window of one main window: it comes into being with the first line

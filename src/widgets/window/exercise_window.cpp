@@ -1,6 +1,7 @@
 #include "window/exercise_window.h"
 
 #include "exercise/exercise_state.h"
+#include "platform/announcer.h"
 #include "platform/qt_text.h"
 #include "platform/scrolled_client.h"
 #include "session/exercise_session.h"
@@ -107,7 +108,16 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    // "NO !" is told to a screen reader through the control with the keys each time it is
+    // given, and taken back as it goes or the learner types.
+    announcer_ = new Announcer(this);
+    announcer_->Watch(wrongLabel);
     BindHandlers();
+}
+
+void ExerciseWindow::ShowWrong() {
+    wrongLabel->SetVisible(true);
+    announcer_->Announce(ToUnicode(wrongLabel->Caption()));
 }
 
 void ExerciseWindow::keyPressEvent(QKeyEvent* e) {
