@@ -349,9 +349,9 @@ TEST_F(UsersFileTest, AUsersFileWithAHardLinkIsRefused) {
     EXPECT_EQ(st.st_nlink, 2u) << "the link is the learner's to remove, not the program's";
 }
 
-// A header made by hand may hold a control character: a NUL inside the name, or a file whose
-// lines end in CR alone (read as one line holding every header). The learner chooses it by its
-// row, and the marks go under that header, byte for byte.
+// A header made by hand may hold a control character: a NUL inside the name, a tab or a DEL.
+// The learner chooses it by its row, and the marks go under that header, byte for byte. A file
+// whose lines end in CR alone is read line by line, its learners as the others'.
 TEST_F(UsersFileTest, MarksAreRecordedUnderAHeaderWithControlCharacters) {
     struct Case {
         const char* what;
@@ -361,8 +361,7 @@ TEST_F(UsersFileTest, MarksAreRecordedUnderAHeaderWithControlCharacters) {
     const Case cases[] = {
         {"a NUL in the name", std::string("**Bob*\r\n**An\0n*\r\n", 17), std::string("**An\0n*", 7)},
         {"a tab and a DEL in the name", "**Ann\t\x7f*\r\n**Bob*\r\n", "**Ann\t\x7f*"},
-        // The CR at the end is taken for half of a line end, as the dialog reads it.
-        {"lines ended by CR alone", "**Ann*\rBL1##ex1#5#\r**Bob*\r", "**Ann*\rBL1##ex1#5#\r**Bob*"},
+        {"lines ended by CR alone", "**Ann*\rBL1##ex1#5#\r**Bob*\r", "**Bob*"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
