@@ -222,7 +222,7 @@ TEST_F(UsersFileTest, ABusyLockIsReportedAndChangesNothing) {
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"record a mark", [&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }},
         {"record a first mark", [&] { RecordMark(place_, "**Student B*", 5, 1, '5', 4); }},
-        {"add a user", [&] { AddUserToFile(place_, "Carl"); }},
+        {"add a user", [&] { ChooseOrAddTypedUserInFile(place_, "Carl"); }},
         {"choose a user", [&] { ChooseUserInFile(place_, "Student A"); }},
         {"erase a user", [&] { EraseUserInFile(place_, "Student A"); }},
     };
@@ -268,7 +268,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     std::filesystem::create_symlink(target, users);
     EnsureUsersFileExists(place_);
     expectError([&] { ReadUserHeaders(place_, 10); }, notRegular);
-    expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
+    expectError([&] { ChooseOrAddTypedUserInFile(place_, "Carl"); }, notRegular);
     expectError([&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }, notRegular);
     expectError([&] { ChooseUserInFile(place_, "Student A"); }, notRegular);
     EXPECT_EQ(outside.ReadRaw("target.txt"), "not the program's\n");
@@ -279,7 +279,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
     EnsureUsersFileExists(place_);
     expectError([&] { ReadUserHeaders(place_, 10); }, notRegular);
-    expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
+    expectError([&] { ChooseOrAddTypedUserInFile(place_, "Carl"); }, notRegular);
     expectError([&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }, notRegular);
 
     // The course is only read: a link to it is fine, a FIFO is refused.
@@ -330,7 +330,7 @@ TEST_F(UsersFileTest, AUsersFileWithAHardLinkIsRefused) {
     const std::string refused = std::string(MoreThanOneLinkMessage) + ": " + place_.users;
     const std::pair<const char*, std::function<void()>> uses[] = {
         {"the dialog's rows", [&] { ReadUserHeaders(place_, 10); }},
-        {"add a user", [&] { AddUserToFile(place_, "Carl"); }},
+        {"add a user", [&] { ChooseOrAddTypedUserInFile(place_, "Carl"); }},
         {"record a first mark (appended)", [&] { RecordMark(place_, "**Ann*", 1, 1, '5', 3); }},
         {"choose", [&] { ChooseUserInFile(place_, "**Ann*"); }},
         {"erase", [&] { EraseUserInFile(place_, "**Ann*"); }},

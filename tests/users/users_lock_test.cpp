@@ -26,7 +26,7 @@ using test::UsersFileTest;
 // The changes a learner makes, each of which takes the lock.
 const std::pair<const char*, std::function<void(const UsersFilePlace&)>> LockedChanges[] = {
     {"record a mark", [](const UsersFilePlace& p) { RecordMark(p, "**Student B*", 1, 2, '5', 4); }},
-    {"add a user", [](const UsersFilePlace& p) { AddUserToFile(p, "Carl"); }},
+    {"add a user", [](const UsersFilePlace& p) { ChooseOrAddTypedUserInFile(p, "Carl"); }},
     {"erase a user", [](const UsersFilePlace& p) { EraseUserInFile(p, "**Student A*"); }},
 };
 
