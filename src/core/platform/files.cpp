@@ -183,7 +183,7 @@ Descriptor OpenRegular(const std::string& path, int flags, bool followLinks,
 }
 
 // Writes all bytes or raises; the descriptor stays open either way.
-void WriteAll(int fd, const std::string& data, const std::string& path) {
+void WriteAll(int fd, std::string_view data, const std::string& path) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -959,6 +959,11 @@ FileWrittenByRename::~FileWrittenByRename() {
     if (!committed_ && !tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
     }
+}
+
+void FileWrittenByRename::Write(std::string_view bytes) {
+    Step(FileStep::Write, path_);
+    WriteAll(fd_, bytes, path_);
 }
 
 void FileWrittenByRename::Commit() {

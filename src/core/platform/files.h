@@ -281,6 +281,9 @@ public:
     FileWrittenByRename& operator=(const FileWrittenByRename&) = delete;
     // Where the bytes are written (the temporary file, open for writing).
     int Descriptor() const { return fd_; }
+    // Writes Bytes at the end of what was written (raises IoError, as the fault hook's Write
+    // step may).
+    void Write(std::string_view bytes);
     // Flushes the bytes to disk, closes the file and renames it over Path.
     void Commit();
 
