@@ -215,6 +215,32 @@ TEST(CourseCheck, RefusesWhatALearnerCouldNotFinish) {
          {"BLOCK*1* NUMBER*1* sub#6# type#1# (1)", "T", "a-->*b*"},
          "c.txt:1: block 1 exercise 1: refused: the first two \"#\" hold 6, so the screen would "
          "be set up for that type, not for type 1 (the type tag must hold the first \"#\")", 1},
+        {"an answer of figures", {"BLOCK*1* NUMBER*1* type#1# (1)", "T", "Time?-->*7:45*"},
+         "c.txt:3: block 1 exercise 1: refused: the answer \"7:45\" is compared as nothing, "
+         "since digits and punctuation are not compared: any answer of figures would be right "
+         "(write it in words)", 1},
+        {"a further answer of figures",
+         {"BLOCK*1* NUMBER*1* type#2# (1)", "T", "Price?-->*ten pounds*10.00*"},
+         "c.txt:3: block 1 exercise 1: refused: the answer \"10.00\" is compared as nothing, "
+         "since digits and punctuation are not compared: any answer of figures would be right "
+         "(write it in words)", 1},
+        {"a field of figures",
+         {"BLOCK*1* NUMBER*1* type#4# sub#2# (1)", "T", "a-->*one*", "^*1*^"},
+         "c.txt:4: block 1 exercise 1: refused: the answer \"1\" of field 2 is compared as "
+         "nothing, since digits and punctuation are not compared: any answer of figures would be "
+         "right (write it in words)", 1},
+        {"a hyphen splits a synonym",
+         {"BLOCK*1* NUMBER*1* type#8# (1)", "T", "big quick famous", "large fast well-known"},
+         "c.txt:4: block 1 exercise 1: refused: type 8: the word lines make 3 and 4 panels, and "
+         "each panel needs its partner: \"well-known\" makes 2 panels (a panel is a run of "
+         "letters, \"'\" and \"_\"; \"_\" joins words into one panel)", 1},
+        {"a longer second word line",
+         {"BLOCK*1* NUMBER*1* type#8# (1)", "T", "big quick", "large fast huge"},
+         "c.txt:4: block 1 exercise 1: refused: type 8: the word lines make 2 and 3 panels, and "
+         "each panel needs its partner", 1},
+        {"a change span written the wrong way round is read in order",
+         {"BLOCK*1* NUMBER*1* type#3# (1)", "T", "She go to school.-->*She goes to school.*$#9#5#"},
+         "c.txt: read as ASCII\n1 exercises, 0 refused, 0 warnings", 0},
         {"typographic characters are understood",
          {"BLOCK*1* NUMBER*1* type#1# (1)", "T",
           "Cold?-->*Yes, it\xE2\x80\x99s cold \xE2\x80\x90 very\xE2\x80\xAF" "cold.*$=IS="},
@@ -256,6 +282,7 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
     run = QuentalAlone(dir.Path(), "--version");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("quental ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("License GPL-3.0-or-later"), std::string::npos) << run.out;
     run = QuentalAlone(dir.Path(), "--frobnicate");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "quental: unknown option '--frobnicate' (see quental --help)\n");

@@ -13,6 +13,7 @@
 #   wait_for_window TITLE            waits for that window and prints its id
 #   active_window_name               title of the window manager's _NET_ACTIVE_WINDOW
 #   in_front TITLE                   true when that window is active, has the keys and is on top
+#   has_keys TITLE                   true when that window is active and has the keys
 #   maximized WINDOW                 true when the window manager shows the window maximized
 #   window_size WINDOW               sets WIDTH and HEIGHT of the window's client area
 #   frame_place WINDOW               "x y width height" of the window with its frame
@@ -166,6 +167,15 @@ in_front() { # title
     [ "$(root_window_property _NET_ACTIVE_WINDOW)" = "$id" ] || return 1
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] || return 1
     [ "$(topmost_program_window)" = "$id" ]
+}
+
+# True when the window titled TITLE has the keys (the window manager's active window and the
+# X server's input focus), whether or not another window of the program stands above it.
+has_keys() { # title
+    local id
+    id=$(window_id "$1") || return 1
+    [ "$(root_window_property _NET_ACTIVE_WINDOW)" = "$id" ] || return 1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]
 }
 
 # "x y width height" of the window's client area on the screen. (xdotool's geometry adds the

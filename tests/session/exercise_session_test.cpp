@@ -470,6 +470,10 @@ TEST(ExerciseSession, GivesTheRecordLineOfTheCurrentItemAndCountsItsMistakes) {
     const SpanCaptions parts = sections.RecordSpanParts();
     EXPECT_EQ(parts.prompt + parts.answer + parts.tail, "He is there.");
     EXPECT_EQ(parts.answer, "is") << "the change span #4#6#";
+    memo.ItemExtra[2] = "#6#4#+";
+    const SpanCaptions reversed = sections.RecordSpanParts();
+    EXPECT_EQ(reversed.prompt + reversed.answer + reversed.tail, "He is there.");
+    EXPECT_EQ(reversed.answer, "is") << "a span written the wrong way round, read in order";
     memo.ItemExtra[2] = "#4";
     EXPECT_THROW(sections.RecordSpanParts(), ConversionError) << "a span that cannot be read";
 

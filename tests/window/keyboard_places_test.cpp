@@ -65,6 +65,61 @@ TEST(NestSlots, OfferTheSlotAfterTheWordsOfEachRow) {
     EXPECT_EQ(full.row, (std::vector<int>{2}));
 }
 
+TEST(NestSlots, GoOnAfterTheLastWordOfTheRowBeingFilled) {
+    // A nest of three rows, as a long sentence gets it: every row is offered, and the marker
+    // starts where a learner dropping the words in order would put the next one.
+    const int h = 28;
+    const int rows = 3;
+    const Rect nest{100, 300, 600, NestHeight(12, rows)};
+    const std::vector<NestRow> nestRows = NestRows(h, nest, rows);
+    ASSERT_EQ(nestRows.size(), 3u);
+    for (const NestRow& r : nestRows) {
+        EXPECT_EQ(SnapToNest(r.dropTop, h, nest.top, nest.height, rows), r.top);
+    }
+    const int row1 = nestRows[0].top;
+    const int row2 = nestRows[1].top;
+    const int row3 = nestRows[2].top;
+    const Rect held{50, 100, 120, h};
+    const Rect shortWord{50, 100, 30, h};
+
+    struct Case {
+        const char* what;
+        Rect held;
+        std::vector<Rect> others;
+        int firstRow;
+        int firstLeft;
+    };
+    const Case cases[] = {
+        {"an empty nest starts on row 1", held, {}, 1, 105},
+        {"row 1 with room goes on there", held, {{105, row1, 300, h}}, 1, 409},
+        {"row 1 full: row 2", held, {{105, row1, 500, h}}, 2, 105},
+        {"row 2 being filled: after its last word, not at its start",
+         held,
+         {{105, row1, 580, h}, {105, row2, 150, h}, {259, row2, 100, h}},
+         2,
+         363},
+        {"a short last word stays on the row being filled though row 1 has room for it",
+         shortWord,
+         {{105, row1, 540, h}, {105, row2, 200, h}},
+         2,
+         309},
+        {"row 2 full too: row 3", held, {{105, row1, 580, h}, {105, row2, 500, h}}, 3, 105},
+        {"a word lying above the nest does not count", held, {{400, 100, 90, h}}, 1, 105},
+    };
+    for (const Case& c : cases) {
+        const NestPlaces places = NestSlots(c.held, c.others, nest, rows);
+        ASSERT_FALSE(places.places.empty()) << c.what;
+        const auto first = static_cast<std::size_t>(places.first);
+        EXPECT_EQ(places.row[first], c.firstRow) << c.what;
+        EXPECT_EQ(places.places[first].landing.left, c.firstLeft) << c.what;
+        EXPECT_LE(places.places[first].landing.Right(), nest.Right()) << c.what;
+        EXPECT_EQ(SnapToNest(places.places[first].dropTop, h, nest.top, nest.height, rows),
+                  places.places[first].landing.top)
+            << c.what;
+    }
+    EXPECT_EQ(row3, nest.Bottom() - h - 4);
+}
+
 TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
     const int w = 1000;
     const int h = 690; // rows of 30 pixels, a word 15 pixels into its row

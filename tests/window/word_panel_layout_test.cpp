@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace quental {
 namespace {
@@ -28,20 +29,21 @@ TEST(RandomPanelPlace, StartsBetweenAnEighthAndSevenEighthsInTheBandAboveTheNest
         ranges.push_back(n);
         return n - 1; // the farthest place the generator can give
     });
-    const Rect p = RandomPanelPlace(1000, 150, 60, 10, 100, 23);
+    const Rect p = RandomPanelPlace(1000, 150, 60, 100, 23);
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(ranges[0], 650); // Round(1000 / 8 x 6 - 100)
-    EXPECT_EQ(ranges[1], 50);  // nest height - base font size
+    EXPECT_EQ(ranges[1], 38);  // nest height - panel height + 1
     EXPECT_EQ(p.left, 649 + 125);
     EXPECT_EQ(p.Right(), 874); // the farthest right edge stays just short of 7/8 of W
-    EXPECT_EQ(p.top, 150 + 49);
+    EXPECT_EQ(p.top, 150 + 37);
+    EXPECT_EQ(p.Bottom(), 150 + 60); // the lowest panel ends on the nest's top edge
     EXPECT_EQ(p.width, 100);
     EXPECT_EQ(p.height, 23);
 }
 
 TEST(RandomPanelPlace, APanelWiderThanTheRangeStartsAtAnEighth) {
     test::PinnedRandom pinned([](int n) { return n - 1; });
-    const Rect p = RandomPanelPlace(400, 80, 8, 10, 500, 23);
+    const Rect p = RandomPanelPlace(400, 80, 8, 500, 23);
     EXPECT_EQ(p.left, 50);
     EXPECT_EQ(p.top, 80);
 }
@@ -51,22 +53,72 @@ TEST(RandomPanelPlace, APanelWiderThanTheRangeStartsAtAnEighth) {
 TEST(FreePanelPlace, ATakenPlaceIsLeftForAFreeOneInTheSameBand) {
     const test::PinnedRandom alwaysTheStart([](int) { return 0; });
     std::vector<Rect> taken;
-    // Band: lefts 100..599, tops 50..99 (50 + 60 - 10 - 1); panels 100 x 30.
+    // Band: lefts 100..599, tops 50..80 (the panels wholly within 50..110); panels 100 x 30.
     for (int i = 0; i < 10; ++i) {
-        const Rect p = FreePanelPlace(800, 50, 60, 10, 100, 30, taken);
+        const Rect p = FreePanelPlace(800, 50, 60, 100, 30, taken);
         EXPECT_GE(p.left, 100);
         EXPECT_LE(p.Right(), 700);
         EXPECT_GE(p.top, 50);
-        EXPECT_LE(p.top, 99);
+        EXPECT_LE(p.Bottom(), 110);
         for (const Rect& t : taken) {
             EXPECT_FALSE(Covers(p, t)) << "panel " << i;
         }
         taken.push_back(p);
     }
     // Two rows of five fill the band; the next place has to cover one.
-    const Rect extra = FreePanelPlace(800, 50, 60, 10, 100, 30, taken);
+    const Rect extra = FreePanelPlace(800, 50, 60, 100, 30, taken);
     EXPECT_TRUE(std::any_of(taken.begin(), taken.end(),
                             [&](const Rect& t) { return Covers(extra, t); }));
+}
+
+// A line of words always starts free and wholly in its band, however crowded: the band grows
+// to the words' shelves, and when random places keep meeting each other the words are shelved.
+TEST(ScatterPanels, EveryWordStartsFreeAndWhollyInsideTheBand) {
+    const int h = 28;
+    std::vector<int> forty;
+    for (int i = 0; i < 40; ++i) {
+        forty.push_back(40 + (i * 37) % 90);
+    }
+    const std::vector<int> twelveLong(12, 190);
+    struct Case {
+        const char* what;
+        int windowWidth;
+        const std::vector<int>& widths;
+        bool pinned; // every draw at the band's far corner
+    };
+    const Case cases[] = {
+        {"40 words at 800", 800, forty, false},
+        {"40 words at 1366", 1366, forty, false},
+        {"12 long words at 800", 800, twelveLong, false},
+        {"12 long words at 1920, every draw on one place", 1920, twelveLong, true},
+        {"40 words at 800, every draw on one place", 800, forty, true},
+    };
+    for (const Case& c : cases) {
+        const int nest = NestHeight(12, 2);
+        const int band = ScatterBandHeight(c.windowWidth, nest, c.widths, h);
+        EXPECT_GE(band, nest) << c.what;
+        for (int run = 0; run < 20; ++run) {
+            std::optional<test::PinnedRandom> pinned;
+            if (c.pinned) {
+                pinned.emplace([](int n) { return n - 1; });
+            }
+            const std::vector<Rect> places =
+                ScatterPanels(c.windowWidth, 100, band, c.widths, h, {});
+            ASSERT_EQ(places.size(), c.widths.size()) << c.what;
+            for (std::size_t i = 0; i < places.size(); ++i) {
+                EXPECT_EQ(places[i].width, c.widths[i]) << c.what;
+                EXPECT_GE(places[i].top, 100) << c.what;
+                EXPECT_LE(places[i].Bottom(), 100 + band) << c.what << ": across the nest's edge";
+                EXPECT_GE(places[i].left, c.windowWidth / 8) << c.what;
+                EXPECT_LE(places[i].Right(), c.windowWidth / 8 * 7 + 1) << c.what;
+                for (std::size_t j = 0; j < i; ++j) {
+                    EXPECT_FALSE(Covers(places[i], places[j])) << c.what << ": " << j << ", " << i;
+                }
+            }
+        }
+    }
+    // Words that fit the nest's band keep it.
+    EXPECT_EQ(ScatterBandHeight(1366, 69, {60, 80, 50}, h), 69);
 }
 
 TEST(Nest, ASentenceGetsTheRowsTheHintFillsAndPanelsSnapToThem) {

@@ -69,13 +69,13 @@ TEST_F(WordPanelWindow, AWordOrderPanelLooksAndStandsAsTheWindowSays) {
     const int textWidth = QFontMetrics(Form().font()).horizontalAdvance(QStringLiteral("New York"));
     EXPECT_EQ(p->Width(), BaseFont + textWidth);
     EXPECT_EQ(p->Height(), 28); // Round(12 x 2.3)
-    // Left: from W / 8 up to where the right edge reaches 7 / 8 of W; top: in the band of
-    // (nest height - base font size) pixels from LayoutY.
+    // Left: from W / 8 up to where the right edge reaches 7 / 8 of W; top: the whole panel in
+    // the band between LayoutY and the nest, the lowest ending on the nest's top edge.
     ASSERT_EQ(ranges.size(), 4u);
     EXPECT_EQ(ranges[2], Round(FormWidth / 8.0 * 6 - p->Width()));
-    EXPECT_EQ(ranges[3], 80 - BaseFont);
+    EXPECT_EQ(ranges[3], 80 - p->Height() + 1);
     EXPECT_EQ(p->Left(), FormWidth / 8 + ranges[2] - 1);
-    EXPECT_EQ(p->Top(), 220 + 80 - BaseFont - 1);
+    EXPECT_EQ(p->Bottom(), 300);
 }
 
 TEST_F(WordPanelWindow, SynonymLinesGiveWordThenPartnerPanelsNumberedOn) {

@@ -10,24 +10,32 @@
 
 namespace quental {
 
+std::vector<ShortString> AnswerAlternatives(std::string_view expected) {
+    std::vector<ShortString> alternatives;
+    ShortString list = CutShort(expected);
+    while (list.size() > 1) {
+        alternatives.push_back(TextBetween(list, "*"));
+        const ShortString rest = TextAfter(list, "*");
+        if (!Contains(rest, "*")) {
+            // The alternative just taken had no closing star (or the list no star at all): it
+            // was the last one.
+            break;
+        }
+        list.assign(1, '*');
+        list += TextAfter(rest, "*");
+    }
+    return alternatives;
+}
+
 bool IsRightAnswer(std::string_view expected, std::string_view typed, std::string_view extra) {
     if (typed.empty()) {
         return false;
     }
     const ShortString t = NormaliseAnswer(typed, extra);
-    ShortString list = CutShort(expected);
-    while (list.size() > 1) {
-        if (NormaliseAnswer(TextBetween(list, "*"), extra) == t) {
+    for (const ShortString& alternative : AnswerAlternatives(expected)) {
+        if (NormaliseAnswer(alternative, extra) == t) {
             return true;
         }
-        const ShortString rest = TextAfter(list, "*");
-        if (!Contains(rest, "*")) {
-            // The alternative just tried had no closing star (or the list no star at all):
-            // it was the last one.
-            return false;
-        }
-        list.assign(1, '*');
-        list += TextAfter(rest, "*");
     }
     return false;
 }
@@ -40,7 +48,8 @@ ChangeSpan ReadChangeSpan(std::string_view extra) {
         Contains(afterFirst, "#") ? TextAfter(afterFirst, "#") : ShortString();
     const int a = StrToInt(TextBefore(afterFirst, "#"));
     const int b = StrToInt(TextBefore(afterSecond, "#"));
-    return {a, b};
+    // A span written the wrong way round ("#9#5#") means the same stretch of the answer.
+    return {std::min(a, b), std::max(a, b)};
 }
 
 bool IsWordOrderRight(const std::vector<PanelPlace>& panels, int nestTop, int nestHeight) {

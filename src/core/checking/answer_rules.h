@@ -17,8 +17,12 @@ namespace quental {
 // ends with its unclosed rest as the last alternative.
 bool IsRightAnswer(std::string_view expected, std::string_view typed, std::string_view extra);
 
+// The alternatives of the answer list Expected, in its order, as IsRightAnswer tries them.
+std::vector<ShortString> AnswerAlternatives(std::string_view expected);
+
 // The change span "#", a, "#", b, "#" of an extra text: the numbers between the first and
-// second and between the second and third "#". A missing or bad number raises ConversionError.
+// second and between the second and third "#", the smaller first (a span written "#9#5#" is read
+// as "#5#9#"). A missing or bad number raises ConversionError.
 struct ChangeSpan {
     int a;
     int b;

@@ -193,6 +193,7 @@ private:
         }
         if (st->ExerciseType == 8) {
             const std::size_t first = ReadScreenText(lines_, header, st->HasExample).nextLine;
+            CheckWordLineCounts(SynonymWordLines(lines_, first), first, id);
             for (std::size_t i = first; i < first + 2 && i < lines_.size(); ++i) {
                 const auto whole = WholeLine(i);
                 if (whole && SplitWords(*whole) != SplitWords(lines_[i])) {
@@ -268,6 +269,9 @@ private:
         } else if (TrimSpaces(model).empty()) {
             Add(source.line, id, false, "empty answer list: no model answer after \"-->\"");
         }
+        if (typed) {
+            RefuseAnswersComparedAsNothing(item.answer, item.extra, source.line, id, "");
+        }
         if (type == 4) {
             const std::vector<ShortString> fields = FieldAnswerLists(source.fieldAnswers, st.SubCount);
             for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -280,6 +284,8 @@ private:
                 } else if (TrimSpaces(fieldModel).empty()) {
                     Add(source.line + 1, id, false, "empty answer list of field " + field);
                 }
+                RefuseAnswersComparedAsNothing(fields[k], item.extra, source.line + 1, id,
+                                               " of field " + field);
             }
         }
         if (type == 5) {
@@ -320,6 +326,56 @@ private:
                 Add(source.line, id, true, "change span \"#p#q#\" missing or not two numbers");
             }
         }
+    }
+
+    // An answer that normalisation leaves empty (figures, punctuation) equals every other such
+    // answer: "12:00" would be as right as "7:45". One is refused, with its list's place.
+    void RefuseAnswersComparedAsNothing(const std::string& list, const std::string& extra,
+                                        std::size_t line, ExerciseId id, const std::string& of) {
+        for (const ShortString& alternative : AnswerAlternatives(list)) {
+            if (!TrimSpaces(alternative).empty() && NormaliseAnswer(alternative, extra).empty()) {
+                Add(line, id, true,
+                    "the answer \"" + alternative + "\"" + of +
+                        " is compared as nothing, since digits and punctuation are not "
+                        "compared: any answer of figures would be right (write it in words)");
+                return;
+            }
+        }
+    }
+
+    // Type 8 pairs the k-th panel of the first word line with the k-th of the second, so the
+    // lines must make as many panels. A blank-separated word that makes more or fewer than one
+    // panel (a hyphen or a digit splits a word, punctuation alone makes none) is named.
+    void CheckWordLineCounts(const std::vector<std::string>& wordLines, std::size_t first,
+                             ExerciseId id) {
+        if (wordLines.size() < 2) {
+            return;
+        }
+        const std::size_t counts[2] = {SplitWords(wordLines[0]).size(),
+                                       SplitWords(wordLines[1]).size()};
+        if (counts[0] == counts[1]) {
+            return;
+        }
+        std::string reason = "type 8: the word lines make " + IntToStr(counts[0]) + " and " +
+                             IntToStr(counts[1]) + " panels, and each panel needs its partner";
+        std::size_t line = first + 1;
+        for (std::size_t k = 0; k < 2 && line == first + 1; ++k) {
+            const std::string& text = wordLines[k];
+            for (std::size_t start = 0; start < text.size();) {
+                const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+                const std::string word = text.substr(start, end - start);
+                start = end + 1;
+                const std::size_t panels = SplitWords(word).size();
+                if (!word.empty() && panels != 1) {
+                    reason += ": \"" + word + "\" makes " + IntToStr(panels) +
+                              " panels (a panel is a run of letters, \"'\" and \"_\"; \"_\" "
+                              "joins words into one panel)";
+                    line = first + k;
+                    break;
+                }
+            }
+        }
+        Add(line, id, true, reason);
     }
 
     // The answer of an item line as the loader takes it: after the first "-->" of the text

@@ -208,7 +208,9 @@ WordItemLayout PresentWordItemLayout(const WordItemInput& in) {
     out.nest.left = Round(w / 15);
     out.nestRows = NestRowsNeeded(in.panelWidths, out.nest.left, out.nest.width);
     out.nest.height = NestHeight(in.baseFontSize, out.nestRows);
-    out.nest.top = in.layoutY + out.nest.height;
+    out.scatterHeight =
+        ScatterBandHeight(in.windowWidth, out.nest.height, in.panelWidths, in.panelHeight);
+    out.nest.top = in.layoutY + out.scatterHeight;
 
     out.hintButton = {out.nest.Right() - in.hintButton.width - 2 * bevel,
                       out.nest.Bottom() - in.hintButton.height - 2 * bevel,

@@ -131,10 +131,14 @@ struct WordItemInput {
     TextSize checkButton;
     std::optional<TextSize> note; // noteLabel when the item has a "%" note
     std::vector<int> panelWidths; // the word panels of the sentence, in its order
+    int panelHeight = 0;          // the height of a word panel
 };
 
 struct WordItemLayout {
     int nestRows = 2; // as many as the words need, at least 2
+    // The band above the nest where the words start: the nest's height, or more when their
+    // shelves need more (ScatterBandHeight).
+    int scatterHeight = 0;
     Rect nest;
     Rect hintButton;
     Rect checkButton;
@@ -144,7 +148,8 @@ struct WordItemLayout {
 };
 
 // The nest: left Round(W / 15), width Round(W / 15 x 13), as many rows as the hint fills with
-// the words (at least two, Round(BaseFontSize x 2.3 x 2.5) high), one nest height below layoutY.
+// the words (at least two, Round(BaseFontSize x 2.3 x 2.5) high), below the band where the
+// words start: one nest height below layoutY, or lower when the words need a higher band.
 WordItemLayout PresentWordItemLayout(const WordItemInput& in);
 
 // ---- Type 6: the section memo ----

@@ -34,19 +34,19 @@ std::vector<int> ReadingOrder(const std::vector<Rect>& places) {
     return order;
 }
 
-std::vector<NestRow> NestRows(int panelHeight, Rect nest) {
-    std::vector<NestRow> rows;
+std::vector<NestRow> NestRows(int panelHeight, Rect nest, int rows) {
+    std::vector<NestRow> out;
     for (int y = nest.top; y <= nest.Bottom(); ++y) {
-        const int top = SnapToNest(y, panelHeight, nest.top, nest.height);
+        const int top = SnapToNest(y, panelHeight, nest.top, nest.height, rows);
         const bool known =
-            std::any_of(rows.begin(), rows.end(), [top](const NestRow& r) { return r.top == top; });
+            std::any_of(out.begin(), out.end(), [top](const NestRow& r) { return r.top == top; });
         if (!known) {
-            rows.push_back({top, y});
+            out.push_back({top, y});
         }
     }
-    std::sort(rows.begin(), rows.end(),
+    std::sort(out.begin(), out.end(),
               [](const NestRow& a, const NestRow& b) { return a.top < b.top; });
-    return rows;
+    return out;
 }
 
 bool InNest(Rect panel, Rect nest) {
@@ -54,29 +54,42 @@ bool InNest(Rect panel, Rect nest) {
            panel.left < nest.Right();
 }
 
-NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest) {
+NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest, int rows) {
     NestPlaces out;
-    bool fitting = false;
+    std::vector<bool> fits;
+    int filled = 0; // the row being filled, from 1; 0 while the nest is empty
     int rowNumber = 0;
-    for (const NestRow& row : NestRows(held.height, nest)) {
+    for (const NestRow& row : NestRows(held.height, nest, rows)) {
         ++rowNumber;
         int left = nest.left + 5;
         for (const Rect& o : others) {
             if (o.top == row.top && InNest(o, nest)) {
                 left = std::max(left, o.Right() + KeyPlaceGap);
+                filled = rowNumber;
             }
         }
         if (left >= nest.Right()) {
             continue;
         }
         const Rect landing{left, row.top, held.width, held.height};
-        if (!fitting && landing.Right() <= nest.Right()) {
-            fitting = true;
-            out.first = static_cast<int>(out.places.size());
-        }
         out.places.push_back({left, row.dropTop, landing});
         out.row.push_back(rowNumber);
+        fits.push_back(landing.Right() <= nest.Right());
     }
+    const int n = static_cast<int>(out.places.size());
+    auto firstFitting = [&](int fromRow) {
+        for (int i = 0; i < n; ++i) {
+            if (out.row[static_cast<std::size_t>(i)] >= fromRow && fits[static_cast<std::size_t>(i)]) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    int first = firstFitting(std::max(filled, 1));
+    if (first < 0) {
+        first = firstFitting(1);
+    }
+    out.first = std::max(first, 0);
     return out;
 }
 

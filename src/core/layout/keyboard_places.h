@@ -32,8 +32,9 @@ struct NestRow {
     int dropTop = 0;
 };
 
-// The nest's rows for a panel of that height, from top to bottom, found through SnapToNest.
-std::vector<NestRow> NestRows(int panelHeight, Rect nest);
+// The nest's rows (Rows of them, as the nest was laid out) for a panel of that height, from top
+// to bottom, found through SnapToNest.
+std::vector<NestRow> NestRows(int panelHeight, Rect nest, int rows = 2);
 
 // True when a panel stands in the nest as the word-order check sees it (its top within the
 // nest's height) and its left edge lies inside the nest.
@@ -49,9 +50,12 @@ inline constexpr int KeyPlaceGap = 4;
 struct NestPlaces {
     std::vector<KeyPlace> places;
     std::vector<int> row;
-    int first = 0; // the first place where the word fits wholly, else the first place
+    // Where a learner filling the nest goes on: the slot after the last word of the row being
+    // filled (the lowest row holding a word), or of the first row below it where the word fits
+    // wholly; else the first place where it fits wholly; else the first place.
+    int first = 0;
 };
-NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest);
+NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest, int rows = 2);
 
 // Where the pair rows offered to the keys begin: below the band of ScatterHeight pixels from
 // LayoutY in which the words were scattered (so no word still lying there takes a row), when

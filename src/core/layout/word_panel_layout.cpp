@@ -23,14 +23,15 @@ int WordPanelHeight(int baseFontSize, int exerciseType, int textPanelHeight) {
     return std::max(PanelHeight(baseFontSize, exerciseType), textPanelHeight);
 }
 
-Rect RandomPanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSize,
-                      int panelWidth, int panelHeight) {
+Rect RandomPanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth,
+                      int panelHeight) {
     Rect place;
     place.width = panelWidth;
     place.height = panelHeight;
     const double w = windowWidth;
     place.left = Random(Round(w / 8 * 6 - panelWidth)) + Round(w / 8);
-    place.top = layoutY + Random(nestHeight - baseFontSize);
+    // The whole panel stays in the band: its bottom at most at the band's bottom edge.
+    place.top = layoutY + Random(nestHeight - panelHeight + 1);
     return place;
 }
 
@@ -49,16 +50,15 @@ bool Covers(const Rect& a, const Rect& b) {
     return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
 }
 
-Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSize,
-                    int panelWidth, int panelHeight, const std::vector<Rect>& taken) {
+Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth,
+                    int panelHeight, const std::vector<Rect>& taken) {
     auto isFree = [&](const Rect& place) {
         return std::none_of(taken.begin(), taken.end(),
                             [&](const Rect& t) { return Covers(place, t); });
     };
     Rect place;
     for (int draw = 0; draw < RandomDraws; ++draw) {
-        place = RandomPanelPlace(windowWidth, layoutY, nestHeight, baseFontSize, panelWidth,
-                                 panelHeight);
+        place = RandomPanelPlace(windowWidth, layoutY, nestHeight, panelWidth, panelHeight);
         if (isFree(place)) {
             return place;
         }
@@ -69,7 +69,7 @@ Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSi
     const int leftMin = Round(w / 8);
     const int leftMax = leftMin + std::max(0, Round(w / 8 * 6 - panelWidth) - 1);
     const int topMin = layoutY;
-    const int topMax = layoutY + std::max(0, nestHeight - baseFontSize - 1);
+    const int topMax = layoutY + std::max(0, nestHeight - panelHeight);
     std::vector<int> lefts{leftMin};
     std::vector<int> tops{topMin};
     for (const Rect& t : taken) {
@@ -93,6 +93,96 @@ Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSi
         }
     }
     return place;
+}
+
+std::vector<Rect> ShelfPlaces(int windowWidth, int layoutY, const std::vector<int>& widths,
+                              int panelHeight) {
+    const double w = windowWidth;
+    const int bandLeft = Round(w / 8);
+    const int bandWidth = std::max(1, Round(w / 8 * 6));
+    // Widest first, each word on the first shelf with room for it.
+    std::vector<std::size_t> byWidth(widths.size());
+    for (std::size_t i = 0; i < byWidth.size(); ++i) {
+        byWidth[i] = i;
+    }
+    std::stable_sort(byWidth.begin(), byWidth.end(),
+                     [&](std::size_t a, std::size_t b) { return widths[a] > widths[b]; });
+    std::vector<std::vector<std::size_t>> shelves;
+    std::vector<int> used;
+    for (const std::size_t i : byWidth) {
+        std::size_t shelf = 0;
+        while (shelf < shelves.size() &&
+               used[shelf] + ShelfGap + widths[i] > bandWidth - ShelfGap) {
+            ++shelf;
+        }
+        if (shelf == shelves.size()) {
+            shelves.emplace_back();
+            used.push_back(0);
+        }
+        shelves[shelf].push_back(i);
+        used[shelf] += ShelfGap + widths[i];
+    }
+    std::vector<Rect> places(widths.size());
+    for (std::size_t s = 0; s < shelves.size(); ++s) {
+        std::vector<std::size_t>& words = shelves[s];
+        for (std::size_t k = words.size(); k > 1; --k) {
+            std::swap(words[k - 1], words[static_cast<std::size_t>(Random(static_cast<int>(k)))]);
+        }
+        int total = 0;
+        for (const std::size_t i : words) {
+            total += widths[i];
+        }
+        const int gap = std::max(0, (bandWidth - total) / static_cast<int>(words.size() + 1));
+        int left = bandLeft + gap;
+        const int top = layoutY + static_cast<int>(s) * (panelHeight + ShelfGap);
+        for (const std::size_t i : words) {
+            places[i] = {left, top, widths[i], panelHeight};
+            left += widths[i] + gap;
+        }
+    }
+    return places;
+}
+
+int ScatterBandHeight(int windowWidth, int bandHeight, const std::vector<int>& widths,
+                      int panelHeight) {
+    int bottom = 0;
+    for (const Rect& r : ShelfPlaces(windowWidth, 0, widths, panelHeight)) {
+        bottom = std::max(bottom, r.Bottom());
+    }
+    return std::max(bandHeight, bottom);
+}
+
+std::vector<Rect> ScatterPanels(int windowWidth, int layoutY, int bandHeight,
+                                const std::vector<int>& widths, int panelHeight,
+                                const std::vector<Rect>& taken) {
+    constexpr int Rounds = 8;
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<Rect> line;
+        std::vector<Rect> all = taken;
+        bool free = true;
+        for (const int width : widths) {
+            const Rect place =
+                FreePanelPlace(windowWidth, layoutY, bandHeight, width, panelHeight, all);
+            free = std::none_of(all.begin(), all.end(),
+                                [&](const Rect& t) { return Covers(place, t); });
+            if (!free) {
+                break;
+            }
+            line.push_back(place);
+            all.push_back(place);
+        }
+        if (free) {
+            return line;
+        }
+    }
+    // Shelves below whatever is taken in the band already.
+    int top = layoutY;
+    for (const Rect& t : taken) {
+        if (t.Bottom() > top && t.top < layoutY + bandHeight) {
+            top = t.Bottom() + ShelfGap;
+        }
+    }
+    return ShelfPlaces(windowWidth, top, widths, panelHeight);
 }
 
 int NestHeight(int baseFontSize, int rows) {

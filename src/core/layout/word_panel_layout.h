@@ -27,10 +27,11 @@ int TextPanelHeight(int ascent, int descent, int frame);
 int WordPanelHeight(int baseFontSize, int exerciseType, int textPanelHeight);
 
 // A random starting place: left between W/8 and the point where the right edge reaches 7/8 of W,
-// top in the band of (nestHeight - baseFontSize) pixels from layoutY. Draws the left first,
-// then the top, with Random(); seeding is the caller's.
-Rect RandomPanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSize,
-                      int panelWidth, int panelHeight);
+// the whole panel in the band of nestHeight pixels from layoutY (the band just above the nest
+// in type 5), so no word starts across the nest's edge; a band lower than the panel gives
+// layoutY. Draws the left first, then the top, with Random(); seeding is the caller's.
+Rect RandomPanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth,
+                      int panelHeight);
 
 // Whether two places share any pixel (touching edges do not).
 bool Covers(const Rect& a, const Rect& b);
@@ -39,8 +40,31 @@ bool Covers(const Rect& a, const Rect& b);
 // taken: places are drawn at random until one is free; should many draws all meet a taken
 // place, the free places that lie against the band's edges or against taken places are tried,
 // from a random one of them on. Only a band with no free place left gives a covering place.
-Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int baseFontSize,
-                    int panelWidth, int panelHeight, const std::vector<Rect>& taken);
+Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth,
+                    int panelHeight, const std::vector<Rect>& taken);
+
+// The words of one line laid out in shelves across the band from W/8 to 7/8 of W, from
+// layoutY down: the widest word first, each on the first shelf with room for it (a word wider
+// than the band has a shelf of its own), the words of a shelf in random order with equal gaps
+// between them and at its ends, one shelf every panel height + ShelfGap. Places are given in
+// the order of Widths.
+inline constexpr int ShelfGap = 4;
+std::vector<Rect> ShelfPlaces(int windowWidth, int layoutY, const std::vector<int>& widths,
+                              int panelHeight);
+
+// The height of the band the words of one line are scattered over: BandHeight, or the height
+// their shelves need when that is more, so that every word can start free.
+int ScatterBandHeight(int windowWidth, int bandHeight, const std::vector<int>& widths,
+                      int panelHeight);
+
+// The starting places of a line's words (Widths, in their order) in the band of BandHeight
+// pixels from layoutY, none covering another or a place already Taken: each drawn by
+// FreePanelPlace; when a draw has to cover, the line is drawn again, a few times; then the
+// words are laid out in shelves (ShelfPlaces) in the part of the band below the taken
+// places. Only a band too low for its shelves leaves words covering one another.
+std::vector<Rect> ScatterPanels(int windowWidth, int layoutY, int bandHeight,
+                                const std::vector<int>& widths, int panelHeight,
+                                const std::vector<Rect>& taken);
 
 // ---- The nest of the word-order exercise ----
 // Two rows when the words fit: the upper row at the nest's top + 5, the lower row 4 pixels

@@ -40,7 +40,8 @@ void MainWindow::PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first) {
     const int base = program_.BaseFontSize;
     s->SetFontSize(3 * base);
     s->SetFontColour({255, 0, 128});
-    s->SetWidth(2 * s->Width());
+    // Twice its design width, or what the largest block or exercise number needs in the style.
+    s->SetWidth(std::max(2 * s->Width(), s->WidthForDigits(static_cast<int>(IntToStr(MaxCourseNumber).size()))));
     n->CopyFontOf(*s);
     n->AdjustToCaption();
     if (first) {
@@ -102,7 +103,6 @@ void MainWindow::OnBlockChange() {
     chosen.CurrentBlock = blockBox->Value();
     exerciseBox->SetValue(1);
     CountExercises();
-    results_.Close();
     results_.WriteMarksReport(program_, chosen.CurrentBlock);
 }
 

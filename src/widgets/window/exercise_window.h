@@ -22,6 +22,8 @@ class QScrollArea;
 
 namespace quental {
 
+class Announcer;
+
 class ExerciseSession;
 struct ExerciseState;
 struct OpenOutcome;
@@ -130,6 +132,8 @@ public:
     // The widths the panels of the words take (BaseFontSize + the caption in the window's
     // font), for the first 40 words.
     std::vector<int> WordPanelWidths(const std::vector<ShortString>& words);
+    // The height of a word panel of that exercise type in the window's font.
+    int WordPanelHeightOf(int exerciseType) const;
     void SnapToNest(Panel* panel);
     void SnapToPairRow(Panel* panel);
     bool RowTaken(Panel* panel);
@@ -198,6 +202,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    // Enter presses the button that has the keys.
+    void keyPressEvent(QKeyEvent* e) override;
+    // Shows "NO !" and tells it to a screen reader.
+    void ShowWrong();
 
 private:
     const ProgramState& program_;
@@ -211,6 +219,8 @@ private:
     // record line is shown and the next word-order item laid out.
     void ScrollAheadTo(const RecordLabels& line, const WordItemPlan& next);
     std::unique_ptr<ExerciseSession> session_;
+    // Tells a screen reader the verdicts shown on the window.
+    Announcer* announcer_ = nullptr;
     ExerciseControls controls_;
     BackgroundJob openJob_;
     bool onScreen_ = false;

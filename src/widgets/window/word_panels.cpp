@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "platform/qt_text.h"
 #include "window/exercise_controls.h"
+#include "platform/announcer.h"
 #include "window/exercise_window.h"
 #include "window/word_keys.h"
 #include "layout/word_panel_layout.h"
@@ -245,12 +246,17 @@ void ExerciseWindow::CreateWordPanels(const std::string& text, bool secondLine) 
     CreateWordPanels(words, WordPanelWidths(words), secondLine);
 }
 
+int ExerciseWindow::WordPanelHeightOf(int exerciseType) const {
+    // Tall enough for the caption's descenders inside the bevels and the focus frame; every
+    // word panel has the window's font, and its bevels are narrower than the focus frame.
+    return WordPanelHeight(program_.BaseFontSize, exerciseType,
+                           Panel::HeightForText(font(), FocusFrameWidth));
+}
+
 void ExerciseWindow::CreateWordPanels(const std::vector<ShortString>& words,
                                       const std::vector<int>& widths, bool secondLine) {
     ExerciseState& st = St();
-    const int base = program_.BaseFontSize;
     const int first = secondLine ? st.WordPanelCount : 0;
-    int count = first;
     // The panels made before these (of the first line, when these are the second) stay
     // uncovered, and so does each panel of the line made before the next.
     std::vector<Rect> taken;
@@ -259,34 +265,26 @@ void ExerciseWindow::CreateWordPanels(const std::vector<ShortString>& words,
             taken.push_back({other->Left(), other->Top(), other->Width(), other->Height()});
         }
     }
-    // The places of one line are drawn from one seeding.
+    // The table holds 40 panels; further words get none.
+    const std::size_t count = std::min({words.size(), widths.size(),
+                                        static_cast<std::size_t>(MaxWordPanels - first)});
+    const std::vector<int> lineWidths(widths.begin(), widths.begin() + static_cast<long>(count));
+    // The places of one line are drawn from one seeding, in the band between LayoutY and the
+    // nest (type 5) or in the band of the nest's design height where the synonyms lie (type 8).
     Randomize();
-    int height = 0;
-    for (std::size_t k = 0; k < words.size() && k < widths.size(); ++k) {
-        // The table holds 40 panels; further words get none.
-        if (count >= MaxWordPanels) {
-            break;
-        }
-        count = count + 1;
-        Panel* panel = CreateWordPanel(count, words[k], secondLine);
-        if (height == 0) {
-            // Tall enough for the caption's descenders inside the bevels and the focus frame;
-            // every panel of the line has the same font and bevels.
-            height = WordPanelHeight(
-                base, st.ExerciseType,
-                Panel::HeightForText(panel->font(),
-                                     std::max(panel->BevelsWidth(), FocusFrameWidth)));
-        }
-        const Rect place =
-            FreePanelPlace(W(), st.LayoutY, nest->Height(), base, widths[k], height, taken);
-        taken.push_back(place);
+    const int band = st.ExerciseType == 5 ? nest->Top() - st.LayoutY : nest->Height();
+    const std::vector<Rect> places = ScatterPanels(W(), st.LayoutY, band, lineWidths,
+                                                   WordPanelHeightOf(st.ExerciseType), taken);
+    for (std::size_t k = 0; k < count && k < places.size(); ++k) {
+        Panel* panel = CreateWordPanel(first + static_cast<int>(k) + 1, words[k], secondLine);
+        const Rect& place = places[k];
         panel->setGeometry(place.left, place.top, place.width, place.height);
         panel->show();
         panel->raise();
         WatchWordPanelKeys(this, panel);
     }
     if (!secondLine) {
-        st.WordPanelCount = count;
+        st.WordPanelCount = static_cast<int>(count);
     }
     // The learner who works with the keys starts on the first word.
     FocusFirstWordPanel(this);
@@ -311,6 +309,8 @@ Panel* ExerciseWindow::CreateWordPanel(int index, const std::string& word, bool 
     c.wordPanel[index] = panel;
     c.secondLine[index] = secondLine;
     panel->SetCaption(ReplaceAll("_", " ", word));
+    // What to do with the words: a screen reader hears the heading with each of them.
+    Describe(panel, ToUnicode(titleLabel->Caption()));
     panel->SetName((secondLine ? PartnerPrefix : WordPrefix) + IntToStr(index));
     const Rgb colour = St().ExerciseType == 8 ? SynonymColour : WordOrderColour;
     if (made || panel->Colour() != colour) {
