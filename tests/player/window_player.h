@@ -853,6 +853,9 @@ class WindowPlayer {
             }
             CheckNoOverlap("at check time");
             Check();
+            if (stop_) {
+                return;
+            }
             if (Wrong()) {
                 std::string shownOrder;
                 for (Panel* p : WordPanels()) {
@@ -1154,7 +1157,7 @@ class WindowPlayer {
         }
         CheckNoOverlap("at check time");
         Check();
-        if (Wrong()) {
+        if (!stop_ && Wrong()) {
             std::string shownPairs;
             for (Panel* p : WordPanels()) {
                 shownPairs += p->Caption() + detail::Describe(detail::PlaceOf(p)) + " ";
@@ -1477,7 +1480,7 @@ class WindowPlayer {
         for (int y = headingBottom + 2; y + h <= view.Bottom() && !stop_; y += 3) {
             const Rect pair{centre - partner->width() - 8, y,
                             word->width() + partner->width() + 16, h};
-            if (!Clear(pair, mayCover) || !FreeOfControls(pair) ||
+            if (!Clear(pair, mayCover) || !FreeOfControls(pair) || !LeavesInSight(pair, {word, partner}) ||
                 (pass == 0 && !RowEmpty(pair, mayCover))) {
                 continue;
             }
@@ -1495,8 +1498,10 @@ class WindowPlayer {
                 PairWordsByMouse(a, b, UnplacedCaptioned(a, true, partner), partner);
                 return;
             }
+            const Rect wholePair{centre - partner->width() - 8, w.top,
+                                 word->width() + partner->width() + 16, h};
             if (!AtCentre(w) || !Clear(w, mayCover) || !FreeOfControls(w) ||
-                (pass == 0 && !RowEmpty(w, mayCover)) ||
+                !LeavesInSight(wholePair, {word, partner}) || (pass == 0 && !RowEmpty(w, mayCover)) ||
                 std::find(triedTops.begin(), triedTops.end(), w.top) != triedTops.end()) {
                 y = std::max(y, w.top);
                 continue;
@@ -1547,6 +1552,19 @@ class WindowPlayer {
             Fail(FaultKind::MouseNoRoom, "no free row in view to pair \"" + a + "\" and \"" + b +
                                              "\"");
         }
+    }
+
+    // No word still to be paired would lie wholly under the place: each keeps a part in sight,
+    // to be taken hold of.
+    bool LeavesInSight(const Rect& place, const std::vector<Panel*>& except) {
+        for (Panel* p : WordPanels()) {
+            const Rect r = detail::PlaceOf(p);
+            if (Unplaced(p) && std::find(except.begin(), except.end(), p) == except.end() &&
+                Covers(place, r) && Inside(place, r)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // No label or button lies on the place.

@@ -41,19 +41,9 @@ struct KnownFault {
 };
 
 const KnownFault KnownFaults[] = {
-    {FaultKind::KeysFrameStart, 5, "",
-     "type 5 by keys: the frame offers the first row and the last row of the nest, not the "
-     "place after the last word of the row being filled"},
     {FaultKind::KeysNoPlace, 5, "",
-     "type 5 by keys: no place after the last word of a middle row; and the keys put 4 pixels "
-     "between words where the nest's rows are counted for words that touch"},
-    {FaultKind::StartAcrossNest, 5, "",
-     "type 5: starting places lie across the nest's top edge"},
-    {FaultKind::PanelWords, 8, "", "type 8: a hyphen makes a panel more"},
-    {FaultKind::RecordLine, 3, "", "a reversed change span doubles a part of the record line"},
-    {FaultKind::StartCovering, 0, "",
-     "types 5 and 8: the longest words start on top of each other (the band above the nest "
-     "has no free place for them all)"},
+     "type 5 by keys: the keys put 4 pixels between words where the nest's rows are counted "
+     "for words that touch: a sentence that fills its rows leaves no room for its last words"},
     {FaultKind::JudgedWrong, 5, "words that repeat",
      "type 5: words that repeat are told apart by their panel: placed in another order than "
      "their panels' the sentence is \"NO !\""},
@@ -61,6 +51,9 @@ const KnownFault KnownFaults[] = {
      "type 8: a word that stands twice in a line is told apart by its panel: paired the other "
      "way round the pairs are \"NO !\""},
     {FaultKind::NotReachable, 0, "BACK", "a record line's label lies over BACK: no click reaches it"},
+    {FaultKind::NotReachable, 5, "check",
+     "type 5: check and HINT stand inside the nest, at the right end of its last row: a word "
+     "put there covers check, and no click reaches it"},
     {FaultKind::KeysNoPlace, 8, "no free row",
      "type 8 by keys: 20 pairs, but the frame offers 19 pair rows at 800x600 and 1366x768"},
     {FaultKind::PartnerOffCentre, 8, "",
