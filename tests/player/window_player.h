@@ -372,9 +372,10 @@ class WindowPlayer {
         ScrollIntoView({std::min(from.left, to.x()), top, 1, bottom - top});
         const std::optional<QPoint> grip = PointOn(panel);
         if (!grip) {
-            Fail(FaultKind::NotReachable, "the word \"" + panel->Caption() +
-                                              "\" cannot be pointed at " +
-                                              detail::Describe(from));
+            Fail(FaultKind::NotReachable,
+                 "the word \"" + panel->Caption() + "\" " + detail::Describe(from) +
+                     " cannot be pointed at: the pointer finds " +
+                     WhatIsAt(panel->mapTo(Client(), panel->rect().center())));
             return false;
         }
         if (HitAt(to) == nullptr) {
@@ -912,7 +913,7 @@ class WindowPlayer {
         for (int round = 0; round < 8 && !PointOn(panel); ++round) {
             QWidget* hit = HitAt(panel->mapTo(Client(), panel->rect().center()));
             auto* above = dynamic_cast<Panel*>(hit);
-            if (above == nullptr || above == panel || above == form_->nest) {
+            if (above == nullptr || above == panel || above == form_->nest || !Unplaced(above)) {
                 break;
             }
             const std::optional<QPoint> spot = FreeSpotFor(above);
@@ -936,7 +937,8 @@ class WindowPlayer {
         for (int y = view.top + 2; y + panel->height() < view.Bottom(); y += 4) {
             for (int x = view.left + 2; x + panel->width() < view.Right(); x += 8) {
                 const Rect r{x, y, panel->width(), panel->height()};
-                if (!Covers(r, nest) && Clear(r, {panel}) && FreeOfControls(r) &&
+                if ((!form_->nest->isVisible() || !Covers(r, nest)) && Clear(r, {panel}) &&
+                    FreeOfControls(r) &&
                     HitAt(QPoint(x, y)) == Client()) {
                     return QPoint(x, y);
                 }
@@ -1044,7 +1046,9 @@ class WindowPlayer {
         bool sameRow = false;
         if (!placed.empty()) {
             const Rect& last = placed.back();
-            if (last.Right() + w <= nest.Right()) {
+            // A word fits on the row as the nest's rows are counted: its right edge less than
+            // two pixels beyond the nest's.
+            if (last.Right() + w < nest.Right() + 2) {
                 to = QPoint(last.Right(), last.top);
                 sameRow = true;
             } else {
@@ -1453,6 +1457,9 @@ class WindowPlayer {
             Fail(FaultKind::WordNotFound, "no words \"" + a + "\" and \"" + b + "\" to pair");
             return;
         }
+        if (!Uncover(word) || !Uncover(partner)) {
+            return;
+        }
         const int centre = Centre();
         const int h = word->height();
         // The learner drops the word right of the centre line on a free stretch of the window,
@@ -1517,6 +1524,12 @@ class WindowPlayer {
                 return;
             }
             const Rect p = detail::PlaceOf(partner);
+            if (Beside(p, w) && !AllInReach({word, partner})) {
+                // The pair lies on a word still to be paired: another row.
+                triedTops.push_back(w.top);
+                y = std::max(y, w.top);
+                continue;
+            }
             if (p.left >= Centre() - 2) {
                 lineOf_.emplace_back(partner, true);
                 PairWordsByMouse(a, b, word, UnplacedCaptioned(b, false, word));
@@ -1554,13 +1567,27 @@ class WindowPlayer {
         }
     }
 
-    // No word still to be paired would lie wholly under the place: each keeps a part in sight,
-    // to be taken hold of.
+    // Every word still to be paired can be taken hold of by the pointer.
+    bool AllInReach(const std::vector<Panel*>& except) {
+        for (Panel* p : WordPanels()) {
+            if (Unplaced(p) && std::find(except.begin(), except.end(), p) == except.end() &&
+                !PointOn(p)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // No word still to be paired would lie under the place but for a sliver: each keeps a
+    // strip of some pixels in sight, to be taken hold of.
     bool LeavesInSight(const Rect& place, const std::vector<Panel*>& except) {
+        constexpr int Strip = 6;
+        const Rect grown{place.left - Strip, place.top - Strip, place.width + 2 * Strip,
+                         place.height + 2 * Strip};
         for (Panel* p : WordPanels()) {
             const Rect r = detail::PlaceOf(p);
             if (Unplaced(p) && std::find(except.begin(), except.end(), p) == except.end() &&
-                Covers(place, r) && Inside(place, r)) {
+                Covers(place, r) && Inside(grown, r)) {
                 return false;
             }
         }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -65,6 +66,9 @@ const KnownFault KnownFaults[] = {
     {FaultKind::KeysPartnerStart, 8, "",
      "type 8 by keys: the frame skips the partner's row when a word of the same line lies "
      "anywhere on it (the place beside the partner is still offered)"},
+    {FaultKind::NotReachable, 8, "cannot be pointed at",
+     "type 8 by mouse: on a window with no pair row left (as below) a word put down on trial "
+     "lies on one still to be paired, and no free spot is left to move it to"},
     {FaultKind::MouseNoRoom, 8, "no free row",
      "type 8 by mouse: no pair row left where a pair covers no other (at 1366x768 the rows lie "
      "closer than the words are high; 20 pairs need more rows than 800x600 and 1366x768 offer)"},
@@ -280,6 +284,48 @@ TEST_P(WindowPlayer, WorksRandomCoursesToMarkFive) {
     std::cout << "random courses from seed " << seed << ": " << courses << " courses, "
               << all.accepted << " exercises accepted, " << refused << " refused\n";
     ExpectAllFinished(all, 0);
+}
+
+// The player's own checks fail when the window judges what it was given: told a wrong answer,
+// it meets "NO !" of every kind, by keys and by mouse.
+TEST(WindowPlayerChecks, AWrongAnswerIsSeenAsJudgedWrong) {
+    const std::string course = "BLOCK*1* NUMBER*1* type#1# (4)\r\n1*T\r\n"
+                               "I go.-->*I went.*\r\n"
+                               "BLOCK*1* NUMBER*2* type#5# (4)\r\n2*T\r\n"
+                               "-->*We went home late.*\r\n"
+                               "BLOCK*1* NUMBER*3* type#6# (4)\r\n3*T\r\nSUBNUMBER*1*\r\n"
+                               "I go.-->*I went.*$#3#7#\r\n*BLOCK*1*\r\n"
+                               "BLOCK*1* NUMBER*4* type#8# (4)\r\n4*T\r\n"
+                               "big fast glad\r\nlarge quick happy\r\n";
+    struct Case {
+        int exercise;
+        std::function<void(wplayer::ExerciseKnowledge&)> mislead;
+    };
+    const Case cases[] = {
+        {1, [](wplayer::ExerciseKnowledge& k) { k.items[0].model = "I go."; }},
+        {2,
+         [](wplayer::ExerciseKnowledge& k) {
+             std::swap(k.items[0].words[0], k.items[0].words[1]);
+         }},
+        {3, [](wplayer::ExerciseKnowledge& k) { k.sections[0].lines = {"I go."}; }},
+        {4, [](wplayer::ExerciseKnowledge& k) { std::swap(k.secondLine[0], k.secondLine[1]); }},
+    };
+    for (const Hands hands : {Hands::Keys, Hands::Mouse}) {
+        wplayer::WindowPlayer player({800, 600}, hands);
+        player.UseCourse(course);
+        for (const Case& c : cases) {
+            wplayer::ExerciseKnowledge k = wplayer::Learn(course, 1, c.exercise);
+            ASSERT_TRUE(k.unreadable.empty()) << k.unreadable;
+            c.mislead(k);
+            const wplayer::Outcome outcome = player.Play(k);
+            ASSERT_FALSE(outcome.faults.empty()) << "exercise " << c.exercise;
+            EXPECT_EQ(outcome.faults.front().kind, FaultKind::JudgedWrong)
+                << "exercise " << c.exercise << " by " << wplayer::HandsName(hands) << ": "
+                << wplayer::FaultName(outcome.faults.front().kind) << ": "
+                << outcome.faults.front().detail;
+            EXPECT_FALSE(outcome.finished);
+        }
+    }
 }
 
 } // namespace
