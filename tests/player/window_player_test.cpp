@@ -255,8 +255,13 @@ TEST_P(WindowPlayer, WorksTheLongestCourseToMarkFive) {
 }
 
 // Random courses within the documented limits. Each way draws its own from the seed, so the six
-// ways together work six times as many.
+// ways together work six times as many. QUENTAL_PLAYER_COURSE names a course file to work
+// instead (a course kept by a long run, or one written to show a fault).
 TEST_P(WindowPlayer, WorksRandomCoursesToMarkFive) {
+    if (const char* file = std::getenv("QUENTAL_PLAYER_COURSE"); file != nullptr && *file) {
+        ExpectAllFinished(PlayCourse(file, test::TempDir::ReadFile(file)), 1);
+        return;
+    }
     const int courses = EnvNumber("QUENTAL_PLAYER_COURSES", 2);
     unsigned way = 0;
     while (way < std::size(AllWays) &&
