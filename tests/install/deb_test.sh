@@ -27,7 +27,8 @@ for f in ./usr/bin/quental ./usr/share/quental/quental.txt ./usr/share/quental/b
          ./usr/share/icons/hicolor/scalable/apps/$id.svg \
          ./usr/share/icons/hicolor/48x48/apps/$id.png \
          ./usr/share/man/man1/quental.1.gz ./usr/share/doc/quental/copyright \
-         ./usr/share/doc/quental/changelog.gz ./usr/share/lintian/overrides/quental; do
+         ./usr/share/doc/quental/changelog.gz ./usr/share/doc/quental/course_format.md.gz \
+         ./usr/share/lintian/overrides/quental; do
   grep -q " $f\$" <<<"$contents" || fail "not in the package: $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

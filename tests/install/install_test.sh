@@ -15,11 +15,18 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/quental share/quental/quental.txt share/quental/bivbx11.dll \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/man/man1/quental.1.gz \
-         share/doc/quental/copyright share/doc/quental/changelog.gz; do
+         share/doc/quental/copyright share/doc/quental/changelog.gz \
+         share/doc/quental/course_format.md.gz share/lintian/overrides/quental; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 gzip -t "$prefix/share/man/man1/quental.1.gz" "$prefix/share/doc/quental/changelog.gz" \
   || fail "manual page or changelog not gzipped"
+# The course format the manual page's SEE ALSO names, as the checkout holds it.
+src=$(cd "$(dirname "$0")/../.." && pwd)
+gzip -dc "$prefix/share/doc/quental/course_format.md.gz" | cmp - "$src/docs/course_format.md" \
+  || fail "the installed course format is not docs/course_format.md"
+zcat "$prefix/share/man/man1/quental.1.gz" | grep -q '/usr/share/doc/quental/course_format.md.gz' \
+  || fail "the manual page does not say where the course format is installed"
 for size in 16 32 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
   file "$png" | grep -q "PNG image data, $size x $size" || fail "icon $png is not ${size}x${size}"
