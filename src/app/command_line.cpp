@@ -4,7 +4,6 @@
 #include "checking/course_check.h"
 #include "exercise/course_file.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "results/class_report_pdf.h"
 #include "users/class_marks.h"
 
@@ -155,14 +154,18 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
         if (!command.path.empty()) {
             return RunCheck(command.path, out, err);
         }
-        // The course of the data folder; before the first start has filled the learner's
-        // folder, the installed course it will be filled with.
+        // The course of the data folder as the next start leaves it: when that start copies the
+        // installed course into the learner's folder (the first start) or refreshes the copy
+        // there with it (after an upgrade), the installed course.
         const DataDirPlaces places = PlacesOfThisRun({});
         const std::string dir = ChooseDataDir(places);
         std::string file = dir + "quental.txt";
-        if (dir == places.user && !FileExists(file)) {
+        if (dir == places.user) {
             if (const auto installed = InstalledCourseDir()) {
-                file = *installed + "quental.txt";
+                const CourseCopyStep step = PlanCourseCopy(dir, *installed);
+                if (step == CourseCopyStep::Copy || step == CourseCopyStep::Refresh) {
+                    file = *installed + "quental.txt";
+                }
             }
         }
         return RunCheck(file, out, err);

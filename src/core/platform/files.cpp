@@ -886,6 +886,11 @@ FileWrittenByRename::~FileWrittenByRename() {
     }
 }
 
+void FileWrittenByRename::Write(const std::string& bytes) {
+    Step(FileStep::Write, path_);
+    WriteAll(fd_, bytes, path_);
+}
+
 void FileWrittenByRename::Commit() {
     Step(FileStep::Flush, path_);
     Sync(fd_, path_);

@@ -267,6 +267,8 @@ public:
     FileWrittenByRename& operator=(const FileWrittenByRename&) = delete;
     // Where the bytes are written (the temporary file, open for writing).
     int Descriptor() const { return fd_; }
+    // Writes Bytes through Descriptor (all of them, or IoError).
+    void Write(const std::string& bytes);
     // Flushes the bytes to disk, closes the file and renames it over Path.
     void Commit();
 
