@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/data_dir.h"
+#include "app/help_text.h"
 #include "checking/course_check.h"
 #include "exercise/course_file.h"
 #include "platform/errors.h"
@@ -145,7 +146,7 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
         out << Usage;
         return 0;
     case CommandLine::Action::Version:
-        out << "quental " QUENTAL_VERSION "\n";
+        out << AboutText();
         return 0;
     case CommandLine::Action::Error:
         err << command.error << "\n";

@@ -436,6 +436,45 @@ namespace {
 // The box's number is never typed, so it is never shown selected: not when Tab brings the keys
 // to it, nor when they come back to it with the main window (after an exercise, or from
 // another window); and the box with the keys shows the focus frame.
+// F1 opens the help of the window the keys are in, with the data folder in use; Escape closes
+// it and the keys go back. In the modal exercise window the help is its dependant, so it
+// takes the keys there too.
+TEST(ChooserKeys, F1OpensTheHelpOfTheWindowWithTheDataFolder) {
+    Chooser c("chooser_course.txt");
+    ASSERT_TRUE(test::WaitFor([&] { return c->chosenButton->hasFocus(); }));
+    QTest::keyClick(c->chosenButton, Qt::Key_F1);
+    ASSERT_NE(c->ShownHelp(), nullptr);
+    HelpWindow* help = c->ShownHelp();
+    EXPECT_EQ(help->windowTitle(), "QUENTAL help");
+    const QString text = help->Text();
+    EXPECT_TRUE(text.contains(QString::fromStdString(c->Program().DataDir))) << text.toStdString();
+    EXPECT_TRUE(text.contains("KEYS IN THE CHOOSER"));
+    EXPECT_TRUE(text.contains("GPL-3.0-or-later"));
+    EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == help; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(test::WaitFor([&] { return c->ShownHelp() == nullptr; }));
+    EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == c.mainWindow; }));
+
+    QString exerciseHelp;
+    bool helpOfTheExercise = false;
+    test::WhenModalShown([&](QWidget* w) {
+        EXPECT_TRUE(test::WaitFor([&] { return c.exerciseWindow->ExerciseOnScreen(); }));
+        QTest::keyClick(w->focusWidget() != nullptr ? w->focusWidget() : w, Qt::Key_F1);
+        if (HelpWindow* h = c->ShownHelp()) {
+            exerciseHelp = h->Text();
+            helpOfTheExercise = h->parentWidget() == w;
+            EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == h; }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(test::WaitFor([&] { return c->ShownHelp() == nullptr; }));
+        }
+        EXPECT_TRUE(w->isVisible()) << "Escape closed the help, not the exercise";
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::keyClick(c->chosenButton, Qt::Key_Return);
+    EXPECT_TRUE(exerciseHelp.contains("KEYS IN AN EXERCISE")) << exerciseHelp.toStdString();
+    EXPECT_TRUE(helpOfTheExercise);
+}
+
 TEST(ChooserKeys, TheSpinBoxNumberIsNeverSelectedAndItsFocusIsSeen) {
     Chooser c("chooser_course.txt");
     SpinBox* box = c->blockBox;

@@ -286,6 +286,7 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
     run = QuentalAlone(dir.Path(), "--version");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("quental ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("License GPL-3.0-or-later"), std::string::npos) << run.out;
     run = QuentalAlone(dir.Path(), "--frobnicate");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "quental: unknown option '--frobnicate' (see quental --help)\n");

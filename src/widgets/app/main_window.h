@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "results/results_window.h"
 #include "users/users_dialog.h"
+#include "platform/help_window.h"
 #include "window/exercise_window.h"
 
 #include <QPointer>
@@ -45,6 +46,11 @@ public:
 
     // The users dialog of the start while it is open; null before and after.
     UsersDialog* ShownUsersDialog() const { return usersDialog_.data(); }
+
+    // F1 in any of the program's windows: the help for the window From, a dependant of it.
+    void ShowHelp(QWidget* from);
+    // The help window while it is open, or null.
+    HelpWindow* ShownHelp() const { return help_.data(); }
 
     // Start-up sequence; runs on the first showing only: the users dialog as soon as the
     // window is on screen, then the chooser once the dialog has closed and the window has its
@@ -108,6 +114,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // F1, wherever the keys are in the program.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     ProgramState& program_;
@@ -128,6 +136,7 @@ private:
     void SetFontForBase(int baseFontSize);
     bool activated_ = false;
     bool waitingForSize_ = false;
+    QPointer<HelpWindow> help_;
     bool usersStarted_ = false;
     bool usersDone_ = false; // the users dialog of the start has closed
     bool chooserShown_ = false;
