@@ -233,6 +233,23 @@ TEST(MarksCommand, PdfReportReadsBackWithNamesMarksAndChartCounts) {
     EXPECT_EQ(ChartCounts(pages[0]), expected);
 }
 
+// Run from a cron job, over ssh or after su, no runtime folder is named: the report still says
+// nothing but the program's own notes on standard error (no warning of Qt's about the missing
+// folder), and leaves nothing in the temporary folder.
+TEST(MarksCommand, PdfReportOutsideASessionPrintsNoQtWarningAndLeavesNoFolder) {
+    TempDir dir, tmp;
+    WriteClass(dir);
+    const Outcome run = Shell(dir.Path(), "env -u XDG_RUNTIME_DIR TMPDIR='" + tmp.Path() + "' '" +
+                                              QUENTAL_PROGRAM + "' --marks --pdf class.pdf");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() + "class.pdf"));
+    EXPECT_FALSE(run.err.empty()); // the note of the line it skipped
+    for (std::size_t at = 0; at < run.err.size(); at = run.err.find('\n', at) + 1) {
+        EXPECT_EQ(run.err.compare(at, 9, "quental: "), 0) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+}
+
 // A class that has no learner yet says so on page 1, and its report has no learners' pages.
 TEST(MarksCommand, PdfReportOfAnEmptyClassSaysSo) {
     if (!HasTool("pdftotext")) {

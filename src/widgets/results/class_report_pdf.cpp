@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/runtime_dir.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -33,16 +34,21 @@ PdfFont LoadFont(bool bold) {
 }
 
 // A QGuiApplication for the time of the report, on the offscreen platform: no window is shown,
-// so no display is needed.
+// so no display is needed. Qt looks into the session's runtime folder as it starts; a teacher
+// who runs the report from a cron job, over ssh or after su has none named, and Qt would make
+// one of its own at a fixed name under /tmp with a warning on standard error. The report
+// application has a private one instead, made for it and removed after it.
 class ReportApplication {
 public:
     ReportApplication() {
         if (QCoreApplication::instance() == nullptr) {
+            runtime_ = std::make_unique<PrivateRuntimeDir>();
             app_ = std::make_unique<QGuiApplication>(argc_, argv_);
         }
     }
 
 private:
+    std::unique_ptr<PrivateRuntimeDir> runtime_; // outlives the application
     int argc_ = 3;
     char name_[8] = "quental";
     char option_[10] = "-platform";
