@@ -211,7 +211,9 @@ TEST(ManualPage, HasTheOptionsAndUsageOfHelp) {
             }
         }
     }
-    EXPECT_EQ(page.version + "\n", ProgramOutput("--version"));
+    // The page names the version the program's first line gives (its licence lines follow).
+    const std::string version = ProgramOutput("--version");
+    EXPECT_EQ(page.version, version.substr(0, version.find('\n')));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 # control of the program has the focus. With "--text" the control's text follows, with
 # "--place" its place on the screen "x y width height". With "--place-of NAME" the place is
 # that of the control on screen named NAME, whether or not it has the focus ("none" when no
-# such control is shown). With "--text-of NAME" it is that control's text.
+# such control is shown), with "--text-of NAME" its text.
 # Usage: atspi_focus.py [--text|--place|--place-of NAME|--text-of NAME] [APPLICATION_NAME]
 import sys
 
@@ -50,14 +50,14 @@ def named(node, name, depth=0):
     return None
 
 
-def text_of(node):
-    text = node.get_text_iface()
-    return text.get_text(0, text.get_character_count()) if text else ""
-
-
 def place(node):
     r = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
     return f"{r.x} {r.y} {r.width} {r.height}"
+
+
+def text_of(node):
+    text = node.get_text_iface()
+    return text.get_text(0, text.get_character_count()) if text else ""
 
 
 def main():
@@ -73,7 +73,7 @@ def main():
         if name is not None:
             hit = named(app, name)
             if hit is not None:
-                print(text_of(hit) if mode == "--text-of" else place(hit))
+                print(place(hit) if mode == "--place-of" else text_of(hit))
                 return 0
             continue
         hit = focused(app)

@@ -306,8 +306,12 @@ void UsersDialog::OnNameKey(int key) {
         OnStart();
         return;
     }
-    AddUserToFile(program_.UsersPlace(), name);
-    Greet(NewUserHeader(name));
+    // A name already in the file chooses that learner, as its row would: no second header.
+    const TypedUser user = ChooseOrAddTypedUserInFile(program_.UsersPlace(), name);
+    if (user.lastMark) {
+        program_.LastMark = *user.lastMark;
+    }
+    Greet(user.header);
 }
 
 void UsersDialog::OnThatsMe(int n) {

@@ -119,7 +119,7 @@ void ExerciseWindow::OnAnswerKey(int key) {
         NextItem(this);
     } else {
         answerBox->SetFontColour(Red);
-        wrongLabel->SetVisible(true);
+        ShowWrong();
     }
 }
 
@@ -170,7 +170,7 @@ void ExerciseWindow::OnFieldKey(LineEdit* sender, int key) {
         }
         NextItem(this);
     } else {
-        wrongLabel->SetVisible(true);
+        ShowWrong();
     }
 }
 
@@ -209,7 +209,7 @@ void ExerciseWindow::OnWordOrderCheck() {
     const AnswerOutcome answer =
         session_->AnswerWordOrder(panels, complete, nest->Top(), nest->Height());
     if (answer.kind != AnswerOutcome::Kind::Right) {
-        wrongLabel->SetVisible(true);
+        ShowWrong();
         return;
     }
     // Everything is worked out before anything on the window changes, and the view is moved

@@ -22,6 +22,8 @@ class QScrollArea;
 
 namespace quental {
 
+class Announcer;
+
 class ExerciseSession;
 struct ExerciseState;
 struct OpenOutcome;
@@ -200,6 +202,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    // Enter presses the button that has the keys.
+    void keyPressEvent(QKeyEvent* e) override;
+    // Shows "NO !" and tells it to a screen reader.
+    void ShowWrong();
 
 private:
     const ProgramState& program_;
@@ -213,6 +219,8 @@ private:
     // record line is shown and the next word-order item laid out.
     void ScrollAheadTo(const RecordLabels& line, const WordItemPlan& next);
     std::unique_ptr<ExerciseSession> session_;
+    // Tells a screen reader the verdicts shown on the window.
+    Announcer* announcer_ = nullptr;
     ExerciseControls controls_;
     BackgroundJob openJob_;
     bool onScreen_ = false;

@@ -7,6 +7,7 @@
 #include "exercise/presentation_layout.h"
 #include "session/exercise_session.h"
 #include "window/exercise_controls.h"
+#include "platform/announcer.h"
 #include "window/exercise_window.h"
 
 namespace quental {
@@ -109,6 +110,8 @@ void ExerciseWindow::SetUpExerciseScreen() {
 
     resultLabel->SetCaption("");
     resultLabel->SetVisible(false);
+    Describe(backButton, QString());
+    Describe(redoButton, QString());
     resultLabel->SetTop(out.resultLabelTop);
     // The height holds until the grade caption is written, which sizes the label again.
     resultLabel->SetHeight(out.resultLabelHeight);

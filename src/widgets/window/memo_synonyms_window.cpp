@@ -95,7 +95,7 @@ void ExerciseWindow::OnMemoCheck() {
     if (!result.right) {
         memo->setFocus();
         memo->SetFontColour(Red);
-        wrongLabel->SetVisible(true);
+        ShowWrong();
         SelectShownLine(memo, shown, result.failingLine);
         return;
     }
@@ -190,7 +190,7 @@ void ExerciseWindow::OnSynonymsCheck() {
         }
         ShowResult();
     } else {
-        wrongLabel->SetVisible(true);
+        ShowWrong();
     }
 }
 

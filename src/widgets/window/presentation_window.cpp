@@ -7,6 +7,8 @@
 #include "exercise/presentation_layout.h"
 #include "exercise/words.h"
 #include "window/exercise_controls.h"
+#include "platform/announcer.h"
+#include "platform/qt_text.h"
 #include "window/exercise_window.h"
 
 namespace quental {
@@ -90,6 +92,9 @@ void ExerciseWindow::PresentPairItem() {
     noteLabel->SetVisible(false);
 
     promptBox->SetText(st.ItemPrompt[item]);
+    // The prompt cannot take the keys: a screen reader hears it with the answer box and the
+    // further fields.
+    Describe(answerBox, ToUnicode(st.ItemPrompt[item]));
     PairItemInput in;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
@@ -123,6 +128,7 @@ void ExerciseWindow::PresentPairItem() {
     for (int k = MinSubField; k <= in.subCount; ++k) {
         LineEdit* field = Controls().fieldBox[k];
         if (field != nullptr) {
+            Describe(field, ToUnicode(st.ItemPrompt[item]));
             Place(field, out.fieldBoxes[static_cast<std::size_t>(k - MinSubField)]);
             field->SetText("");
             field->SetVisible(true);
@@ -147,6 +153,8 @@ void ExerciseWindow::PresentEditItem() {
     noteLabel->SetVisible(false);
 
     answerBox->SetText(st.ItemPrompt[item]);
+    // The sentence to change is the box's own text; what to do with it is the heading.
+    Describe(answerBox, ToUnicode(titleLabel->Caption()));
     EditItemInput in;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;

@@ -4,6 +4,8 @@
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
 #include "session/exercise_session.h"
+#include "platform/announcer.h"
+#include "platform/qt_text.h"
 #include "window/exercise_window.h"
 
 #include <algorithm>
@@ -41,6 +43,7 @@ void ExerciseWindow::PresentSubExercise() {
     memo->SetText(JoinMemoLines(session_->PresentSection()));
     memo->SetWordWrap(true);
     memo->SetVisible(true);
+    Describe(memo, ToUnicode(titleLabel->Caption()));
 
     hintButton->setGeometry(out.hintButton.left, out.hintButton.top, out.hintButton.width,
                             out.hintButton.height);
