@@ -128,15 +128,25 @@ SPEECH_MARK=0
 mark_speech() { SPEECH_MARK=$(wc -l <"$SPEECH"); }
 since_mark() { tail -n +$((SPEECH_MARK + 1)) "$SPEECH" 2>/dev/null; }
 
+# Orca's records since the mark, one a line: a record begins with its time, and a text of
+# several lines goes on in lines indented by 18 spaces, which are joined to it with a space.
+records() {
+    since_mark | awk '
+        /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9]* - / { if (rec != "") print rec; rec = $0; next }
+        /^                  / && rec != "" { rec = rec " " substr($0, 19); next }
+        { if (rec != "") print rec; rec = "" }
+        END { if (rec != "") print rec }'
+}
+
 # What Orca presented in speech since the mark, one utterance a line: its "SPEECH OUTPUT:" lines.
 spoken() {
-    since_mark | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\( voice=[a-z]*\)\?[[{].*\$/\1/p"
+    records | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\( voice=[a-z]*\)\? \?[[{].*\$/\1/p"
 }
 
 # What Orca sent to the speech server since the mark, without the markup around the words. Say
 # All sends its lines here only.
 sent() {
-    since_mark | sed -n "s/^.* - SPEECH DISPATCHER: Speaking '\(.*\)' *\$/\1/p" |
+    records | sed -n "s/^.* - SPEECH DISPATCHER: Speaking '<speak>\(.*\)<\/speak>'.*\$/\1/p" |
         sed 's/<[^>]*>//g; s/&lt;/</g; s/&gt;/>/g; s/&amp;/\&/g'
 }
 
@@ -265,10 +275,17 @@ expect_heard "the exercise box" heard "exercise 1 spin button"
 # ---- Type 1: the sentence is heard with the answer box, a wrong answer as "NO !", the grade.
 
 prompt_shown() { focus_of_program --text-of prompt; }
+# True when the prompt box shows another of the course's sentences than $prompt.
+prompt_moved_on() {
+    local shown
+    shown=$(prompt_shown)
+    [[ "$shown" != "$prompt" && "$shown" == "I walk home on "*"." ]]
+}
 open_next "type 1" first
 expect_focus "text|answer" "type 1"
+prompt=
+wait_until prompt_moved_on || fail "type 1: the prompt box shows \"$(prompt_shown)\""
 prompt=$(prompt_shown)
-[[ "$prompt" == "I walk home on "*"." ]] || fail "type 1: the prompt box shows \"$prompt\""
 expect_heard "type 1 opened: the sentence \"$prompt\" with the answer box" \
     heard_with "$prompt" "answer text"
 # Tab leaves the box and Shift+Tab comes back: the box is presented again, with its sentence.
@@ -291,7 +308,7 @@ for item in 1 2 3; do
     mark_speech
     answer "${prompt/walk/walked}"
     [ "$item" = 3 ] && break
-    wait_until not test "$(prompt_shown)" = "$prompt" || fail "type 1: no item after \"$prompt\""
+    wait_until prompt_moved_on || fail "type 1: no item after \"$prompt\""
     prompt=$(prompt_shown)
     expect_heard "type 1, item $((item + 1)): the sentence \"$prompt\"" heard "$prompt"
 done
@@ -349,10 +366,12 @@ expect_focus "push button|*in pair row*" "type 8 after HINT"
 mark_speech
 xdotool key alt+c
 wait_until users_file_has 'BL1##ex1#5#ex2#3#ex3#1#' || fail "type 8: no mark 1 in qu_users.txt"
-expect_heard "type 8: the grade \"DIY! (do it yourself!)\"" heard "DIY! (do it yourself!)"
-# Say All reads a line without its closing mark: the answer line is looked for by its words.
+# The riddle window takes the keys as the grade appears: the grade is heard by the time the
+# learner is back at the exercise, on the redo button. Say All reads a line without its closing
+# mark: the answer line is looked for by its words.
 hear_riddle "NO ANSWER" "first riddle"
 expect_focus "push button|YOU MUST REDO THIS EXERCISE" "type 8: after the first riddle"
+expect_heard "type 8: the grade \"DIY! (do it yourself!)\"" heard "DIY! (do it yourself!)"
 xdotool key Return
 expect_focus "push button|$type8_words" "type 8 redone"
 for word in big large fast quick; do
@@ -361,9 +380,9 @@ done
 mark_speech
 xdotool key alt+c
 wait_until users_file_has 'bl1##^4^' || fail "type 8: the block has no mark 4: $(cat "$DATA/qu_users.txt")"
-expect_heard "type 8 redone: the grade \"VERY WELL\"" heard "VERY WELL"
 hear_riddle "SILLY ANSWER: RAIN" "second riddle"
 expect_focus "push button|BACK" "type 8: after the second riddle"
+expect_heard "type 8 redone: the grade \"VERY WELL\"" heard "VERY WELL"
 xdotool key Return
 wait_until not window_shown "QUENTAL" || fail "Enter on BACK did not close the exercise window"
 wait_until in_front "$main_title" || fail "the main window is not active in front after the block"
