@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The huge course of the benchmarks that measure the windows on one: a data directory with a
 // course of QUENTAL_BENCH_BIG_MB megabytes (1000 for the README's figures; without it 8 MB,

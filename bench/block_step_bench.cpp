@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A returning learner steps the BLOCK box of the chooser on a huge course: the time from a
 // press of Up or Down to the block's previous marks drawn in "BLOCK RESULTS", in the main
 // window shown maximized on an X server under a window manager, as the learner has it.

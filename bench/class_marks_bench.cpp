@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "quental --marks" on a users file of 10,000 learners (50 MB) beside one plain read of the same
 // file, the floor: the table and the CSV through the very function the command calls. Each
 // learner has a block line for each of the 20 blocks of the course (every other one completed)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the windows stay usable while a huge course is read: the longest wait of the
 // window's event loop while the chooser counts the course (MainWindow::CountCourse, what the
 // chooser's start and a changed course call) and while the exercise window opens the last

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the window player on random courses for a while. A window per input is too slow for
 # libFuzzer, so the courses come from the player test's own generator (tests/player/
 # course_maker.h): each round takes the next seed and works every exercise the checker accepts

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the window, end-to-end and journey tests again and again while the processors are kept
 # busy with other work (two busy processes per core), and reports each test's failures: a test
 # that waits for a time instead of the state it needs fails here sooner or later.

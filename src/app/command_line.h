@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: "quental [DIR]" starts the program on the data in DIR;
 // "quental --check [FILE]" checks a course without opening a window; "quental --marks [DIR]"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block and exercise chooser on a started main window, driven with real clicks and keys.
 #include "app/main_window.h"
 #include "app/program_state.h"

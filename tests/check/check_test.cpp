@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "quental --check" as a course author runs it: the real program, its output and exit status.
 #include "app/command_line.h"
 #include "program_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "quental --marks" as a teacher runs it: the real program on a data folder, its output, its
 // exit status, and the PDF report read back with poppler's pdftoppm and pdftotext.
 #include "program_run.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as scripts/package builds it (Debian's build flags, in a build folder
 # of its own, BUILD/package, kept from run to run so that a second run compiles only what
 # changed), lists what it holds and depends on, checks that the program is hardened, and has

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix, checks the freedesktop files with the desktop's
 # own validators, and starts the installed program from an empty folder: it checks the installed
 # course and, on its first start, fills the learner's own folder with it.

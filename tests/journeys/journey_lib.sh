@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for journeys: the built program run under a real X server (Xvfb) with a window
 # manager (openbox), driven by xdotool as a learner drives it. A journey script sources this
 # file, calls journey_start with the program's path, and then works with the helpers below.

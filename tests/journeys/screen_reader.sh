@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A learner who listens: the screen reader Orca runs beside the program, on the program's own
 # accessibility bus, with speech-dispatcher and its espeak-ng module behind it, and every
 # gesture is an `xdotool key` press. A new learner comes in by the users dialog and works the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the automatic learner knows of an exercise before it opens it: the model answers, read
 // from the course file with the core's own reading (the session opens the exercise as the

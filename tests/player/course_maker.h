@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Courses written for the window player, as an author who reads docs/course_format.md would
 // write them: one with the longest words and sentences the format allows for every type, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window player: an automatic learner that works the real exercise window, offscreen, with
 // real key presses (sent to the control that holds the keys) or real mouse presses, moves and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window player over real courses: every exercise the course checker accepts is worked on the
 // real exercise window, by keys alone and by mouse, at the window sizes of the common screens, to
 // mark 5, without an error box and without a word panel on another at check time. The courses:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole class's marks as a teacher reads them: the table for the terminal and the CSV for
 // spreadsheets, from users files of every kind, byte for byte; the users file only read.
 #include "users/class_marks.h"

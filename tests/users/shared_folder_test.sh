@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies of the program on machines whose locks do not meet: one folder is mounted twice with
 # bindfs (FUSE), whose mounts do not pass flock or record locks on to each other, and 2 and 4
 # writer processes record 60 marks each through the two mounts, at the same time. Then the

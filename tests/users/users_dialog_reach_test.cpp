@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users dialog at the sizes a learner's screen gives it, and with a users file that cannot
 // be read: every row and the name field stay reachable and usable.
 #include "app/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users file shared by several copies of the program, killed in mid-write, and met in a
 // data directory where links, FIFOs and over-long lines stand in place of its files.
 #include "platform/errors.h"

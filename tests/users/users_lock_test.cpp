@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files beside the users file that a class shares: the lock, when the calls that take it
 // fail (every wait ends by its deadline whatever error the calls give, and a failed wait
 // changes nothing) and when its file is removed by another copy, and a temporary copy left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users-file operations work on the real file line by line, holding no more than a line at a
 // time. Over a table of files (line ends of all three kinds, no final line end, an empty file, headers
 // of stars alone and headers twice, lines before any header, lines at the length limit and past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told, read through Qt's accessibility interfaces as the accessibility
 // bus reads them: the sentence with the box that answers it, the verdict as it appears, the
 // grade on the button that has the keys, and the riddle's text in BLOCK RESULTS.

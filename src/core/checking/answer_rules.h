@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules by which answers are judged and finished items are recorded: answer lists,
 // change spans, word order, struck list lines, the colours and count of a record line, the

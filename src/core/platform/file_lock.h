@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An exclusive advisory lock that lets one copy of the program at a time change the files of
 // a data directory. Copies that share a data directory (a folder on a shared drive) take the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text files of byte lines. Lines end with CR LF when written; CR LF and LF are both read, and
 // in the files the program writes itself (OwnFileReader) a CR alone ends a line too.

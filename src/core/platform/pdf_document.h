@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A PDF document written page by page as it is drawn, for the printable reports: text in code
 // page 1251 set in embedded TrueType fonts, lines, rectangles, grey fills and hatchings, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole class at a glance, for a teacher: every learner of the users file with the state of
 // each block of the course (its block mark, or how many of its exercises are marked), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printable report of the whole class's marks: an A4 PDF. Page 1 holds a chart of how many
 // learners have each block mark in each block and the class table (going on over further pages,

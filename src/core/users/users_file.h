@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The users-and-marks file qu_users.txt: its line kinds, the rules by which every reader and
 // writer recognises them, and the operations of the users dialog (list, choose, erase, add).

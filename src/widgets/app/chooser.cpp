@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block and exercise chooser of the main window.
 #include "app/main_window.h"
 #include "app/program_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: start-up sequence, the emergency panel for missing files, and the
 // block and exercise chooser.

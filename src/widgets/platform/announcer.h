@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader is told beside a control's name. A control may carry a description of
 // its own (the sentence an answer box is for); a verdict shown on the window (a label such as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "quental --marks --pdf": the class's printable report (see users/class_report) written into a
 // file, in the fonts the program's windows use, taken from the system's fonts through Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "users/users_dialog.h"
 
 #include "app/program_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's side of the presentation: it lays out the item on screen from the
 // exercise state with the layout arithmetic of presentation_layout.h.
 #include "app/program_state.h"
