@@ -21,6 +21,8 @@
 #   click_at WINDOW X Y              left click at X,Y of the window's client area
 #   wait_for_exit                    waits for the program to end; its status in $PROGRAM_STATUS
 #   snapshot NAME                    screenshot NAME.png into $JOURNEY_SNAPSHOTS when that is set
+#   focus_of_program [OPTION]        the control with the keys read through the accessibility bus
+#   focus_is PATTERN, focused_text_is TEXT, key_letters WORD, users_file_has TEXT
 #   fail MESSAGE                     reports, leaves a screenshot when it can, and exits 1
 #
 # Exit code 77 means skipped: a tool the journeys need is not installed.
@@ -266,4 +268,34 @@ stacked_above() { # a b
     a=$(printf '%s\n' $order | grep -n -i "^0x0*$(printf '%x' "$1")\$" | cut -d: -f1)
     b=$(printf '%s\n' $order | grep -n -i "^0x0*$(printf '%x' "$2")\$" | cut -d: -f1)
     [ -n "$a" ] && [ -n "$b" ] && [ "$a" -gt "$b" ]
+}
+
+# ---- What the learner reads and does, shared by the journeys that read the accessibility bus
+
+JOURNEY_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The control of the program with the keys, "role|name", as the accessibility bus tells it
+# (atspi_focus.py; its options give the control's text, its place, another control's).
+focus_of_program() { /usr/bin/python3 "$JOURNEY_LIB_DIR/atspi_focus.py" "$@" quental 2>/dev/null; }
+
+# True when the control with the keys reads as PATTERN ("role|name", a shell pattern, where
+# @(a|b) matches a or b); its reading is left in FOCUS.
+focus_is() { # pattern
+    FOCUS=$(focus_of_program)
+    [[ "$FOCUS" == $1 ]]
+}
+
+focused_text_is() { [ "$(focus_of_program --text)" = "$1" ]; }
+
+# Types WORD one key per letter.
+key_letters() { # word
+    local word=$1 letters=() i
+    for ((i = 0; i < ${#word}; i++)); do
+        letters+=("${word:i:1}")
+    done
+    xdotool key "${letters[@]}"
+}
+
+users_file_has() { # text
+    grep -q -- "$1" "$DATA/qu_users.txt" 2>/dev/null
 }

@@ -44,15 +44,6 @@ start_program
 
 # ---- What holds the keys, as the accessibility bus tells it
 
-focus_of_program() { /usr/bin/python3 "$here/atspi_focus.py" "$@" quental 2>/dev/null; }
-
-# True when the control with the keys reads as PATTERN ("role|name", a shell pattern, where
-# @(a|b) matches a or b); its reading is left in FOCUS.
-focus_is() { # pattern
-    FOCUS=$(focus_of_program)
-    [[ "$FOCUS" == $1 ]]
-}
-
 STOPS=0
 # Waits until the keys are on the control PATTERN names; that stop must have a name.
 expect_focus() { # pattern what
@@ -62,8 +53,6 @@ expect_focus() { # pattern what
     journey_log "keys on $FOCUS ($2)"
 }
 
-focused_text_is() { [ "$(focus_of_program --text)" = "$1" ]; }
-
 # True when a control named NAME is on screen, whether or not it has the keys; its place
 # "x y width height" is left in PLACE.
 control_shown() { # name
@@ -71,18 +60,6 @@ control_shown() { # name
 }
 
 # ---- The learner's gestures
-
-key_letters() { # word
-    local word=$1 letters=() i
-    for ((i = 0; i < ${#word}; i++)); do
-        letters+=("${word:i:1}")
-    done
-    xdotool key "${letters[@]}"
-}
-
-users_file_has() { # text
-    grep -q -- "$1" "$DATA/qu_users.txt" 2>/dev/null
-}
 
 # In the chooser the exercise box holds the keys; Up steps to the next exercise (unless FIRST),
 # Enter opens it. The window opens maximized; the places read later (the riddle's and the

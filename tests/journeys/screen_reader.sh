@@ -197,30 +197,9 @@ mark_speech
 start_mark=$SPEECH_MARK
 start_program
 
-focus_of_program() { /usr/bin/python3 "$here/atspi_focus.py" "$@" quental 2>/dev/null; }
-
-focus_is() { # pattern
-    FOCUS=$(focus_of_program)
-    [[ "$FOCUS" == $1 ]]
-}
-
 expect_focus() { # pattern what
     wait_until focus_is "$1" || fail "$2: the keys are on \"$FOCUS\", expected \"$1\""
     journey_log "keys on $FOCUS ($2)"
-}
-
-focused_text_is() { [ "$(focus_of_program --text)" = "$1" ]; }
-
-key_letters() { # word
-    local word=$1 letters=() i
-    for ((i = 0; i < ${#word}; i++)); do
-        letters+=("${word:i:1}")
-    done
-    xdotool key "${letters[@]}"
-}
-
-users_file_has() { # text
-    grep -q -- "$1" "$DATA/qu_users.txt" 2>/dev/null
 }
 
 open_next() { # what [first]
