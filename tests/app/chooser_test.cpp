@@ -366,6 +366,27 @@ TEST(Chooser, IsLaidOutAgainForASizeThatComesLate) {
     EXPECT_EQ(QApplication::focusWidget(), c->blockBox);
 }
 
+// A window manager that gives the window its normal size on the way to minimized, and its
+// full size back while it is still minimized: the change of state that shows it again, with no
+// resize of its own, lays the chooser out for the size the window has.
+TEST(Chooser, IsLaidOutAgainWhenShownAgainWithoutAResize) {
+    Chooser c("chooser_course.txt");
+    const QSize full = c->size();
+    c->resize(400, 300);
+    ASSERT_TRUE(test::WaitFor([&] { return c->exitButton->Left() == Round(400 / 8.0 * 6.5); }));
+    c->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(test::WaitFor([&] { return c->isMinimized(); }));
+    c->resize(full);
+    test::HandlePending();
+    ASSERT_EQ(c->exitButton->Left(), Round(400 / 8.0 * 6.5)) << "no layout while minimized";
+    c->setWindowState(Qt::WindowNoState);
+    ASSERT_TRUE(test::WaitFor([&] { return !c->isMinimized(); }));
+    ASSERT_EQ(c->size(), full);
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return c->exitButton->Left() == Round(full.width() / 8.0 * 6.5); }));
+    EXPECT_EQ(c->exitButton->Top(), Round(full.height() / 8.0 * 6.5));
+}
+
 // Every way of starting shows the exercise window modally for the chosen exercise, with the
 // main window minimized meanwhile and maximized again afterwards; the results window is
 // closed on the way and stays closed.

@@ -188,6 +188,15 @@ void MainWindow::StartUsersDialog() {
 void MainWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     StartWhenSized(false);
+    ScheduleRelayout();
+}
+
+// The chooser is laid out again, once the events of the moment are handled, when the window's
+// size is no longer the one it was laid out for. A window manager may give the window its
+// normal size on the way to minimized and the full size back while it is still minimized
+// (no layout then); the change of state that brings it back maximized, with no resize of its
+// own, asks again.
+void MainWindow::ScheduleRelayout() {
     if (chooserShown_ && blockBox != nullptr && blockBox->Visible() && size() != laidOutSize_ &&
         !relayoutPending_) {
         relayoutPending_ = true;
@@ -219,6 +228,7 @@ void MainWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange) {
         StartWhenSized(false);
+        ScheduleRelayout();
     }
 }
 

@@ -74,6 +74,7 @@ public:
     // Lays the shown chooser out again for the window's size now, the keys left where they
     // are: a window maximized only after the chooser was laid out (a window manager slower
     // than the wait for it) gets the layout and font of its final size.
+    void ScheduleRelayout();
     void RelayoutChooser();
     // Places a spin box with its number label N and caption C; the first stands left.
     void PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first);
