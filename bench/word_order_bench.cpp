@@ -1,25 +1,68 @@
-// Type 5 with 40 word panels: the time from a press of "check" on a rightly ordered sentence to
-// the next item laid out and drawn, in the exercise window itself (offscreen). Each case is the
-// window's own handler (ExerciseWindow::OnWordOrderCheck, what the button's click runs) followed by
-// the event-loop turn that draws the window; its median and 95th percentile over the checks of
-// several openings are the counters. The floor, in the same run: the same window drawn once
-// with nothing changed.
+// Type 5 with 40 word panels, as a learner meets it: the time from a click on "check" on a
+// rightly ordered sentence to the next item laid out and drawn, in the exercise window shown
+// maximized on an X server under a window manager.
+//
+// Each width runs in a process of its own with an X server of its own (Xvfb, a screen of
+// 800x600, 1366x768 or 1920x1080) and openbox, which maximizes the window as the program asks
+// (the chooser's way: the screen's available area first, then the maximized state; the base
+// font from the screen's width, as the main window picks it). Each check is a press and release
+// of the mouse's left button over "check", sent through the X server (XTest); the time runs
+// from sending it until the window has taken the click, laid out the next item, drawn it and
+// flushed it to the X server, and the X server has taken the picture: Qt's event loop turned
+// until a turn delivers no event, then a round trip on Qt's own connection to the server
+// (the server does a connection's requests in order, so by the reply the picture is on the
+// screen). The floor, by turns with the checks in the same run: the unchanged window drawn
+// whole (QWidget::repaint, which paints and flushes at once), through the same round trip.
+// Medians and 95th percentiles of the wall clock over the checks of several openings, and the
+// processor time of the process over the same spans (the X server's own is not in it).
+//
+// When no X server or window manager starts (neither installed, say), the window is shown
+// offscreen at width x 9/16, the click is a Qt mouse event sent to the button and the drawing
+// ends in Qt's offscreen backing store; the output says so in each case's label.
+//
+// QUENTAL_BENCH_OPENINGS sets the openings per width (3: 60 checks). QUENTAL_BENCH_SHOTS=DIR
+// pins the random draws and saves the window as the X server shows it after each check
+// (DIR/W_opening_item.png), for comparing two builds' pictures; its checks are not timed.
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
+#include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/random.h"
+#include "app/main_window.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quental {
 namespace {
@@ -27,14 +70,21 @@ namespace {
 constexpr int Items = 21;
 constexpr int Words = 40;
 
-// Made once and kept to the end: Qt's objects are not taken down among the program's statics.
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "word_order_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+double NowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
 // A data directory holding one type-5 exercise of 21 sentences of 40 words.
@@ -61,23 +111,262 @@ public:
         std::ofstream(dir_ + "bivbx11.dll");
     }
     ~WordCourse() { std::filesystem::remove_all(dir_); }
+    WordCourse(const WordCourse&) = delete;
+    WordCourse& operator=(const WordCourse&) = delete;
     const std::string& Dir() const { return dir_; }
 
 private:
     std::string dir_;
 };
 
-template <class Ready>
-bool WaitFor(Ready ready) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > 5000) {
-            return false;
+// ---- The X server and the window manager, started by the benchmark's own process. ----
+
+void Stop(pid_t& pid) {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
+struct XServer {
+    pid_t xvfb = -1;
+    pid_t wm = -1;
+    std::string display; // ":N" once both run
+    std::string home;    // the window manager's empty home
+    std::string failure; // why there is none
+    XServer() = default;
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer() {
+        Stop(wm);
+        Stop(xvfb);
+        if (!home.empty()) {
+            std::filesystem::remove_all(home);
         }
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+};
+
+pid_t Spawn(const std::vector<std::string>& args, int keepFd, const std::string& display,
+            const std::string& home) {
+    const pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keepFd) {
+            close(fd);
+        }
+    }
+    if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) {
+        (void)null;
+    }
+    if (std::FILE* null = std::freopen("/dev/null", "w", stderr)) {
+        (void)null;
+    }
+    if (!display.empty()) {
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    if (!home.empty()) {
+        setenv("HOME", home.c_str(), 1);
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Reads a line from Fd within Ms milliseconds.
+std::string ReadLine(int fd, int ms) {
+    std::string line;
+    const double end = NowMs() + ms;
+    while (line.empty() || line.back() != '\n') {
+        pollfd p{fd, POLLIN, 0};
+        const int left = static_cast<int>(end - NowMs());
+        if (left <= 0 || poll(&p, 1, left) <= 0) {
+            return {};
+        }
+        char c = 0;
+        if (read(fd, &c, 1) != 1) {
+            return {};
+        }
+        line += c;
+    }
+    return line;
+}
+
+bool WindowManagerRuns(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) {
+        return false;
+    }
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
+                                         &type, &format, &count, &after, &data) == Success &&
+                      count == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    XCloseDisplay(d);
+    return runs;
+}
+
+// Xvfb on a display it picks itself, with a screen of Width x Height, and openbox on it.
+void StartXServer(XServer& x, int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        x.failure = "no pipe";
+        return;
+    }
+    x.xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                    std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
+                    "tcp", "-noreset"},
+                   fds[1], {}, {});
+    close(fds[1]);
+    const std::string number = ReadLine(fds[0], 20000);
+    close(fds[0]);
+    if (number.empty()) {
+        x.failure = "Xvfb did not start";
+        Stop(x.xvfb);
+        return;
+    }
+    const std::string display = ":" + number.substr(0, number.size() - 1);
+    x.home = (std::filesystem::temp_directory_path() /
+              ("quental_word_bench_wm_" + std::to_string(::getpid())))
+                 .string();
+    std::filesystem::create_directories(x.home);
+    x.wm = Spawn({"openbox", "--sm-disable"}, -1, display, x.home);
+    const double end = NowMs() + 20000;
+    while (!WindowManagerRuns(display)) {
+        if (NowMs() > end || waitpid(x.wm, nullptr, WNOHANG) != 0) {
+            x.failure = "openbox did not start";
+            x.wm = -1;
+            Stop(x.xvfb);
+            return;
+        }
+        usleep(10000);
+    }
+    x.display = display;
+}
+
+// ---- The measuring process: Qt and the window, on the X server or offscreen. ----
+
+struct Case {
+    int width;
+    int height;
+};
+
+class Measure {
+public:
+    Measure(const Case& c, bool onX, int out) : case_(c), onX_(onX), out_(out) {}
+
+    // Runs the openings and writes to Out one line per span: "check MS CPU", "floor MS CPU",
+    // "note TEXT", "error TEXT".
+    void Run(const WordCourse& course, int openings, const std::string& shots);
+
+private:
+    void Write(const std::string& line) {
+        const std::string text = line + "\n";
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(out_, text.data() + done, text.size() - done);
+            if (n <= 0 && errno != EINTR) {
+                return;
+            }
+            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+    }
+    bool Opening(ExerciseWindow& form, int opening, const std::string& shots);
+    // Turns the event loop until a turn delivers nothing; then a round trip to the X server.
+    void Settle();
+    // A request to the X server on Qt's own connection and its reply.
+    void RoundTrip();
+    // Moves the mouse pointer over the centre of the button, or says why it cannot.
+    bool PointAt(QWidget* button);
+    void Click(ExerciseWindow& form);
+
+    Case case_;
+    bool onX_;
+    int out_;
+    Display* input_ = nullptr; // the benchmark's own connection, for the pointer
+    xcb_connection_t* qtConnection_ = nullptr;
+    QPoint pointer_;
+};
+
+// Counts the events the application delivers, to whatever object.
+class EventCount : public QObject {
+public:
+    long events = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        ++events;
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+EventCount& Events() {
+    static auto* count = new EventCount;
+    return *count;
+}
+
+// A turn of the event loop takes the events posted before it (those posted meanwhile wait for
+// the next turn) and what the X server has sent; the window is drawn when an event it has
+// changed asks for it, in a later turn. Once a turn delivers no event at all, nothing is left
+// to draw. The round trip then waits for the X server to have taken every picture sent.
+void Measure::Settle() {
+    long before = -1;
+    while (before != Events().events) {
+        before = Events().events;
+        QApplication::processEvents();
+    }
+    RoundTrip();
+}
+
+void Measure::RoundTrip() {
+    if (qtConnection_ != nullptr) {
+        std::free(xcb_get_input_focus_reply(qtConnection_, xcb_get_input_focus(qtConnection_),
+                                            nullptr));
+    }
+}
+
+bool Measure::PointAt(QWidget* button) {
+    const QPoint centre = button->mapToGlobal(button->rect().center());
+    if (QApplication::widgetAt(centre) != button) {
+        Write("error the check button is not in view");
+        return false;
+    }
+    pointer_ = centre;
+    if (input_ != nullptr) {
+        XTestFakeMotionEvent(input_, -1, centre.x(), centre.y(), CurrentTime);
+        XFlush(input_);
     }
     return true;
+}
+
+void Measure::Click(ExerciseWindow& form) {
+    if (input_ != nullptr) {
+        XTestFakeButtonEvent(input_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(input_, 1, False, CurrentTime);
+        XFlush(input_);
+        return;
+    }
+    QWidget* button = form.checkButton;
+    const QPoint local = button->mapFromGlobal(pointer_);
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, pointer_, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, pointer_, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &release);
 }
 
 // Puts the panels of the item into the nest in the sentence's order, as the learner does.
@@ -91,88 +380,267 @@ void PlaceInOrder(ExerciseWindow& form) {
     }
 }
 
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+// Waits for the state in the event loop, as the program waits for the learner: asleep until an
+// event comes (a timer wakes it after 20 seconds, when the state has not come).
+template <class Ready>
+bool WaitFor(Ready ready) {
+    bool late = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&late] { late = true; });
+    limit.start(20000);
+    while (!ready()) {
+        if (late) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
-double Percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shots) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (onX_) {
+        // As the chooser opens it: the screen's available area, then maximized.
+        form.setGeometry(screen->availableGeometry());
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    } else {
+        form.resize(case_.width, case_.width * 9 / 16);
+    }
+    form.show();
+    if (!WaitFor([&] {
+            return form.ExerciseOnScreen() && form.checkButton->Visible() &&
+                   form.windowHandle() != nullptr && form.windowHandle()->isExposed() &&
+                   (!onX_ || form.isMaximized());
+        })) {
+        Write(std::string("error the exercise did not open") +
+              (form.ExerciseOnScreen() && !form.isMaximized() ? " maximized" : ""));
+        return false;
+    }
+    Settle();
+    if (opening == 0) {
+        const QRect frame = form.frameGeometry();
+        Write("note " + std::string(onX_ ? "X server, openbox, maximized " : "offscreen ") +
+              std::to_string(form.width()) + "x" + std::to_string(form.height()) +
+              (onX_ ? " in a frame of " + std::to_string(frame.width()) + "x" +
+                          std::to_string(frame.height())
+                    : std::string()));
+    }
+    for (int item = 1; item < Items; ++item) {
+        PlaceInOrder(form);
+        Settle();
+        if (form.St().WordPanelCount != Words) {
+            Write("error the item does not have 40 panels");
+            return false;
+        }
+        if (!PointAt(form.checkButton)) {
+            return false;
+        }
+        Settle();
+        if (shots.empty()) {
+            // The floor: the unchanged window drawn whole and flushed. A widget's repaint leaves
+            // out its opaque children (the client area, the panels), so every shown control is
+            // marked for drawing, and the window draws them all in one turn.
+            const QList<QWidget*> controls = form.findChildren<QWidget*>();
+            double cpu = ProcessCpuMs();
+            double start = NowMs();
+            form.update();
+            for (QWidget* w : controls) {
+                if (w->isVisible()) {
+                    w->update();
+                }
+            }
+            Settle();
+            Write("floor " + std::to_string(NowMs() - start) + " " +
+                  std::to_string(ProcessCpuMs() - cpu));
+        }
+        const double cpu = ProcessCpuMs();
+        const double start = NowMs();
+        Click(form);
+        if (!WaitFor([&] { return form.St().CurrentItem != item; })) {
+            Write("error the click on check was not taken");
+            return false;
+        }
+        Settle();
+        const double ms = NowMs() - start;
+        const double cpuMs = ProcessCpuMs() - cpu;
+        if (form.St().CurrentItem != item + 1) {
+            Write("error the rightly ordered sentence was not taken");
+            return false;
+        }
+        if (shots.empty()) {
+            Write("check " + std::to_string(ms) + " " + std::to_string(cpuMs));
+        } else {
+            const QPixmap shot = onX_ ? screen->grabWindow(form.winId()) : form.grab();
+            shot.save(QString::fromStdString(shots + "/" + std::to_string(case_.width) + "_" +
+                                             std::to_string(opening) + "_" +
+                                             std::to_string(item) + ".png"));
+        }
+    }
+    return true;
 }
 
-template <bool Floor>
-void CheckToNextItem(benchmark::State& state) {
-    App();
-    static const WordCourse course;
+void Measure::Run(const WordCourse& course, int openings, const std::string& shots) {
+    if (onX_) {
+        input_ = XOpenDisplay(nullptr);
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        if (input_ == nullptr || !XTestQueryExtension(input_, &event, &error, &major, &minor)) {
+            Write("error the X server has no XTest extension");
+            return;
+        }
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            qtConnection_ = x11->connection();
+        }
+        if (qtConnection_ == nullptr) {
+            Write("error Qt does not run on the X server");
+            return;
+        }
+    }
+    if (!shots.empty()) {
+        // The same draws in every build: a fixed sequence, whatever the thread.
+        SetRandomSource([](int n) {
+            static std::atomic<unsigned> state{12345u};
+            const unsigned s = state.fetch_add(2654435761u) * 2246822519u;
+            return static_cast<int>((s >> 8) % static_cast<unsigned>(n));
+        });
+    }
     ProgramState program;
     program.DataDir = course.Dir();
-    program.BaseFontSize = static_cast<int>(state.range(1));
-    std::vector<double> ms;
-    std::vector<double> cpuMs; // the processor time of the same spans (less disturbed by load)
-    for (auto _ : state) {
+    program.BaseFontSize = BaseFontSizeForWidth(case_.width);
+    for (int opening = 0; opening < openings; ++opening) {
         ExerciseWindow form(program);
         form.St().ExerciseFileName = course.Dir() + "quental.txt";
         form.St().CurrentBlock = 1;
         form.St().CurrentExercise = 1;
-        form.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) * 9 / 16);
-        form.show();
-        if (!WaitFor([&] { return form.checkButton->Visible(); })) {
-            state.SkipWithError("the exercise did not open");
+        const bool done = Opening(form, opening, shots);
+        form.close();
+        Settle();
+        if (!done) {
+            return;
+        }
+    }
+}
+
+// Runs the measuring process for a case; gives its lines.
+std::vector<std::string> MeasureInProcess(const Case& c, const std::string& display,
+                                          const WordCourse& course, int openings,
+                                          const std::string& shots) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return {"error no pipe"};
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (display.empty()) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        } else {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("DISPLAY", display.c_str(), 1);
+        }
+        // Made once and never taken down: the process ends as soon as it has measured.
+        static int argc = 1;
+        static char name[] = "word_order_bench";
+        static char* argv[] = {name, nullptr};
+        new QuentalApplication(argc, argv);
+        InstallProgramFont();
+        qApp->installEventFilter(&Events());
+        Measure(c, !display.empty(), fds[1]).Run(course, openings, shots);
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) != 0) {
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (errno != EINTR) {
             break;
         }
-        QApplication::processEvents();
-        for (int item = 1; item < Items; ++item) {
-            PlaceInOrder(form);
-            QApplication::processEvents();
-            if (form.St().WordPanelCount != Words) {
-                state.SkipWithError("the item does not have 40 panels");
-                break;
-            }
-            QElapsedTimer timer;
-            const double cpuStart = ThreadCpuMs();
-            timer.start();
-            if (Floor) {
-                form.repaint();
-            } else {
-                form.OnWordOrderCheck();
-                QApplication::processEvents(); // the drawing of the next item
-            }
-            ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-            cpuMs.push_back(ThreadCpuMs() - cpuStart);
-            if (Floor) {
-                form.OnWordOrderCheck();
-            }
-            if (form.St().CurrentItem != item + 1) {
-                state.SkipWithError("the rightly ordered sentence was not taken");
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        lines.push_back("error the measuring process ended with status " + std::to_string(status));
+    }
+    return lines;
+}
+
+int Openings() {
+    const char* v = std::getenv("QUENTAL_BENCH_OPENINGS");
+    const int n = v != nullptr ? std::atoi(v) : 0;
+    return n > 0 ? n : 3;
+}
+
+void CheckToNextItem(benchmark::State& state) {
+    static const WordCourse course;
+    const Case c{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    const char* shotsDir = std::getenv("QUENTAL_BENCH_SHOTS");
+    const std::string shots = shotsDir != nullptr ? shotsDir : "";
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+    std::vector<double> floorMs;
+    std::vector<double> floorCpuMs;
+    std::string label;
+    for (auto _ : state) {
+        XServer x;
+        StartXServer(x, c.width, c.height);
+        if (x.display.empty()) {
+            label = "offscreen (" + x.failure + ")";
+            std::fprintf(stderr, "word_order_bench: no X server (%s): measured offscreen\n",
+                         x.failure.c_str());
+        }
+        for (const std::string& line :
+             MeasureInProcess(c, x.display, course, Openings(), shots)) {
+            std::istringstream in(line);
+            std::string kind;
+            double wall = 0;
+            double cpu = 0;
+            in >> kind;
+            if (kind == "check" && in >> wall >> cpu) {
+                ms.push_back(wall);
+                cpuMs.push_back(cpu);
+            } else if (kind == "floor" && in >> wall >> cpu) {
+                floorMs.push_back(wall);
+                floorCpuMs.push_back(cpu);
+            } else if (kind == "note") {
+                label = line.substr(5) + (label.empty() ? "" : ", " + label);
+            } else if (kind == "error") {
+                state.SkipWithError(line.substr(6).c_str());
                 break;
             }
         }
-        form.close();
     }
+    state.SetLabel(label);
     state.counters["checks"] = static_cast<double>(ms.size());
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p95_ms"] = Percentile(ms, 0.95);
     state.counters["max_ms"] = Percentile(ms, 1.0);
     state.counters["cpu_median_ms"] = Percentile(cpuMs, 0.5);
     state.counters["cpu_p95_ms"] = Percentile(cpuMs, 0.95);
+    state.counters["floor_median_ms"] = Percentile(floorMs, 0.5);
+    state.counters["floor_p95_ms"] = Percentile(floorMs, 0.95);
+    state.counters["floor_cpu_p95_ms"] = Percentile(floorCpuMs, 0.95);
 }
-// Window width and base font size (the main window picks the size by the screen's width).
-BENCHMARK(CheckToNextItem<false>)
-    ->Name("CheckToNextItem")
-    ->Args({800, 12})
-    ->Args({1366, 20})
-    ->Args({1920, 20})
+// The screen's width and height; the base font follows from the width.
+BENCHMARK(CheckToNextItem)
+    ->Args({800, 600})
+    ->Args({1366, 768})
+    ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(CheckToNextItem<true>)
-    ->Name("RepaintFloor")
-    ->Args({800, 12})
-    ->Args({1366, 20})
-    ->Args({1920, 20})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(1);
 
 } // namespace
 } // namespace quental
