@@ -299,6 +299,7 @@ private:
     Display* input_ = nullptr; // the benchmark's own connection, for the pointer
     xcb_connection_t* qtConnection_ = nullptr;
     QPoint pointer_;
+    QSize granted_; // the size of the maximized window
 };
 
 // Counts the events the application delivers, to whatever object.
@@ -401,8 +402,13 @@ bool WaitFor(Ready ready) {
 bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shots) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (onX_) {
-        // As the chooser opens it: the screen's available area, then maximized.
-        form.setGeometry(screen->availableGeometry());
+        // As the chooser opens it, sized first, then maximized. The chooser gives it the
+        // screen's available area, and the exercise is laid out for that height or for the
+        // height the window manager grants, whichever comes first; the bench gives it the
+        // granted size from the opening before, so that every run lays out the same.
+        form.setGeometry(QRect(screen->availableGeometry().topLeft(),
+                               granted_.isValid() ? granted_
+                                                  : screen->availableGeometry().size()));
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     } else {
         form.resize(case_.width, case_.width * 9 / 16);
@@ -418,6 +424,10 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
         return false;
     }
     Settle();
+    if (opening < 0) {
+        granted_ = form.size();
+        return true;
+    }
     if (opening == 0) {
         const QRect frame = form.frameGeometry();
         Write("note " + std::string(onX_ ? "X server, openbox, maximized " : "offscreen ") +
@@ -510,7 +520,8 @@ void Measure::Run(const WordCourse& course, int openings, const std::string& sho
     ProgramState program;
     program.DataDir = course.Dir();
     program.BaseFontSize = BaseFontSizeForWidth(case_.width);
-    for (int opening = 0; opening < openings; ++opening) {
+    // On the X server an opening first, untimed, learns the size of the maximized window.
+    for (int opening = onX_ ? -1 : 0; opening < openings; ++opening) {
         ExerciseWindow form(program);
         form.St().ExerciseFileName = course.Dir() + "quental.txt";
         form.St().CurrentBlock = 1;
