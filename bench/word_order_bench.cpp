@@ -25,6 +25,7 @@
 // (DIR/W_opening_item.png), for comparing two builds' pictures; its checks are not timed.
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
+#include "layout/word_panel_layout.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/random.h"
@@ -41,7 +42,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <xcb/xcb.h>
@@ -198,25 +198,61 @@ std::string ReadLine(int fd, int ms) {
     return line;
 }
 
-bool WindowManagerRuns(const std::string& display) {
-    Display* d = XOpenDisplay(display.c_str());
-    if (d == nullptr) {
-        return false;
-    }
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+bool HasProperty(Display* d, Window w, const char* name) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool runs = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
-                                         &type, &format, &count, &after, &data) == Success &&
-                      count == 1;
+    const bool has = XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False,
+                                        AnyPropertyType, &type, &format, &count, &after,
+                                        &data) == Success &&
+                     type != None;
     if (data != nullptr) {
         XFree(data);
     }
+    return has;
+}
+
+// Whether the window manager runs and manages new windows: it has announced itself, and a
+// window mapped now is taken in (given its WM_STATE). A window asked for while it starts may
+// go unanswered, so the probe is mapped again until it is.
+// Wm becomes -1 when the window manager has ended.
+bool WindowManagerReady(const std::string& display, pid_t& wm, double until) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) {
+        return false;
+    }
+    bool ready = false;
+    Window probe = 0;
+    double mapped = 0;
+    while (!ready && NowMs() < until) {
+        if (waitpid(wm, nullptr, WNOHANG) != 0) {
+            wm = -1;
+            break;
+        }
+        if (!HasProperty(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK")) {
+            usleep(10000);
+            continue;
+        }
+        if (probe == 0) {
+            probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        }
+        if (NowMs() - mapped > 500) {
+            XMapWindow(d, probe);
+            XFlush(d);
+            mapped = NowMs();
+        }
+        ready = HasProperty(d, probe, "WM_STATE");
+        if (!ready) {
+            usleep(10000);
+        }
+    }
+    if (probe != 0) {
+        XDestroyWindow(d, probe);
+    }
     XCloseDisplay(d);
-    return runs;
+    return ready;
 }
 
 // Xvfb on a display it picks itself, with a screen of Width x Height, and openbox on it.
@@ -244,15 +280,11 @@ void StartXServer(XServer& x, int width, int height) {
                  .string();
     std::filesystem::create_directories(x.home);
     x.wm = Spawn({"openbox", "--sm-disable"}, -1, display, x.home);
-    const double end = NowMs() + 20000;
-    while (!WindowManagerRuns(display)) {
-        if (NowMs() > end || waitpid(x.wm, nullptr, WNOHANG) != 0) {
-            x.failure = "openbox did not start";
-            x.wm = -1;
-            Stop(x.xvfb);
-            return;
-        }
-        usleep(10000);
+    if (!WindowManagerReady(display, x.wm, NowMs() + 20000)) {
+        x.failure = "openbox did not start";
+        Stop(x.wm);
+        Stop(x.xvfb);
+        return;
     }
     x.display = display;
 }
@@ -370,14 +402,23 @@ void Measure::Click(ExerciseWindow& form) {
     QApplication::sendEvent(button, &release);
 }
 
-// Puts the panels of the item into the nest in the sentence's order, as the learner does.
+// Puts the panels of the item into the nest in the sentence's order, side by side in its rows
+// (where the hint would put them), as the learner does.
 void PlaceInOrder(ExerciseWindow& form) {
     ExerciseControls& c = form.Controls();
-    const int top = form.nest->Top() + 2;
+    std::vector<Panel*> panels;
+    std::vector<std::pair<int, int>> sizes;
     for (int k = 1; k <= form.St().WordPanelCount && k <= MaxWordPanels; ++k) {
         if (Panel* p = c.wordPanel[k]) {
-            p->move(form.nest->Left() + 2 * k, top);
+            panels.push_back(p);
+            sizes.emplace_back(p->Width(), p->Height());
         }
+    }
+    const Panel* nest = form.nest;
+    const std::vector<Rect> places = HintWordLayout(
+        sizes, Rect{nest->Left(), nest->Top(), nest->Width(), nest->Height()}, form.nestRows);
+    for (std::size_t i = 0; i < panels.size() && i < places.size(); ++i) {
+        panels[i]->move(places[i].left, places[i].top);
     }
 }
 
@@ -419,8 +460,13 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
                    form.windowHandle() != nullptr && form.windowHandle()->isExposed() &&
                    (!onX_ || form.isMaximized());
         })) {
-        Write(std::string("error the exercise did not open") +
-              (form.ExerciseOnScreen() && !form.isMaximized() ? " maximized" : ""));
+        Write(std::string("error the exercise did not open:") +
+              (form.ExerciseOnScreen() ? "" : " not on screen") +
+              (form.checkButton->Visible() ? "" : ", no check button") +
+              (form.windowHandle() != nullptr && form.windowHandle()->isExposed()
+                   ? ""
+                   : ", not exposed") +
+              (!onX_ || form.isMaximized() ? "" : ", not maximized"));
         return false;
     }
     Settle();
