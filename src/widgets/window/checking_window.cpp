@@ -227,9 +227,10 @@ void ExerciseWindow::OnWordOrderCheck() {
         next = PlanWordItem();
         ScrollAheadTo(line, *next);
     }
-    // The panels leave the window with their item; the next item's words are given to them.
+    // The panels leave the window with their item; the next item's words are given to them,
+    // and they stay shown meanwhile.
     for (int k = 1; k <= count; ++k) {
-        SparePanel(c, c.wordPanel[k]);
+        SparePanel(c, c.wordPanel[k], next.has_value());
     }
     ShowRecordLine(line);
     if (next) {

@@ -230,9 +230,16 @@ bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel) {
     return slot > 0 && c.secondLine[slot];
 }
 
-void SparePanel(ExerciseControls& c, QPointer<Panel>& slot) {
+void SparePanel(ExerciseControls& c, QPointer<Panel>& slot, bool keepShown) {
     if (Panel* panel = slot) {
-        panel->SetVisible(false);
+        // A hidden control takes no more keys; one kept shown gives them up as well.
+        if (keepShown) {
+            if (panel->hasFocus()) {
+                panel->clearFocus();
+            }
+        } else {
+            panel->SetVisible(false);
+        }
         // Nameless, so that no search by name meets it beside the panel now in its slot.
         panel->SetName("");
         c.sparePanels.emplace_back(panel);
@@ -281,6 +288,12 @@ void ExerciseWindow::CreateWordPanels(const std::vector<ShortString>& words,
         panel->show();
         panel->raise();
         WatchWordPanelKeys(this, panel);
+    }
+    // The spare panels kept shown for these words and not given one leave the window.
+    for (const QPointer<Panel>& spare : Controls().sparePanels) {
+        if (spare && spare->Visible()) {
+            spare->SetVisible(false);
+        }
     }
     if (!secondLine) {
         st.WordPanelCount = static_cast<int>(count);
