@@ -296,7 +296,11 @@ void Button::paintEvent(QPaintEvent* e) {
 Panel::Panel(QWidget* parent, const std::string& name) : Control<QFrame>(parent) {
     InstallControlAccessible();
     SetName(name);
-    setAutoFillBackground(true);
+}
+
+void Panel::SetColour(Rgb c) {
+    Control<QFrame>::SetColour(c);
+    setAutoFillBackground(false);
 }
 
 void Panel::SetCaption(const std::string& caption) {
@@ -318,11 +322,17 @@ void Panel::SetBevels(Bevel outer, Bevel inner, int width) {
 }
 
 void Panel::paintEvent(QPaintEvent* e) {
-    // A panel without a frame (a word panel) has nothing for QFrame to draw.
-    if (frameShape() != QFrame::NoFrame) {
+    // Its colour first, then the frame (a word panel has none for QFrame to draw).
+    const QBrush& colour = palette().brush(backgroundRole());
+    const bool framed = frameShape() != QFrame::NoFrame;
+    if (framed) {
+        QPainter(this).fillRect(rect(), colour);
         QFrame::paintEvent(e);
     }
     QPainter p(this);
+    if (!framed) {
+        p.fillRect(rect(), colour);
+    }
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Dark);
     auto drawBevel = [&](QRect r, Bevel b) {

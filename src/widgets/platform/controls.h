@@ -199,11 +199,15 @@ private:
     char mnemonic_ = 0;
 };
 
-// Panel with bevels and a centred caption.
+// Panel with bevels and a centred caption, on its colour.
 class Panel : public Control<QFrame> {
 public:
     enum class Bevel { None, Raised, Lowered };
     explicit Panel(QWidget* parent = nullptr, const std::string& name = {});
+    // The panel fills itself with its colour as it draws: the window sees it as a control
+    // drawn over what lies beneath, and draws what changed beneath many panels as one area
+    // instead of around each of them.
+    void SetColour(Rgb c);
     std::string Caption() const { return caption_; }
     // The caption as drawn.
     const QString& ShownCaption() const { return shownCaption_; }

@@ -281,6 +281,18 @@ void ExerciseWindow::CreateWordPanels(const std::vector<ShortString>& words,
     const int band = st.ExerciseType == 5 ? nest->Top() - st.LayoutY : nest->Height();
     const std::vector<Rect> places = ScatterPanels(W(), st.LayoutY, band, lineWidths,
                                                    WordPanelHeightOf(st.ExerciseType), taken);
+    // Where the panels stand now (those kept shown) and where they go is drawn again as one
+    // area: the window then draws its background there once, not in pieces between panels.
+    QRect changed;
+    for (const QPointer<Panel>& spare : Controls().sparePanels) {
+        if (spare && spare->Visible()) {
+            changed |= spare->geometry();
+        }
+    }
+    for (std::size_t k = 0; k < count && k < places.size(); ++k) {
+        changed |= QRect(places[k].left, places[k].top, places[k].width, places[k].height);
+    }
+    Client()->update(changed);
     for (std::size_t k = 0; k < count && k < places.size(); ++k) {
         Panel* panel = CreateWordPanel(first + static_cast<int>(k) + 1, words[k], secondLine);
         const Rect& place = places[k];
