@@ -47,7 +47,8 @@ Label* MakeRecordLabel(QWidget* client, int baseFontSize, const std::string& cap
 void PlaceLabel(Label* label, const Rect& r, TextSize oneLine, std::vector<Label*>& shown) {
     label->move(r.left, r.top);
     if (r.width != oneLine.width) {
-        label->SetWordWrap(true);
+        // Wrapped, and measured once, at its new width.
+        label->setWordWrap(true);
         label->SetWidth(r.width);
     }
     shown.push_back(label);
