@@ -3,22 +3,26 @@
 // maximized on an X server under a window manager.
 //
 // Each width runs in a process of its own with an X server of its own (Xvfb, a screen of
-// 800x600, 1366x768 or 1920x1080) and openbox, which maximizes the window as the program asks
-// (the chooser's way: the screen's available area first, then the maximized state; the base
-// font from the screen's width, as the main window picks it). Each check is a press and release
-// of the mouse's left button over "check", sent through the X server (XTest); the time runs
-// from sending it until the window has taken the click, laid out the next item, drawn it and
-// flushed it to the X server, and the X server has taken the picture: Qt's event loop turned
-// until a turn delivers no event, then a round trip on Qt's own connection to the server
-// (the server does a connection's requests in order, so by the reply the picture is on the
-// screen). The floor, by turns with the checks in the same run: the unchanged window drawn
-// whole (QWidget::repaint, which paints and flushes at once), through the same round trip.
-// Medians and 95th percentiles of the wall clock over the checks of several openings, and the
-// processor time of the process over the same spans (the X server's own is not in it).
+// 800x600, 1366x768 or 1920x1080) and openbox. The window is opened as the chooser opens it,
+// sized and then maximized, with the base font the main window picks for the screen's width;
+// it is given the size the window manager grants it (learnt by a first, untimed opening), so
+// that every run lays the exercise out alike. Before each check the words are put into the
+// nest's rows in the sentence's order, side by side, as a learner puts them (where the hint
+// would), and the mouse pointer is moved over "check". The check is a press and release of
+// the left button sent through the X server (XTest) at once, as a click tool sends them; the
+// time runs from sending them until the window has taken the click, laid out the next item,
+// drawn it and flushed it to the X server, and the server has taken the picture: Qt's event
+// loop is turned until a turn delivers no event (the window draws in a turn after the one
+// that changed it), then a request goes to the server on Qt's own connection and its reply
+// is awaited (the server does a connection's requests in order). The floor, by turns with the
+// checks: the unchanged window drawn whole (every shown control marked for drawing, drawn in
+// one turn and flushed), through the same turns and round trip. Medians and 95th percentiles
+// of the wall clock over the checks of several openings, and the processor time of the
+// process over the same spans (the X server's own is not in it).
 //
 // When no X server or window manager starts (neither installed, say), the window is shown
-// offscreen at width x 9/16, the click is a Qt mouse event sent to the button and the drawing
-// ends in Qt's offscreen backing store; the output says so in each case's label.
+// offscreen at width x 9/16, the click is a Qt mouse event sent to the button, and the drawing
+// ends in Qt's offscreen backing store; each case's label says so.
 //
 // QUENTAL_BENCH_OPENINGS sets the openings per width (3: 60 checks). QUENTAL_BENCH_SHOTS=DIR
 // pins the random draws and saves the window as the X server shows it after each check
@@ -371,16 +375,43 @@ void Measure::RoundTrip() {
     }
 }
 
+// Waits for the state in the event loop, as the program waits for the learner: asleep until an
+// event comes (a timer wakes it after 20 seconds, when the state has not come).
+template <class Ready>
+bool WaitFor(Ready ready) {
+    bool late = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&late] { late = true; });
+    limit.start(20000);
+    while (!ready()) {
+        if (late) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 bool Measure::PointAt(QWidget* button) {
     const QPoint centre = button->mapToGlobal(button->rect().center());
-    if (QApplication::widgetAt(centre) != button) {
+    QWidget* window = button->window();
+    if (window->childAt(window->mapFromGlobal(centre)) != button) {
         Write("error the check button is not in view");
         return false;
     }
     pointer_ = centre;
     if (input_ != nullptr) {
+        // Moved within the button as well, so that the window hears of the pointer even when it
+        // stands there already; the button knows it is under the mouse once it has taken the
+        // move (and asked to be drawn so).
+        XTestFakeMotionEvent(input_, -1, centre.x() + 1, centre.y(), CurrentTime);
         XTestFakeMotionEvent(input_, -1, centre.x(), centre.y(), CurrentTime);
-        XFlush(input_);
+        XSync(input_, False);
+        if (!WaitFor([button] { return button->underMouse(); })) {
+            Write("error the check button did not take the mouse pointer");
+            return false;
+        }
     }
     return true;
 }
@@ -420,24 +451,6 @@ void PlaceInOrder(ExerciseWindow& form) {
     for (std::size_t i = 0; i < panels.size() && i < places.size(); ++i) {
         panels[i]->move(places[i].left, places[i].top);
     }
-}
-
-// Waits for the state in the event loop, as the program waits for the learner: asleep until an
-// event comes (a timer wakes it after 20 seconds, when the state has not come).
-template <class Ready>
-bool WaitFor(Ready ready) {
-    bool late = false;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&late] { late = true; });
-    limit.start(20000);
-    while (!ready()) {
-        if (late) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shots) {
@@ -655,7 +668,7 @@ void CheckToNextItem(benchmark::State& state) {
         XServer x;
         StartXServer(x, c.width, c.height);
         if (x.display.empty()) {
-            label = "offscreen (" + x.failure + ")";
+            label = "no X server: " + x.failure;
             std::fprintf(stderr, "word_order_bench: no X server (%s): measured offscreen\n",
                          x.failure.c_str());
         }
@@ -673,7 +686,7 @@ void CheckToNextItem(benchmark::State& state) {
                 floorMs.push_back(wall);
                 floorCpuMs.push_back(cpu);
             } else if (kind == "note") {
-                label = line.substr(5) + (label.empty() ? "" : ", " + label);
+                label = line.substr(5) + (label.empty() ? "" : " (" + label + ")");
             } else if (kind == "error") {
                 state.SkipWithError(line.substr(6).c_str());
                 break;
