@@ -205,10 +205,18 @@ void Label::SetWidth(int v) {
 }
 
 int Label::WrappedHeight(int width) const {
+    const int w = width > 0 ? width : 1;
+    const QString caption = text();
+    if (wrapped_ && wrapped_->width == w && wrapped_->text == caption &&
+        wrapped_->font == font()) {
+        return wrapped_->height;
+    }
     const QFontMetrics fm(font());
-    const QRect r = fm.boundingRect(QRect(0, 0, width > 0 ? width : 1, 100000),
-                                    Qt::TextWordWrap | Qt::AlignLeft, text());
-    return std::max(r.height(), fm.height());
+    const QRect r = fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap | Qt::AlignLeft,
+                                    caption);
+    const int height = std::max(r.height(), fm.height());
+    wrapped_ = Wrapped{caption, font(), w, height};
+    return height;
 }
 
 int Label::TextWidth() const {

@@ -171,6 +171,17 @@ public:
 protected:
     void FontChanged() override { AdjustToCaption(); }
     void changeEvent(QEvent* e) override;
+
+private:
+    // The last caption wrapped, in which font and at which width, and the height it took: a
+    // label laid out, sized and coloured asks for the same height several times.
+    struct Wrapped {
+        QString text;
+        QFont font;
+        int width = 0;
+        int height = 0;
+    };
+    mutable std::optional<Wrapped> wrapped_;
 };
 
 // The frame a control that holds the keyboard shows: black 2 px along its edge, white 1 px
