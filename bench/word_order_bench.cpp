@@ -17,8 +17,8 @@
 // is awaited (the server does a connection's requests in order). The floor, by turns with the
 // checks: the unchanged window drawn whole (every shown control marked for drawing, drawn in
 // one turn and flushed), through the same turns and round trip. Medians and 95th percentiles
-// of the wall clock over the checks of several openings, and the processor time of the
-// process over the same spans (the X server's own is not in it).
+// of the wall clock over the checks of several openings, the processor time of the process
+// over the same spans, and the median of the X server's processor time over them.
 //
 // When no X server or window manager starts (neither installed, say), the window is shown
 // offscreen at width x 9/16, the click is a Qt mouse event sent to the button, and the drawing
