@@ -86,6 +86,16 @@ double ProcessCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The processor time a process has had so far (the scheduler's count), or 0 when unknown.
+double OtherProcessCpuMs(pid_t pid) {
+    if (pid <= 0) {
+        return 0;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    return stat >> ns ? ns / 1e6 : 0;
+}
+
 double Percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
@@ -302,10 +312,12 @@ struct Case {
 
 class Measure {
 public:
-    Measure(const Case& c, bool onX, int out) : case_(c), onX_(onX), out_(out) {}
+    // Server: the X server's process, whose processor time is counted too (0: none).
+    Measure(const Case& c, bool onX, pid_t server, int out)
+        : case_(c), onX_(onX), server_(server), out_(out) {}
 
-    // Runs the openings and writes to Out one line per span: "check MS CPU", "floor MS CPU",
-    // "note TEXT", "error TEXT".
+    // Runs the openings and writes to Out one line per span, "check", "floor" or "input" with
+    // "MS CPU SERVER_CPU", and "note TEXT", "error TEXT".
     void Run(const WordCourse& course, int openings, const std::string& shots);
 
 private:
@@ -321,6 +333,21 @@ private:
         }
     }
     bool Opening(ExerciseWindow& form, int opening, const std::string& shots);
+    // A timed span: its start on the wall clock, in this process's processor time and in the
+    // X server's; its end as "MS CPU SERVER_CPU".
+    struct Span {
+        double ms;
+        double cpu;
+        double serverCpu;
+    };
+    Span StartSpan() const {
+        return {NowMs(), ProcessCpuMs(), OtherProcessCpuMs(server_)};
+    }
+    std::string EndSpan(const Span& s) const {
+        const double ms = NowMs() - s.ms;
+        return std::to_string(ms) + " " + std::to_string(ProcessCpuMs() - s.cpu) + " " +
+               std::to_string(OtherProcessCpuMs(server_) - s.serverCpu);
+    }
     // Turns the event loop until a turn delivers nothing; then a round trip to the X server.
     void Settle();
     // A request to the X server on Qt's own connection and its reply.
@@ -331,6 +358,7 @@ private:
 
     Case case_;
     bool onX_;
+    pid_t server_;
     int out_;
     Display* input_ = nullptr; // the benchmark's own connection, for the pointer
     xcb_connection_t* qtConnection_ = nullptr;
@@ -352,6 +380,25 @@ protected:
 
 EventCount& Events() {
     static auto* count = new EventCount;
+    return *count;
+}
+
+// Counts the pointer's moves the application delivers.
+class MoveCount : public QObject {
+public:
+    long moves = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseMove) {
+            ++moves;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+MoveCount& Moves() {
+    static auto* count = new MoveCount;
     return *count;
 }
 
@@ -507,12 +554,26 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
         }
         Settle();
         if (shots.empty()) {
-            // The floor: the unchanged window drawn whole and flushed. A widget's repaint leaves
-            // out its opaque children (the client area, the panels), so every shown control is
-            // marked for drawing, and the window draws them all in one turn.
+            // The floors. The input: the pointer moved within the button, up to the window's
+            // taking the move, through the same turns and round trip (nothing is drawn). The
+            // drawing: the unchanged window drawn whole and flushed; a widget's repaint leaves
+            // out its opaque children (the client area), so every shown control is marked for
+            // drawing, and the window draws them all in one turn.
+            if (input_ != nullptr) {
+                const Span span = StartSpan();
+                const long moves = Moves().moves;
+                XTestFakeMotionEvent(input_, -1, pointer_.x() + (item % 2 == 0 ? 1 : -1),
+                                     pointer_.y(), CurrentTime);
+                XFlush(input_);
+                if (!WaitFor([moves] { return Moves().moves != moves; })) {
+                    Write("error the window did not take the pointer's move");
+                    return false;
+                }
+                Settle();
+                Write("input " + EndSpan(span));
+            }
             const QList<QWidget*> controls = form.findChildren<QWidget*>();
-            double cpu = ProcessCpuMs();
-            double start = NowMs();
+            const Span span = StartSpan();
             form.update();
             for (QWidget* w : controls) {
                 if (w->isVisible()) {
@@ -520,25 +581,22 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
                 }
             }
             Settle();
-            Write("floor " + std::to_string(NowMs() - start) + " " +
-                  std::to_string(ProcessCpuMs() - cpu));
+            Write("floor " + EndSpan(span));
         }
-        const double cpu = ProcessCpuMs();
-        const double start = NowMs();
+        const Span span = StartSpan();
         Click(form);
         if (!WaitFor([&] { return form.St().CurrentItem != item; })) {
             Write("error the click on check was not taken");
             return false;
         }
         Settle();
-        const double ms = NowMs() - start;
-        const double cpuMs = ProcessCpuMs() - cpu;
+        const std::string check = EndSpan(span);
         if (form.St().CurrentItem != item + 1) {
             Write("error the rightly ordered sentence was not taken");
             return false;
         }
         if (shots.empty()) {
-            Write("check " + std::to_string(ms) + " " + std::to_string(cpuMs));
+            Write("check " + check);
         } else {
             const QPixmap shot = onX_ ? screen->grabWindow(form.winId()) : form.grab();
             shot.save(QString::fromStdString(shots + "/" + std::to_string(case_.width) + "_" +
@@ -595,7 +653,7 @@ void Measure::Run(const WordCourse& course, int openings, const std::string& sho
 }
 
 // Runs the measuring process for a case; gives its lines.
-std::vector<std::string> MeasureInProcess(const Case& c, const std::string& display,
+std::vector<std::string> MeasureInProcess(const Case& c, const std::string& display, pid_t server,
                                           const WordCourse& course, int openings,
                                           const std::string& shots) {
     int fds[2];
@@ -619,7 +677,8 @@ std::vector<std::string> MeasureInProcess(const Case& c, const std::string& disp
         new QuentalApplication(argc, argv);
         InstallProgramFont();
         qApp->installEventFilter(&Events());
-        Measure(c, !display.empty(), fds[1]).Run(course, openings, shots);
+        qApp->installEventFilter(&Moves());
+        Measure(c, !display.empty(), server, fds[1]).Run(course, openings, shots);
         close(fds[1]);
         _exit(0);
     }
@@ -654,15 +713,21 @@ int Openings() {
     return n > 0 ? n : 3;
 }
 
+// The spans of one kind: wall clock, this process's processor time, the X server's.
+struct Spans {
+    std::vector<double> ms;
+    std::vector<double> cpu;
+    std::vector<double> serverCpu;
+};
+
 void CheckToNextItem(benchmark::State& state) {
     static const WordCourse course;
     const Case c{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
     const char* shotsDir = std::getenv("QUENTAL_BENCH_SHOTS");
     const std::string shots = shotsDir != nullptr ? shotsDir : "";
-    std::vector<double> ms;
-    std::vector<double> cpuMs;
-    std::vector<double> floorMs;
-    std::vector<double> floorCpuMs;
+    Spans checks;
+    Spans floors;
+    Spans inputs;
     std::string label;
     for (auto _ : state) {
         XServer x;
@@ -673,18 +738,22 @@ void CheckToNextItem(benchmark::State& state) {
                          x.failure.c_str());
         }
         for (const std::string& line :
-             MeasureInProcess(c, x.display, course, Openings(), shots)) {
+             MeasureInProcess(c, x.display, x.display.empty() ? 0 : x.xvfb, course, Openings(),
+                              shots)) {
             std::istringstream in(line);
             std::string kind;
+            in >> kind;
+            Spans* spans = kind == "check"   ? &checks
+                           : kind == "floor" ? &floors
+                           : kind == "input" ? &inputs
+                                             : nullptr;
             double wall = 0;
             double cpu = 0;
-            in >> kind;
-            if (kind == "check" && in >> wall >> cpu) {
-                ms.push_back(wall);
-                cpuMs.push_back(cpu);
-            } else if (kind == "floor" && in >> wall >> cpu) {
-                floorMs.push_back(wall);
-                floorCpuMs.push_back(cpu);
+            double serverCpu = 0;
+            if (spans != nullptr && in >> wall >> cpu >> serverCpu) {
+                spans->ms.push_back(wall);
+                spans->cpu.push_back(cpu);
+                spans->serverCpu.push_back(serverCpu);
             } else if (kind == "note") {
                 label = line.substr(5) + (label.empty() ? "" : " (" + label + ")");
             } else if (kind == "error") {
@@ -694,15 +763,18 @@ void CheckToNextItem(benchmark::State& state) {
         }
     }
     state.SetLabel(label);
-    state.counters["checks"] = static_cast<double>(ms.size());
-    state.counters["median_ms"] = Percentile(ms, 0.5);
-    state.counters["p95_ms"] = Percentile(ms, 0.95);
-    state.counters["max_ms"] = Percentile(ms, 1.0);
-    state.counters["cpu_median_ms"] = Percentile(cpuMs, 0.5);
-    state.counters["cpu_p95_ms"] = Percentile(cpuMs, 0.95);
-    state.counters["floor_median_ms"] = Percentile(floorMs, 0.5);
-    state.counters["floor_p95_ms"] = Percentile(floorMs, 0.95);
-    state.counters["floor_cpu_p95_ms"] = Percentile(floorCpuMs, 0.95);
+    state.counters["checks"] = static_cast<double>(checks.ms.size());
+    state.counters["median_ms"] = Percentile(checks.ms, 0.5);
+    state.counters["p95_ms"] = Percentile(checks.ms, 0.95);
+    state.counters["max_ms"] = Percentile(checks.ms, 1.0);
+    state.counters["cpu_median_ms"] = Percentile(checks.cpu, 0.5);
+    state.counters["cpu_p95_ms"] = Percentile(checks.cpu, 0.95);
+    state.counters["xserver_cpu_median_ms"] = Percentile(checks.serverCpu, 0.5);
+    state.counters["floor_median_ms"] = Percentile(floors.ms, 0.5);
+    state.counters["floor_p95_ms"] = Percentile(floors.ms, 0.95);
+    state.counters["floor_cpu_median_ms"] = Percentile(floors.cpu, 0.5);
+    state.counters["input_median_ms"] = Percentile(inputs.ms, 0.5);
+    state.counters["input_p95_ms"] = Percentile(inputs.ms, 0.95);
 }
 // The screen's width and height; the base font follows from the width.
 BENCHMARK(CheckToNextItem)
