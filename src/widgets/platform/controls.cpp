@@ -305,6 +305,7 @@ void Button::paintEvent(QPaintEvent* e) {
 Panel::Panel(QWidget* parent, const std::string& name) : Control<QFrame>(parent) {
     InstallControlAccessible();
     SetName(name);
+    setAutoFillBackground(true);
 }
 
 void Panel::SetColour(Rgb c) {
@@ -334,15 +335,19 @@ void Panel::SetBevels(Bevel outer, Bevel inner, int width) {
 }
 
 void Panel::paintEvent(QPaintEvent* e) {
-    // Its colour first, then the frame (a word panel has none for QFrame to draw).
+    // A panel given a colour fills itself with it first (the window fills one without), then
+    // the frame (a word panel has none for QFrame to draw).
+    const bool filled = !autoFillBackground();
     const QBrush& colour = palette().brush(backgroundRole());
     const bool framed = frameShape() != QFrame::NoFrame;
     if (framed) {
-        QPainter(this).fillRect(rect(), colour);
+        if (filled) {
+            QPainter(this).fillRect(rect(), colour);
+        }
         QFrame::paintEvent(e);
     }
     QPainter p(this);
-    if (!framed) {
+    if (filled && !framed) {
         p.fillRect(rect(), colour);
     }
     const QColor light = palette().color(QPalette::Light);

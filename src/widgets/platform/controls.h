@@ -217,9 +217,9 @@ class Panel : public Control<QFrame> {
 public:
     enum class Bevel { None, Raised, Lowered };
     explicit Panel(QWidget* parent = nullptr, const std::string& name = {});
-    // The panel fills itself with its colour as it draws: the window sees it as a control
-    // drawn over what lies beneath, and draws what changed beneath many panels as one area
-    // instead of around each of them.
+    // A panel given a colour fills itself with it as it draws: the window sees it as a control
+    // drawn over what lies beneath, and draws what changed beneath many panels (the words) as
+    // one area instead of around each of them. A panel without one is filled by the window.
     void SetColour(Rgb c);
     std::string Caption() const { return caption_; }
     // The caption as drawn.
