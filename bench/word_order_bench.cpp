@@ -24,7 +24,8 @@
 // offscreen at width x 9/16, the click is a Qt mouse event sent to the button, and the drawing
 // ends in Qt's offscreen backing store; each case's label says so.
 //
-// QUENTAL_BENCH_OPENINGS sets the openings per width (3: 60 checks). QUENTAL_BENCH_SHOTS=DIR
+// QUENTAL_BENCH_OPENINGS sets the openings per width (3: 60 checks); QUENTAL_BENCH_SPANS=1
+// prints every span measured ("check MS CPU X_SERVER_CPU", the floors). QUENTAL_BENCH_SHOTS=DIR
 // pins the random draws and saves the window as the X server shows it after each check
 // (DIR/W_opening_item.png), for comparing two builds' pictures; its checks are not timed.
 #include "app/program_state.h"
@@ -739,6 +740,9 @@ void CheckToNextItem(benchmark::State& state) {
         for (const std::string& line :
              MeasureInProcess(c, x.display, x.display.empty() ? 0 : x.xvfb, course, Openings(),
                               shots)) {
+            if (std::getenv("QUENTAL_BENCH_SPANS") != nullptr) {
+                std::fprintf(stderr, "%d: %s\n", c.width, line.c_str());
+            }
             std::istringstream in(line);
             std::string kind;
             in >> kind;
