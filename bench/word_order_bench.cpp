@@ -14,9 +14,11 @@
 // drawn it and flushed it to the X server, and the server has taken the picture: Qt's event
 // loop is turned until a turn delivers no event (the window draws in a turn after the one
 // that changed it), then a request goes to the server on Qt's own connection and its reply
-// is awaited (the server does a connection's requests in order). The floor, by turns with the
-// checks: the unchanged window drawn whole (every shown control marked for drawing, drawn in
-// one turn and flushed), through the same turns and round trip. Medians and 95th percentiles
+// is awaited (the server does a connection's requests in order). The floors, in the same run:
+// before each check, the pointer moved within the button, up to the window's taking the move
+// (input); after the checks of each opening, the unchanged window drawn whole (every shown
+// control marked for drawing, drawn in one turn and flushed), as many times as there were
+// checks (drawing); each through the same turns and round trip. Medians and 95th percentiles
 // of the wall clock over the checks of several openings, the processor time of the process
 // over the same spans, and the median of the X server's processor time over them.
 //
@@ -555,11 +557,8 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
         }
         Settle();
         if (shots.empty()) {
-            // The floors. The input: the pointer moved within the button, up to the window's
-            // taking the move, through the same turns and round trip (nothing is drawn). The
-            // drawing: the unchanged window drawn whole and flushed; a widget's repaint leaves
-            // out its opaque children (the client area), so every shown control is marked for
-            // drawing, and the window draws them all in one turn.
+            // The input floor: the pointer moved within the button, up to the window's taking
+            // the move, through the same turns and round trip (nothing is drawn).
             if (input_ != nullptr) {
                 const Span span = StartSpan();
                 const long moves = Moves().moves;
@@ -572,16 +571,6 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
                     Write("input " + EndSpan(span));
                 }
             }
-            const QList<QWidget*> controls = form.findChildren<QWidget*>();
-            const Span span = StartSpan();
-            form.update();
-            for (QWidget* w : controls) {
-                if (w->isVisible()) {
-                    w->update();
-                }
-            }
-            Settle();
-            Write("floor " + EndSpan(span));
         }
         const Span span = StartSpan();
         Click(form);
@@ -603,6 +592,23 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
                                              std::to_string(opening) + "_" +
                                              std::to_string(item) + ".png"));
         }
+    }
+    // The drawing floor, after the checks of the opening (drawn between two checks, the whole
+    // window would be sent to the X server again when the view next moves, and the check would
+    // carry it): the unchanged window drawn whole and flushed, once for every check. A
+    // widget's repaint leaves out its opaque children (the client area), so every shown
+    // control is marked for drawing, and the window draws them all in one turn.
+    for (int k = 1; shots.empty() && k < Items; ++k) {
+        const QList<QWidget*> controls = form.findChildren<QWidget*>();
+        const Span span = StartSpan();
+        form.update();
+        for (QWidget* w : controls) {
+            if (w->isVisible()) {
+                w->update();
+            }
+        }
+        Settle();
+        Write("floor " + EndSpan(span));
     }
     return true;
 }
