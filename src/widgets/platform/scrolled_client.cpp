@@ -1,15 +1,59 @@
 #include "platform/scrolled_client.h"
 
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace quental {
 
+namespace {
+
+// Draws a scroll bar band by band of rows. Qt's raster painter hands a fill of many rows (the
+// style's gradients along the whole bar, as high as the window) to a pool of threads in parts
+// and waits for them all: on a machine of two busy processors, drawing the bar so took
+// milliseconds, nearly all of them handing over and waiting. Each band is drawn by the bar
+// itself into a picture of the band alone, which this thread fills, and the pictures make up
+// the bar's pixels.
+class BandedPainting : public QObject {
+public:
+    explicit BandedPainting(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* bar = qobject_cast<QScrollBar*>(watched);
+        if (e->type() != QEvent::Paint || bar == nullptr || drawing_ || bar->height() <= Band) {
+            return QObject::eventFilter(watched, e);
+        }
+        const QRect area = static_cast<QPaintEvent*>(e)->region().boundingRect();
+        drawing_ = true;
+        QPainter painter(bar);
+        for (int top = area.top(); top <= area.bottom(); top += Band) {
+            const QRect band(0, top, bar->width(), std::min(Band, area.bottom() + 1 - top));
+            QImage picture(band.size(), QImage::Format_ARGB32_Premultiplied);
+            bar->render(&picture, QPoint(), QRegion(band));
+            painter.drawImage(band.topLeft(), picture);
+        }
+        drawing_ = false;
+        return true;
+    }
+
+private:
+    // Fewer rows than the painter shares out.
+    static constexpr int Band = 64;
+    bool drawing_ = false;
+};
+
+} // namespace
+
 QScrollArea* ScrolledClient::NewScrollArea(QWidget* window) {
     auto* area = new QScrollArea(window);
+    area->verticalScrollBar()->installEventFilter(new BandedPainting(area));
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidgetResizable(false);
