@@ -10,7 +10,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -316,9 +315,6 @@ void Panel::SetColour(Rgb c) {
 void Panel::SetCaption(const std::string& caption) {
     caption_ = caption;
     shownCaption_ = ToUnicode(caption);
-    staticCaption_.setText(shownCaption_);
-    staticCaption_.setTextFormat(Qt::PlainText);
-    captionSize_.reset();
     update();
 }
 
@@ -384,32 +380,12 @@ void Panel::paintEvent(QPaintEvent* e) {
     if (!caption_.empty()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.setFont(font());
-        if (shownCaption_.contains(QLatin1Char('\n'))) {
-            p.drawText(rect(), Qt::AlignCenter, shownCaption_);
-        } else {
-            // One line, centred as QPainter::drawText centres it: by its advance, and by its
-            // ascent and descent.
-            if (!captionSize_) {
-                const QFontMetricsF metrics(font());
-                captionSize_ = QSizeF(metrics.horizontalAdvance(shownCaption_),
-                                      metrics.ascent() + metrics.descent());
-            }
-            p.drawStaticText(QPointF((width() - captionSize_->width()) / 2,
-                                     (height() - captionSize_->height()) / 2),
-                             staticCaption_);
-        }
+        p.drawText(rect(), Qt::AlignCenter, shownCaption_);
     }
     if (focusFrame_ && hasFocus()) {
         // Over the bevels, so that it never covers the caption of a panel sized for its text.
         p.end();
         PaintFocusFrame(this);
-    }
-}
-
-void Panel::changeEvent(QEvent* e) {
-    Control<QFrame>::changeEvent(e);
-    if (e->type() == QEvent::FontChange) {
-        captionSize_.reset();
     }
 }
 

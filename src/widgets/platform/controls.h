@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStaticText>
 
 #include <functional>
 #include <optional>
@@ -246,15 +245,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     std::string caption_;
     QString shownCaption_;
-    // The caption laid out once and drawn as often as the panel is, and its size in the
-    // panel's font (its advance, its ascent and descent), measured again after a change.
-    QStaticText staticCaption_;
-    std::optional<QSizeF> captionSize_;
     bool focusFrame_ = false;
     bool pressable_ = false;
     Bevel outer_ = Bevel::None;
