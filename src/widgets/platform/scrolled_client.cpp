@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quental {
 
@@ -27,25 +28,36 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         auto* bar = qobject_cast<QScrollBar*>(watched);
-        if (e->type() != QEvent::Paint || bar == nullptr || drawing_ || bar->height() <= Band) {
+        // At a scale of whole pixels only: at another, the pictures do not fall on whole
+        // pixels of the window as the bar's own drawing does.
+        const qreal scale = bar != nullptr ? bar->devicePixelRatioF() : 1;
+        if (e->type() != QEvent::Paint || bar == nullptr || drawing_ || scale != std::floor(scale)) {
             return QObject::eventFilter(watched, e);
         }
         const QRect area = static_cast<QPaintEvent*>(e)->region().boundingRect();
-        drawing_ = true;
+        // Bands of fewer pixel rows than the painter shares out.
+        const int rows = std::max(1, static_cast<int>(SharedRows / scale));
         QPainter painter(bar);
-        for (int top = area.top(); top <= area.bottom(); top += Band) {
-            const QRect band(0, top, bar->width(), std::min(Band, area.bottom() + 1 - top));
-            QImage picture(band.size(), QImage::Format_ARGB32_Premultiplied);
+        // The bar draws itself into each picture (this filter lets that painting through).
+        // Qt warns of a widget drawn while it draws, as the bar does here: it is told it does
+        // not for that while.
+        drawing_ = true;
+        bar->setAttribute(Qt::WA_WState_InPaintEvent, false);
+        for (int top = area.top(); top <= area.bottom(); top += rows) {
+            const QRect band(0, top, bar->width(), std::min(rows, area.bottom() + 1 - top));
+            QImage picture(band.size() * scale, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(scale);
             bar->render(&picture, QPoint(), QRegion(band));
             painter.drawImage(band.topLeft(), picture);
         }
+        bar->setAttribute(Qt::WA_WState_InPaintEvent, true);
         drawing_ = false;
         return true;
     }
 
 private:
-    // Fewer rows than the painter shares out.
-    static constexpr int Band = 64;
+    // The painter fills up to this many rows of pixels on the thread that draws.
+    static constexpr int SharedRows = 64;
     bool drawing_ = false;
 };
 
