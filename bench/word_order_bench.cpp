@@ -366,6 +366,7 @@ private:
     Display* input_ = nullptr; // the benchmark's own connection, for the pointer
     xcb_connection_t* qtConnection_ = nullptr;
     QPoint pointer_;
+    QPoint native_; // the same on the X server
     QSize granted_; // the size of the maximized window
 };
 
@@ -455,8 +456,11 @@ bool Measure::PointAt(QWidget* button) {
         // Moved within the button as well, so that the window hears of the pointer even when it
         // stands there already; the button knows it is under the mouse once it has taken the
         // move (and asked to be drawn so).
-        XTestFakeMotionEvent(input_, -1, centre.x() + 1, centre.y(), CurrentTime);
-        XTestFakeMotionEvent(input_, -1, centre.x(), centre.y(), CurrentTime);
+        // The X server counts the screen's pixels (Qt's, times its scale).
+        const qreal scale = button->devicePixelRatioF();
+        native_ = QPoint(qRound(centre.x() * scale), qRound(centre.y() * scale));
+        XTestFakeMotionEvent(input_, -1, native_.x() + 1, native_.y(), CurrentTime);
+        XTestFakeMotionEvent(input_, -1, native_.x(), native_.y(), CurrentTime);
         XSync(input_, False);
         if (!WaitFor([button] { return button->underMouse(); })) {
             Write("error the check button did not take the mouse pointer");
@@ -562,8 +566,8 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
             if (input_ != nullptr) {
                 const Span span = StartSpan();
                 const long moves = Moves().moves;
-                XTestFakeMotionEvent(input_, -1, pointer_.x() + (item % 2 == 0 ? 1 : -1),
-                                     pointer_.y(), CurrentTime);
+                XTestFakeMotionEvent(input_, -1, native_.x() + (item % 2 == 0 ? 1 : -1),
+                                     native_.y(), CurrentTime);
                 XFlush(input_);
                 // A move the window does not hear of (seldom, on a busy machine) goes uncounted.
                 if (WaitFor([moves] { return Moves().moves != moves; }, 2000)) {
