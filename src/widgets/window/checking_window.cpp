@@ -223,17 +223,26 @@ void ExerciseWindow::OnWordOrderCheck() {
     } endBatch{this};
     st.WordPanelCount = 0;
     const RecordLabels line = MakeRecordLine();
+    // The record line is shown before the view moves, to be drawn after it: a control shown
+    // under the mouse has the window system asked where the mouse is, which then waits for
+    // nothing else, while after the move it waited for the window system to move the picture.
+    for (Label* label : line.shown) {
+        label->setUpdatesEnabled(false);
+    }
+    ShowRecordLine(line);
     std::optional<WordItemPlan> next;
     if (session_->NextItem()) {
         next = PlanWordItem();
         ScrollAheadTo(line, *next);
+    }
+    for (Label* label : line.shown) {
+        label->setUpdatesEnabled(true);
     }
     // The panels leave the window with their item; the next item's words are given to them,
     // and they stay shown meanwhile.
     for (int k = 1; k <= count; ++k) {
         SparePanel(c, c.wordPanel[k], next.has_value());
     }
-    ShowRecordLine(line);
     if (next) {
         ShowWordItem(*next);
     } else {
