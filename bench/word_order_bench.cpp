@@ -30,13 +30,13 @@
 // prints every span measured ("check MS CPU X_SERVER_CPU", the floors). QUENTAL_BENCH_SHOTS=DIR
 // pins the random draws and saves the window as the X server shows it after each check
 // (DIR/W_opening_item.png), for comparing two builds' pictures; its checks are not timed.
+#include "app/main_window.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "layout/word_panel_layout.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/random.h"
-#include "app/main_window.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
 
@@ -106,7 +106,7 @@ double Percentile(std::vector<double> v, double q) {
 
 // A data directory holding one type-5 exercise of 21 sentences of 40 words.
 class WordCourse {
-public:
+  public:
     WordCourse() {
         dir_ = (std::filesystem::temp_directory_path() /
                 ("quental_word_bench_" + std::to_string(::getpid())))
@@ -132,7 +132,7 @@ public:
     WordCourse& operator=(const WordCourse&) = delete;
     const std::string& Dir() const { return dir_; }
 
-private:
+  private:
     std::string dir_;
 };
 
@@ -221,10 +221,10 @@ bool HasProperty(Display* d, Window w, const char* name) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False,
-                                        AnyPropertyType, &type, &format, &count, &after,
-                                        &data) == Success &&
-                     type != None;
+    const bool has =
+        XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        type != None;
     if (data != nullptr) {
         XFree(data);
     }
@@ -314,7 +314,7 @@ struct Case {
 };
 
 class Measure {
-public:
+  public:
     // Server: the X server's process, whose processor time is counted too (0: none).
     Measure(const Case& c, bool onX, pid_t server, int out)
         : case_(c), onX_(onX), server_(server), out_(out) {}
@@ -323,7 +323,7 @@ public:
     // "MS CPU SERVER_CPU", and "note TEXT", "error TEXT".
     void Run(const WordCourse& course, int openings, const std::string& shots);
 
-private:
+  private:
     void Write(const std::string& line) {
         const std::string text = line + "\n";
         std::size_t done = 0;
@@ -343,9 +343,7 @@ private:
         double cpu;
         double serverCpu;
     };
-    Span StartSpan() const {
-        return {NowMs(), ProcessCpuMs(), OtherProcessCpuMs(server_)};
-    }
+    Span StartSpan() const { return {NowMs(), ProcessCpuMs(), OtherProcessCpuMs(server_)}; }
     std::string EndSpan(const Span& s) const {
         const double ms = NowMs() - s.ms;
         return std::to_string(ms) + " " + std::to_string(ProcessCpuMs() - s.cpu) + " " +
@@ -372,10 +370,10 @@ private:
 
 // Counts the events the application delivers, to whatever object.
 class EventCount : public QObject {
-public:
+  public:
     long events = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         ++events;
         return QObject::eventFilter(watched, e);
@@ -389,10 +387,10 @@ EventCount& Events() {
 
 // Counts the pointer's moves the application delivers.
 class MoveCount : public QObject {
-public:
+  public:
     long moves = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::MouseMove) {
             ++moves;
@@ -421,15 +419,14 @@ void Measure::Settle() {
 
 void Measure::RoundTrip() {
     if (qtConnection_ != nullptr) {
-        std::free(xcb_get_input_focus_reply(qtConnection_, xcb_get_input_focus(qtConnection_),
-                                            nullptr));
+        std::free(
+            xcb_get_input_focus_reply(qtConnection_, xcb_get_input_focus(qtConnection_), nullptr));
     }
 }
 
 // Waits for the state in the event loop, as the program waits for the learner: asleep until an
 // event comes (a timer wakes it after LimitMs, when the state has not come).
-template <class Ready>
-bool WaitFor(Ready ready, int limitMs = 20000) {
+template <class Ready> bool WaitFor(Ready ready, int limitMs = 20000) {
     bool late = false;
     QTimer limit;
     limit.setSingleShot(true);
@@ -515,8 +512,7 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
         // height the window manager grants, whichever comes first; the bench gives it the
         // granted size from the opening before, so that every run lays out the same.
         form.setGeometry(QRect(screen->availableGeometry().topLeft(),
-                               granted_.isValid() ? granted_
-                                                  : screen->availableGeometry().size()));
+                               granted_.isValid() ? granted_ : screen->availableGeometry().size()));
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     } else {
         form.resize(case_.width, case_.width * 9 / 16);
@@ -593,8 +589,8 @@ bool Measure::Opening(ExerciseWindow& form, int opening, const std::string& shot
         } else {
             const QPixmap shot = onX_ ? screen->grabWindow(form.winId()) : form.grab();
             shot.save(QString::fromStdString(shots + "/" + std::to_string(case_.width) + "_" +
-                                             std::to_string(opening) + "_" +
-                                             std::to_string(item) + ".png"));
+                                             std::to_string(opening) + "_" + std::to_string(item) +
+                                             ".png"));
         }
     }
     // The drawing floor, after the checks of the opening (drawn between two checks, the whole
@@ -747,9 +743,8 @@ void CheckToNextItem(benchmark::State& state) {
             std::fprintf(stderr, "word_order_bench: no X server (%s): measured offscreen\n",
                          x.failure.c_str());
         }
-        for (const std::string& line :
-             MeasureInProcess(c, x.display, x.display.empty() ? 0 : x.xvfb, course, Openings(),
-                              shots)) {
+        for (const std::string& line : MeasureInProcess(
+                 c, x.display, x.display.empty() ? 0 : x.xvfb, course, Openings(), shots)) {
             if (std::getenv("QUENTAL_BENCH_SPANS") != nullptr) {
                 std::fprintf(stderr, "%d: %s\n", c.width, line.c_str());
             }

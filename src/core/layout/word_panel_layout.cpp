@@ -133,8 +133,7 @@ Rect FreePlace(int windowWidth, int layoutY, int nestHeight, int panelWidth, int
     for (int k = 0; k < n; ++k) {
         const int c = (start + k) % n;
         const Rect candidate{lefts[static_cast<std::size_t>(c % perTop)],
-                             tops[static_cast<std::size_t>(c / perTop)], panelWidth,
-                             panelHeight};
+                             tops[static_cast<std::size_t>(c / perTop)], panelWidth, panelHeight};
         if (taken.Free(candidate)) {
             return candidate;
         }
@@ -144,10 +143,9 @@ Rect FreePlace(int windowWidth, int layoutY, int nestHeight, int panelWidth, int
 
 } // namespace
 
-Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth,
-                    int panelHeight, const std::vector<Rect>& taken) {
-    return FreePlace(windowWidth, layoutY, nestHeight, panelWidth, panelHeight,
-                     TakenPlaces(taken));
+Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth, int panelHeight,
+                    const std::vector<Rect>& taken) {
+    return FreePlace(windowWidth, layoutY, nestHeight, panelWidth, panelHeight, TakenPlaces(taken));
 }
 
 std::vector<Rect> ShelfPlaces(int windowWidth, int layoutY, const std::vector<int>& widths,
@@ -216,8 +214,7 @@ std::vector<Rect> ScatterPanels(int windowWidth, int layoutY, int bandHeight,
         TakenPlaces all(taken);
         bool free = true;
         for (const int width : widths) {
-            const Rect place =
-                FreePlace(windowWidth, layoutY, bandHeight, width, panelHeight, all);
+            const Rect place = FreePlace(windowWidth, layoutY, bandHeight, width, panelHeight, all);
             free = all.Free(place);
             if (!free) {
                 break;

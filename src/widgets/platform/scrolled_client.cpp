@@ -2,8 +2,8 @@
 
 #include <QEvent>
 #include <QImage>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -31,7 +31,8 @@ protected:
         // At a scale of whole pixels only: at another, the pictures do not fall on whole
         // pixels of the window as the bar's own drawing does.
         const qreal scale = bar != nullptr ? bar->devicePixelRatioF() : 1;
-        if (e->type() != QEvent::Paint || bar == nullptr || drawing_ || scale != std::floor(scale)) {
+        if (e->type() != QEvent::Paint || bar == nullptr || drawing_ ||
+            scale != std::floor(scale)) {
             return QObject::eventFilter(watched, e);
         }
         const QRect area = static_cast<QPaintEvent*>(e)->region().boundingRect();
@@ -57,7 +58,7 @@ protected:
 
 private:
     // The painter fills up to this many rows of pixels on the thread that draws.
-    static constexpr int SharedRows = 64;
+    static constexpr int SharedRows = 95;
     bool drawing_ = false;
 };
 
