@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Type 5 with 40 word panels, as a learner meets it: the time from a click on "check" on a
 // rightly ordered sentence to the next item laid out and drawn, in the exercise window shown
 // maximized on an X server under a window manager.

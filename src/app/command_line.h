@@ -1,12 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: "quental [DIR]" starts the program on the data in DIR;
 // "quental --check [FILE]" checks a course without opening a window; "quental --marks [DIR]"
 // shows the marks of the whole class (as a table, as CSV, or printed into a PDF file).
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quental {
+
+// Every option the command line takes, as it is written there: any other argument that begins
+// with "-" is refused as unknown, so an option missing here cannot be used. "quental --help"
+// names each of them (CommandLine.HelpFitsEightyColumnsAndNamesEveryOption).
+inline constexpr std::string_view CommandLineOptions[] = {
+    "--check", "--marks", "--csv", "--pdf", "--help", "-h", "--version"};
 
 struct CommandLine {
     enum class Action { Run, Check, Marks, Help, Version, Error };

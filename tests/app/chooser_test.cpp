@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block and exercise chooser on a started main window, driven with real clicks and keys.
 #include "app/main_window.h"
 #include "app/program_state.h"
@@ -164,6 +165,19 @@ TEST(Chooser, SpinBoxesStepByOneWithinTheirRangeAndCannotBeTyped) {
     EXPECT_EQ(c->exerciseBox->Value(), 1);
     EXPECT_EQ(NumberField(c->exerciseBox)->text().toStdString(), "1");
     EXPECT_EQ(c->chosen.CurrentExercise, 1);
+
+    // End and Home go to the last and the first number, as the description says.
+    PressKey(c->exerciseBox, Qt::Key_End);
+    EXPECT_EQ(c->chosen.CurrentExercise, 3);
+    PressKey(c->blockBox, Qt::Key_End);
+    EXPECT_EQ(c->chosen.CurrentBlock, c->blockBox->MaxValue());
+    EXPECT_EQ(c->chosen.CurrentExercise, 1) << "a new block starts at its first exercise";
+    PressKey(c->blockBox, Qt::Key_Home);
+    EXPECT_EQ(c->chosen.CurrentBlock, 1);
+    for (SpinBox* box : {c->blockBox, c->exerciseBox}) {
+        EXPECT_TRUE(box->accessibleDescription().contains(QStringLiteral("Home and End")));
+        EXPECT_FALSE(box->accessibleDescription().contains(QStringLiteral("Click")));
+    }
 }
 
 TEST(Chooser, ChangingTheBlockSetsTheExerciseBackToOne) {
@@ -209,11 +223,16 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     EXPECT_FALSE(c.Results()->frameGeometry().intersects(chosen));
     const QRect expected = c.Results()->geometry();
 
+    // The report of block 2 takes the place of block 1's in the same window, and the keys
+    // stay with the block box.
     const QPointer<ResultsWindow> first = c.Results();
+    c->blockBox->setFocus();
     ClickArrow(c->blockBox, true);
-    EXPECT_TRUE(first.isNull()); // closed, and a new one opened for block 2
+    EXPECT_EQ(c.Results(), first.data());
     EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 2");
     EXPECT_EQ(c.Results()->geometry(), expected);
+    EXPECT_EQ(QApplication::activeWindow(), c.mainWindow);
+    EXPECT_EQ(QApplication::focusWidget(), c->blockBox);
 
     // Ann has no line for block 3: no report, no window.
     ClickArrow(c->blockBox, true);
@@ -330,6 +349,23 @@ TEST(Chooser, TheLargestNumberIsShownWhole) {
     }
 }
 
+// A window manager slower than the program's wait for the maximized size: the chooser, laid
+// out for the size the window had, is laid out again for the size that comes, and the keys
+// stay where they were.
+TEST(Chooser, IsLaidOutAgainForASizeThatComesLate) {
+    Chooser c("chooser_course.txt", {}, {}, QSize(640, 480));
+    ASSERT_EQ(c->Program().BaseFontSize, 9);
+    c->blockBox->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), c->blockBox);
+    c->resize(1920, 1080);
+    ASSERT_TRUE(test::WaitFor([&] { return c->Program().BaseFontSize == 20; }));
+    EXPECT_EQ(c->blockBox->FontSize(), 60);
+    EXPECT_EQ(c->exitButton->Left(), Round(1920 / 8.0 * 6.5));
+    EXPECT_EQ(c->blockBox->Top(), Round(1080 / 10.0 * 2 + c->titleLabel->Height()));
+    EXPECT_LT(c->blockBox->Right(), 1920 / 2);
+    EXPECT_EQ(QApplication::focusWidget(), c->blockBox);
+}
+
 // Every way of starting shows the exercise window modally for the chosen exercise, with the
 // main window minimized meanwhile and maximized again afterwards; the results window is
 // closed on the way and stays closed.
@@ -418,6 +454,45 @@ namespace {
 // The box's number is never typed, so it is never shown selected: not when Tab brings the keys
 // to it, nor when they come back to it with the main window (after an exercise, or from
 // another window); and the box with the keys shows the focus frame.
+// F1 opens the help of the window the keys are in, with the data folder in use; Escape closes
+// it and the keys go back. In the modal exercise window the help is its dependant, so it
+// takes the keys there too.
+TEST(ChooserKeys, F1OpensTheHelpOfTheWindowWithTheDataFolder) {
+    Chooser c("chooser_course.txt");
+    ASSERT_TRUE(test::WaitFor([&] { return c->chosenButton->hasFocus(); }));
+    QTest::keyClick(c->chosenButton, Qt::Key_F1);
+    ASSERT_NE(c->ShownHelp(), nullptr);
+    HelpWindow* help = c->ShownHelp();
+    EXPECT_EQ(help->windowTitle(), "QUENTAL help");
+    const QString text = help->Text();
+    EXPECT_TRUE(text.contains(QString::fromStdString(c->Program().DataDir))) << text.toStdString();
+    EXPECT_TRUE(text.contains("KEYS IN THE CHOOSER"));
+    EXPECT_TRUE(text.contains("GPL-3.0-or-later"));
+    EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == help; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(test::WaitFor([&] { return c->ShownHelp() == nullptr; }));
+    EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == c.mainWindow; }));
+
+    QString exerciseHelp;
+    bool helpOfTheExercise = false;
+    test::WhenModalShown([&](QWidget* w) {
+        EXPECT_TRUE(test::WaitFor([&] { return c.exerciseWindow->ExerciseOnScreen(); }));
+        QTest::keyClick(w->focusWidget() != nullptr ? w->focusWidget() : w, Qt::Key_F1);
+        if (HelpWindow* h = c->ShownHelp()) {
+            exerciseHelp = h->Text();
+            helpOfTheExercise = h->parentWidget() == w;
+            EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == h; }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(test::WaitFor([&] { return c->ShownHelp() == nullptr; }));
+        }
+        EXPECT_TRUE(w->isVisible()) << "Escape closed the help, not the exercise";
+        static_cast<QDialog*>(w)->reject();
+    });
+    QTest::keyClick(c->chosenButton, Qt::Key_Return);
+    EXPECT_TRUE(exerciseHelp.contains("KEYS IN AN EXERCISE")) << exerciseHelp.toStdString();
+    EXPECT_TRUE(helpOfTheExercise);
+}
+
 TEST(ChooserKeys, TheSpinBoxNumberIsNeverSelectedAndItsFocusIsSeen) {
     Chooser c("chooser_course.txt");
     SpinBox* box = c->blockBox;

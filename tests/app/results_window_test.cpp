@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "BLOCK RESULTS": the 80 x 25 text grid and the previous marks written into the real window.
 #include "app/program_state.h"
 #include "layout/results_place.h"
@@ -243,7 +244,7 @@ TEST(ResultsPlace, AScreenTooSmallForAnyFontGetsTheSmallestInsideIt) {
 }
 
 // The window itself: the grid's font follows the main window's, the window holds the whole
-// grid, and Escape closes it and gives the keys back to the window beneath.
+// grid, and Escape closes it, keeping its text, and gives the keys back to the window beneath.
 TEST(ResultsWindowKeys, EscapeClosesTheWindowAndTheGridIsShownWhole) {
     QWidget main;
     main.setFont(ProgramFontPixels(16, true));
@@ -261,6 +262,18 @@ TEST(ResultsWindowKeys, EscapeClosesTheWindowAndTheGridIsShownWhole) {
     EXPECT_EQ(results.Window(), w);
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(test::WaitFor([&] { return results.Window() == nullptr; }));
+    // Closed, it keeps its text: the riddle after a redo comes in the same window, in front,
+    // below the first.
+    results.WriteLine("The second riddle.");
+    ASSERT_EQ(results.Window(), w);
+    EXPECT_EQ(w->ShownText(), "Up and down they go,\nbut never move...\nThe second riddle.");
+    EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == w; }));
+    // The chooser's closing discards it.
+    results.Close();
+    EXPECT_EQ(results.Window(), nullptr);
+    results.WriteLine("A new start.");
+    ASSERT_NE(results.Window(), nullptr);
+    EXPECT_EQ(results.Window()->ShownText(), "A new start.");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual page quental(1) against the program's own "quental --help": the same options,
 // every usage form in the synopsis, the same version. The page is written by hand, so a new
 // option in --help without its entry in the page (or the other way round) fails here.
@@ -211,7 +212,9 @@ TEST(ManualPage, HasTheOptionsAndUsageOfHelp) {
             }
         }
     }
-    EXPECT_EQ(page.version + "\n", ProgramOutput("--version"));
+    // The page names the version the program's first line gives (its licence lines follow).
+    const std::string version = ProgramOutput("--version");
+    EXPECT_EQ(page.version, version.substr(0, version.find('\n')));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads, through the accessibility bus (AT-SPI) as a screen reader does, which control of the
 # program holds the keyboard: prints its role and name, "role|name", or "none|" when no
 # control of the program has the focus. With "--text" the control's text follows, with
 # "--place" its place on the screen "x y width height". With "--place-of NAME" the place is
 # that of the control on screen named NAME, whether or not it has the focus ("none" when no
-# such control is shown).
-# Usage: atspi_focus.py [--text|--place|--place-of NAME] [APPLICATION_NAME]
+# such control is shown), with "--text-of NAME" its text.
+# Usage: atspi_focus.py [--text|--place|--place-of NAME|--text-of NAME] [APPLICATION_NAME]
 import sys
 
 import gi
@@ -55,10 +56,15 @@ def place(node):
     return f"{r.x} {r.y} {r.width} {r.height}"
 
 
+def text_of(node):
+    text = node.get_text_iface()
+    return text.get_text(0, text.get_character_count()) if text else ""
+
+
 def main():
     args = sys.argv[1:]
     mode = args.pop(0) if args and args[0].startswith("--") else ""
-    name = args.pop(0) if mode == "--place-of" and args else None
+    name = args.pop(0) if mode in ("--place-of", "--text-of") and args else None
     wanted = (args[0] if args else "quental").lower()
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
@@ -68,15 +74,14 @@ def main():
         if name is not None:
             hit = named(app, name)
             if hit is not None:
-                print(place(hit))
+                print(place(hit) if mode == "--place-of" else text_of(hit))
                 return 0
             continue
         hit = focused(app)
         if hit is None:
             continue
         if mode == "--text":
-            text = hit.get_text_iface()
-            print(text.get_text(0, text.get_character_count()) if text else "")
+            print(text_of(hit))
         elif mode == "--place":
             print(place(hit))
         else:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for journeys: the built program run under a real X server (Xvfb) with a window
 # manager (openbox), driven by xdotool as a learner drives it. A journey script sources this
 # file, calls journey_start with the program's path, and then works with the helpers below.
@@ -13,6 +14,7 @@
 #   wait_for_window TITLE            waits for that window and prints its id
 #   active_window_name               title of the window manager's _NET_ACTIVE_WINDOW
 #   in_front TITLE                   true when that window is active, has the keys and is on top
+#   has_keys TITLE                   true when that window is active and has the keys
 #   maximized WINDOW                 true when the window manager shows the window maximized
 #   window_size WINDOW               sets WIDTH and HEIGHT of the window's client area
 #   frame_place WINDOW               "x y width height" of the window with its frame
@@ -103,6 +105,24 @@ journey_start() { # program [WxH]
     WM_PID=$!
     wait_until sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
         || fail "openbox did not start: $(cat "$JOURNEY_DIR/openbox.log")"
+    # openbox names itself before it takes windows on: a window mapped in between can stay
+    # unmanaged for good. A probe window is shown until openbox lists it among its clients.
+    if command -v display >/dev/null 2>&1; then
+        display -title journey-probe -size 8x8 xc:white 2>/dev/null &
+        local probe=$!
+        wait_until probe_managed || fail "openbox never took a window on"
+        kill "$probe" 2>/dev/null || true
+        wait "$probe" 2>/dev/null || true
+        wait_until not window_shown journey-probe || fail "the probe window did not go"
+    fi
+}
+
+# True when the window manager lists the probe window among the windows it manages.
+probe_managed() {
+    local id
+    id=$(xdotool search --name '^journey-probe$' 2>/dev/null | head -n1) || return 1
+    [ -n "$id" ] || return 1
+    xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$id")"
 }
 
 start_program() {
@@ -166,6 +186,15 @@ in_front() { # title
     [ "$(root_window_property _NET_ACTIVE_WINDOW)" = "$id" ] || return 1
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] || return 1
     [ "$(topmost_program_window)" = "$id" ]
+}
+
+# True when the window titled TITLE has the keys (the window manager's active window and the
+# X server's input focus), whether or not another window of the program stands above it.
+has_keys() { # title
+    local id
+    id=$(window_id "$1") || return 1
+    [ "$(root_window_property _NET_ACTIVE_WINDOW)" = "$id" ] || return 1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ]
 }
 
 # "x y width height" of the window's client area on the screen. (xdotool's geometry adds the

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A learner who works with the keyboard alone: every gesture is an `xdotool key` press, and
 # what holds the keys is read through the accessibility bus (AT-SPI) as a screen reader reads
 # it. A new learner comes in by the users dialog and works the eight exercises of a one-block
 # course, one of each type, opening each from the chooser by keys and pressing HINT once in
 # each by Alt+H. Every control the keys stop on must have a name. The synonym exercise, hinted,
 # must be redone: the riddle of the completed block comes up, stays clear of the redo button,
-# and Escape gives the keys back to it; after the redo the second riddle comes forward as well.
-# Every mark must be in qu_users.txt.
+# and Escape gives the keys back to it; after the redo the second riddle comes forward as well,
+# below the first, which the window kept when Escape closed it. Every mark must be in
+# qu_users.txt. Then a returning learner of a two-block course: the previous marks show beside
+# the chooser while the keys stay there, and change in place as the block box is stepped.
 # Usage: keyboard_all_types.sh PROGRAM [WxH]
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -155,6 +158,10 @@ riddle_then_escape() { # button-name what
     wait_until riddle_clear_of "$PLACE" ||
         fail "$2: the riddle window (with its frame at $RIDDLE) covers \"$1\" at $PLACE"
     snapshot "riddle_${2// /_}_$size_name"
+    # The riddle is read as the text of the control with the keys.
+    wait_until focus_is "*|block results text" || fail "$2: the keys are on \"$FOCUS\" in the riddle window"
+    RIDDLE_TEXT=$(focus_of_program --text)
+    [ -n "$RIDDLE_TEXT" ] || fail "$2: the riddle window has no text to read"
     xdotool key Escape
     wait_until not window_shown "BLOCK RESULTS" || fail "$2: Escape did not close the riddle window"
     wait_until in_front "QUENTAL" || fail "$2: the exercise window did not get the keys back"
@@ -310,8 +317,11 @@ expect_focus "push button|$type8_words" "type 8 redone"
 for word in big large fast quick; do
     place "$word"
 done
+first_riddle=$RIDDLE_TEXT
 xdotool key alt+c
 riddle_then_escape "BACK" "second riddle"
+[[ "$RIDDLE_TEXT" == "$first_riddle"$'\n'* ]] ||
+    fail "the second riddle does not come below the first: \"$RIDDLE_TEXT\""
 xdotool key Return
 wait_until not window_shown "QUENTAL" || fail "Enter on BACK did not close the exercise window"
 wait_until in_front "$main_title" || fail "the main window is not active in front after the block"
@@ -327,4 +337,37 @@ expect_focus "push button|EXIT" "Tab from CHOSEN"
 xdotool key Return
 wait_for_exit || fail "the program still runs after EXIT"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program ended with status $PROGRAM_STATUS"
-echo "journey passed: eight exercise types worked by keys alone, HINT by Alt+H in each, $STOPS named stops"
+
+# ---- A returning learner with marks in both blocks of a course: the chooser keeps the keys.
+printf 'BLOCK*%s* NUMBER*1* type#1# (1)\r\n%s*Title\r\nI walk.-->*I walked.*\r\n' 1 1 2 2 \
+    >"$DATA/quental.txt"
+printf '**Ann*\r\nBL1##ex1#4#\r\nBL2##ex1#3#\r\n' >"$DATA/qu_users.txt"
+start_program
+wait_for_window "My Users" >/dev/null
+wait_until in_front "My Users" || fail "the users dialog is not active in front (returning)"
+expect_focus "text|your name" "the users dialog (returning)"
+key_letters Ann
+xdotool key Return Return
+wait_until not window_shown "My Users" || fail "the users dialog did not close (returning)"
+wait_for_window "BLOCK RESULTS" >/dev/null
+report_reads() { [ "$(focus_of_program --text-of "block results text")" = "$1" ]; }
+wait_until report_reads $'YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4' ||
+    fail "the report of block 1 reads \"$(focus_of_program --text-of "block results text")\""
+wait_until has_keys "$main_title" || fail "the marks report took the keys from the chooser"
+expect_focus "push button|CHOSEN" "the chooser beside the marks report"
+# Each block has one exercise: the exercise box is disabled and passed over.
+xdotool key shift+Tab
+expect_focus "spin button|block" "the block box"
+xdotool key Up
+wait_until report_reads $'YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 3' ||
+    fail "the report of block 2 reads \"$(focus_of_program --text-of "block results text")\""
+has_keys "$main_title" || fail "stepping the block gave the keys to the marks report"
+expect_focus "spin button|block" "the block box after Up"
+xdotool key Home
+wait_until report_reads $'YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4' || fail "Home did not go to block 1"
+expect_focus "spin button|block" "the block box after Home"
+xdotool key Tab Tab
+expect_focus "push button|EXIT" "EXIT (returning)"
+xdotool key Return
+wait_for_exit || fail "the program still runs after EXIT (returning)"
+echo "journey passed: eight exercise types worked by keys alone, HINT by Alt+H in each, two riddles kept, the chooser kept the keys beside the marks report, $STOPS named stops"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working the word panels with the keyboard alone, at three window sizes: the focus order, the
 // focus frame, picking up, the place marker, dropping, Escape, type-ahead, and what assistive
 // technology reads. Every gesture is a real key press sent to the widget with the focus.
@@ -8,6 +9,7 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QPushButton>
 
 namespace quental {
 namespace {
@@ -64,12 +66,17 @@ class WordKeys : public test::WordPanelWindow, public ::testing::WithParamInterf
         return {m->x() + 3, m->y() + 3, m->width() - 6, m->height() - 6};
     }
 
-    // True when the panel shows its focus frame: a dark line over its bevels.
-    static bool ShowsFocusFrame(Panel* p) {
-        const QImage image = p->grab().toImage();
-        return qGray(image.pixel(1, image.height() / 2)) < 80;
-    }
+    static bool ShowsFocusFrame(QWidget* w);
 };
+
+// True when the control shows its focus frame: a dark line along its left edge (over a
+// panel's bevels, a box's border).
+bool ShowsFocusFrame(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    return qGray(image.pixel(1, image.height() / 2)) < 80;
+}
+
+bool WordKeys::ShowsFocusFrame(QWidget* w) { return quental::ShowsFocusFrame(w); }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, WordKeys,
                          ::testing::Values(QSize(800, 600), QSize(1366, 768), QSize(1920, 1080)));
@@ -87,7 +94,10 @@ TEST_P(WordKeys, TabVisitsTheWordsInReadingOrderThenTheButtonsWithAFrameOnlyWhil
         PanelNamed(name)->move(at);
         expected.push_back(PanelNamed(name));
     }
-    expected.insert(expected.end(), {f.checkButton, f.hintButton, f.backButton});
+    // The buttons as they stand, stacked above one another: HINT, check, BACK.
+    ASSERT_LT(f.hintButton->Top(), f.checkButton->Top());
+    ASSERT_LT(f.checkButton->Top(), f.backButton->Top());
+    expected.insert(expected.end(), {f.hintButton, f.checkButton, f.backButton});
     f.backButton->setFocus();
     for (QWidget* next : expected) {
         Key(Qt::Key_Tab);
@@ -273,6 +283,14 @@ class FocusAtStart : public test::TypedWindow {};
 TEST_F(FocusAtStart, IsInTheAnswerBoxOfTypesFourAndSevenAndOnAWordOfTypeFive) {
     Open(4);
     EXPECT_EQ(F().focusWidget(), F().answerBox);
+    // The box with the keys shows the frame every control with the keys shows; the others
+    // do not. No button is the dialog's default, whose outline would look like the keys.
+    EXPECT_TRUE(ShowsFocusFrame(F().answerBox));
+    ASSERT_TRUE(Controls().fieldBox[2]);
+    EXPECT_FALSE(ShowsFocusFrame(Controls().fieldBox[2]));
+    for (QPushButton* b : {F().checkButton, F().hintButton, F().backButton}) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+    }
     ASSERT_TRUE(Controls().fieldBox[2]);
     EXPECT_EQ(AccessibleName(Controls().fieldBox[2]), "answer 2");
     TearDown();
@@ -285,6 +303,12 @@ TEST_F(FocusAtStart, IsInTheAnswerBoxOfTypesFourAndSevenAndOnAWordOfTypeFive) {
     for (int i = 1; i <= State().WordPanelCount; ++i) {
         EXPECT_LE(word->Top(), Controls().wordPanel[i]->Top() + word->Height() / 2);
     }
+    EXPECT_TRUE(ShowsFocusFrame(word)) << "the first word shows it has the keys before any key";
+    EXPECT_FALSE(F().checkButton->isDefault());
+    // Enter on a button with the keys presses it (no button is the default one).
+    F().checkButton->setFocus();
+    QTest::keyClick(F().checkButton, Qt::Key_Return);
+    EXPECT_TRUE(F().wrongLabel->Visible()) << "check pressed on the scattered words";
 }
 
 } // namespace

@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
+
+#include "app/help_text.h"
+#include "platform/help_window.h"
 
 #include "app/data_dir.h"
 #include "app/program_state.h"
@@ -8,7 +12,9 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "users/users_dialog.h"
+#include "window/exercise_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
@@ -63,6 +69,8 @@ ExerciseWindow& MainWindow::EnsureExerciseWindow() {
 
 MainWindow::MainWindow(ProgramState& program) : program_(program) {
     setObjectName(QStringLiteral("MainWindow"));
+    // F1 opens the help from every window of the program.
+    qApp->installEventFilter(this);
     setWindowTitle(QStringLiteral(" QUENTAL: version 0"));
     setFont(ProgramFontPixels(DesignFontPixels, true));
 
@@ -133,6 +141,13 @@ void MainWindow::CreateChooserControls() {
     exerciseBox->setFocusPolicy(Qt::StrongFocus);
     blockBox->setAccessibleName(QStringLiteral("block"));
     exerciseBox->setAccessibleName(QStringLiteral("exercise"));
+    // The tooltip speaks to the mouse; a screen reader is told the keys.
+    blockBox->setAccessibleDescription(
+        QStringLiteral("Up and Down choose the block, Home and End the first and the last; "
+                       "Enter starts the exercise"));
+    exerciseBox->setAccessibleDescription(
+        QStringLiteral("Up and Down choose the exercise, Home and End the first and the last; "
+                       "Enter starts it"));
     setTabOrder(chosenButton, exitButton);
     setTabOrder(exitButton, blockBox);
     setTabOrder(blockBox, exerciseBox);
@@ -173,6 +188,31 @@ void MainWindow::StartUsersDialog() {
 void MainWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     StartWhenSized(false);
+    if (chooserShown_ && blockBox != nullptr && blockBox->Visible() && size() != laidOutSize_ &&
+        !relayoutPending_) {
+        relayoutPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            relayoutPending_ = false;
+            RunHandler([this] { RelayoutChooser(); });
+        });
+    }
+}
+
+void MainWindow::RelayoutChooser() {
+    if (size() == laidOutSize_ || isMinimized()) {
+        return;
+    }
+    QWidget* keys = focusWidget();
+    program_.BaseFontSize = BaseFontSizeForWidth(W());
+    SetFontForBase(program_.BaseFontSize);
+    for (Label* l : {titleLabel, blockNumberSign, exerciseNumberSign, blockLabel, exerciseLabel}) {
+        l->AdjustToCaption();
+    }
+    LayoutMainWindow();
+    PlaceChooserBoxes();
+    if (keys != nullptr && keys != focusWidget()) {
+        keys->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::changeEvent(QEvent* e) {
@@ -372,6 +412,40 @@ void MainWindow::ShowEmergencyPanel(const std::string& missing) {
     missingFolderLabel->SetTop(5 * h);
     pressExitLabel->SetTop(8 * h);
     emergencyPanel->SetVisible(true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            ShowHelp(widget != nullptr ? widget->window() : QApplication::activeWindow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void MainWindow::ShowHelp(QWidget* from) {
+    if (from == nullptr || dynamic_cast<HelpWindow*>(from) != nullptr) {
+        return;
+    }
+    HelpTopic topic = HelpTopic::Chooser;
+    if (dynamic_cast<UsersDialog*>(from) != nullptr) {
+        topic = HelpTopic::Users;
+    } else if (dynamic_cast<ExerciseWindow*>(from) != nullptr) {
+        topic = HelpTopic::Exercise;
+    } else if (dynamic_cast<ResultsWindow*>(from) != nullptr) {
+        topic = HelpTopic::Results;
+    }
+    const HelpFacts facts{program_.DataDir, program_.ExerciseFile(), program_.UsersFile()};
+    delete help_.data();
+    // The text is ASCII but for the paths, which are the file system's UTF-8.
+    help_ = new HelpWindow(from, QString::fromLatin1(HelpTitle),
+                           QString::fromStdString(HelpText(topic, facts)));
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 } // namespace quental

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: start-up sequence, the emergency panel for missing files, and the
 // block and exercise chooser.
@@ -8,6 +9,7 @@
 #include "platform/controls.h"
 #include "results/results_window.h"
 #include "users/users_dialog.h"
+#include "platform/help_window.h"
 #include "window/exercise_window.h"
 
 #include <QPointer>
@@ -46,6 +48,11 @@ public:
     // The users dialog of the start while it is open; null before and after.
     UsersDialog* ShownUsersDialog() const { return usersDialog_.data(); }
 
+    // F1 in any of the program's windows: the help for the window From, a dependant of it.
+    void ShowHelp(QWidget* from);
+    // The help window while it is open, or null.
+    HelpWindow* ShownHelp() const { return help_.data(); }
+
     // Start-up sequence; runs on the first showing only: the users dialog as soon as the
     // window is on screen, then the chooser once the dialog has closed and the window has its
     // granted size.
@@ -61,6 +68,13 @@ public:
 
     // Chooser.
     void StartChooser();
+    // Places the boxes with their labels and sets the marks report's place, for the window's
+    // size now.
+    void PlaceChooserBoxes();
+    // Lays the shown chooser out again for the window's size now, the keys left where they
+    // are: a window maximized only after the chooser was laid out (a window manager slower
+    // than the wait for it) gets the layout and font of its final size.
+    void RelayoutChooser();
     // Places a spin box with its number label N and caption C; the first stands left.
     void PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first);
     // Counts the course's blocks and the exercises of each away from the window's thread: the
@@ -108,6 +122,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // F1, wherever the keys are in the program.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     ProgramState& program_;
@@ -128,9 +144,12 @@ private:
     void SetFontForBase(int baseFontSize);
     bool activated_ = false;
     bool waitingForSize_ = false;
+    QPointer<HelpWindow> help_;
     bool usersStarted_ = false;
     bool usersDone_ = false; // the users dialog of the start has closed
     bool chooserShown_ = false;
+    QSize laidOutSize_; // the size the chooser was laid out for
+    bool relayoutPending_ = false;
     QSize expectedSize_;
     QPointer<UsersDialog> usersDialog_; // made for its one showing at start-up
     std::unique_ptr<ExerciseWindow> ownExerciseWindow_;

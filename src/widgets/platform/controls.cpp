@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/controls.h"
 
 #include "platform/application.h"
@@ -410,7 +411,16 @@ void Panel::mousePressEvent(QMouseEvent* e) {
 
 LineEdit::LineEdit(QWidget* parent, const std::string& name) : Control<QLineEdit>(parent) {
     SetName(name);
+    // Room inside the focus frame, so that the caret never stands on it.
+    setTextMargins(FocusFrameWidth - 1, 0, FocusFrameWidth - 1, 0);
     FontChanged();
+}
+
+void LineEdit::paintEvent(QPaintEvent* e) {
+    QLineEdit::paintEvent(e);
+    if (hasFocus()) {
+        PaintFocusFrame(this);
+    }
 }
 
 std::string LineEdit::Text() const { return FromUnicode(text()); }
@@ -445,6 +455,31 @@ Memo::Memo(QWidget* parent, const std::string& name) : Control<QPlainTextEdit>(p
     setLineWrapMode(QPlainTextEdit::NoWrap);
     // Tab and Shift+Tab lead out of the memo, as from any other box; a tab is never typed.
     setTabChangesFocus(true);
+}
+
+void Memo::paintEvent(QPaintEvent* e) {
+    QPlainTextEdit::paintEvent(e);
+    if (hasFocus()) {
+        PaintFocusFrame(viewport());
+    }
+}
+
+void Memo::focusInEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusInEvent(e);
+    viewport()->update();
+}
+
+void Memo::focusOutEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusOutEvent(e);
+    viewport()->update();
+}
+
+void Memo::scrollContentsBy(int dx, int dy) {
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    // The view's picture is moved by the scroll, its focus frame with it: drawn again.
+    if (hasFocus()) {
+        viewport()->update();
+    }
 }
 
 void Memo::SetReadOnlyList(bool on) {
@@ -638,6 +673,14 @@ void SpinBox::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
         if (isEnabled()) {
             stepBy(e->key() == Qt::Key_PageUp ? 1 : -1);
+        }
+        e->accept();
+        return;
+    }
+    // The number is never typed, so Home and End go to the first and the last number.
+    if (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) {
+        if (isEnabled()) {
+            SetValue(e->key() == Qt::Key_Home ? min_ : max_);
         }
         e->accept();
         return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Thin controls with the properties the windows use: left, top, width, height, caption,
 // font colour and size, colour, visible, enabled, name. Captions and texts are bytes of
@@ -269,6 +270,8 @@ protected:
     // An edit box is as high as its font needs.
     void FontChanged() override;
     void changeEvent(QEvent* e) override;
+    // The box with the keys shows the focus frame the other controls show.
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // Multi-line text box. Lines() are the lines of its text; ShownLines() the lines as the
@@ -299,6 +302,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The memo with the keys shows the focus frame the other controls show, round its view.
+    void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     // The text set once to the lines joined by line breaks.
@@ -333,7 +341,8 @@ protected:
     // The number is never typed, so it is never shown selected when the keys come to the box.
     void focusInEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    // Page Up, Page Down and the wheel (with Ctrl too) step by one, as the arrows do.
+    // Page Up, Page Down and the wheel (with Ctrl too) step by one, as the arrows do; Home
+    // and End go to the first and the last number.
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 

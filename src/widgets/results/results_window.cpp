@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/results_window.h"
 
 #include "app/program_state.h"
@@ -5,6 +6,8 @@
 #include "platform/qt_text.h"
 #include "users/marks_report.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -16,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace quental {
 
@@ -84,6 +89,80 @@ private:
     int pixels_ = DesignPixels;
 };
 
+// The scrolled view of the grid, which holds the keys in the window: assistive technology
+// reads it as a read-only text, the grid's shown lines, and hears it whole as its
+// description, which changes as lines are written (a screen reader speaks the new
+// description of the control it is on: the riddle as it comes).
+class GridArea : public QScrollArea {
+public:
+    GridArea(const ResultsWindow& window, QWidget* parent)
+        : QScrollArea(parent), window_(window) {}
+    QString ShownText() const { return ToUnicode(window_.ShownText()); }
+
+private:
+    const ResultsWindow& window_;
+};
+
+class GridAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit GridAccessible(GridArea* area) : QAccessibleWidget(area, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.multiLine = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) {
+            return Text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    // The text interface: the shown lines, the caret at their start, no selection.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString all = Text();
+        start = std::clamp(start, 0, static_cast<int>(all.size()));
+        end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QString Text() const { return static_cast<GridArea*>(widget())->ShownText(); }
+};
+
+QAccessibleInterface* GridAreaAccessible(const QString&, QObject* object) {
+    if (auto* area = dynamic_cast<GridArea*>(object)) {
+        return new GridAccessible(area);
+    }
+    return nullptr;
+}
+
 // The window stands above the window the learner works in: the exercise window while it is
 // open (a modal window's own dependants take input, and window managers stack them above
 // it), otherwise the main window. Without this, a window manager may put it behind those.
@@ -99,12 +178,19 @@ QWidget* Owner(QWidget* mainWindow) {
 ResultsWindow::ResultsWindow() {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(QStringLiteral("BLOCK RESULTS"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing hides the window: its text stays, and the next line written shows it again with
+    // everything written since the chooser last closed it (a second riddle after a redo beside
+    // the first). Only the chooser discards the text (BlockResults::Close).
     // Closing the main window ends the program even while this window is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    area_ = new QScrollArea(this);
+    static const bool readable = [] {
+        QAccessible::installFactory(&GridAreaAccessible);
+        return true;
+    }();
+    (void)readable;
+    area_ = new GridArea(*this, this);
     area_->setFrameShape(QFrame::NoFrame);
     // The window is sized for the whole grid; scroll bars come only when it is made smaller.
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -119,8 +205,33 @@ ResultsWindow::ResultsWindow() {
     layout->addWidget(area_);
 }
 
+void ResultsWindow::Clear() {
+    grid_ = TextGrid();
+    TellTextChanged();
+    canvas_->update();
+    area_->ensureVisible(0, 0, 0, 0);
+}
+
+void ResultsWindow::TellTextChanged() {
+    // The lines written in one turn are told once.
+    if (textChangePending_) {
+        return;
+    }
+    textChangePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        textChangePending_ = false;
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(area_, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&changed);
+            QAccessibleTextUpdateEvent text(area_, 0, QString(), ToUnicode(ShownText()));
+            QAccessible::updateAccessibility(&text);
+        }
+    });
+}
+
 void ResultsWindow::WriteLine(const std::string& text) {
     grid_.WriteLine(text);
+    TellTextChanged();
     canvas_->update();
     // Keep the cursor in view.
     const QFontMetrics fm(canvas_->font());
@@ -147,27 +258,32 @@ void ResultsWindow::SetGridFontPixels(int pixels) {
 
 int ResultsWindow::GridFontPixels() const { return static_cast<GridCanvas*>(canvas_)->Pixels(); }
 
-void ResultsWindow::Place(QPoint frame, QSize client) {
-    wanted_ = QRect(frame, client);
+void ResultsWindow::Place(QRect client, QPoint frame) {
+    wanted_ = client;
     // A window manager may centre a dependent window over its owner as it maps it, which is
-    // where the button to keep clear stands: its first moves are undone.
+    // where the button to keep clear stands, and the frame it draws may differ from the one
+    // estimated: its first moves are undone, so that the client area stands where it was
+    // placed.
     overrule_ = isVisible() ? 0 : 2;
     // Later moves are the learner's.
     QTimer::singleShot(1500, this, [this] { overrule_ = 0; });
-    resize(client);
+    resize(client.size());
     move(frame);
 }
 
 bool ResultsWindow::event(QEvent* e) {
     const bool handled = QWidget::event(e);
-    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && overrule_ > 0 &&
-        isVisible() && (pos() != wanted_.topLeft() || size() != wanted_.size())) {
+    const bool placed = e->type() == QEvent::Move || e->type() == QEvent::Resize ||
+                        e->type() == QEvent::Show;
+    if (placed && overrule_ > 0 && isVisible() && geometry() != wanted_) {
         --overrule_;
         const QRect wanted = wanted_;
         QTimer::singleShot(0, this, [this, wanted] {
-            if (wanted_ == wanted) {
+            if (wanted_ == wanted && geometry() != wanted) {
+                // The frame moves by as much as the client area is off its place.
+                const QPoint off = wanted.topLeft() - geometry().topLeft();
                 resize(wanted.size());
-                move(wanted.topLeft());
+                move(pos() + off);
             }
         });
     }
@@ -206,17 +322,29 @@ BlockResults::BlockResults(QWidget* mainWindow) : mainWindow_(mainWindow) {}
 
 BlockResults::~BlockResults() { Close(); }
 
-void BlockResults::BringInFront(ResultsWindow* w) {
+void BlockResults::BringInFront(ResultsWindow* w, bool activate) {
     QWidget* owner = Owner(mainWindow_.data());
     if (owner != nullptr && owner != w && owner->windowHandle() != nullptr) {
         w->winId();
         w->windowHandle()->setTransientParent(owner->windowHandle());
     }
     w->SetBeneath(owner != w ? owner : nullptr);
-    Fit(w);
+    // A riddle is placed clear of the button the learner presses next; a report already
+    // shown keeps its place.
+    if (activate || !w->isVisible()) {
+        Fit(w);
+    }
+    // A report beside the chooser leaves the keys where they are; a riddle takes them. Qt
+    // reads the attribute when it makes the native window, and its window's property (which
+    // asks the window manager not to give the window the focus) at every showing.
+    w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    w->winId();
+    w->windowHandle()->setProperty("_q_showWithoutActivating", !activate);
     w->show();
     w->raise();
-    w->activateWindow();
+    if (activate) {
+        w->activateWindow();
+    }
 }
 
 void BlockResults::SetPlace(int left, int top, int width, int height) {
@@ -273,8 +401,8 @@ void BlockResults::Fit(ResultsWindow* w) {
     w->SetGridFontPixels(place.fontPixels);
     // The window's frame is placed: the window manager puts the client area inside the frame it
     // draws, which may differ a little from the estimate.
-    w->Place(QPoint(place.client.left - in.frameLeft, place.client.top - in.frameTop),
-             QSize(place.client.width, place.client.height));
+    w->Place(QRect(place.client.left, place.client.top, place.client.width, place.client.height),
+             QPoint(place.client.left - in.frameLeft, place.client.top - in.frameTop));
 }
 
 void BlockResults::WriteLine(const std::string& text) {
@@ -282,12 +410,12 @@ void BlockResults::WriteLine(const std::string& text) {
         window_ = new ResultsWindow();
     }
     window_->WriteLine(text);
-    // A new riddle written into a window left behind brings it in front as the active window,
-    // as a new window comes; the lines written in one turn do it once.
-    if (!frontPending_ && (!window_->isVisible() || !window_->isActiveWindow())) {
+    // A new riddle written into a window hidden or left behind brings it in front as the
+    // active window, as a new window comes; the lines written in one turn do it once.
+    if (!window_->isVisible() || (!frontPending_ && !window_->isActiveWindow())) {
         frontPending_ = true;
         QTimer::singleShot(0, window_.data(), [this] { frontPending_ = false; });
-        BringInFront(window_.data());
+        BringInFront(window_.data(), true);
     }
 }
 
@@ -298,14 +426,29 @@ void BlockResults::Close() {
 }
 
 void BlockResults::KeepInFront() {
-    if (window_) {
-        BringInFront(window_.data());
+    if (window_ && window_->isVisible()) {
+        BringInFront(window_.data(), true);
     }
 }
 
 void BlockResults::WriteMarksReport(ProgramState& program, int block) {
-    for (const auto& line : MarksReport(program.UsersPlace(), program.UserName, block)) {
-        WriteLine(line);
+    const std::vector<std::string> lines =
+        MarksReport(program.UsersPlace(), program.UserName, block);
+    if (lines.empty()) {
+        Close();
+        return;
+    }
+    // The report of another block takes the place of what the window showed, in the same
+    // window: no window goes and comes at each step of the block box.
+    if (!window_) {
+        window_ = new ResultsWindow();
+    }
+    window_->Clear();
+    for (const std::string& line : lines) {
+        window_->WriteLine(line);
+    }
+    if (!window_->isVisible()) {
+        BringInFront(window_.data(), false);
     }
 }
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "BLOCK RESULTS": a plain text window of 80 x 25 characters in the fixed-pitch font into
-// which the program writes whole lines. It comes into being with the first line written
-// and goes away when closed; a line written on the 25th line scrolls the grid up by one.
+// which the program writes whole lines. It comes into being with the first line written; the
+// learner's closing hides it with its text, the chooser's discards it. A line written on the
+// 25th line scrolls the grid up by one.
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +40,8 @@ public:
     TextGrid& Grid() { return grid_; }
     const TextGrid& Grid() const { return grid_; }
     void WriteLine(const std::string& text);
+    // Empties the grid; the cursor goes back to the top left.
+    void Clear();
     // The visible text, lines joined by "\n" (trailing empty lines left out).
     std::string ShownText() const;
     // The grid's fixed-pitch font at a size in pixels; the grid takes the size it needs.
@@ -48,9 +52,10 @@ public:
     int GridFontPixels() const;
     // The window the keys go back to when this one is closed.
     void SetBeneath(QWidget* w) { beneath_ = w; }
-    // Places the window's frame at Frame with a client area of Client; a window manager that
-    // places it elsewhere as it maps it is overruled.
-    void Place(QPoint frame, QSize client);
+    // Places the window's client area at Client (screen pixels), its frame estimated to stand
+    // at Frame; a window manager that places it elsewhere as it maps it, or draws another
+    // frame, is overruled.
+    void Place(QRect client, QPoint frame);
 
 protected:
     bool event(QEvent* e) override;
@@ -59,16 +64,20 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Tells assistive technology, once in this turn of the event loop, that the text changed.
+    void TellTextChanged();
     QScrollArea* area_;
     QWidget* canvas_;
     TextGrid grid_;
     QPointer<QWidget> beneath_;
-    QRect wanted_; // the frame's place, the client's size
+    QRect wanted_; // the client area's place and size
     int overrule_ = 0; // how many more moves of the window manager are undone
+    bool textChangePending_ = false;
 };
 
 // The "BLOCK RESULTS" window of one main window: it comes into being with the first line
-// written and goes away when the learner closes it (or Close, or this object's end).
+// written, is hidden with its text when the learner closes it, and goes with its text on
+// Close or this object's end.
 class BlockResults {
 public:
     // MainWindow: the window the results window stands above while no exercise window is open.
@@ -85,23 +94,28 @@ public:
     // Writes one line, creating and showing the window first when it does not exist: it then
     // comes in front of the program's other windows as the active window.
     void WriteLine(const std::string& text);
-    // Brings an existing window back in front as the active window, above the main window
+    // Brings a shown window back in front as the active window, above the main window
     // (after the exercise window has closed).
     void KeepInFront();
-    // Destroys the window if it exists.
+    // Destroys the window and its text if it exists.
     void Close();
-    // The window, or nullptr when it does not exist.
-    ResultsWindow* Window() const { return window_.data(); }
+    // The window while it is shown, or nullptr.
+    ResultsWindow* Window() const {
+        return window_ != nullptr && window_->isVisible() ? window_.data() : nullptr;
+    }
 
-    // Writes the current learner's previous marks of Block: nothing when nobody is chosen,
-    // the learner has no line for the block, or the block is completed.
+    // Shows the current learner's previous marks of Block in place of what the window showed,
+    // without taking the keys from the chooser; the window goes when there is nothing to show
+    // (nobody is chosen, the learner has no line for the block, or the block is completed).
     void WriteMarksReport(ProgramState& program, int block);
 
 private:
     struct Place {
         int left = 0, top = 0, width = 400, height = 300;
     };
-    void BringInFront(ResultsWindow* w);
+    // Shows the window above the window the learner works in, fitted to its place when it
+    // was hidden; Activate: as the active window, with the keys.
+    void BringInFront(ResultsWindow* w, bool activate);
     // Sizes the grid's font and places the window: the whole grid shown, nearest the place set,
     // clear of the controls to keep clear.
     void Fit(ResultsWindow* w);

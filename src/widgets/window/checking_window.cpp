@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's side of the answer checking: the answer box's keys, the hint, the
 // word-order check, the struck list lines and the record line of each finished item. The
 // rules themselves are in answer_rules.h and record_layout.h. An error a handler raises
@@ -120,7 +121,7 @@ void ExerciseWindow::OnAnswerKey(int key) {
         NextItem(this);
     } else {
         answerBox->SetFontColour(Red);
-        wrongLabel->SetVisible(true);
+        ShowWrong();
     }
 }
 
@@ -171,7 +172,7 @@ void ExerciseWindow::OnFieldKey(LineEdit* sender, int key) {
         }
         NextItem(this);
     } else {
-        wrongLabel->SetVisible(true);
+        ShowWrong();
     }
 }
 
@@ -210,7 +211,7 @@ void ExerciseWindow::OnWordOrderCheck() {
     const AnswerOutcome answer =
         session_->AnswerWordOrder(panels, complete, nest->Top(), nest->Height());
     if (answer.kind != AnswerOutcome::Kind::Right) {
-        wrongLabel->SetVisible(true);
+        ShowWrong();
         return;
     }
     // Everything is worked out before anything on the window changes, and the view is moved

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/exercise_window.h"
 
 #include "exercise/exercise_state.h"
+#include "platform/announcer.h"
 #include "platform/qt_text.h"
 #include "platform/scrolled_client.h"
 #include "session/exercise_session.h"
@@ -8,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -99,7 +102,36 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     setTabOrder(memo, checkButton);
     setTabOrder(checkButton, backButton);
     setTabOrder(backButton, redoButton);
+    // No button is the window's default: a dialog would show its outline on the first one,
+    // check, which then looks as if it held the keys while a word or a box has them. Enter
+    // presses the button that has the keys (keyPressEvent).
+    for (Button* b : {backButton, hintButton, redoButton, checkButton}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    // "NO !" is told to a screen reader through the control with the keys each time it is
+    // given, and taken back as it goes or the learner types.
+    announcer_ = new Announcer(this);
+    announcer_->Watch(wrongLabel);
     BindHandlers();
+}
+
+void ExerciseWindow::ShowWrong() {
+    wrongLabel->SetVisible(true);
+    announcer_->Announce(ToUnicode(wrongLabel->Caption()));
+}
+
+void ExerciseWindow::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        e->modifiers() == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isVisible() && button->isEnabled()) {
+            button->click();
+            e->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 QWidget* ExerciseWindow::NextButton() const {

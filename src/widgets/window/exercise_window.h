@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exercise window, in which the learner works one exercise. Its handlers are bound in
 // exercise_window.cpp and defined in this folder, one file per part: the window's life, the
@@ -21,6 +22,8 @@
 class QScrollArea;
 
 namespace quental {
+
+class Announcer;
 
 class ExerciseSession;
 struct ExerciseState;
@@ -200,6 +203,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    // Enter presses the button that has the keys.
+    void keyPressEvent(QKeyEvent* e) override;
+    // Shows "NO !" and tells it to a screen reader.
+    void ShowWrong();
 
 private:
     const ProgramState& program_;
@@ -213,6 +220,8 @@ private:
     // record line is shown and the next word-order item laid out.
     void ScrollAheadTo(const RecordLabels& line, const WordItemPlan& next);
     std::unique_ptr<ExerciseSession> session_;
+    // Tells a screen reader the verdicts shown on the window.
+    Announcer* announcer_ = nullptr;
     ExerciseControls controls_;
     BackgroundJob openJob_;
     bool onScreen_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's side of the loader: it asks the session to open the exercise (the course
 // read once per activation), shows the heading and example it gives, and sets up the screen with
 // the layout arithmetic.
@@ -7,6 +8,7 @@
 #include "exercise/presentation_layout.h"
 #include "session/exercise_session.h"
 #include "window/exercise_controls.h"
+#include "platform/announcer.h"
 #include "window/exercise_window.h"
 
 namespace quental {
@@ -109,6 +111,8 @@ void ExerciseWindow::SetUpExerciseScreen() {
 
     resultLabel->SetCaption("");
     resultLabel->SetVisible(false);
+    Describe(backButton, QString());
+    Describe(redoButton, QString());
     resultLabel->SetTop(out.resultLabelTop);
     // The height holds until the grade caption is written, which sizes the label again.
     resultLabel->SetHeight(out.resultLabelHeight);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of an exercise on the exercise window: the grade shown, the mark recorded for the
 // learner and, for a completed block, its riddle in the results window.
 #include "app/program_state.h"
@@ -6,6 +7,8 @@
 #include "session/exercise_session.h"
 #include "users/marking.h"
 #include "window/exercise_controls.h"
+#include "platform/announcer.h"
+#include "platform/qt_text.h"
 #include "window/exercise_window.h"
 
 namespace quental {
@@ -41,7 +44,10 @@ void ExerciseWindow::ShowResult() {
     resultLabel->SetVisible(true);
     resultLabel->SetLeft(Round((W() - resultLabel->Width()) / 2.0));
     resultLabel->raise();
-    // The keys go to the button the learner presses next.
+    // The keys go to the button the learner presses next, which tells a screen reader the
+    // grade and the mark.
+    Describe(NextButton(), ToUnicode(grade.caption) + QStringLiteral(", your mark ") +
+                               QChar::fromLatin1(grade.mark));
     NextButton()->setFocus(Qt::OtherFocusReason);
 
     RecordMark(grade.mark);

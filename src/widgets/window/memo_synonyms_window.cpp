@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of the exercise window for the section memo (type 6) and the synonym pairs
 // (type 8): hints, checks and the memo's key handler. The rules themselves are in
 // checking/answer_rules.h; here they are fed from the window and their results shown.
@@ -95,7 +96,7 @@ void ExerciseWindow::OnMemoCheck() {
     if (!result.right) {
         memo->setFocus();
         memo->SetFontColour(Red);
-        wrongLabel->SetVisible(true);
+        ShowWrong();
         SelectShownLine(memo, shown, result.failingLine);
         return;
     }
@@ -190,7 +191,7 @@ void ExerciseWindow::OnSynonymsCheck() {
         }
         ShowResult();
     } else {
-        wrongLabel->SetVisible(true);
+        ShowWrong();
     }
 }
 

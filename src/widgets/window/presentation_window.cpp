@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's side of the presentation: it lays out the item on screen from the
 // exercise state with the layout arithmetic of presentation_layout.h.
 #include "app/program_state.h"
@@ -7,6 +8,8 @@
 #include "exercise/presentation_layout.h"
 #include "exercise/words.h"
 #include "window/exercise_controls.h"
+#include "platform/announcer.h"
+#include "platform/qt_text.h"
 #include "window/exercise_window.h"
 
 namespace quental {
@@ -90,6 +93,9 @@ void ExerciseWindow::PresentPairItem() {
     noteLabel->SetVisible(false);
 
     promptBox->SetText(st.ItemPrompt[item]);
+    // The prompt cannot take the keys: a screen reader hears it with the answer box and the
+    // further fields.
+    Describe(answerBox, ToUnicode(st.ItemPrompt[item]));
     PairItemInput in;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
@@ -110,8 +116,16 @@ void ExerciseWindow::PresentPairItem() {
     answerBox->SetFontColour(promptBox->FontColour());
     st.AnswerHinted = false;
     Place(answerBox, out.answerBox);
-    answerBox->SetText("");
+    // The box has the keys before its text is cleared: a screen reader that hears the clearing
+    // then finds the box with the keys and reads it with its sentence. A box that kept the
+    // keys from the item before tells the new sentence.
+    const bool kept = answerBox->hasFocus();
     answerBox->SetVisible(true);
+    answerBox->setFocus(Qt::OtherFocusReason);
+    answerBox->SetText("");
+    if (kept) {
+        announcer_->Announce(ToUnicode(st.ItemPrompt[item]));
+    }
     Move(hintButton, out.hintButton);
     hintButton->SetVisible(true);
 
@@ -123,6 +137,7 @@ void ExerciseWindow::PresentPairItem() {
     for (int k = MinSubField; k <= in.subCount; ++k) {
         LineEdit* field = Controls().fieldBox[k];
         if (field != nullptr) {
+            Describe(field, ToUnicode(st.ItemPrompt[item]));
             Place(field, out.fieldBoxes[static_cast<std::size_t>(k - MinSubField)]);
             field->SetText("");
             field->SetVisible(true);
@@ -147,6 +162,8 @@ void ExerciseWindow::PresentEditItem() {
     noteLabel->SetVisible(false);
 
     answerBox->SetText(st.ItemPrompt[item]);
+    // The sentence to change is the box's own text; what to do with it is the heading.
+    Describe(answerBox, ToUnicode(titleLabel->Caption()));
     EditItemInput in;
     in.windowWidth = W();
     in.layoutY = st.LayoutY;

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Type 6 on the exercise window: one section of text in the memo, to be rewritten.
 #include "checking/answer_rules.h"
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
 #include "session/exercise_session.h"
+#include "platform/announcer.h"
+#include "platform/qt_text.h"
 #include "window/exercise_window.h"
 
 #include <algorithm>
@@ -41,6 +44,7 @@ void ExerciseWindow::PresentSubExercise() {
     memo->SetText(JoinMemoLines(session_->PresentSection()));
     memo->SetWordWrap(true);
     memo->SetVisible(true);
+    Describe(memo, ToUnicode(titleLabel->Caption()));
 
     hintButton->setGeometry(out.hintButton.left, out.hintButton.top, out.hintButton.width,
                             out.hintButton.height);

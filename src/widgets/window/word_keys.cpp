@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working the word panels with the keyboard alone.
 //
 // Tab and Shift+Tab go over the word panels in reading order, then the check, HINT and BACK
@@ -179,8 +180,22 @@ class WordKeys : public QObject {
 
     Panel* Held() const { return dynamic_cast<Panel*>(held_.data()); }
 
+    // The buttons the learner can press, in reading order (type 8 has HINT above check).
     std::vector<QWidget*> Buttons() const {
-        return {form_->checkButton, form_->hintButton, form_->backButton, form_->redoButton};
+        std::vector<QWidget*> shown;
+        std::vector<Rect> places;
+        for (QWidget* b : std::initializer_list<QWidget*>{form_->checkButton, form_->hintButton,
+                                                           form_->backButton, form_->redoButton}) {
+            if (!b->isHidden() && b->isEnabled()) {
+                shown.push_back(b);
+                places.push_back({b->x(), b->y(), b->width(), b->height()});
+            }
+        }
+        std::vector<QWidget*> ordered;
+        for (const int i : ReadingOrder(places)) {
+            ordered.push_back(shown[static_cast<std::size_t>(i)]);
+        }
+        return ordered;
     }
 
     // The words in reading order, then the buttons the learner can press.
@@ -190,9 +205,7 @@ class WordKeys : public QObject {
             chain.push_back(p);
         }
         for (QWidget* b : Buttons()) {
-            if (!b->isHidden() && b->isEnabled()) {
-                chain.push_back(b);
-            }
+            chain.push_back(b);
         }
         return chain;
     }
@@ -467,7 +480,9 @@ class WordKeys : public QObject {
     }
 
     ExerciseWindow* form_;
-    bool keyboard_ = false;
+    // Whether the focus frames show: from the start, so that the first word shows it holds the
+    // keys; a mouse press hides them, a key shows them again.
+    bool keyboard_ = true;
     std::vector<QPointer<QObject>> panels_;
     QPointer<QObject> held_;
     bool ownsDragSource_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word panels of the word-order and synonym exercises: making them from a line of text,
 // picking one up with the mouse, dropping it on the window or in the nest, placing it with a
 // second press, and the word-order hint.
@@ -17,6 +18,7 @@
 #include "platform/text.h"
 #include "platform/qt_text.h"
 #include "window/exercise_controls.h"
+#include "platform/announcer.h"
 #include "window/exercise_window.h"
 #include "window/word_keys.h"
 #include "layout/word_panel_layout.h"
@@ -333,6 +335,8 @@ Panel* ExerciseWindow::CreateWordPanel(int index, const std::string& word, bool 
     c.wordPanel[index] = panel;
     c.secondLine[index] = secondLine;
     panel->SetCaption(ReplaceAll("_", " ", word));
+    // What to do with the words: a screen reader hears the heading with each of them.
+    Describe(panel, ToUnicode(titleLabel->Caption()));
     panel->SetName((secondLine ? PartnerPrefix : WordPrefix) + IntToStr(index));
     const Rgb colour = St().ExerciseType == 8 ? SynonymColour : WordOrderColour;
     if (made || panel->Colour() != colour) {
