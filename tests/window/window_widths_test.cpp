@@ -264,6 +264,33 @@ TEST_P(WindowWidths, TheNextSentenceShowsItsOwnWordsAndNothingOfTheLast) {
     EXPECT_TRUE(Controls().sparePanels.empty());
 }
 
+// "check" pressed by its key while a word is held by the keys (the keys stay on the word) takes
+// the sentence with the word in its place: the next sentence's words, given the same panels,
+// all start free in the band above the nest, and none of them is held or put back anywhere.
+TEST_P(WindowWidths, AWordHeldByTheKeysWhenCheckTakesTheSentenceStaysWithThatSentence) {
+    Open(WordOrder);
+    Click(F().hintButton);
+    QWidget* held = QApplication::focusWidget();
+    ASSERT_NE(dynamic_cast<Panel*>(held), nullptr) << "the keys are on a word";
+    QTest::keyClick(held, Qt::Key_Space);
+    ASSERT_NE(State().DragSource, 0) << "the word is held";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(test::WaitFor([this] { return State().CurrentItem == 2; }));
+
+    EXPECT_EQ(State().DragSource, 0);
+    ASSERT_EQ(State().WordPanelCount, 6);
+    for (int k = 1; k <= 6; ++k) {
+        const Panel* p = Controls().wordPanel[k];
+        ASSERT_NE(p, nullptr) << k;
+        EXPECT_GE(p->Top(), State().LayoutY) << p->Caption() << " starts in the band";
+        EXPECT_LE(p->Bottom(), F().nest->Top()) << p->Caption();
+        EXPECT_FALSE(p->accessibleName().endsWith(QStringLiteral(", held"))) << p->Caption();
+    }
+    ExpectNoneCovered(Panels(6));
+    const auto* marker = F().Client()->findChild<QWidget*>(QStringLiteral("WordPlaceMarker"));
+    EXPECT_TRUE(marker == nullptr || marker->isHidden()) << "no place is marked";
+}
+
 // A window that starts to scroll down shows its vertical scroll bar alone: the client area
 // narrows with the viewport at once, so no sideways bar appears for a moment over the nest's
 // buttons.

@@ -51,49 +51,102 @@ bool Covers(const Rect& a, const Rect& b) {
     return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
 }
 
-Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth,
-                    int panelHeight, const std::vector<Rect>& taken) {
-    auto isFree = [&](const Rect& place) {
-        return std::none_of(taken.begin(), taken.end(),
-                            [&](const Rect& t) { return Covers(place, t); });
-    };
-    Rect place;
+namespace {
+
+// The places taken, edge by edge: a crowded band has a panel drawn many times over and each
+// draw compared with the places taken, whose right and bottom edges are then worked out once.
+class TakenPlaces {
+public:
+    explicit TakenPlaces(const std::vector<Rect>& taken) {
+        for (const Rect& t : taken) {
+            Add(t);
+        }
+    }
+    void Add(const Rect& t) {
+        left_.push_back(t.left);
+        right_.push_back(t.Right());
+        top_.push_back(t.top);
+        bottom_.push_back(t.Bottom());
+    }
+    // Whether the place covers none of them (as Covers tells).
+    bool Free(const Rect& place) const {
+        const int left = place.left;
+        const int right = place.Right();
+        const int top = place.top;
+        const int bottom = place.Bottom();
+        for (std::size_t i = 0; i < left_.size(); ++i) {
+            if (left < right_[i] && left_[i] < right && top < bottom_[i] && top_[i] < bottom) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The right and bottom edges of the places, in the order they were taken.
+    const std::vector<int>& Rights() const { return right_; }
+    const std::vector<int>& Bottoms() const { return bottom_; }
+
+private:
+    std::vector<int> left_;
+    std::vector<int> right_;
+    std::vector<int> top_;
+    std::vector<int> bottom_;
+};
+
+Rect FreePlace(int windowWidth, int layoutY, int nestHeight, int panelWidth, int panelHeight,
+               const TakenPlaces& taken) {
+    // The draws of RandomPanelPlace, its bounds worked out once.
+    const double w = windowWidth;
+    const int leftRange = Round(w / 8 * 6 - panelWidth);
+    const int leftMin = Round(w / 8);
+    const int topRange = nestHeight - panelHeight + 1;
+    Rect place{0, 0, panelWidth, panelHeight};
     for (int draw = 0; draw < RandomDraws; ++draw) {
-        place = RandomPanelPlace(windowWidth, layoutY, nestHeight, panelWidth, panelHeight);
-        if (isFree(place)) {
+        place.left = Random(leftRange) + leftMin;
+        place.top = layoutY + Random(topRange);
+        if (taken.Free(place)) {
             return place;
         }
     }
     // A free place, moved up and left as far as it goes, lies against the band's edges or
-    // against taken places: those places are tried in turn.
-    const double w = windowWidth;
-    const int leftMin = Round(w / 8);
-    const int leftMax = leftMin + std::max(0, Round(w / 8 * 6 - panelWidth) - 1);
+    // against taken places: those places are tried in turn. A left and a top each either lie
+    // in the band or not, so the places to try are every top in the band (from the band's top,
+    // then below each taken place) with every left in it (from the band's left, then right of
+    // each taken place), top by top.
+    const int leftMax = leftMin + std::max(0, leftRange - 1);
     const int topMin = layoutY;
     const int topMax = layoutY + std::max(0, nestHeight - panelHeight);
-    std::vector<int> lefts{leftMin};
-    std::vector<int> tops{topMin};
-    for (const Rect& t : taken) {
-        lefts.push_back(t.Right());
-        tops.push_back(t.Bottom());
-    }
-    std::vector<Rect> candidates;
-    for (int top : tops) {
-        for (int left : lefts) {
-            if (left <= leftMax && top <= topMax && left >= leftMin && top >= topMin) {
-                candidates.push_back({left, top, panelWidth, panelHeight});
-            }
+    std::vector<int> lefts;
+    std::vector<int> tops;
+    const auto keep = [](std::vector<int>& kept, int v, int min, int max) {
+        if (v >= min && v <= max) {
+            kept.push_back(v);
         }
+    };
+    keep(lefts, leftMin, leftMin, leftMax);
+    keep(tops, topMin, topMin, topMax);
+    for (std::size_t i = 0; i < taken.Rights().size(); ++i) {
+        keep(lefts, taken.Rights()[i], leftMin, leftMax);
+        keep(tops, taken.Bottoms()[i], topMin, topMax);
     }
-    const int n = static_cast<int>(candidates.size());
+    const int perTop = static_cast<int>(lefts.size());
+    const int n = static_cast<int>(tops.size()) * perTop;
     const int start = Random(n);
     for (int k = 0; k < n; ++k) {
-        const Rect& c = candidates[static_cast<std::size_t>((start + k) % n)];
-        if (isFree(c)) {
-            return c;
+        const int c = (start + k) % n;
+        const Rect candidate{lefts[static_cast<std::size_t>(c % perTop)],
+                             tops[static_cast<std::size_t>(c / perTop)], panelWidth, panelHeight};
+        if (taken.Free(candidate)) {
+            return candidate;
         }
     }
     return place;
+}
+
+} // namespace
+
+Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth, int panelHeight,
+                    const std::vector<Rect>& taken) {
+    return FreePlace(windowWidth, layoutY, nestHeight, panelWidth, panelHeight, TakenPlaces(taken));
 }
 
 std::vector<Rect> ShelfPlaces(int windowWidth, int layoutY, const std::vector<int>& widths,
@@ -159,18 +212,16 @@ std::vector<Rect> ScatterPanels(int windowWidth, int layoutY, int bandHeight,
     constexpr int Rounds = 8;
     for (int round = 0; round < Rounds; ++round) {
         std::vector<Rect> line;
-        std::vector<Rect> all = taken;
+        TakenPlaces all(taken);
         bool free = true;
         for (const int width : widths) {
-            const Rect place =
-                FreePanelPlace(windowWidth, layoutY, bandHeight, width, panelHeight, all);
-            free = std::none_of(all.begin(), all.end(),
-                                [&](const Rect& t) { return Covers(place, t); });
+            const Rect place = FreePlace(windowWidth, layoutY, bandHeight, width, panelHeight, all);
+            free = all.Free(place);
             if (!free) {
                 break;
             }
             line.push_back(place);
-            all.push_back(place);
+            all.Add(place);
         }
         if (free) {
             return line;

@@ -205,10 +205,18 @@ void Label::SetWidth(int v) {
 }
 
 int Label::WrappedHeight(int width) const {
+    const int w = width > 0 ? width : 1;
+    const QString caption = text();
+    if (wrapped_ && wrapped_->width == w && wrapped_->text == caption &&
+        wrapped_->font == font()) {
+        return wrapped_->height;
+    }
     const QFontMetrics fm(font());
-    const QRect r = fm.boundingRect(QRect(0, 0, width > 0 ? width : 1, 100000),
-                                    Qt::TextWordWrap | Qt::AlignLeft, text());
-    return std::max(r.height(), fm.height());
+    const QRect r = fm.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap | Qt::AlignLeft,
+                                    caption);
+    const int height = std::max(r.height(), fm.height());
+    wrapped_ = Wrapped{caption, font(), w, height};
+    return height;
 }
 
 int Label::TextWidth() const {
@@ -300,6 +308,11 @@ Panel::Panel(QWidget* parent, const std::string& name) : Control<QFrame>(parent)
     setAutoFillBackground(true);
 }
 
+void Panel::SetColour(Rgb c) {
+    Control<QFrame>::SetColour(c);
+    setAutoFillBackground(false);
+}
+
 void Panel::SetCaption(const std::string& caption) {
     caption_ = caption;
     shownCaption_ = ToUnicode(caption);
@@ -319,11 +332,21 @@ void Panel::SetBevels(Bevel outer, Bevel inner, int width) {
 }
 
 void Panel::paintEvent(QPaintEvent* e) {
-    // A panel without a frame (a word panel) has nothing for QFrame to draw.
-    if (frameShape() != QFrame::NoFrame) {
+    // A panel given a colour fills itself with it first (the window fills one without), then
+    // the frame (a word panel has none for QFrame to draw).
+    const bool filled = !autoFillBackground();
+    const QBrush& colour = palette().brush(backgroundRole());
+    const bool framed = frameShape() != QFrame::NoFrame;
+    if (framed) {
+        if (filled) {
+            QPainter(this).fillRect(rect(), colour);
+        }
         QFrame::paintEvent(e);
     }
     QPainter p(this);
+    if (filled && !framed) {
+        p.fillRect(rect(), colour);
+    }
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Dark);
     auto drawBevel = [&](QRect r, Bevel b) {

@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,17 @@ public:
 protected:
     void FontChanged() override { AdjustToCaption(); }
     void changeEvent(QEvent* e) override;
+
+private:
+    // The last caption wrapped, in which font and at which width, and the height it took: a
+    // label laid out, sized and coloured asks for the same height several times.
+    struct Wrapped {
+        QString text;
+        QFont font;
+        int width = 0;
+        int height = 0;
+    };
+    mutable std::optional<Wrapped> wrapped_;
 };
 
 // The frame a control that holds the keyboard shows: black 2 px along its edge, white 1 px
@@ -200,11 +212,15 @@ private:
     char mnemonic_ = 0;
 };
 
-// Panel with bevels and a centred caption.
+// Panel with bevels and a centred caption, on its colour.
 class Panel : public Control<QFrame> {
 public:
     enum class Bevel { None, Raised, Lowered };
     explicit Panel(QWidget* parent = nullptr, const std::string& name = {});
+    // A panel given a colour fills itself with it as it draws: the window sees it as a control
+    // drawn over what lies beneath, and draws what changed beneath many panels (the words) as
+    // one area instead of around each of them. A panel without one is filled by the window.
+    void SetColour(Rgb c);
     std::string Caption() const { return caption_; }
     // The caption as drawn.
     const QString& ShownCaption() const { return shownCaption_; }

@@ -2,15 +2,72 @@
 #include "platform/scrolled_client.h"
 
 #include <QEvent>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quental {
 
+namespace {
+
+// Draws a scroll bar band by band of rows. Qt's raster painter hands a fill of many rows (the
+// style's gradients along the whole bar, as high as the window) to a pool of threads in parts
+// and waits for them all: on a machine of two busy processors, drawing the bar so took
+// milliseconds, nearly all of them handing over and waiting. Each band is drawn by the bar
+// itself into a picture of the band alone, which this thread fills, and the pictures make up
+// the bar's pixels.
+class BandedPainting : public QObject {
+public:
+    explicit BandedPainting(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* bar = qobject_cast<QScrollBar*>(watched);
+        // At a scale of whole pixels only: at another, the pictures do not fall on whole
+        // pixels of the window as the bar's own drawing does.
+        const qreal scale = bar != nullptr ? bar->devicePixelRatioF() : 1;
+        if (e->type() != QEvent::Paint || bar == nullptr || drawing_ ||
+            scale != std::floor(scale)) {
+            return QObject::eventFilter(watched, e);
+        }
+        const QRect area = static_cast<QPaintEvent*>(e)->region().boundingRect();
+        // Bands of fewer pixel rows than the painter shares out.
+        const int rows = std::max(1, static_cast<int>(SharedRows / scale));
+        QPainter painter(bar);
+        // The bar draws itself into each picture (this filter lets that painting through).
+        // Qt warns of a widget drawn while it draws, as the bar does here: it is told it does
+        // not for that while.
+        drawing_ = true;
+        bar->setAttribute(Qt::WA_WState_InPaintEvent, false);
+        for (int top = area.top(); top <= area.bottom(); top += rows) {
+            const QRect band(0, top, bar->width(), std::min(rows, area.bottom() + 1 - top));
+            QImage picture(band.size() * scale, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(scale);
+            bar->render(&picture, QPoint(), QRegion(band));
+            painter.drawImage(band.topLeft(), picture);
+        }
+        bar->setAttribute(Qt::WA_WState_InPaintEvent, true);
+        drawing_ = false;
+        return true;
+    }
+
+private:
+    // The painter fills up to this many rows of pixels on the thread that draws.
+    static constexpr int SharedRows = 95;
+    bool drawing_ = false;
+};
+
+} // namespace
+
 QScrollArea* ScrolledClient::NewScrollArea(QWidget* window) {
     auto* area = new QScrollArea(window);
+    area->verticalScrollBar()->installEventFilter(new BandedPainting(area));
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidgetResizable(false);

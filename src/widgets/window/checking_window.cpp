@@ -48,7 +48,8 @@ Label* MakeRecordLabel(QWidget* client, int baseFontSize, const std::string& cap
 void PlaceLabel(Label* label, const Rect& r, TextSize oneLine, std::vector<Label*>& shown) {
     label->move(r.left, r.top);
     if (r.width != oneLine.width) {
-        label->SetWordWrap(true);
+        // Wrapped, and measured once, at its new width.
+        label->setWordWrap(true);
         label->SetWidth(r.width);
     }
     shown.push_back(label);
@@ -223,16 +224,26 @@ void ExerciseWindow::OnWordOrderCheck() {
     } endBatch{this};
     st.WordPanelCount = 0;
     const RecordLabels line = MakeRecordLine();
+    // The record line is shown before the view moves, to be drawn after it: a control shown
+    // under the mouse has the window system asked where the mouse is, which then waits for
+    // nothing else, while after the move it waited for the window system to move the picture.
+    for (Label* label : line.shown) {
+        label->setUpdatesEnabled(false);
+    }
+    ShowRecordLine(line);
     std::optional<WordItemPlan> next;
     if (session_->NextItem()) {
         next = PlanWordItem();
         ScrollAheadTo(line, *next);
     }
-    // The panels leave the window with their item; the next item's words are given to them.
-    for (int k = 1; k <= count; ++k) {
-        SparePanel(c, c.wordPanel[k]);
+    for (Label* label : line.shown) {
+        label->setUpdatesEnabled(true);
     }
-    ShowRecordLine(line);
+    // The panels leave the window with their item; the next item's words are given to them,
+    // and they stay shown meanwhile.
+    for (int k = 1; k <= count; ++k) {
+        SparePanel(c, c.wordPanel[k], next.has_value());
+    }
     if (next) {
         ShowWordItem(*next);
     } else {

@@ -23,7 +23,8 @@ struct ExerciseControls {
     // Whether the panel made in a slot is of the second word line (type 8, "partnerPanel").
     BoundedTable<bool, 1, MaxWordPanels> secondLine;
     // Word panels taken off the window with their item (hidden, nameless, in no slot), kept
-    // to be given the words of the next item instead of being destroyed and made anew.
+    // to be given the words of the next item instead of being destroyed and made anew. Those
+    // kept shown for the next item's words are shown only until its panels are made.
     std::vector<QPointer<Panel>> sparePanels;
 };
 
@@ -36,7 +37,11 @@ template <class C> void FreeControl(QPointer<C>& slot) {
 }
 
 // Takes the word panel in a slot off the window, keeps it among the spare panels and empties
-// the slot. The panel gives up the keyboard first, as a destroyed one would.
-void SparePanel(ExerciseControls& c, QPointer<Panel>& slot);
+// the slot. The panel gives up the keyboard first, as a destroyed one would. KeepShown leaves
+// it shown, for the words of the item laid out next in the same handler: the panels made for
+// them take the spare panels without hiding and showing them again (each showing of a control
+// under the mouse has the window system asked where the mouse is), and hide the spare panels
+// they leave over, before anything is drawn.
+void SparePanel(ExerciseControls& c, QPointer<Panel>& slot, bool keepShown = false);
 
 } // namespace quental

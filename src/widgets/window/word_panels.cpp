@@ -232,9 +232,16 @@ bool IsSecondLinePanel(const ExerciseControls& c, const QObject* panel) {
     return slot > 0 && c.secondLine[slot];
 }
 
-void SparePanel(ExerciseControls& c, QPointer<Panel>& slot) {
+void SparePanel(ExerciseControls& c, QPointer<Panel>& slot, bool keepShown) {
     if (Panel* panel = slot) {
-        panel->SetVisible(false);
+        // A hidden control takes no more keys; one kept shown gives them up as well.
+        if (keepShown) {
+            if (panel->hasFocus()) {
+                panel->clearFocus();
+            }
+        } else {
+            panel->SetVisible(false);
+        }
         // Nameless, so that no search by name meets it beside the panel now in its slot.
         panel->SetName("");
         c.sparePanels.emplace_back(panel);
@@ -276,6 +283,18 @@ void ExerciseWindow::CreateWordPanels(const std::vector<ShortString>& words,
     const int band = st.ExerciseType == 5 ? nest->Top() - st.LayoutY : nest->Height();
     const std::vector<Rect> places = ScatterPanels(W(), st.LayoutY, band, lineWidths,
                                                    WordPanelHeightOf(st.ExerciseType), taken);
+    // Where the panels stand now (those kept shown) and where they go is drawn again as one
+    // area: the window then draws its background there once, not in pieces between panels.
+    QRect changed;
+    for (const QPointer<Panel>& spare : Controls().sparePanels) {
+        if (spare && spare->Visible()) {
+            changed |= spare->geometry();
+        }
+    }
+    for (std::size_t k = 0; k < count && k < places.size(); ++k) {
+        changed |= QRect(places[k].left, places[k].top, places[k].width, places[k].height);
+    }
+    Client()->update(changed);
     for (std::size_t k = 0; k < count && k < places.size(); ++k) {
         Panel* panel = CreateWordPanel(first + static_cast<int>(k) + 1, words[k], secondLine);
         const Rect& place = places[k];
@@ -283,6 +302,12 @@ void ExerciseWindow::CreateWordPanels(const std::vector<ShortString>& words,
         panel->show();
         panel->raise();
         WatchWordPanelKeys(this, panel);
+    }
+    // The spare panels kept shown for these words and not given one leave the window.
+    for (const QPointer<Panel>& spare : Controls().sparePanels) {
+        if (spare && spare->Visible()) {
+            spare->SetVisible(false);
+        }
     }
     if (!secondLine) {
         st.WordPanelCount = static_cast<int>(count);
