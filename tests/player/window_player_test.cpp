@@ -43,9 +43,6 @@ struct KnownFault {
 };
 
 const KnownFault KnownFaults[] = {
-    {FaultKind::KeysNoPlace, 5, "",
-     "type 5 by keys: the keys put 4 pixels between words where the nest's rows are counted "
-     "for words that touch: a sentence that fills its rows leaves no room for its last words"},
     {FaultKind::JudgedWrong, 8, "words that repeat",
      "type 8: a word that stands twice in a line is told apart by its panel: paired the other "
      "way round the pairs are \"NO !\""},

@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
+#include "layout/keyboard_places.h"
 #include "layout/word_panel_layout.h"
 #include "window_driver.h"
 
@@ -100,6 +101,15 @@ class WindowWidths : public ::testing::TestWithParam<int> {
             }
         }
         return r;
+    }
+
+    // Where the held word will land, as the place marker shows it.
+    Rect Marked() {
+        const auto* m = F().Client()->findChild<QWidget*>(QStringLiteral("WordPlaceMarker"));
+        if (m == nullptr || m->isHidden()) {
+            return {};
+        }
+        return {m->x() + 3, m->y() + 3, m->width() - 6, m->height() - 6};
     }
 
     static void ExpectNoneCovered(const std::vector<Rect>& panels) {
@@ -361,6 +371,47 @@ TEST_P(WindowWidths, ARightParagraphAndTheHintAreRight) {
     ASSERT_GT(memo->ShownLines().size(), 2u) << "the text wraps";
     Click(F().checkButton);
     EXPECT_FALSE(F().memo->Visible());
+    EXPECT_FALSE(F().wrongLabel->Visible());
+}
+
+// The keys put a sentence down word by word, each where the marker starts: after the word
+// before it, or at the start of the next row when it would pass the nest's right edge. The
+// nest has the rows for that: the forty words each land wholly inside it, and the sentence is
+// taken.
+TEST_P(WindowWidths, TheKeysPutTheLongestSentenceWholeIntoTheNest) {
+    Open(WordOrder);
+    const int count = State().WordPanelCount;
+    ASSERT_EQ(count, 40);
+    const Rect nest{F().nest->Left(), F().nest->Top(), F().nest->Width(), F().nest->Height()};
+    std::vector<Rect> placed;
+    for (int k = 1; k <= count; ++k) {
+        Panel* word = Controls().wordPanel[k];
+        // Tab goes over the words in reading order and the buttons after them, round again.
+        for (int i = 0; i < 2 * count + 8 && QApplication::focusWidget() != word; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), word) << k;
+        QTest::keyClick(word, Qt::Key_Space);
+        const Rect marked = Marked();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        const Rect landed{word->Left(), word->Top(), word->Width(), word->Height()};
+        EXPECT_EQ(landed, marked) << word->Caption();
+        EXPECT_TRUE(landed.left >= nest.left && landed.Right() <= nest.Right() &&
+                    landed.top >= nest.top && landed.Bottom() <= nest.Bottom())
+            << "word " << k << " \"" << word->Caption() << "\" at " << landed.left << ","
+            << landed.top << " " << landed.width << " wide, in the nest " << nest.left << ","
+            << nest.top << " " << nest.width << "x" << nest.height;
+        if (!placed.empty()) {
+            const Rect& last = placed.back();
+            EXPECT_TRUE((landed.top == last.top && landed.left > last.Right()) ||
+                        (landed.top > last.top && landed.left == nest.left + NestRowIndent))
+                << "word " << k << " goes on after the one before it";
+        }
+        placed.push_back(landed);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(test::WaitFor([this] { return State().CurrentItem == 2; }))
+        << "the sentence is taken";
     EXPECT_FALSE(F().wrongLabel->Visible());
 }
 
