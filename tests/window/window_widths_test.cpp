@@ -112,6 +112,25 @@ class WindowWidths : public ::testing::TestWithParam<int> {
         return {m->x() + 3, m->y() + 3, m->width() - 6, m->height() - 6};
     }
 
+    // Whether W stands wholly in the part of the window in view.
+    bool InView(const QWidget* w) {
+        auto* scroll = F().findChild<QScrollArea*>();
+        const QRect view(QPoint(F().HorizontalScrollPosition(), F().ScrollPosition()),
+                         scroll->viewport()->size());
+        return view.contains(w->geometry());
+    }
+
+    // The control the pointer finds at a point of the window's client area.
+    QWidget* PointerFinds(QPoint at) { return F().Client()->childAt(at); }
+
+    // A click of the left button at the middle of W, on whatever the pointer finds there.
+    void ClickWhereShown(QWidget* w) {
+        const QPoint at = w->geometry().center();
+        QWidget* hit = PointerFinds(at);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(F().Client(), at));
+    }
+
     static void ExpectNoneCovered(const std::vector<Rect>& panels) {
         for (std::size_t i = 0; i < panels.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
@@ -413,6 +432,42 @@ TEST_P(WindowWidths, TheKeysPutTheLongestSentenceWholeIntoTheNest) {
     ASSERT_TRUE(test::WaitFor([this] { return State().CurrentItem == 2; }))
         << "the sentence is taken";
     EXPECT_FALSE(F().wrongLabel->Visible());
+}
+
+// check and HINT stand below the nest: the widest word put down at the right end of any row
+// of the nest, its last row too, leaves both to the pointer, and a click where check shows
+// reaches it (the sentence unfinished, "NO !").
+TEST_P(WindowWidths, AWordPutAtTheEndOfAnyRowOfTheNestLeavesCheckAndHintToThePointer) {
+    Open(WordOrder);
+    Click(F().hintButton);
+    Click(F().checkButton);
+    ASSERT_EQ(State().CurrentItem, 2);
+    Panel* widest = nullptr;
+    for (int k = 1; k <= State().WordPanelCount; ++k) {
+        Panel* p = Controls().wordPanel[k];
+        if (widest == nullptr || p->Width() > widest->Width()) {
+            widest = p;
+        }
+    }
+    ASSERT_NE(widest, nullptr);
+    const Rect nest{F().nest->Left(), F().nest->Top(), F().nest->Width(), F().nest->Height()};
+    // From the last row up: the word lying on the row below leaves the next drop free.
+    const std::vector<NestRow> rows = NestRows(widest->Height(), nest, F().nestRows);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const NestRow& row = *it;
+        DragTo(widest, F().nest, QPoint(nest.width - widest->Width(), row.top - nest.top + 2));
+        ASSERT_EQ(widest->Top(), row.top);
+        ASSERT_EQ(widest->Right(), nest.Right());
+        for (QWidget* button : {static_cast<QWidget*>(F().checkButton),
+                                static_cast<QWidget*>(F().hintButton)}) {
+            EXPECT_TRUE(InView(button)) << button->objectName().toStdString();
+            EXPECT_EQ(PointerFinds(button->geometry().center()), button)
+                << button->objectName().toStdString() << " under \"" << widest->Caption()
+                << "\" on the row at " << row.top;
+        }
+    }
+    ClickWhereShown(F().checkButton);
+    EXPECT_TRUE(F().wrongLabel->Visible()) << "the click reached check";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowWidths, ::testing::ValuesIn(Widths));

@@ -202,7 +202,6 @@ EditItemLayout PresentEditItemLayout(const EditItemInput& in) {
 
 WordItemLayout PresentWordItemLayout(const WordItemInput& in) {
     const double w = in.windowWidth;
-    const int bevel = in.nestBevelWidth;
     WordItemLayout out;
 
     out.nest.width = Round(w / 15 * 13);
@@ -213,8 +212,7 @@ WordItemLayout PresentWordItemLayout(const WordItemInput& in) {
         ScatterBandHeight(in.windowWidth, out.nest.height, in.panelWidths, in.panelHeight);
     out.nest.top = in.layoutY + out.scatterHeight;
 
-    out.hintButton = {out.nest.Right() - in.hintButton.width - 2 * bevel,
-                      out.nest.Bottom() - in.hintButton.height - 2 * bevel,
+    out.hintButton = {out.nest.Right() - in.hintButton.width, out.nest.Bottom() + NestButtonGap,
                       in.hintButton.width, in.hintButton.height};
     out.checkButton = {out.hintButton.left - in.checkButton.width, out.hintButton.top,
                        in.checkButton.width, in.checkButton.height};
@@ -223,8 +221,9 @@ WordItemLayout PresentWordItemLayout(const WordItemInput& in) {
     out.wrongLabelTop = out.nest.Bottom();
 
     if (in.note) {
-        out.noteLabel = Rect{out.nest.Right() - in.note->width, out.nest.Bottom() + 1,
-                             in.note->width, in.note->height};
+        const int top = std::max(out.hintButton.Bottom(), out.checkButton.Bottom()) + 1;
+        out.noteLabel = Rect{out.nest.Right() - in.note->width, top, in.note->width,
+                             in.note->height};
     }
     return out;
 }

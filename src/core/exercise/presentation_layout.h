@@ -127,7 +127,6 @@ struct WordItemInput {
     int windowWidth = 0;
     int layoutY = 0;
     int baseFontSize = 0;
-    int nestBevelWidth = 0;
     TextSize hintButton;
     TextSize checkButton;
     std::optional<TextSize> note; // noteLabel when the item has a "%" note
@@ -148,9 +147,15 @@ struct WordItemLayout {
     int wrongLabelTop = 0;
 };
 
-// The nest: left Round(W / 15), width Round(W / 15 x 13), as many rows as the hint fills with
-// the words (at least two, Round(BaseFontSize x 2.3 x 2.5) high), below the band where the
-// words start: one nest height below layoutY, or lower when the words need a higher band.
+// Space between the nest and the buttons below it.
+inline constexpr int NestButtonGap = 3;
+
+// The nest: left Round(W / 15), width Round(W / 15 x 13), as many rows as the words need
+// (NestRowsNeeded: at least two, Round(BaseFontSize x 2.3 x 2.5) high), below the band where
+// the words start: one nest height below layoutY, or lower when the words need a higher band.
+// HINT and check stand below the nest, NestButtonGap under it, HINT at its right edge and check
+// left of HINT, so that no word put into the nest covers them; "NO !" at the nest's bottom
+// edge from the middle of the window, the note right-aligned with the nest below the buttons.
 WordItemLayout PresentWordItemLayout(const WordItemInput& in);
 
 // ---- Type 6: the section memo ----

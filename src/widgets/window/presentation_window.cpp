@@ -198,7 +198,6 @@ ExerciseWindow::WordItemPlan ExerciseWindow::PlanWordItem() {
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
     in.baseFontSize = program_.BaseFontSize;
-    in.nestBevelWidth = nest->BevelWidth();
     in.hintButton = SizeOf(hintButton);
     in.checkButton = SizeOf(checkButton);
     // The note is measured as noteLabel will show it, on one line, before it is given it.
