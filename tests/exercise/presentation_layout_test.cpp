@@ -177,6 +177,7 @@ TEST(PresentWordItemLayout, ButtonsStandBelowTheNestAtItsRightEdge) {
     in.hintButton = {50, 30};
     in.checkButton = {60, 30};
     in.note = TextSize{120, 16};
+    in.wrongLabelHeight = 20;
     const WordItemLayout l = PresentWordItemLayout(in);
     EXPECT_EQ(l.nest, (Rect{67, 169, 867, 69})); // one nest height below LayoutY
     EXPECT_EQ(l.hintButton, (Rect{884, 238 + NestButtonGap, 50, 30}));
@@ -186,6 +187,9 @@ TEST(PresentWordItemLayout, ButtonsStandBelowTheNestAtItsRightEdge) {
     ASSERT_TRUE(l.noteLabel.has_value());
     // Right-aligned with the nest, below the buttons.
     EXPECT_EQ(*l.noteLabel, (Rect{814, 238 + NestButtonGap + 30 + 1, 120, 16}));
+    EXPECT_EQ(l.bottom, l.noteLabel->Bottom());
+    in.note.reset();
+    EXPECT_EQ(PresentWordItemLayout(in).bottom, 238 + NestButtonGap + 30);
 }
 
 // However long the sentence and wide the window, a word put down anywhere in the nest, up to
@@ -221,6 +225,22 @@ TEST(PresentWordItemLayout, NoWordPutIntoTheNestCoversCheckOrHint) {
                 ASSERT_FALSE(Covers(word, l.hintButton)) << what << ": dropped at " << y;
             }
         }
+    }
+}
+
+TEST(EndRowShift, TheEndRowMovesBelowWhatTheExerciseShowsOnlyWhenItReachesThere) {
+    struct Case {
+        int endRowTop;
+        int contentBottom;
+        int shift;
+    } const cases[] = {
+        {487, 100, 0},                  // the records end far above BACK
+        {487, 487 - EndRowGap, 0},      // just room left
+        {487, 487 - EndRowGap + 1, 1},  // one pixel too far down
+        {487, 900, 900 + EndRowGap - 487},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EndRowShift(c.endRowTop, c.contentBottom), c.shift) << c.contentBottom;
     }
 }
 

@@ -46,7 +46,6 @@ const KnownFault KnownFaults[] = {
     {FaultKind::JudgedWrong, 8, "words that repeat",
      "type 8: a word that stands twice in a line is told apart by its panel: paired the other "
      "way round the pairs are \"NO !\""},
-    {FaultKind::NotReachable, 0, "BACK", "a record line's label lies over BACK: no click reaches it"},
     {FaultKind::KeysNoPlace, 8, "no free row",
      "type 8 by keys: 20 pairs, but the frame offers 19 pair rows at 800x600 and 1366x768"},
     {FaultKind::PartnerOffCentre, 8, "",

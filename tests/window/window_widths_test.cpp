@@ -112,6 +112,22 @@ class WindowWidths : public ::testing::TestWithParam<int> {
         return {m->x() + 3, m->y() + 3, m->width() - 6, m->height() - 6};
     }
 
+    // The shown controls of the window that lie over W, each by its name or caption.
+    std::string Covering(const QWidget* w) {
+        std::string found;
+        for (QWidget* c : F().Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c != w && c->isVisible() && c->geometry().intersects(w->geometry())) {
+                const auto* label = dynamic_cast<const Label*>(c);
+                const auto* panel = dynamic_cast<const Panel*>(c);
+                found += (label != nullptr   ? "\"" + label->Caption() + "\""
+                          : panel != nullptr ? "\"" + panel->Caption() + "\""
+                                             : c->objectName().toStdString()) +
+                         " ";
+            }
+        }
+        return found;
+    }
+
     // Whether W stands wholly in the part of the window in view.
     bool InView(const QWidget* w) {
         auto* scroll = F().findChild<QScrollArea*>();
@@ -468,6 +484,90 @@ TEST_P(WindowWidths, AWordPutAtTheEndOfAnyRowOfTheNestLeavesCheckAndHintToThePoi
     }
     ClickWhereShown(F().checkButton);
     EXPECT_TRUE(F().wrongLabel->Visible()) << "the click reached check";
+}
+
+// Record lines push BACK, and at the end the result with BACK or the redo button, down below
+// them: after every item nothing the window shows lies over BACK, and at the end the grade and
+// the button to press next are in view, where the pointer finds them. Typed items (wrapped
+// answers of two lines, a row of the window's width each) and word order, its nest and buttons
+// too; worked right (BACK closes the window, and the next exercise opened in it starts at the
+// top of the window) or after mistakes (the redo button starts again, BACK back in its place).
+TEST_P(WindowWidths, RecordLinesLieOverNeitherBackNorTheResultNorTheRedoButton) {
+    struct Case {
+        const char* what;
+        int type;
+        bool mistakes;
+    } const cases[] = {
+        {"typed, right", 1, false}, {"typed, two wrong tries each", 1, true},
+        {"word order by the hint", 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string course = "BLOCK*1* NUMBER*1* type#" + std::to_string(c.type) +
+                             "# (1)\r\n1*Answer.\r\n";
+        for (int i = 1; i <= MaxItems; ++i) {
+            // Words of letters alone, each item's its own: "xab xac ..." (a sentence of about
+            // thirty words "xabyyyy xacyyyy ...").
+            std::string answer;
+            while (answer.size() < 230u) {
+                const int w = static_cast<int>(answer.size());
+                answer += std::string(answer.empty() ? "" : " ") + "x" +
+                          static_cast<char>('a' + i) + static_cast<char>('a' + w % 26) +
+                          (c.type == 5 ? "yyyy" : "");
+            }
+            course += (c.type == 5 ? "" : "q" + std::to_string(i)) + "-->*" + answer + ".*\r\n";
+        }
+        course += "BLOCK*1* NUMBER*2* type#8# (1)\r\n2*Pair the words.\r\n"
+                  "big small fast glad\r\nlarge little quick happy\r\n";
+        dir_.WriteRaw("quental.txt", course);
+        Open(1);
+        const int designedTop = Round(F().height() / 8.0 * 6.5);
+        for (int item = 1; item <= MaxItems; ++item) {
+            ASSERT_EQ(State().CurrentItem, item);
+            if (c.type == 5) {
+                Click(F().hintButton);
+                Click(F().checkButton);
+            } else {
+                const std::string model = TextBetween(State().ItemAnswer[item], "*");
+                if (c.mistakes) {
+                    Answer("no");
+                    Answer("no");
+                }
+                Answer(model);
+            }
+            ASSERT_EQ(State().CurrentItem, item + 1) << "item " << item;
+            if (item < MaxItems) {
+                EXPECT_EQ(Covering(F().backButton), "") << "after item " << item;
+            }
+        }
+        ASSERT_TRUE(F().resultLabel->Visible());
+        EXPECT_GT(F().backButton->Top(), designedTop) << "the record lines reach below BACK";
+        QWidget* next = F().NextButton();
+        ASSERT_EQ(next, c.mistakes ? static_cast<QWidget*>(F().redoButton)
+                                   : static_cast<QWidget*>(F().backButton));
+        for (QWidget* w : {next, static_cast<QWidget*>(F().resultLabel)}) {
+            EXPECT_EQ(Covering(w), "") << w->objectName().toStdString();
+            EXPECT_TRUE(InView(w)) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(PointerFinds(next->geometry().center()), next);
+        const int endTop = next->y();
+        ClickWhereShown(next);
+        if (c.mistakes) {
+            ASSERT_TRUE(test::WaitFor([this] { return F().ExerciseOnScreen(); }));
+            EXPECT_EQ(State().CurrentItem, 1) << "the exercise starts again";
+            EXPECT_LT(F().backButton->Top(), endTop) << "BACK goes up with the record lines";
+            EXPECT_EQ(Covering(F().backButton), "");
+        } else {
+            EXPECT_GT(F().ScrollPosition(), 0) << "the view went down to the result";
+            ASSERT_TRUE(test::WaitFor([this] { return !F().isVisible(); })) << "BACK closed it";
+            State().CurrentExercise = 2;
+            F().show();
+            ASSERT_TRUE(test::WaitFor([this] { return F().ExerciseOnScreen(); }));
+            EXPECT_EQ(State().ExerciseType, 8);
+            EXPECT_EQ(F().ScrollPosition(), 0) << "the next exercise starts at the top";
+            F().close();
+        }
+        form_.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowWidths, ::testing::ValuesIn(Widths));
