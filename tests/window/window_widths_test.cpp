@@ -488,9 +488,9 @@ TEST_P(WindowWidths, AWordPutAtTheEndOfAnyRowOfTheNestLeavesCheckAndHintToThePoi
 
 // Record lines push BACK, and at the end the result with BACK or the redo button, down below
 // them: after every item nothing the window shows lies over BACK, and at the end the grade and
-// the button to press next are in view, where the pointer finds them. Typed items (wrapped
-// answers of two lines, a row of the window's width each) and word order, its nest and buttons
-// too; worked right (BACK closes the window, and the next exercise opened in it starts at the
+// the button to press next are in view, where the pointer finds them. Typed items (answers
+// wrapped over two lines or more, each as wide as the window) and word order, its nest and
+// buttons too; worked right (BACK closes the window, and the next exercise opened in it starts at the
 // top of the window) or after mistakes (the redo button starts again, BACK back in its place).
 TEST_P(WindowWidths, RecordLinesLieOverNeitherBackNorTheResultNorTheRedoButton) {
     struct Case {
