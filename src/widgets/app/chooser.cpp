@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/application.h"
 #include "platform/numbers.h"
+#include "platform/window_platform.h"
 #include "session/exercise_session.h"
 #include "window/exercise_window.h"
 
@@ -119,9 +120,20 @@ void MainWindow::OnChosen() {
     ExerciseWindow* exerciseWindow = &EnsureExerciseWindow();
     exerciseWindow->Session().Choose(chosen);
     // The main window steps aside while the exercise is worked and comes back when its window
-    // closes; BACK takes the height of the main window's buttons.
-    exerciseWindow->OnOpening = [this] { showMinimized(); };
-    exerciseWindow->OnClosed = [this] { showMaximized(); };
+    // closes; BACK takes the height of the main window's buttons. Where a minimized window may
+    // stay in sight (a Wayland compositor need not minimize), it is hidden meanwhile.
+    exerciseWindow->OnOpening = [this] {
+        if (CurrentWindowSystem().minimizes) {
+            showMinimized();
+        } else {
+            hide();
+        }
+    };
+    // A riddle shown above the exercise window stands for the main window before that goes.
+    exerciseWindow->OnClosed = [this] {
+        showMaximized();
+        results_.StandForMainWindow();
+    };
     // A riddle leaves the button the learner presses next in sight (the redo button or BACK).
     exerciseWindow->OnResultsLine = [this, exerciseWindow](const std::string& line) {
         results_.KeepClear({exerciseWindow->NextButton()});

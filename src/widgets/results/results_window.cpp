@@ -2,6 +2,7 @@
 
 #include "app/program_state.h"
 #include "layout/results_place.h"
+#include "platform/window_platform.h"
 #include "platform/qt_text.h"
 #include "users/marks_report.h"
 
@@ -20,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace quental {
 
@@ -165,11 +167,40 @@ QAccessibleInterface* GridAreaAccessible(const QString&, QObject* object) {
 // The window stands above the window the learner works in: the exercise window while it is
 // open (a modal window's own dependants take input, and window managers stack them above
 // it), otherwise the main window. Without this, a window manager may put it behind those.
+// The frame a window system draws round a window when Qt does not know it: a title bar and
+// borders of at most these heights.
+constexpr int UnknownTitleBar = 40;
+constexpr int UnknownBorder = 4;
+
 QWidget* Owner(QWidget* mainWindow) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         return modal;
     }
     return mainWindow;
+}
+
+// Asks the window system to activate W with a token it gives: Qt's Wayland platform asks for
+// one through the window that has the keys. Qt 6.4 crashes when that window has just lost its
+// native window (the exercise window, hidden in this turn of the event loop): the request then
+// waits until the keys have left it.
+void ActivateWithToken(QWidget* w) {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr || focus->handle() != nullptr) {
+        w->activateWindow();
+        return;
+    }
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, w,
+                                [w, waiting](const QWindow* now) {
+                                    if (now != nullptr && now->handle() == nullptr) {
+                                        return;
+                                    }
+                                    QWidget* window = w;
+                                    QObject::disconnect(*waiting);
+                                    if (window->isVisible()) {
+                                        window->activateWindow();
+                                    }
+                                });
 }
 
 } // namespace
@@ -317,20 +348,31 @@ std::string ResultsWindow::ShownText() const {
     return r;
 }
 
-BlockResults::BlockResults(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+BlockResults::BlockResults(QWidget* mainWindow)
+    : mainWindow_(mainWindow), system_(CurrentWindowSystem()) {}
 
 BlockResults::~BlockResults() { Close(); }
 
-void BlockResults::BringInFront(ResultsWindow* w, bool activate) {
-    QWidget* owner = Owner(mainWindow_.data());
+void BlockResults::StandFor(ResultsWindow* w, QWidget* owner) {
     if (owner != nullptr && owner != w && owner->windowHandle() != nullptr) {
         w->winId();
         w->windowHandle()->setTransientParent(owner->windowHandle());
     }
     w->SetBeneath(owner != w ? owner : nullptr);
+}
+
+void BlockResults::StandForMainWindow() {
+    if (window_ && mainWindow_) {
+        StandFor(window_.data(), mainWindow_.data());
+    }
+}
+
+void BlockResults::BringInFront(ResultsWindow* w, bool activate) {
+    StandFor(w, Owner(mainWindow_.data()));
     // A riddle is placed clear of the button the learner presses next; a report already
-    // shown keeps its place.
-    if (activate || !w->isVisible()) {
+    // shown keeps its place. Where the window system places windows, a window already shown
+    // stands where it put it, and keeps the size it had there.
+    if (!w->isVisible() || (activate && system_.placesWindows)) {
         Fit(w);
     }
     // A report beside the chooser leaves the keys where they are; a riddle takes them. Qt
@@ -342,7 +384,11 @@ void BlockResults::BringInFront(ResultsWindow* w, bool activate) {
     w->show();
     w->raise();
     if (activate) {
-        w->activateWindow();
+        if (system_.placesWindows) {
+            w->activateWindow();
+        } else {
+            ActivateWithToken(w);
+        }
     }
 }
 
@@ -366,7 +412,25 @@ void BlockResults::Fit(ResultsWindow* w) {
     // The frame the window manager gave the window beneath (the main window is minimized
     // while an exercise is open), as this one will get it.
     QWidget* beneath = Owner(mainWindow_.data());
-    if (beneath != nullptr && beneath != w && beneath->isVisible() && !beneath->isMinimized()) {
+    const bool beneathShown =
+        beneath != nullptr && beneath != w && beneath->isVisible() && !beneath->isMinimized();
+    if (!system_.placesWindows) {
+        // The window system centres the window on the one it stands for, in a frame of its
+        // own drawing that Qt may not know: room is left for a title bar and borders.
+        in.centredByWindowSystem = true;
+        if (beneathShown) {
+            const QRect owner = beneath->geometry();
+            in.preferred = {owner.x(), owner.y(), owner.width(), owner.height()};
+        } else {
+            in.preferred = in.available;
+        }
+        const QMargins known = w->windowHandle() != nullptr ? w->windowHandle()->frameMargins()
+                                                            : QMargins();
+        in.frameLeft = std::max(known.left(), UnknownBorder);
+        in.frameRight = std::max(known.right(), UnknownBorder);
+        in.frameBottom = std::max(known.bottom(), UnknownBorder);
+        in.frameTop = std::max(known.top(), UnknownTitleBar);
+    } else if (beneathShown) {
         const QRect outer = beneath->frameGeometry();
         const QRect inner = beneath->geometry();
         in.frameLeft = std::max(inner.left() - outer.left(), 0);
@@ -398,6 +462,10 @@ void BlockResults::Fit(ResultsWindow* w) {
     const ResultsPlace place = PlaceResultsWindow(in);
 
     w->SetGridFontPixels(place.fontPixels);
+    if (!system_.placesWindows) {
+        w->resize(place.client.width, place.client.height);
+        return;
+    }
     // The window's frame is placed: the window manager puts the client area inside the frame it
     // draws, which may differ a little from the estimate.
     w->Place(QRect(place.client.left, place.client.top, place.client.width, place.client.height),
