@@ -2,9 +2,10 @@
 # The windows of one process as the compositor (sway) shows them, read from `swaymsg -t
 # get_tree` on standard input: one line for each, bottom to top in the order they are
 # stacked (tiled windows under floating ones, floating ones in the order sway raises them):
-#   NAME<TAB>X Y WIDTH HEIGHT<TAB>focused|-<TAB>floating|tiled
-# X Y WIDTH HEIGHT is the window's own surface on the screen, without the title bar and
-# borders the compositor draws. Windows on the scratchpad or otherwise hidden are left out.
+#   NAME<TAB>X Y WIDTH HEIGHT<TAB>focused|-<TAB>floating|tiled<TAB>X Y WIDTH HEIGHT
+# The first X Y WIDTH HEIGHT is the window's own surface on the screen, the second the whole
+# window with the title bar and borders the compositor draws. Windows on the scratchpad or
+# otherwise hidden are left out.
 # Usage: swaymsg -t get_tree | sway_windows.py PID
 import json
 import sys
@@ -18,9 +19,11 @@ def walk(node, pid, floating, out):
         width = inner.get("width", rect["width"])
         height = inner.get("height", rect["height"])
         place = f'{rect["x"] + inner["x"]} {rect["y"] + inner["y"]} {width} {height}'
+        title = (node.get("deco_rect") or {}).get("height", 0)
+        outer = f'{rect["x"]} {rect["y"] - title} {rect["width"]} {rect["height"] + title}'
         out.append("\t".join([node.get("name") or "", place,
                               "focused" if node.get("focused") else "-",
-                              "floating" if floating else "tiled"]))
+                              "floating" if floating else "tiled", outer]))
     for child in node.get("nodes", []):
         walk(child, pid, floating, out)
     for child in node.get("floating_nodes", []):

@@ -10,12 +10,15 @@
 # every tool that talks to them run as that user, in folders of its own.
 #
 #   journey_user SCRIPT ARGS...      runs the journey as the journey user when started as root
+#   journey_session_bus SCRIPT ARGS...  runs the journey on a session bus of its own, where the
+#                                    program and the journey meet on the accessibility bus
 #   journey_start PROGRAM [WxH]      the compositor, the keyboard and mouse, a fresh data folder
 #   start_program                    runs PROGRAM in $DATA (pid in $PROGRAM_PID)
 #   wait_until COMMAND...            polls COMMAND until it succeeds
 #   window_shown TITLE               true when a window of the program titled TITLE is shown
 #   wait_for_window TITLE            waits for that window
 #   window_place TITLE               "x y width height" of the window's own surface on screen
+#   frame_place TITLE                the same of the whole window, title bar and borders too
 #   has_keys TITLE                   true when the compositor gives that window the keys
 #   in_front TITLE                   has_keys, and the window stands above the program's others
 #   fills_screen TITLE               true when the window takes the whole screen
@@ -60,10 +63,12 @@ journey_user() { # script args...
         command -v "$tool" >/dev/null 2>&1 ||
             skip "$tool is not installed (scripts/deps installs sway, grim, qt6-wayland, python3)"
     done
-    if ! id -u "$JOURNEY_USER" >/dev/null 2>&1; then
-        useradd --system --user-group --no-create-home --home-dir /nonexistent \
-            --shell /usr/sbin/nologin "$JOURNEY_USER" 2>/dev/null || id -u "$JOURNEY_USER" >/dev/null ||
-            skip "no user $JOURNEY_USER to run the compositor as (sway does not run as root)"
+    # A journey started beside this one (ctest -j) may be adding the user at the same time.
+    if ! id -u "$JOURNEY_USER" >/dev/null 2>&1 &&
+        ! useradd --system --user-group --no-create-home --home-dir /nonexistent \
+            --shell /usr/sbin/nologin "$JOURNEY_USER" 2>/dev/null &&
+        ! wait_until id -u "$JOURNEY_USER"; then
+        skip "no user $JOURNEY_USER to run the compositor as (sway does not run as root)"
     fi
     outbox=$(mktemp -d /tmp/wayland-journey-out.XXXXXX)
     chown "$JOURNEY_USER": "$outbox"
@@ -79,6 +84,25 @@ journey_user() { # script args...
             journey_log "screenshot: ${JOURNEY_SHOT:-$PWD/$(basename "$script" .sh).png}"
     fi
     rm -rf "$outbox"
+    exit "$status"
+}
+
+journey_session_bus() { # script args...
+    local script=$1 status=0 runtime
+    shift
+    [ -z "${JOURNEY_SESSION_BUS:-}" ] || return 0
+    if ! command -v dbus-run-session >/dev/null 2>&1 ||
+        ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' >/dev/null 2>&1 ||
+        [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
+        skip "dbus-run-session, python3-gi, gir1.2-atspi-2.0 or at-spi2-core is missing (scripts/deps installs them)"
+    fi
+    # The accessibility bus keeps its address under XDG_RUNTIME_DIR: a folder of this run's
+    # own, so that two journeys at a time (ctest -j) never find each other's bus.
+    runtime=$(mktemp -d /tmp/journey-runtime.XXXXXX)
+    chmod 700 "$runtime"
+    XDG_RUNTIME_DIR=$runtime JOURNEY_SESSION_BUS=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0 dbus-run-session -- bash "$script" "$@" || status=$?
+    rm -rf "$runtime"
     exit "$status"
 }
 
@@ -218,6 +242,10 @@ wait_for_window() { # title
 
 window_place() { # title
     window_line "$1" | cut -f2
+}
+
+frame_place() { # title
+    window_line "$1" | cut -f5
 }
 
 has_keys() { # title

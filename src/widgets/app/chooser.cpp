@@ -8,7 +8,6 @@
 #include "platform/files.h"
 #include "platform/application.h"
 #include "platform/numbers.h"
-#include "platform/window_platform.h"
 #include "session/exercise_session.h"
 #include "window/exercise_window.h"
 
@@ -123,7 +122,7 @@ void MainWindow::OnChosen() {
     // closes; BACK takes the height of the main window's buttons. Where a minimized window may
     // stay in sight (a Wayland compositor need not minimize), it is hidden meanwhile.
     exerciseWindow->OnOpening = [this] {
-        if (CurrentWindowSystem().minimizes) {
+        if (windowSystem_.minimizes) {
             showMinimized();
         } else {
             hide();
