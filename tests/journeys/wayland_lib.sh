@@ -28,7 +28,8 @@
 #   drag SX SY DX DY                 left button down at SX,SY on screen, moved to DX,DY, up
 #   wait_for_exit                    waits for the program to end; its status in $PROGRAM_STATUS
 #   snapshot NAME                    screenshot NAME.png into $JOURNEY_SNAPSHOTS when that is set
-#   fail MESSAGE                     reports, leaves a screenshot, and exits 1
+#   fail MESSAGE                     reports, leaves a screenshot ($JOURNEY_SHOT, else
+#                                    journey_NAME.png here), and exits 1
 #
 # Exit code 77 means skipped: the compositor is not installed or cannot start here.
 
@@ -49,14 +50,22 @@ skip() {
 # Where pictures go: straight to their places, or, for a journey run as the journey user on
 # behalf of root, into a folder of that user's that root empties into the places afterwards.
 shot_path() {
-    if [ -n "${JOURNEY_OUTBOX:-}" ]; then echo "$JOURNEY_OUTBOX/failure.png"; else echo "${JOURNEY_SHOT:-}"; fi
+    if [ -n "${JOURNEY_OUTBOX:-}" ]; then
+        echo "$JOURNEY_OUTBOX/failure.png"
+    else
+        echo "${JOURNEY_SHOT:-$PWD/journey_$(basename "$0" .sh).png}"
+    fi
 }
 snapshot_dir() {
-    if [ -n "${JOURNEY_OUTBOX:-}" ]; then echo "$JOURNEY_OUTBOX/snapshots"; else echo "${JOURNEY_SNAPSHOTS:-}"; fi
+    if [ -n "${JOURNEY_OUTBOX:-}" ]; then
+        echo "$JOURNEY_OUTBOX/snapshots"
+    else
+        echo "${JOURNEY_SNAPSHOTS:-}"
+    fi
 }
 
 journey_user() { # script args...
-    local script=$1 status=0 outbox
+    local script=$1 status=0 outbox shot
     shift
     [ "$(id -u)" -eq 0 ] || return 0
     for tool in sway swaymsg grim runuser python3; do
@@ -73,15 +82,15 @@ journey_user() { # script args...
     outbox=$(mktemp -d /tmp/wayland-journey-out.XXXXXX)
     chown "$JOURNEY_USER": "$outbox"
     runuser -u "$JOURNEY_USER" -- env -i PATH="$PATH" LANG=C.UTF-8 HOME=/nonexistent \
-        JOURNEY_WAIT="$JOURNEY_WAIT" JOURNEY_OUTBOX="$outbox" JOURNEY_SHOT="${JOURNEY_SHOT:-x}" \
+        JOURNEY_WAIT="$JOURNEY_WAIT" JOURNEY_OUTBOX="$outbox" \
         JOURNEY_SNAPSHOTS="${JOURNEY_SNAPSHOTS:-}" bash "$script" "$@" || status=$?
     if [ -n "${JOURNEY_SNAPSHOTS:-}" ] && [ -d "$outbox/snapshots" ]; then
         mkdir -p "$JOURNEY_SNAPSHOTS"
         cp "$outbox"/snapshots/*.png "$JOURNEY_SNAPSHOTS"/ 2>/dev/null || true
     fi
-    if [ -f "$outbox/failure.png" ]; then
-        cp "$outbox/failure.png" "${JOURNEY_SHOT:-$PWD/$(basename "$script" .sh).png}" &&
-            journey_log "screenshot: ${JOURNEY_SHOT:-$PWD/$(basename "$script" .sh).png}"
+    shot=${JOURNEY_SHOT:-$PWD/journey_$(basename "$script" .sh).png}
+    if [ -f "$outbox/failure.png" ] && cp "$outbox/failure.png" "$shot"; then
+        journey_log "screenshot: $shot"
     fi
     rm -rf "$outbox"
     exit "$status"
@@ -194,8 +203,9 @@ journey_start() { # program [WxH]
     unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
 
     # The compositor's screen and its rule for a window that asks to be activated with a token
-    # the compositor gave it: it is given the keys when it stands on the screen shown, as the
-    # desktops of GNOME and KDE do (sway's own default only marks it urgent).
+    # the compositor gave it: it is given the keys when it stands on the screen shown, as
+    # desktop compositors do with a token that comes from the learner's last key or click
+    # (sway's own default only marks it urgent).
     cat >"$JOURNEY_DIR/sway.conf" <<EOF
 output HEADLESS-1 resolution $SIZE position 0 0
 focus_on_window_activation smart
@@ -218,11 +228,16 @@ EOF
     journey_log "sway on $WAYLAND_DISPLAY ($SIZE), running as $(id -un)"
 
     # The keyboard and the mouse, there before the program so that it meets them at its start.
-    coproc INPUT { exec python3 "$WAYLAND_LIB_DIR/wayland_input.py" "$SCREEN_WIDTH" "$SCREEN_HEIGHT" 2>"$JOURNEY_DIR/input.log"; }
-    INPUT_PID=$INPUT_PID
+    # (coproc leaves its pid in INPUT_PID.)
+    coproc INPUT {
+        exec python3 "$WAYLAND_LIB_DIR/wayland_input.py" "$SCREEN_WIDTH" "$SCREEN_HEIGHT" \
+            2>"$JOURNEY_DIR/input.log"
+    }
     local reply=""
     read -t "$JOURNEY_WAIT" -r -u "${INPUT[0]}" reply || true
     [ "$reply" = ready ] || fail "the journey's keyboard and mouse did not start"
+    # The pointer rests in the top left corner until the journey moves it.
+    input_command "move 0 0"
 }
 
 start_program() {

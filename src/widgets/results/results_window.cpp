@@ -180,25 +180,33 @@ QWidget* Owner(QWidget* mainWindow) {
 }
 
 // Asks the window system to activate W with a token it gives: Qt's Wayland platform asks for
-// one through the window that has the keys. Qt 6.4 crashes when that window has just lost its
-// native window (the exercise window, hidden in this turn of the event loop): the request then
-// waits until the keys have left it.
+// one through the window that has the keys. The window is asked for directly: QWidget's
+// activateWindow() asks nothing while the keys are in a window that stands for W, which is
+// where they are when they go back from the results window. Qt 6.4 crashes when the window
+// with the keys has just lost its native window (the exercise window, hidden in this turn of
+// the event loop): the request then waits until the keys have left it.
 void ActivateWithToken(QWidget* w) {
+    const auto request = [](QWidget* window) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle()) {
+            handle->requestActivate();
+        }
+    };
     const QWindow* focus = QGuiApplication::focusWindow();
     if (focus == nullptr || focus->handle() != nullptr) {
-        w->activateWindow();
+        request(w);
         return;
     }
     auto waiting = std::make_shared<QMetaObject::Connection>();
     *waiting = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, w,
-                                [w, waiting](const QWindow* now) {
+                                [w, waiting, request](const QWindow* now) {
                                     if (now != nullptr && now->handle() == nullptr) {
                                         return;
                                     }
                                     QWidget* window = w;
                                     QObject::disconnect(*waiting);
                                     if (window->isVisible()) {
-                                        window->activateWindow();
+                                        request(window);
                                     }
                                 });
 }
@@ -302,6 +310,15 @@ void ResultsWindow::Place(QRect client, QPoint frame) {
 }
 
 bool ResultsWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Enter) {
+        // The learner's pointer is here: a click may give this window the keys.
+        giveKeysBack_ = false;
+    } else if (e->type() == QEvent::WindowActivate && giveKeysBack_) {
+        giveKeysBack_ = false;
+        if (beneath_ != nullptr && beneath_->isVisible()) {
+            ActivateWithToken(beneath_);
+        }
+    }
     const bool handled = QWidget::event(e);
     const bool placed = e->type() == QEvent::Move || e->type() == QEvent::Resize ||
                         e->type() == QEvent::Show;
@@ -379,6 +396,8 @@ void BlockResults::BringInFront(ResultsWindow* w, bool activate) {
     // reads the attribute when it makes the native window, and its window's property (which
     // asks the window manager not to give the window the focus) at every showing.
     w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    // A Wayland compositor may give a new window the keys though it asks for none.
+    w->GiveKeysBack(!activate && !system_.placesWindows && !w->isVisible());
     w->winId();
     w->windowHandle()->setProperty("_q_showWithoutActivating", !activate);
     w->show();

@@ -53,6 +53,10 @@ public:
     int GridFontPixels() const;
     // The window the keys go back to when this one is closed.
     void SetBeneath(QWidget* w) { beneath_ = w; }
+    // Shown without the keys where the window system may give them to a new window all the
+    // same: the first time it does, unless the learner's pointer has come over this window
+    // (a click gives the keys too), they go back to the window beneath.
+    void GiveKeysBack(bool on) { giveKeysBack_ = on; }
     // Places the window's client area at Client (screen pixels), its frame estimated to stand
     // at Frame; a window manager that places it elsewhere as it maps it, or draws another
     // frame, is overruled.
@@ -74,6 +78,7 @@ private:
     QRect wanted_; // the client area's place and size
     int overrule_ = 0; // how many more moves of the window manager are undone
     bool textChangePending_ = false;
+    bool giveKeysBack_ = false;
 };
 
 // The "BLOCK RESULTS" window of one main window: it comes into being with the first line
