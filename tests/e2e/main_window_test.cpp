@@ -120,6 +120,29 @@ TEST(ResultsWindowInFront, WhereTheWindowSystemPlacesWindowsTheCentredRiddleLeav
     }
 }
 
+// A Wayland compositor may give a new window the keys though it asks for none (sway does when
+// no window has them as it maps it): the marks report hands them back to the chooser, once;
+// the learner who then goes to the report keeps it.
+TEST(ResultsWindowInFront, WhereTheWindowSystemGivesTheReportTheKeysTheyGoBackToTheChooser) {
+    ProgramRun run;
+    run.UseWindowSystem({.placesWindows = false, .minimizes = false});
+    run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
+    run.Start(ChooseAnn, Sizes[1]);
+    ResultsWindow* r = run.ShownResults();
+    ASSERT_NE(r, nullptr);
+    // As the window system gives it the keys.
+    r->activateWindow();
+    EXPECT_TRUE(test::WaitFor([&] {
+        return QApplication::activeWindow() == &run.Main() &&
+               run.Main().focusWidget() == run.Main().chosenButton;
+    }));
+    EXPECT_TRUE(r->isVisible());
+    r->activateWindow();
+    EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == r; }));
+    test::HandlePending();
+    EXPECT_EQ(QApplication::activeWindow(), r);
+}
+
 TEST(MainWindow, ClosingItLeavesNoWindowThatKeepsTheProgramRunning) {
     struct Way {
         const char* name;

@@ -315,9 +315,14 @@ bool ResultsWindow::event(QEvent* e) {
         giveKeysBack_ = false;
     } else if (e->type() == QEvent::WindowActivate && giveKeysBack_) {
         giveKeysBack_ = false;
-        if (beneath_ != nullptr && beneath_->isVisible()) {
-            ActivateWithToken(beneath_);
-        }
+        // Qt's Wayland platform asks to activate a window whose focused control changes, as
+        // this window's does now that it has the keys: the window beneath is asked for in the
+        // next turn of the event loop, after that, so that the compositor grants it last.
+        QTimer::singleShot(0, this, [this] {
+            if (beneath_ != nullptr && beneath_->isVisible()) {
+                ActivateWithToken(beneath_);
+            }
+        });
     }
     const bool handled = QWidget::event(e);
     const bool placed = e->type() == QEvent::Move || e->type() == QEvent::Resize ||
