@@ -3,11 +3,11 @@
 # key pressed on the journey's keyboard, and what holds the keys is read through the
 # accessibility bus (AT-SPI) as a screen reader reads it, which window has them from the
 # compositor. A new learner comes in by the users dialog and works the eight exercises of a
-# one-block course, one of each type, opening each from the chooser by keys and pressing HINT once in
-# each by Alt+H. Every control the keys stop on must have a name. The synonym exercise, hinted,
-# must be redone: the riddle of the completed block comes up, stays clear of the redo button,
-# and Escape gives the keys back to it; after the redo the second riddle comes forward as well,
-# below the first, which the window kept when Escape closed it. Every mark must be in
+# one-block course, one of each type, opening each from the chooser by keys and pressing HINT
+# once in each by Alt+H. Every control the keys stop on must have a name. The synonym exercise,
+# hinted, must be redone: the riddle of the completed block comes up, stays clear of the redo
+# button, and Escape gives the keys back to it; after the redo the second riddle comes forward
+# as well, below the first, which the window kept when Escape closed it. Every mark must be in
 # qu_users.txt. Then a returning learner of a two-block course: the previous marks show beside
 # the chooser while the keys stay there, and change in place as the block box is stepped.
 # Usage: wayland_keyboard_all_types.sh PROGRAM [WxH]
