@@ -59,6 +59,7 @@ snapshot riddle
 click_at "QUENTAL" "$back_x" "$back_y"
 wait_until not window_shown "QUENTAL" || fail "BACK did not close the exercise window"
 wait_for_window "$main_title"
+wait_until drawn "$main_title" || fail "the main window is not on the screen after BACK"
 wait_until in_front "BLOCK RESULTS" || fail "BLOCK RESULTS is not in front with the keys after BACK"
 snapshot after_back
 

@@ -21,6 +21,7 @@
 #   frame_place TITLE                the same of the whole window, title bar and borders too
 #   has_keys TITLE                   true when the compositor gives that window the keys
 #   in_front TITLE                   has_keys, and the window stands above the program's others
+#   drawn TITLE                      true when the screen shows the window's title bar
 #   fills_screen TITLE               true when the window takes the whole screen
 #   keys KEY...                      presses keys as xdotool names them ("Return", "ctrl+a")
 #   type_text TEXT                   types TEXT
@@ -38,6 +39,8 @@ set -euo pipefail
 JOURNEY_SKIP=77
 JOURNEY_WAIT=${JOURNEY_WAIT:-120}
 JOURNEY_USER=${JOURNEY_USER:-quental-journey}
+# The backgrounds of the title bars sway draws (its default colours).
+TitleColours="285577 5f676a 222222"
 WAYLAND_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 journey_log() { echo "journey: $*" >&2; }
@@ -267,11 +270,27 @@ has_keys() { # title
     [ "$(window_line "$1" | cut -f3)" = focused ]
 }
 
-# The window has the keys and stands above every other window of the program.
+# The colour of one pixel of the screen, as "rrggbb".
+pixel() { # x y
+    grim -t ppm -g "$1,$2 1x1" - 2>/dev/null | tail -c 3 | od -An -tx1 | tr -d ' \n'
+}
+
+# True when the screen shows the window: the middle of its title bar has a title bar's colour.
+drawn() { # title
+    local x y w _ colour
+    read -r x y w _ <<<"$(frame_place "$1")" || return 1
+    colour=$(pixel $((x + w / 2)) $((y + 8)))
+    [[ " $TitleColours " == *" $colour "* ]]
+}
+
+# The window has the keys and stands above every other window of the program, and the screen
+# shows it there (sway's tree tells what the compositor has decided a frame or so before the
+# screen shows it). The colour of its title bar is not judged: sway 1.7 redraws the title bars
+# after an activation only with its next change of the screen.
 in_front() { # title
     local top
     top=$(program_windows | tail -n1)
-    [ "$(cut -f1 <<<"$top")" = "$1" ] && [ "$(cut -f3 <<<"$top")" = focused ]
+    [ "$(cut -f1 <<<"$top")" = "$1" ] && [ "$(cut -f3 <<<"$top")" = focused ] && drawn "$1"
 }
 
 fills_screen() { # title
