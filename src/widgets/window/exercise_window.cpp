@@ -67,6 +67,8 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     nest->setAcceptDrops(true);
     nest->resize(NestDesignWidth, NestDesignHeight);
     nest->SetVisible(false);
+    // Named as the word panels name it when a word lies in it.
+    nest->setAccessibleName(QStringLiteral("nest"));
 
     promptBox = new LineEdit(client_, "promptBox");
     promptBox->setReadOnly(true);

@@ -1,0 +1,9 @@
+#pragma once
+// The rules of the window system the program's windows are shown on (see WindowSystem).
+#include "platform/window_system.h"
+
+namespace quental {
+
+WindowSystem CurrentWindowSystem();
+
+} // namespace quental
