@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The windows of one process as the compositor (sway) shows them, read from `swaymsg -t
 # get_tree` on standard input: one line for each, bottom to top in the order they are
 # stacked (tiled windows under floating ones, floating ones in the order sway raises them):

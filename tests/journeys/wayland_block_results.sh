@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a Wayland compositor: a new learner finishes the only block of a small course. After
 # the last answer the riddle window "BLOCK RESULTS" is in front with the keys, it stays so after
 # BACK, EXIT then ends the program, and the users file holds the learner with the completed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a Wayland compositor, a learner who works the word exercises with the mouse: the
 # pointer goes down on a word, moves, and lets it go where the word belongs, through the
 # compositor as a hand does it. The word order exercise (type 5): each item's words dragged into

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A keyboard and a mouse for the Wayland journeys: one virtual keyboard and one virtual pointer
 # made once, through the compositor's virtual-keyboard and virtual-pointer protocols, and kept
 # for the whole journey, as a learner's own keyboard and mouse are. (A tool that makes a new

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a Wayland compositor, a learner who works with the keyboard alone: every gesture is a
 # key pressed on the journey's keyboard, and what holds the keys is read through the
 # accessibility bus (AT-SPI) as a screen reader reads it, which window has them from the

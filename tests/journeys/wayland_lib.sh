@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the Wayland journeys: the built program on Qt's Wayland platform under a
 # headless Wayland compositor (sway), driven by a keyboard and a mouse of the journey's own
 # (wayland_input.py), its windows read from the compositor (swaymsg -t get_tree). The

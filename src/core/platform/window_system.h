@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program may do with its own top-level windows under a window system, by the name
 // of the platform that shows them ("xcb" for X, "wayland" for a Wayland compositor).
