@@ -1,0 +1,248 @@
+#include "platform/speech.h"
+
+#include "platform/qt_text.h"
+#include "platform/text.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QTextToSpeech>
+#include <QThread>
+#include <QVoice>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <set>
+
+namespace quental {
+
+namespace {
+
+// The engines that started (their state is not Error), each with every voice it offers.
+struct StartedSpeechEngines {
+    std::vector<QTextToSpeech*> engines;
+    std::vector<VoiceEntry> voices;
+    std::vector<QVoice> voiceObjects;   // beside Voices
+    std::vector<std::size_t> engineOf; // beside Voices: the index into Engines
+};
+
+std::vector<std::string> SpeechEnginesToTry(const SpeechOptions& options) {
+    if (!options.engines.empty()) {
+        return options.engines;
+    }
+    std::vector<std::string> installed;
+    for (const QString& name : QTextToSpeech::availableEngines()) {
+        installed.push_back(name.toStdString());
+    }
+    return EngineOrder(installed);
+}
+
+// Starts the engines named, in order, on the calling thread, as children of Parent. An engine
+// that does not start (its plugin missing, its service unreachable, no audio device) is let go.
+StartedSpeechEngines StartSpeechEngines(const std::vector<std::string>& names, QObject* parent) {
+    StartedSpeechEngines started;
+    for (const std::string& name : names) {
+        auto* engine = new QTextToSpeech(QString::fromStdString(name), parent);
+        if (engine->state() == QTextToSpeech::Error || engine->engine().isEmpty()) {
+            delete engine;
+            continue;
+        }
+        const QVoice own = engine->voice();
+        QList<QLocale> locales = engine->availableLocales();
+        std::sort(locales.begin(), locales.end(),
+                  [](const QLocale& a, const QLocale& b) { return a.name() < b.name(); });
+        const std::size_t index = started.engines.size();
+        std::set<QString> listed;
+        started.engines.push_back(engine);
+        for (const QLocale& locale : locales) {
+            // The "C" locale is no language: an engine gives every voice for it.
+            if (locale.language() == QLocale::C) {
+                continue;
+            }
+            engine->setLocale(locale);
+            for (const QVoice& voice : engine->availableVoices()) {
+                // A voice an engine gives for several locales is listed once.
+                if (!listed.insert(voice.name() + QLatin1Char('\n') + voice.locale().name())
+                         .second) {
+                    continue;
+                }
+                VoiceEntry entry;
+                entry.engine = name;
+                entry.name = voice.name().toStdString();
+                entry.locale = voice.locale().name().toStdString();
+                entry.current = voice.name() == own.name() && voice.locale() == own.locale();
+                started.voices.push_back(std::move(entry));
+                started.voiceObjects.push_back(voice);
+                started.engineOf.push_back(index);
+            }
+        }
+    }
+    return started;
+}
+
+// The application object the speech engines need, for the time of a command run without one.
+class SpeechApplication {
+public:
+    SpeechApplication() {
+        if (QCoreApplication::instance() == nullptr) {
+            app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+        }
+    }
+
+private:
+    int argc_ = 1;
+    char name_[8] = "quental";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QCoreApplication> app_;
+};
+
+} // namespace
+
+Speaker::Speaker(QObject* parent) : QObject(parent) {}
+
+Speaker::~Speaker() {
+    if (thread_ != nullptr) {
+        // The engine goes with its context when the thread ends (see Start).
+        thread_->quit();
+        thread_->wait();
+    }
+}
+
+void Speaker::Start(const SpeechOptions& options) {
+    if (thread_ != nullptr) {
+        return;
+    }
+    thread_ = new QThread(this);
+    thread_->setObjectName(QStringLiteral("speech"));
+    context_ = new QObject;
+    context_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
+    thread_->start();
+    QMetaObject::invokeMethod(context_, [this, options] {
+        const std::string wanted = WantedVoice(
+            options.voice,
+            options.settingsFile.empty() ? Settings{} : ReadSettings(options.settingsFile));
+        StartedSpeechEngines started = StartSpeechEngines(SpeechEnginesToTry(options), context_);
+        const std::optional<std::size_t> chosen = ChooseVoice(started.voices, wanted);
+        for (std::size_t k = 0; k < started.engines.size(); ++k) {
+            if (!chosen || started.engineOf[*chosen] != k) {
+                delete started.engines[k];
+            }
+        }
+        if (!chosen) {
+            Report(false, {}, {});
+            return;
+        }
+        engine_ = started.engines[started.engineOf[*chosen]];
+        engine_->setVoice(started.voiceObjects[*chosen]);
+        connect(engine_, &QTextToSpeech::stateChanged, context_,
+                [this](QTextToSpeech::State state) {
+                    ReportSpeaking(state == QTextToSpeech::Speaking);
+                });
+        Report(true, started.voices[*chosen].engine, started.voices[*chosen].name);
+    });
+}
+
+// Called on the engine's thread; the report is handed to the window's thread.
+void Speaker::Report(bool available, const std::string& engine, const std::string& voice) {
+    QMetaObject::invokeMethod(this, [this, available, engine, voice] {
+        settled_ = true;
+        available_ = available;
+        engineName_ = engine;
+        voiceName_ = voice;
+        if (OnChange) {
+            OnChange();
+        }
+    });
+}
+
+void Speaker::ReportSpeaking(bool speaking) {
+    QMetaObject::invokeMethod(this, [this, speaking] {
+        speaking_ = speaking;
+        if (OnChange) {
+            OnChange();
+        }
+    });
+}
+
+void Speaker::Say(const std::string& text) {
+    if (!available_) {
+        return;
+    }
+    QMetaObject::invokeMethod(context_, [this, unicode = ToUnicode(text)] {
+        if (engine_ != nullptr) {
+            if (engine_->state() == QTextToSpeech::Speaking) {
+                engine_->stop();
+            }
+            engine_->say(unicode);
+        }
+    });
+}
+
+void Speaker::Stop() {
+    if (!available_) {
+        return;
+    }
+    QMetaObject::invokeMethod(context_, [this] {
+        if (engine_ != nullptr) {
+            engine_->stop();
+        }
+    });
+}
+
+VoiceListing ListVoices(const SpeechOptions& options) {
+    const SpeechApplication application;
+    QObject owner;
+    const StartedSpeechEngines started = StartSpeechEngines(SpeechEnginesToTry(options), &owner);
+    VoiceListing listing;
+    listing.voices = started.voices;
+    listing.wanted = WantedVoice(
+        options.voice, options.settingsFile.empty() ? Settings{} : ReadSettings(options.settingsFile));
+    listing.chosen = ChooseVoice(listing.voices, listing.wanted);
+    if (!listing.wanted.empty()) {
+        listing.wantedFound = listing.chosen && LowerAscii(listing.voices[*listing.chosen].name) ==
+                                                    LowerAscii(listing.wanted);
+    }
+    return listing;
+}
+
+int RunVoices(const std::string& dataDir, const std::string& voice, std::ostream& out,
+              std::ostream& err) {
+    SpeechOptions options;
+    options.voice = voice;
+    options.settingsFile = dataDir.empty() ? std::string() : dataDir + SettingsFileName;
+    const VoiceListing listing = ListVoices(options);
+    if (listing.voices.empty()) {
+        err << "quental: no speech engine with a voice starts here; the packages "
+               "qt6-speech-speechd-plugin, speech-dispatcher and speech-dispatcher-espeak-ng "
+               "give the voices\n";
+        return 1;
+    }
+    std::size_t engineWidth = 0;
+    std::size_t localeWidth = 0;
+    for (const VoiceEntry& v : listing.voices) {
+        engineWidth = std::max(engineWidth, v.engine.size());
+        localeWidth = std::max(localeWidth, v.locale.size());
+    }
+    for (std::size_t i = 0; i < listing.voices.size(); ++i) {
+        const VoiceEntry& v = listing.voices[i];
+        out << (listing.chosen == i ? "* " : "  ") << v.engine
+            << std::string(engineWidth - v.engine.size() + 2, ' ') << v.locale
+            << std::string(localeWidth - v.locale.size() + 2, ' ') << v.name << "\n";
+    }
+    if (!listing.wantedFound) {
+        err << "quental: no voice is named \"" << listing.wanted << "\"\n";
+    }
+    if (listing.chosen) {
+        const VoiceEntry& v = listing.voices[*listing.chosen];
+        out << "The sentences are read by " << v.engine << " " << v.name << " (marked *).\n";
+    } else {
+        out << "No English voice: name one with --voice NAME or a line voice=NAME in "
+            << (options.settingsFile.empty() ? std::string(SettingsFileName) : options.settingsFile)
+            << ".\n";
+    }
+    return 0;
+}
+
+} // namespace quental
