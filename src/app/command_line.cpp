@@ -83,7 +83,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return error(arg + " given twice");
             }
             if (command.action != CommandLine::Action::Run) {
-                return error("--check, --marks and --voices cannot go together");
+                return error(action == CommandLine::Action::Voices ||
+                                     command.action == CommandLine::Action::Voices
+                                 ? "--voices goes with neither --check nor --marks"
+                                 : "--check and --marks cannot go together");
             }
             command.action = action;
         } else if (arg == "--csv") {

@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 
@@ -93,10 +94,16 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     checkButton->SetMnemonic('c');
     checkButton->SetVisible(false);
     // The say control reads the sentence aloud (say_window.cpp): Alt+S, or a Tab stop after
-    // the answer. A click leaves the keys where they are.
+    // the answer. A click leaves the keys where they are. Alt+S belongs to the window, so that
+    // it never types an "s" into the answer while the control is hidden.
     sayButton = new Button(client_, "sayButton", "");
     sayButton->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
-    sayButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
+    auto* sayKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+    connect(sayKey, &QShortcut::activated, this, [this] {
+        if (sayButton->Visible()) {
+            sayButton->click();
+        }
+    });
     sayButton->setCheckable(true);
     sayButton->setFocusPolicy(Qt::TabFocus);
     sayButton->setAccessibleName(QStringLiteral("say the sentence"));
