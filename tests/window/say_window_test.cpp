@@ -212,14 +212,19 @@ TEST_P(SayWindow, AfterARightAnswerAndAfterHintTheSentenceIsSaidOnRequest) {
     EXPECT_EQ(RecordingSpeech::Said().back().voice, "Recorder GB");
 }
 
-// The control is checked while the engine speaks, as assistive technology reads it; a press
-// while it speaks stops the voice.
+// The control is checked while the engine speaks, and only then, as assistive technology
+// reads it: a press does not check it by itself. A press while it speaks stops the voice.
 TEST_P(SayWindow, CheckedWhileSpeakingAndAPressStops) {
     Open(PastTense);
+    std::vector<bool> toggles;
+    QObject::connect(Say(), &QAbstractButton::toggled,
+                     [&toggles](bool checked) { toggles.push_back(checked); });
     RecordingSpeech::Hold(true);
     Click(F().hintButton);
-    Key(Qt::Key_S, Qt::AltModifier);
+    Click(Say());
+    EXPECT_EQ(toggles, std::vector<bool>{}) << "checked by the press itself";
     ASSERT_TRUE(test::WaitFor([this] { return Say()->isChecked(); }));
+    EXPECT_EQ(toggles, std::vector<bool>{true});
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Say());
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->state().checked);
@@ -227,6 +232,7 @@ TEST_P(SayWindow, CheckedWhileSpeakingAndAPressStops) {
     RecordingSpeech::Release();
     ASSERT_TRUE(test::WaitFor([this] { return !Say()->isChecked(); }));
     EXPECT_FALSE(a->state().checked);
+    EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
 
     Key(Qt::Key_S, Qt::AltModifier);
     ASSERT_TRUE(test::WaitFor([this] { return Say()->isChecked(); }));

@@ -11,7 +11,9 @@
 #include <QVoice>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -38,11 +40,23 @@ std::vector<std::string> SpeechEnginesToTry(const SpeechOptions& options) {
     return EngineOrder(installed);
 }
 
-// Starts the engines named, in order, on the calling thread, as children of Parent. An engine
-// that does not start (its plugin missing, its service unreachable, no audio device) is let go.
-StartedSpeechEngines StartSpeechEngines(const std::vector<std::string>& names, QObject* parent) {
+// True when a voice of that name is among the voices chosen from.
+bool NamedVoiceChosen(const std::vector<VoiceEntry>& voices, std::optional<std::size_t> chosen,
+                      const std::string& wanted) {
+    return chosen && LowerAscii(voices[*chosen].name) == LowerAscii(wanted);
+}
+
+// Starts the engines named, in order, on the calling thread, as children of Parent, until
+// Enough says that those started so far will do (all of them when Enough is empty). An engine
+// that does not start (its plugin missing, its service unreachable) is let go.
+StartedSpeechEngines StartSpeechEngines(
+    const std::vector<std::string>& names, QObject* parent,
+    const std::function<bool(const StartedSpeechEngines&)>& enough = {}) {
     StartedSpeechEngines started;
     for (const std::string& name : names) {
+        if (enough && enough(started)) {
+            break;
+        }
         auto* engine = new QTextToSpeech(QString::fromStdString(name), parent);
         if (engine->state() == QTextToSpeech::Error || engine->engine().isEmpty()) {
             delete engine;
@@ -123,7 +137,14 @@ void Speaker::Start(const SpeechOptions& options) {
         const std::string wanted = WantedVoice(
             options.voice,
             options.settingsFile.empty() ? Settings{} : ReadSettings(options.settingsFile));
-        StartedSpeechEngines started = StartSpeechEngines(SpeechEnginesToTry(options), context_);
+        // The engines are started one after the other until one gives the voice: the named
+        // one, or an English one when none is named.
+        StartedSpeechEngines started = StartSpeechEngines(
+            SpeechEnginesToTry(options), context_, [&wanted](const StartedSpeechEngines& s) {
+                const std::optional<std::size_t> chosen = ChooseVoice(s.voices, wanted);
+                return wanted.empty() ? chosen.has_value()
+                                      : NamedVoiceChosen(s.voices, chosen, wanted);
+            });
         const std::optional<std::size_t> chosen = ChooseVoice(started.voices, wanted);
         for (std::size_t k = 0; k < started.engines.size(); ++k) {
             if (!chosen || started.engineOf[*chosen] != k) {
@@ -201,8 +222,7 @@ VoiceListing ListVoices(const SpeechOptions& options) {
         options.voice, options.settingsFile.empty() ? Settings{} : ReadSettings(options.settingsFile));
     listing.chosen = ChooseVoice(listing.voices, listing.wanted);
     if (!listing.wanted.empty()) {
-        listing.wantedFound = listing.chosen && LowerAscii(listing.voices[*listing.chosen].name) ==
-                                                    LowerAscii(listing.wanted);
+        listing.wantedFound = NamedVoiceChosen(listing.voices, listing.chosen, listing.wanted);
     }
     return listing;
 }

@@ -6,6 +6,7 @@
 #include "platform/scrolled_client.h"
 #include "session/exercise_session.h"
 #include "window/exercise_controls.h"
+#include "window/say_button.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -96,7 +97,7 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     // The say control reads the sentence aloud (say_window.cpp): Alt+S, or a Tab stop after
     // the answer. A click leaves the keys where they are. Alt+S belongs to the window, so that
     // it never types an "s" into the answer while the control is hidden.
-    sayButton = new Button(client_, "sayButton", "");
+    sayButton = new SayButton(client_, "sayButton", "");
     sayButton->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     auto* sayKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
     connect(sayKey, &QShortcut::activated, this, [this] {

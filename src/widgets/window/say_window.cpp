@@ -93,13 +93,12 @@ void ExerciseWindow::OnSay() {
         return;
     }
     // A press while the voice speaks stops it. The control is checked only by what the engine
-    // reports: the check a press gives it is taken back at once.
+    // reports (SayButton).
     if (speaker_->Speaking()) {
         speaker_->Stop();
     } else {
         speaker_->Say(session_->TextToSay());
     }
-    sayButton->setChecked(speaker_->Speaking());
 }
 
 } // namespace quental
