@@ -76,7 +76,8 @@ COURSE
 : >"$DATA/bivbx11.dll"
 
 # The voice the program will take, as the learner asks for it.
-voices=$(cd "$DATA" && "$PROGRAM" --voices 2>"$JOURNEY_DIR/voices.err") || true
+voices=$(cd "$DATA" && ASAN_OPTIONS=$JOURNEY_ASAN_OPTIONS "$PROGRAM" --voices \
+    2>"$JOURNEY_DIR/voices.err") || true
 chosen=$(grep '^\* ' <<<"$voices" || true)
 if [[ "$chosen" != "* speechd "* ]]; then
     echo "SKIPPED: no speechd engine with a voice starts here (qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng; the flite engine alone needs a sound device): ${chosen:-$(head -c 300 "$JOURNEY_DIR/voices.err")}"

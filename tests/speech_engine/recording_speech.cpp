@@ -5,6 +5,7 @@
 #include <QVoice>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 
 namespace quental::test {
@@ -13,6 +14,8 @@ namespace {
 
 struct Shared {
     std::mutex mutex;
+    std::condition_variable started;
+    bool startHeld = false;
     std::vector<RecordingSpeech::Voice> voices = RecordingSpeech::DefaultVoices();
     bool held = false;
     std::vector<SaidText> said;
@@ -29,8 +32,9 @@ class RecordingEngine : public QTextToSpeechEngine {
 public:
     explicit RecordingEngine(QObject* parent) : QTextToSpeechEngine(parent) {
         Shared& s = TheShared();
-        const std::lock_guard lock(s.mutex);
+        std::unique_lock lock(s.mutex);
         ++s.enginesMade;
+        s.started.wait(lock, [&s] { return !s.startHeld; });
         s.engines.push_back(this);
         for (const RecordingSpeech::Voice& v : s.voices) {
             voices_.push_back(createVoice(QString::fromStdString(v.name),
@@ -150,6 +154,21 @@ void RecordingSpeech::Hold(bool held) {
     s.held = held;
 }
 
+void RecordingSpeech::HoldStart(bool held) {
+    Shared& s = TheShared();
+    {
+        const std::lock_guard lock(s.mutex);
+        s.startHeld = held;
+    }
+    s.started.notify_all();
+}
+
+int RecordingSpeech::EnginesAlive() {
+    Shared& s = TheShared();
+    const std::lock_guard lock(s.mutex);
+    return static_cast<int>(s.engines.size());
+}
+
 void RecordingSpeech::Release() {
     Shared& s = TheShared();
     const std::lock_guard lock(s.mutex);
@@ -174,11 +193,15 @@ int RecordingSpeech::EnginesMade() {
 
 void RecordingSpeech::Clear() {
     Shared& s = TheShared();
-    const std::lock_guard lock(s.mutex);
-    s.voices = DefaultVoices();
-    s.held = false;
-    s.said.clear();
-    s.enginesMade = 0;
+    {
+        const std::lock_guard lock(s.mutex);
+        s.voices = DefaultVoices();
+        s.held = false;
+        s.startHeld = false;
+        s.said.clear();
+        s.enginesMade = 0;
+    }
+    s.started.notify_all();
 }
 
 } // namespace quental::test

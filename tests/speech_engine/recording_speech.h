@@ -35,11 +35,17 @@ public:
     static void Hold(bool held);
     // Ends the speaking of a held text: the engine reports ready.
     static void Release();
+    // While the start is held, a new engine waits in its constructor (as one whose speech
+    // service is slow to come up) until the start is let go.
+    static void HoldStart(bool held);
+    // How many engines live now.
+    static int EnginesAlive();
     // Every text said since the last Clear, oldest first.
     static std::vector<SaidText> Said();
     // How many engines were made since the last Clear.
     static int EnginesMade();
-    // Forgets what was said, the engines made, and gives back the default voices, unheld.
+    // Forgets what was said, the engines made, and gives back the default voices, unheld
+    // (the start too).
     static void Clear();
 };
 

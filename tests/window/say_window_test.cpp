@@ -21,8 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 Q_IMPORT_PLUGIN(RecordingSpeechPlugin)
@@ -78,8 +82,9 @@ protected:
             << (test::RecordedErrors().empty() ? "" : test::RecordedErrors().front());
     }
 
-    // Opens exercise Number of block 1 and waits until the voice has been looked for.
-    void Open(int number) {
+    // Opens exercise Number of block 1 and waits until it is on screen and, unless told not
+    // to, until the voice has been looked for.
+    void Open(int number, bool waitForSpeech = true) {
         if (form_) {
             form_->close();
             form_.reset();
@@ -92,10 +97,15 @@ protected:
         form_->St().CurrentBlock = 1;
         form_->St().CurrentExercise = number;
         form_->resize(GetParam());
+        spoken_ = 0;
+        QObject::connect(Say(), &QAbstractButton::toggled, [this](bool checked) {
+            spoken_ += checked ? 0 : 1;
+        });
         form_->show();
         form_->activateWindow();
-        ASSERT_TRUE(test::WaitFor(
-            [this] { return form_->ExerciseOnScreen() && form_->SpeechSettled(); }));
+        ASSERT_TRUE(test::WaitFor([this, waitForSpeech] {
+            return form_->ExerciseOnScreen() && (form_->SpeechSettled() || !waitForSpeech);
+        }));
     }
 
     ExerciseWindow& F() { return *form_; }
@@ -106,10 +116,13 @@ protected:
     }
     static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
-    // The texts said so far, once N of them have come.
-    static std::vector<std::string> SaidTexts(std::size_t n) {
-        EXPECT_TRUE(test::WaitFor([n] { return RecordingSpeech::Said().size() >= n; }))
-            << "waiting for text " << n;
+    // The texts said so far, once N of them have been said to the end: the engine has been
+    // given them and the control has shown each one spoken (checked, then unchecked), so
+    // that the next press says again rather than stops.
+    std::vector<std::string> SaidTexts(std::size_t n) {
+        EXPECT_TRUE(test::WaitFor([this, n] {
+            return RecordingSpeech::Said().size() >= n && spoken_ >= n;
+        })) << "waiting for text " << n;
         std::vector<std::string> texts;
         for (const SaidText& s : RecordingSpeech::Said()) {
             texts.push_back(s.text);
@@ -157,6 +170,7 @@ protected:
     test::TempDir dir_;
     ProgramState program_;
     std::unique_ptr<ExerciseWindow> form_;
+    std::size_t spoken_ = 0; // the times the control went from checked to unchecked
     test::PinnedRandom inFileOrder{std::vector<int>{}};
 };
 
@@ -313,6 +327,50 @@ TEST_P(SayWindow, NoEngineOrNoVoiceHidesTheControl) {
         test::HandlePending();
         EXPECT_TRUE(RecordingSpeech::Said().empty());
     }
+}
+
+// An engine slow to start (its speech service coming up) holds nothing: the learner works on,
+// the control stays hidden meanwhile, and the window closes without waiting for it; the
+// engine's thread ends by itself once the engine has come up.
+TEST_P(SayWindow, AnEngineSlowToStartHoldsNothing) {
+    RecordingSpeech::HoldStart(true);
+    Open(PastTense, false);
+    ASSERT_TRUE(test::WaitFor([] { return RecordingSpeech::EnginesMade() == 1; }));
+    EXPECT_FALSE(F().SpeechSettled());
+    QTest::keyClicks(F().answerBox, "went");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(F().St().CurrentItem, 2);
+    EXPECT_FALSE(Say()->Visible());
+
+    // Only a guard: should closing wait for the engine, the start is let go after the time a
+    // state may take, and the test fails.
+    std::mutex mutex;
+    std::condition_variable closed;
+    bool done = false;
+    bool guardReleased = false;
+    std::thread guard([&] {
+        std::unique_lock lock(mutex);
+        if (!closed.wait_for(lock, std::chrono::milliseconds(test::StateTimeoutMs),
+                             [&done] { return done; })) {
+            guardReleased = true;
+            RecordingSpeech::HoldStart(false);
+        }
+    });
+    form_->close();
+    form_.reset();
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    closed.notify_all();
+    guard.join();
+    EXPECT_FALSE(guardReleased) << "closing waited for the engine to start";
+
+    RecordingSpeech::HoldStart(false);
+    EXPECT_TRUE(test::WaitFor([] {
+        return RecordingSpeech::EnginesMade() == 1 && RecordingSpeech::EnginesAlive() == 0;
+    })) << "the engine went with its thread";
+    EXPECT_TRUE(RecordingSpeech::Said().empty());
 }
 
 // The voice: English by default whatever the desktop's language, or the one named on the

@@ -11,8 +11,10 @@
 #include <QVoice>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -113,14 +115,48 @@ private:
 
 } // namespace
 
-Speaker::Speaker(QObject* parent) : QObject(parent) {}
+// What the speaker and its thread share. The engine and its context are touched on the thread
+// only; Speaker, under the mutex, says where reports go (none once the speaker is gone).
+struct Speaker::Link {
+    std::mutex mutex;
+    Speaker* speaker = nullptr;
+    std::atomic<bool> starting{true}; // the engine is being looked for
+    QObject* context = nullptr;       // lives on the thread; the engine is its child
+    QTextToSpeech* engine = nullptr;
+
+    // Runs Report on the window's thread, while the speaker is there.
+    void Tell(std::function<void(Speaker&)> report) {
+        const std::lock_guard lock(mutex);
+        if (speaker != nullptr) {
+            QMetaObject::invokeMethod(speaker, [s = speaker, report = std::move(report)] {
+                report(*s);
+            });
+        }
+    }
+};
+
+Speaker::Speaker(QObject* parent) : QObject(parent), link_(std::make_shared<Link>()) {
+    link_->speaker = this;
+}
 
 Speaker::~Speaker() {
-    if (thread_ != nullptr) {
-        // The engine goes with its context when the thread ends (see Start).
-        thread_->quit();
-        thread_->wait();
+    {
+        const std::lock_guard lock(link_->mutex);
+        link_->speaker = nullptr;
     }
+    if (thread_ == nullptr) {
+        return;
+    }
+    // The thread ends once it is idle; the engine goes with its context then (see Start).
+    thread_->quit();
+    if (link_->starting) {
+        // An engine still starting (the speech service may take seconds to come up, or never
+        // answer) is not waited for: its thread ends by itself and is let go.
+        thread_->setParent(nullptr);
+        connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+        return;
+    }
+    thread_->wait();
 }
 
 void Speaker::Start(const SpeechOptions& options) {
@@ -129,18 +165,18 @@ void Speaker::Start(const SpeechOptions& options) {
     }
     thread_ = new QThread(this);
     thread_->setObjectName(QStringLiteral("speech"));
-    context_ = new QObject;
-    context_->moveToThread(thread_);
-    connect(thread_, &QThread::finished, context_, &QObject::deleteLater);
+    link_->context = new QObject;
+    link_->context->moveToThread(thread_);
+    connect(thread_, &QThread::finished, link_->context, &QObject::deleteLater);
     thread_->start();
-    QMetaObject::invokeMethod(context_, [this, options] {
+    QMetaObject::invokeMethod(link_->context, [link = link_, options] {
         const std::string wanted = WantedVoice(
             options.voice,
             options.settingsFile.empty() ? Settings{} : ReadSettings(options.settingsFile));
         // The engines are started one after the other until one gives the voice: the named
         // one, or an English one when none is named.
         StartedSpeechEngines started = StartSpeechEngines(
-            SpeechEnginesToTry(options), context_, [&wanted](const StartedSpeechEngines& s) {
+            SpeechEnginesToTry(options), link->context, [&wanted](const StartedSpeechEngines& s) {
                 const std::optional<std::size_t> chosen = ChooseVoice(s.voices, wanted);
                 return wanted.empty() ? chosen.has_value()
                                       : NamedVoiceChosen(s.voices, chosen, wanted);
@@ -151,52 +187,53 @@ void Speaker::Start(const SpeechOptions& options) {
                 delete started.engines[k];
             }
         }
-        if (!chosen) {
-            Report(false, {}, {});
-            return;
+        std::string engineName;
+        std::string voiceName;
+        if (chosen) {
+            link->engine = started.engines[started.engineOf[*chosen]];
+            link->engine->setVoice(started.voiceObjects[*chosen]);
+            QObject::connect(link->engine, &QTextToSpeech::stateChanged, link->context,
+                             [link](QTextToSpeech::State state) {
+                                 const bool speaking = state == QTextToSpeech::Speaking;
+                                 link->Tell([speaking](Speaker& s) { s.ReportSpeaking(speaking); });
+                             });
+            engineName = started.voices[*chosen].engine;
+            voiceName = started.voices[*chosen].name;
         }
-        engine_ = started.engines[started.engineOf[*chosen]];
-        engine_->setVoice(started.voiceObjects[*chosen]);
-        connect(engine_, &QTextToSpeech::stateChanged, context_,
-                [this](QTextToSpeech::State state) {
-                    ReportSpeaking(state == QTextToSpeech::Speaking);
-                });
-        Report(true, started.voices[*chosen].engine, started.voices[*chosen].name);
+        link->starting = false;
+        link->Tell([available = chosen.has_value(), engineName, voiceName](Speaker& s) {
+            s.Report(available, engineName, voiceName);
+        });
     });
 }
 
-// Called on the engine's thread; the report is handed to the window's thread.
 void Speaker::Report(bool available, const std::string& engine, const std::string& voice) {
-    QMetaObject::invokeMethod(this, [this, available, engine, voice] {
-        settled_ = true;
-        available_ = available;
-        engineName_ = engine;
-        voiceName_ = voice;
-        if (OnChange) {
-            OnChange();
-        }
-    });
+    settled_ = true;
+    available_ = available;
+    engineName_ = engine;
+    voiceName_ = voice;
+    if (OnChange) {
+        OnChange();
+    }
 }
 
 void Speaker::ReportSpeaking(bool speaking) {
-    QMetaObject::invokeMethod(this, [this, speaking] {
-        speaking_ = speaking;
-        if (OnChange) {
-            OnChange();
-        }
-    });
+    speaking_ = speaking;
+    if (OnChange) {
+        OnChange();
+    }
 }
 
 void Speaker::Say(const std::string& text) {
     if (!available_) {
         return;
     }
-    QMetaObject::invokeMethod(context_, [this, unicode = ToUnicode(text)] {
-        if (engine_ != nullptr) {
-            if (engine_->state() == QTextToSpeech::Speaking) {
-                engine_->stop();
+    QMetaObject::invokeMethod(link_->context, [link = link_, unicode = ToUnicode(text)] {
+        if (link->engine != nullptr) {
+            if (link->engine->state() == QTextToSpeech::Speaking) {
+                link->engine->stop();
             }
-            engine_->say(unicode);
+            link->engine->say(unicode);
         }
     });
 }
@@ -205,9 +242,9 @@ void Speaker::Stop() {
     if (!available_) {
         return;
     }
-    QMetaObject::invokeMethod(context_, [this] {
-        if (engine_ != nullptr) {
-            engine_->stop();
+    QMetaObject::invokeMethod(link_->context, [link = link_] {
+        if (link->engine != nullptr) {
+            link->engine->stop();
         }
     });
 }

@@ -14,12 +14,12 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QThread;
-class QTextToSpeech;
 
 namespace quental {
 
@@ -33,7 +33,8 @@ struct SpeechOptions {
 class Speaker : public QObject {
 public:
     explicit Speaker(QObject* parent = nullptr);
-    // Waits for an engine still starting (its thread ends with it).
+    // Ends the engine's thread; an engine still starting is not waited for (its thread ends
+    // by itself once the engine has started, and tells nobody).
     ~Speaker() override;
     Speaker(const Speaker&) = delete;
     Speaker& operator=(const Speaker&) = delete;
@@ -59,12 +60,13 @@ public:
     std::function<void()> OnChange;
 
 private:
+    struct Link;
+    // Reports from the engine's thread, run on the window's thread.
     void Report(bool available, const std::string& engine, const std::string& voice);
     void ReportSpeaking(bool speaking);
 
+    std::shared_ptr<Link> link_; // shared with the engine's thread
     QThread* thread_ = nullptr;
-    QObject* context_ = nullptr; // lives on thread_; the engine is its child
-    QTextToSpeech* engine_ = nullptr; // touched on thread_ only
     bool settled_ = false;
     bool available_ = false;
     bool speaking_ = false;
