@@ -115,8 +115,8 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->SetVisible(false);
     memo->setAccessibleName(QStringLiteral("answer"));
-    // Tab goes as the controls are read: the answer, its list or memo, check, BACK, the redo
-    // button (the type-4 fields come after the answer box when they are made).
+    // Tab goes as the controls are read: the answer, its list or memo, the say control, check,
+    // BACK, the redo button (the type-4 fields come after the answer box when they are made).
     setTabOrder(answerBox, memo);
     setTabOrder(memo, sayButton);
     setTabOrder(sayButton, checkButton);
