@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "quental --marks" on a users file of 10,000 learners (50 MB) beside one plain read of the same
 // file, the floor: the table and the CSV through the very function the command calls. Each
 // learner has a block line for each of the 20 blocks of the course (every other one completed)
 // and a long line of no known kind, which is skipped and counted. Beside the time: the resident
 // memory before the case (base_MB) and the peak of the process during it (peak_MB; the kernel's
 // peak is reset before each case).
+#include "results/class_report_pdf.h"
 #include "users/class_marks.h"
 
 #include "peak_memory.h"
@@ -118,6 +120,22 @@ BENCHMARK(BM_ClassTable)->Unit(benchmark::kMillisecond);
 
 void BM_ClassCsv(benchmark::State& state) { Marks(state, ClassMarksFormat::Csv); }
 BENCHMARK(BM_ClassCsv)->Unit(benchmark::kMillisecond);
+
+// "quental --marks --pdf": the report written into a file beside the users file, as the
+// command writes it (with the offscreen application the command makes when none exists).
+void BM_ClassPdf(benchmark::State& state) {
+    Discard nowhere;
+    std::ostream out(&nowhere);
+    std::ostream err(&nowhere);
+    const std::string pdf = Folder().Dir() + "class.pdf";
+    MeasurePeak(state, [&] {
+        if (RunClassReportPdf(Folder().Dir(), pdf, out, err) != 0) {
+            state.SkipWithError("the report was not written");
+        }
+    });
+    state.counters["pdf_MB"] = FileMegabytes(pdf);
+}
+BENCHMARK(BM_ClassPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quental

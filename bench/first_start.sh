@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # First and second start of a newcomer: clones this checkout's HEAD into a fresh folder and
 # runs its scripts/run there twice under Xvfb with openbox, timing each from the command to the
 # moment the program's windows are mapped. The first start builds the program from nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening an exercise near the end of a large course, and the chooser's counts over it, beside
 // two floors measured in the same run: a plain std::getline read of the same file and a read()
 // of it in 64 KB chunks with memchr for the line ends. Every case calls what the windows call:

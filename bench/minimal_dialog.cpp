@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up time and memory: a Qt Widgets program that shows a dialog with one
 // label, so that it starts the font system as any window with text does. With --maximized it
 // is shown maximized, as QUENTAL's main window is (its window buffer then the screen's size).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one normalisation, as done for the typed text and for every alternative of an
 // answer list at each check: typical answers of about 40 characters, texts full of the
 // rules' patterns, 255-character texts, and the rule-by-rule reference for comparison.

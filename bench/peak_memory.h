@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The resident memory of the bench's own process, for the cases that measure memory: the peak
 // is started anew from what is resident now (/proc/self/clear_refs) and read after the case

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the windows stay usable while a huge course is read: the longest wait of the
 // window's event loop while the chooser counts the course (MainWindow::CountCourse, what the
 // chooser's start and a changed course call) and while the exercise window opens the last
@@ -7,12 +8,14 @@
 // exercise laid out. The floor, in the same run: the same timer over an idle event loop for
 // the same time. The goal: no wait over 100 ms.
 //
-// The course: QUENTAL_BENCH_BIG_MB megabytes (1000 for the README's figures); without it 8 MB,
-// enough for the smoke run.
+// The course: big_course.h, QUENTAL_BENCH_BIG_MB megabytes (1000 for the README's figures);
+// without it 8 MB, enough for the smoke run.
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
 #include "window/exercise_window.h"
+
+#include "big_course.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,63 +44,10 @@ QApplication& App() {
     return *app;
 }
 
-constexpr int Exercises = 127;
-
-// A data directory with a course up to the size asked for: blocks 1 to 127 over and over
-// (no number goes above 127), each of 126 type-1 exercises, and at the very end exercise 127
-// of block 127, which only that place holds: opening it searches the whole file.
-std::string Exercise(int block, int exercise) {
-    std::string text = "BLOCK*" + std::to_string(block) + "* NUMBER*" +
-                       std::to_string(exercise) + "* type#1# (" + std::to_string(Exercises) +
-                       ")\r\n" + std::to_string(exercise) +
-                       "*Put the verb into the past tense.\r\n";
-    for (int i = 1; i <= 6; ++i) {
-        text += "Yesterday I (go) to the shop number " + std::to_string(i) +
-                ".-->*Yesterday I went to the shop number " + std::to_string(i) + ".*\r\n";
-    }
-    return text;
-}
-
-class BigCourse {
-public:
-    BigCourse() {
-        const char* mb = std::getenv("QUENTAL_BENCH_BIG_MB");
-        const std::size_t bytes = (mb != nullptr ? std::stoull(mb) : 8) * 1'000'000;
-        dir_ = (std::filesystem::temp_directory_path() /
-                ("quental_responsive_bench_" + std::to_string(::getpid())))
-                   .string() +
-               "/";
-        std::filesystem::create_directories(dir_);
-        std::ofstream out(dir_ + "quental.txt", std::ios::binary);
-        std::size_t written = 0;
-        int b = 0;
-        for (; written < bytes; ++b) {
-            std::string block;
-            for (int e = 1; e < Exercises; ++e) {
-                block += Exercise(b % Exercises + 1, e);
-            }
-            out << block;
-            written += block.size();
-        }
-        out << Exercise(Exercises, Exercises);
-        // Blocks 1 to the last written, and block 127 at the end.
-        blocks_ = std::min(b, Exercises) + (b < Exercises ? 1 : 0);
-    std::ofstream(dir_ + "qu_users.txt");
-        std::ofstream(dir_ + "bivbx11.dll");
-    }
-    ~BigCourse() { std::filesystem::remove_all(dir_); }
-    const std::string& Dir() const { return dir_; }
-    std::string Path() const { return dir_ + "quental.txt"; }
-    // The blocks the chooser offers: the distinct block names.
-    int Blocks() const { return blocks_; }
-
-private:
-    std::string dir_;
-    int blocks_ = 0;
-};
+constexpr int Exercises = BigCourse::Exercises;
 
 const BigCourse& Course() {
-    static const BigCourse course;
+    static const BigCourse course("quental_responsive_bench_");
     return course;
 }
 

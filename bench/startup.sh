@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up beside the floor, in one run under Xvfb with openbox: QUENTAL on the bundled course
 # (launch to its main window " QUENTAL: version 0" mapped and first drawn, launch to the users
 # dialog "My Users" mapped and first drawn, resident memory one second after the launch) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instructions executed by QUENTAL until its users dialog is shown, and by the one-label dialog
 # until it is shown: each program runs once under callgrind, on Xvfb with openbox, with a dump
 # before every native window show (QXcbWindow::show); the counts of the dumps before the

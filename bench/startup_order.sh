@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes src/app/startup_order.txt, the list of the program's own functions that run from the
 # launch until the users dialog is shown and drawn (and the chooser's wait of a second has
 # passed), which the link uses to lay them out side by side (see QUENTAL_STARTUP_ORDER in

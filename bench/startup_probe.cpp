@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and reports, in milliseconds from the launch, when each of the named
 // windows is first mapped (viewable) on the X display and when the program first draws into
 // it (the first damage the X server reports on it, watched from the moment the window is seen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users-file work on hostile files of 50 MB: many long hand-made lines around the learners'
 // sections, and one 50 MB line, which is refused. Each case reads the file from its start, as
 // the program does. Beside the time: the resident memory before the case (base_MB) and the peak

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Type 5 with 40 word panels: the time from a press of "check" on a rightly ordered sentence to
 // the next item laid out and drawn, in the exercise window itself (offscreen). Each case is the
 // window's own handler (ExerciseWindow::OnWordOrderCheck, what the button's click runs) followed by

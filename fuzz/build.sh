@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang's libFuzzer and the address and undefined-behaviour
 # sanitizers into build-fuzz/. Usage: fuzz/build.sh
 set -euo pipefail

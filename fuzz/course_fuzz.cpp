@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The course reader on arbitrary file bytes: counting the blocks, and counting, validating and
 // loading an exercise that a header of the file names (any block and exercise number a header
 // can hold), must end without a crash or an error other than the program's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file layer on arbitrary lines with a failure injected at any step: a replacement or an
 // append either happens whole or leaves the file byte for byte as it was, and never leaves a
 // temporary copy behind; reading gives back the lines written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the fuzz targets: arbitrary bytes into lines and fields, and the targets'
 // own checks (the users target's are in users_checks.h). They are built without coverage

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo check on arbitrary memo lines and model answers (fields split at byte 0x02).
 #include "checking/answer_rules.h"
 #include "fuzz_common.h"

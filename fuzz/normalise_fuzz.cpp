@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NormaliseAnswer and the answer rules on arbitrary texts and extra texts; NormaliseAnswer
 // must give exactly what the rule-by-rule reference gives.
 #include "checking/answer_rules.h"

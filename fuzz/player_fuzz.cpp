@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic player over arbitrary course files: every exercise the checker accepts must be
 // worked by its model answers to mark 5 without an error (tests/session/course_player.h). An
 // input the checker accepts that the player cannot finish is a fault of the checker or of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target for the given number of seconds each (default 60) from its seed
 # corpus, printing the executions done. Usage: fuzz/run.sh [seconds] [target...]
 set -euo pipefail

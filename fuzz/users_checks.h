@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The users target's checks: what the program's users-file operations gave for one learner,
 // held to the invariants of the file and compared with the operations as first written over the

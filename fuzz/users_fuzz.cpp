@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users-file operations (choose, erase, record a mark, report) on arbitrary file bytes, for
 // any block, exercise and count a header can hold: no crash; for the learner the input
 // chooses, each gives exactly what the same operation over the whole file gives as first written;

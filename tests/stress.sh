@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the window, end-to-end and journey tests again and again while the processors are kept
 # busy with other work (two busy processes per core), and reports each test's failures: a test
 # that waits for a time instead of the state it needs fails here sooner or later.
@@ -7,14 +8,14 @@
 #                                      scripts/test) unless told otherwise
 #
 # STRESS_LABELS picks the tests by their ctest label (default: the test programs of tests/app,
-# tests/e2e, tests/users and tests/window, and the journeys). The table of every test, its
-# runs and its failures goes to BUILD/stress/report.txt, each failed run's output beside it;
-# the script ends with status 1 when any test failed once.
+# tests/e2e, tests/users, tests/window and tests/player, and the journeys). The table of every
+# test, its runs and its failures goes to BUILD/stress/report.txt, each failed run's output
+# beside it; the script ends with status 1 when any test failed once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
 build=${2:-build-test-asan}
-labels=${STRESS_LABELS:-'^(app|e2e|users|window|journey)$'}
+labels=${STRESS_LABELS:-'^(app|e2e|users|window|player|journey)$'}
 [ -f "$build/CTestTestfile.cmake" ] || { echo "no tests built in $build: run scripts/test first" >&2; exit 2; }
 out=$(cd "$build" && pwd)/stress
 rm -rf "$out"

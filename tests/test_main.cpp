@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry: one application object for the whole run, on the offscreen platform unless
 // ctest chose another; errors are recorded instead of shown in message boxes. The learner's
 // data folder lies in a temporary folder of the run, never in the real home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared helpers of the tests: recorded error messages, temporary data directories,
 // pinned random numbers.

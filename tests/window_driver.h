@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives the program's windows in tests: modal windows answered from a timer, real key
 // presses and clicks through QtTest.

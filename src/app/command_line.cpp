@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
 #include "app/data_dir.h"
@@ -5,7 +6,6 @@
 #include "checking/course_check.h"
 #include "exercise/course_file.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/speech.h"
 #include "results/class_report_pdf.h"
 #include "users/class_marks.h"
@@ -19,6 +19,7 @@
 namespace quental {
 namespace {
 
+// The help: no line wider than 79 columns, so that it never wraps on a terminal of 80.
 constexpr const char* Usage =
     "Usage: quental [--voice NAME] [DIR]\n"
     "       quental --check [FILE]\n"
@@ -27,27 +28,41 @@ constexpr const char* Usage =
     "\n"
     "A drill program for English sentences.\n"
     "\n"
-    "  DIR             the folder of the course (quental.txt, bivbx11.dll) and of the\n"
-    "                  learners' marks (qu_users.txt); without it: the current folder when it\n"
-    "                  holds quental.txt, then /drilling/, then the learner's own folder\n"
-    "                  ($XDG_DATA_HOME/quental, filled with the installed course on first start)\n"
-    "  --check [FILE]  check a course file (default: quental.txt of the data folder) and\n"
-    "                  print what a learner would find refused or wrong, without a window;\n"
-    "                  exit status 0: every exercise usable, 1: not so, 2: unreadable file\n"
-    "  --marks [DIR]   show the marks of every learner of the data folder (or of DIR) as a\n"
-    "                  table: per block its block mark, or k/n when k of its n exercises\n"
-    "                  are marked; each learner's average; the class's average per block\n"
-    "                  and how many finished it; exit status 2: no course or users file\n"
-    "  --csv           with --marks: CSV for spreadsheets instead (UTF-8), one row per\n"
-    "                  learner and exercise mark\n"
-    "  --pdf FILE      with --marks: write a printable A4 report with charts into FILE\n"
+    "  DIR             the folder of the course (quental.txt, bivbx11.dll) and of\n"
+    "                  the learners' marks (qu_users.txt); without it: the current\n"
+    "                  folder when it holds quental.txt, then /drilling/, then the\n"
+    "                  learner's own folder ($XDG_DATA_HOME/quental, which holds a\n"
+    "                  copy of the installed course)\n"
+    "  --check [FILE]  check a course file (default: quental.txt of the data\n"
+    "                  folder) and print what a learner would find refused or\n"
+    "                  wrong, without a window; exit status 0: every exercise\n"
+    "                  usable, 1: not so, 2: unreadable file\n"
+    "  --marks [DIR]   show the marks of every learner of the data folder (or of\n"
+    "                  DIR) as a table: per block its block mark, or k/n when k of\n"
+    "                  its n exercises are marked; each learner's average; the\n"
+    "                  class's average per block and how many finished it; exit\n"
+    "                  status 2: no course or users file\n"
+    "  --csv           with --marks: CSV for spreadsheets instead (UTF-8), one row\n"
+    "                  per learner and exercise mark\n"
+    "  --pdf FILE      with --marks: write a printable A4 report with charts into\n"
+    "                  FILE\n"
     "  --voices [DIR]  list the voices that can read the sentences aloud (engine,\n"
     "                  locale, name); * marks the one used\n"
-    "  --voice NAME    read the sentences with the voice NAME instead of an English\n"
-    "                  one (or a line voice=NAME in quental.conf of the data folder);\n"
-    "                  after a right answer or HINT, Alt+S says the sentence\n"
-    "  --help          show this help\n"
+    "  --voice NAME    read the sentences with the voice NAME instead of an\n"
+    "                  English one (or a line voice=NAME in quental.conf of the\n"
+    "                  data folder); after a right answer or HINT, Alt+S says the\n"
+    "                  sentence\n"
+    "  -h, --help      show this help\n"
     "  --version       show the version\n";
+
+bool IsOption(const std::string& arg) {
+    for (const std::string_view option : CommandLineOptions) {
+        if (arg == option) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -69,6 +84,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg.size() > 1 && arg[0] == '-' && !IsOption(arg)) {
+            return error("unknown option '" + arg + "' (see quental --help)");
+        }
         if (arg == "--help" || arg == "-h") {
             return only(CommandLine::Action::Help);
         }
@@ -164,14 +182,18 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
         if (!command.path.empty()) {
             return RunCheck(command.path, out, err);
         }
-        // The course of the data folder; before the first start has filled the learner's
-        // folder, the installed course it will be filled with.
+        // The course of the data folder as the next start leaves it: when that start copies the
+        // installed course into the learner's folder (the first start) or refreshes the copy
+        // there with it (after an upgrade), the installed course.
         const DataDirPlaces places = PlacesOfThisRun({});
         const std::string dir = ChooseDataDir(places);
         std::string file = dir + "quental.txt";
-        if (dir == places.user && !FileExists(file)) {
+        if (dir == places.user) {
             if (const auto installed = InstalledCourseDir()) {
-                file = *installed + "quental.txt";
+                const CourseCopyStep step = PlanCourseCopy(dir, *installed);
+                if (step == CourseCopyStep::Copy || step == CourseCopyStep::Refresh) {
+                    file = *installed + "quental.txt";
+                }
             }
         }
         return RunCheck(file, out, err);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: "quental [DIR]" starts the program on the data in DIR;
 // "quental --check [FILE]" checks a course without opening a window; "quental --marks [DIR]"
@@ -5,9 +6,16 @@
 // "quental --voices" lists the voices that can read the sentences aloud.
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quental {
+
+// Every option the command line takes, as it is written there: any other argument that begins
+// with "-" is refused as unknown, so an option missing here cannot be used. "quental --help"
+// names each of them (CommandLine.HelpFitsEightyColumnsAndNamesEveryOption).
+inline constexpr std::string_view CommandLineOptions[] = {
+    "--check", "--marks", "--csv", "--pdf", "--voices", "--voice", "--help", "-h", "--version"};
 
 struct CommandLine {
     enum class Action { Run, Check, Marks, Voices, Help, Version, Error };
@@ -24,7 +32,8 @@ struct CommandLine {
 // Reads the arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// Carries out Check, Marks, Voices, Help, Version and Error, writing to Out and Err; gives the exit status.
+// Carries out Check, Marks, Voices, Help, Version and Error, writing to Out and Err; gives the
+// exit status.
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err);
 
 // RunCommand on the standard output and error of the process.

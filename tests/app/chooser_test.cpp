@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block and exercise chooser on a started main window, driven with real clicks and keys.
 #include "app/main_window.h"
 #include "app/program_state.h"
@@ -346,6 +347,23 @@ TEST(Chooser, TheLargestNumberIsShownWhole) {
         }
         EXPECT_LT(c->blockBox->Right(), c->exerciseNumberSign->Left());
     }
+}
+
+// A window manager slower than the program's wait for the maximized size: the chooser, laid
+// out for the size the window had, is laid out again for the size that comes, and the keys
+// stay where they were.
+TEST(Chooser, IsLaidOutAgainForASizeThatComesLate) {
+    Chooser c("chooser_course.txt", {}, {}, QSize(640, 480));
+    ASSERT_EQ(c->Program().BaseFontSize, 9);
+    c->blockBox->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), c->blockBox);
+    c->resize(1920, 1080);
+    ASSERT_TRUE(test::WaitFor([&] { return c->Program().BaseFontSize == 20; }));
+    EXPECT_EQ(c->blockBox->FontSize(), 60);
+    EXPECT_EQ(c->exitButton->Left(), Round(1920 / 8.0 * 6.5));
+    EXPECT_EQ(c->blockBox->Top(), Round(1080 / 10.0 * 2 + c->titleLabel->Height()));
+    EXPECT_LT(c->blockBox->Right(), 1920 / 2);
+    EXPECT_EQ(QApplication::focusWidget(), c->blockBox);
 }
 
 // Every way of starting shows the exercise window modally for the chosen exercise, with the

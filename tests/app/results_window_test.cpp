@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "BLOCK RESULTS": the 80 x 25 text grid and the previous marks written into the real window.
 #include "app/program_state.h"
 #include "layout/results_place.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice that reads the sentences: the settings file, the order of the engines and the
 // choice among their voices.
 #include "app/voice_choice.h"

@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "quental --check" as a course author runs it: the real program, its output and exit status.
+#include "app/command_line.h"
 #include "program_run.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quental {
@@ -291,6 +296,47 @@ TEST(CommandLine, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(run.out, "quental: cannot read the course: File not found: missing.txt\n");
     run = QuentalAlone(dir.Path(), "--check .");
     EXPECT_EQ(run.status, 2) << run.out;
+}
+
+// The help as a terminal of 80 columns shows it: no line reaches the last column, where it
+// would wrap. Each option the command line takes (CommandLineOptions, outside which every
+// option is refused) is named in an entry of the help, and each option an entry names is taken
+// by the program; "-h" gives the same help.
+TEST(CommandLine, HelpFitsEightyColumnsAndNamesEveryOption) {
+    test::TempDir dir;
+    const Outcome help = QuentalAlone(dir.Path(), "--help");
+    ASSERT_EQ(help.status, 0) << help.out;
+    EXPECT_EQ(QuentalAlone(dir.Path(), "-h").out, help.out);
+    std::vector<std::string> named; // the options of the entries, such as "-h, --help"
+    std::istringstream text(help.out);
+    for (std::string line; std::getline(text, line);) {
+        // A column a character: the bytes 10xxxxxx continue a character of UTF-8.
+        const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        EXPECT_LT(columns, 80) << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+        if (line.rfind("  -", 0) != 0) {
+            continue;
+        }
+        std::istringstream entry(line.substr(2, line.find("  ", 2) - 2));
+        for (std::string word; entry >> word;) {
+            if (word[0] == '-') {
+                named.push_back(word.back() == ',' ? word.substr(0, word.size() - 1) : word);
+            }
+        }
+    }
+    for (const std::string_view option : CommandLineOptions) {
+        EXPECT_TRUE(std::find(named.begin(), named.end(), option) != named.end())
+            << option << " is taken on the command line, but --help does not name it";
+    }
+    // Each option alone, in a folder and a home without a course: none is unknown.
+    for (const std::string& option : named) {
+        const Outcome run = test::Shell(dir.Path(), "XDG_DATA_HOME='" + dir.Path() +
+                                                        "' QT_QPA_PLATFORM=none '" +
+                                                        QUENTAL_PROGRAM + "' " + option + " 2>&1");
+        EXPECT_EQ(run.out.find("unknown option"), std::string::npos) << option << ": " << run.out;
+    }
 }
 
 } // namespace

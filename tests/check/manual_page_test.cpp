@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual page quental(1) against the program's own "quental --help": the same options,
 // every usage form in the synopsis, the same version. The page is written by hand, so a new
 // option in --help without its entry in the page (or the other way round) fails here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "quental --marks" as a teacher runs it: the real program on a data folder, its output, its
 // exit status, and the PDF report read back with poppler's pdftoppm and pdftotext.
 #include "program_run.h"
@@ -216,8 +217,11 @@ TEST(MarksCommand, PdfReportReadsBackWithNamesMarksAndChartCounts) {
          {"Kim Keys 5 2/3 - 5.0", "Иван Петров 5 2 - 3.5", "Ann 4 - - 4.0", "Bob 3 - - 3.0",
           "Dan 2/2 - - -", "class 4.3 (4) 2.0 (1) - (0) 3.9",
           "Average of the block marks: 3.5 (2 of 3 blocks completed)",
-          "completed, block mark 2", "2 of 3 exercises marked", "ex. 1: 5 ex. 2: - ex. 3: 4",
-          "2 of 2 exercises marked", "(completed at the next mark above 1)", "ex. 1: 5 ex. 2: 1", "No block completed yet"}) {
+          "Completed (block mark): block 1: 5, block 2: 2",
+          // Kim's block 2: the marks over the bars (exercise 2 not marked), their numbers under.
+          "Block 2 2 of 3 exercises marked 5 – 4 1 2 3",
+          "2 of 2 exercises marked 5 1", "(completed at the next mark above 1)",
+          "No block completed yet"}) {
         EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "\n" << text.out;
     }
 
@@ -228,6 +232,97 @@ TEST(MarksCommand, PdfReportReadsBackWithNamesMarksAndChartCounts) {
     const std::vector<std::vector<int>> expected = {{0, 0, 1, 1, 2}, {0, 1, 0, 0, 0},
                                                     {0, 0, 0, 0, 0}};
     EXPECT_EQ(ChartCounts(pages[0]), expected);
+}
+
+// Run from a cron job, over ssh or after su, no runtime folder is named: the report still says
+// nothing but the program's own notes on standard error (no warning of Qt's about the missing
+// folder), and leaves nothing in the temporary folder.
+TEST(MarksCommand, PdfReportOutsideASessionPrintsNoQtWarningAndLeavesNoFolder) {
+    TempDir dir, tmp;
+    WriteClass(dir);
+    const Outcome run = Shell(dir.Path(), "env -u XDG_RUNTIME_DIR TMPDIR='" + tmp.Path() + "' '" +
+                                              QUENTAL_PROGRAM + "' --marks --pdf class.pdf");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() + "class.pdf"));
+    EXPECT_FALSE(run.err.empty()); // the note of the line it skipped
+    for (std::size_t at = 0; at < run.err.size(); at = run.err.find('\n', at) + 1) {
+        EXPECT_EQ(run.err.compare(at, 9, "quental: "), 0) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+}
+
+// A class that has no learner yet says so on page 1, and its report has no learners' pages.
+TEST(MarksCommand, PdfReportOfAnEmptyClassSaysSo) {
+    if (!HasTool("pdftotext")) {
+        GTEST_SKIP() << "pdftotext (Debian poppler-utils) is not installed";
+    }
+    TempDir dir;
+    WriteClass(dir);
+    dir.WriteRaw("qu_users.txt", "");
+    const Outcome run = Quental(dir.Path(), "--marks --pdf class.pdf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Outcome text = Shell(dir.Path(), "pdftotext -layout class.pdf - | tr -s ' \\n' '  '");
+    EXPECT_NE(text.out.find("0 learners, 3 blocks"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("learner B1 B2 B3 average no learners yet class - (0) - (0) - (0) -"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("Each learner's marks"), std::string::npos);
+}
+
+// A learner's section that runs onto further pages has the learner's name at the top of each,
+// so a page read alone still says whose marks it holds.
+TEST(MarksCommand, PdfReportRepeatsTheNameOnEachPageASectionRunsOnto) {
+    if (!HasTool("pdftotext")) {
+        GTEST_SKIP() << "pdftotext (Debian poppler-utils) is not installed";
+    }
+    TempDir dir;
+    // 40 blocks of 3 exercises, every one begun by Ann: her section takes three pages.
+    std::string course;
+    for (int b = 1; b <= 40; ++b) {
+        for (int e = 1; e <= 3; ++e) {
+            course += "BLOCK*" + std::to_string(b) + "* NUMBER*" + std::to_string(e) +
+                      "* type#1# (3)\r\n" + std::to_string(e) + "*Title\r\nq-->*a*\r\n";
+        }
+    }
+    dir.WriteRaw("quental.txt", course);
+    dir.WriteRaw("bivbx11.dll", "");
+    std::vector<std::string> users = {"**Ann Lee*"};
+    for (int b = 1; b <= 40; ++b) {
+        users.push_back("BL" + std::to_string(b) + "##ex2#4#");
+    }
+    users.push_back("**Bob*");
+    users.push_back("BL1##ex1#5#");
+    dir.Write("qu_users.txt", users);
+    const Outcome run = Quental(dir.Path(), "--marks --pdf class.pdf");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Outcome pages = Shell(dir.Path(), "pdfinfo class.pdf | sed -n 's/^Pages: *//p'");
+    const int count = std::stoi(pages.out);
+    // Page by page from the first of the sections: the name at the top of each page it runs
+    // onto, and only there.
+    int sectionPages = 0;
+    for (int p = 1; p <= count; ++p) {
+        const Outcome page = Shell(dir.Path(), "pdftotext -f " + std::to_string(p) + " -l " +
+                                                   std::to_string(p) + " class.pdf -");
+        const bool first = page.out.find("Each learner's marks\nA completed block") != std::string::npos;
+        if (first) {
+            EXPECT_NE(page.out.find("Ann Lee\nNo block completed yet"), std::string::npos) << page.out;
+            sectionPages = 1;
+            continue;
+        }
+        if (sectionPages == 0) {
+            continue;
+        }
+        const bool bobHere = page.out.find("Bob\n") != std::string::npos;
+        if (page.out.find("Block 40") != std::string::npos || !bobHere) {
+            ++sectionPages;
+            EXPECT_EQ(page.out.rfind("Ann Lee (continued)\n", 0), 0u) << "page " << p << ":\n" << page.out;
+        }
+        if (bobHere) {
+            EXPECT_EQ(page.out.find("Bob (continued)"), std::string::npos);
+            break;
+        }
+    }
+    EXPECT_GE(sectionPages, 3);
 }
 
 TEST(MarksCommand, PdfReportNeverTakesTheUsersFilesPlace) {

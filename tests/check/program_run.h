@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the built program (or another command) as a teacher or a course author runs it from a
 // shell, without a display, and keeps what it printed and its exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "quental --voice NAME" and "quental --voices" on the command line: what goes with what, and a
 // wrong use told in one line with exit status 2 before any engine is started.
 #include "program_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checking/answer_rules.h"
 #include "platform/errors.h"
 
@@ -155,6 +156,16 @@ TEST_F(WordOrder, AllWordsInTheNestInReadingOrder) {
         {"equal words, other out of order",
          {{"the", 80, 110}, {"the", 10, 110}, {"end", 50, 110}},
          false},
+        // "the cat saw the dog": the panels of the two "the" may stand in each other's places.
+        {"a word that repeats, its panels the other way round",
+         {{"the", 60, 110}, {"cat", 20, 110}, {"saw", 40, 110}, {"the", 5, 110}, {"dog", 80, 110}},
+         true},
+        {"a word that repeats, the others out of order",
+         {{"the", 60, 110}, {"cat", 40, 110}, {"saw", 20, 110}, {"the", 5, 110}, {"dog", 80, 110}},
+         false},
+        {"a word that repeats, over two rows",
+         {{"the", 60, 110}, {"cat", 20, 110}, {"saw", 40, 110}, {"the", 5, 110}, {"dog", 5, 130}},
+         true},
         {"no panels", {}, true},
     };
     for (const auto& c : cases) {

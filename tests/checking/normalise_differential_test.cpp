@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast NormaliseAnswer against the rule-by-rule reference on generated inputs: every
 // rule's pattern and replacement alone, in pairs, at the 255-character edge, and random
 // mixtures of pattern pieces, punctuation, spaces and other bytes under every marker set.

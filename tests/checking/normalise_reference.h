@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rule-by-rule normalisation, kept as the plain statement of what NormaliseAnswer does:
 // every rule a complete ReplaceAll over the whole text, one after the other. The fast

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled course plays through: every exercise it offers is valid, and every item can be
 // finished by its own model answers, as the hint would give them.
 #include "checking/answer_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users file under failing file work: every replacement the program makes (choosing a
 // user, erasing one, recording a mark) fails in turn at each of its steps, and a crashed run
 // leaves its half-written temporary copy behind. Afterwards qu_users.txt is whole (the complete

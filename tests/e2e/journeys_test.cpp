@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learners' journeys through the whole program: the users dialog at start, the chooser, an
 // exercise worked with real keys, clicks and drags, the results window, and the users file
 // as it stands afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word exercises worked with the keyboard alone, and the same exercises worked with the
 // mouse: both ways give the same grade, the same record and the same users file.
 #include "program_driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and "BLOCK RESULTS" as a learner meets them at several screen sizes: the
 // riddle and the report come in front as the active window, closing the main window leaves
 // no window behind, Enter presses the focused button, the spin boxes step by one, and CHOSEN

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the whole program in the test process: a data directory with a fixture course made the
 // current directory, the three windows created as at start, the main window shown, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The course read once into one buffer against the lines of the whole file: every opening,
 // screen text, item, section and count must be what the readers of the lines give.
 #include "exercise/course_buffer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exercise/course_counts.h"
 #include "platform/files.h"
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exercise/course_format.h"
 #include "exercise/exercise_loader.h"
 #include "platform/errors.h"

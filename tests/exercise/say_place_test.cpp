@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the say control stands: the first of its places that is inside the window and free.
 #include "exercise/say_place.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Watches, through the accessibility bus (AT-SPI) as a screen reader does, the "checked" state of
 # the program's control named NAME: prints "watching" once it listens, then "checked" or
 # "unchecked" at each change, each line as it comes. Runs until it is ended.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads, through the accessibility bus (AT-SPI) as a screen reader does, which control of the
 # program holds the keyboard: prints its role and name, "role|name", or "none|" when no
 # control of the program has the focus. With "--text" the control's text follows, with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A new learner finishes the only block of a small course: after the last answer the riddle
 # window "BLOCK RESULTS" is the active window in front, it stays so after BACK, EXIT then ends
 # the program, and the users file holds the learner with the completed block.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A learner hears the sentence: after a right answer the say control ("say the sentence") comes
 # up beside HINT, Alt+S reads the model answer with a real speech engine, the speechd plugin of
 # Qt's speech module over speech-dispatcher and espeak-ng, and the control reads as checked

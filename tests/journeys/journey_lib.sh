@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for journeys: the built program run under a real X server (Xvfb) with a window
 # manager (openbox), driven by xdotool as a learner drives it. A journey script sources this
 # file, calls journey_start with the program's path, and then works with the helpers below.
@@ -105,6 +106,24 @@ journey_start() { # program [WxH]
     WM_PID=$!
     wait_until sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
         || fail "openbox did not start: $(cat "$JOURNEY_DIR/openbox.log")"
+    # openbox names itself before it takes windows on: a window mapped in between can stay
+    # unmanaged for good. A probe window is shown until openbox lists it among its clients.
+    if command -v display >/dev/null 2>&1; then
+        display -title journey-probe -size 8x8 xc:white 2>/dev/null &
+        local probe=$!
+        wait_until probe_managed || fail "openbox never took a window on"
+        kill "$probe" 2>/dev/null || true
+        wait "$probe" 2>/dev/null || true
+        wait_until not window_shown journey-probe || fail "the probe window did not go"
+    fi
+}
+
+# True when the window manager lists the probe window among the windows it manages.
+probe_managed() {
+    local id
+    id=$(xdotool search --name '^journey-probe$' 2>/dev/null | head -n1) || return 1
+    [ -n "$id" ] || return 1
+    xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$id")"
 }
 
 start_program() {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A learner who works with the keyboard alone: every gesture is an `xdotool key` press, and
 # what holds the keys is read through the accessibility bus (AT-SPI) as a screen reader reads
 # it. A new learner comes in by the users dialog and works the eight exercises of a one-block

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a learner meets at every start, started several times over on one display: the main
 # window comes first and maximized, and the users dialog, which stands for it (transient for
 # the main window), comes after it, in front of it, active, with the keyboard in its name field.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers the build keeps apart, checked from the compile commands the build itself uses.
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -P check_layers.cmake
 #

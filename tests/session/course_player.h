@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An automatic learner that works an exercise on the core ExerciseSession by its model answers,
 // doing what a learner does through the exercise window and what the window asks of the

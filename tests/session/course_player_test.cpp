@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic player over real courses: every exercise the checker accepts in the bundled
 // course and in the course fixtures is worked by its model answers to mark 5, with no error.
 #include "course_player.h"

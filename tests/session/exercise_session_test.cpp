@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise session worked without a window: the opening of an exercise, answers, the way
 // through the items, the grade and the recording of the mark.
 #include "session/exercise_session.h"

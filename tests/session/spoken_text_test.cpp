@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the say control reads aloud: the session's text to say after a right answer or a hint,
 // for every exercise type, with typographic characters read as a keyboard gives them and none
 // of the course's marking read out; and the item on screen never read before its hint.

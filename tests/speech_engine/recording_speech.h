@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A speech engine for the tests, compiled into the test program as a static plugin of Qt's
 // speech module ("recording"): it speaks nothing, records every text it is asked to say with

@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole class's marks as a teacher reads them: the table for the terminal and the CSV for
 // spreadsheets, from users files of every kind, byte for byte; the users file only read.
 #include "users/class_marks.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "test_support.h"
+#include "users/marks_report.h"
+#include "users/users_file.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +64,6 @@ TEST(ClassMarks, TableAndCsvOfEveryKindOfUsersFile) {
         std::string err; // with DIR for the data folder
     };
     const std::vector<Case> cases = {
-        {"empty file",
-         {},
-         "learner     B1     B2     B3  average\n"
-         "class    - (0)  - (0)  - (0)        -\n",
-         "",
-         ""},
         {"one learner: a completed block, one begun, one not",
          {"**Kim Keys*", "bl1##^4^", "BL2##ex1#5#ex3#4#"},
          "learner        B1     B2     B3  average\n"
@@ -321,6 +319,125 @@ TEST(ClassMarks, ManyBlocksWrapOntoFurtherTablesWithin80Columns) {
 // A line too long for the program (a damaged users file) keeps the teacher from nothing but
 // itself: it is passed over and counted with the other skipped lines. It may have been a
 // header, so the lines under it, up to the next header, are no one's and are counted too.
+// A class whose users file lists nobody yet says so: the table in the place of its rows; the
+// CSV stays its heading row (any other row would be a learner to a spreadsheet) and standard
+// error says it instead.
+TEST(ClassMarks, AClassWithoutLearnersSaysSo) {
+    struct Case {
+        const char* what;
+        std::string users;
+        std::string skipped; // the note of the lines skipped, with DIR for the data folder
+    };
+    const Case cases[] = {
+        {"an empty users file", "", ""},
+        {"lines before any learner only", "a note\r\nBL1##ex1#5#\r\n",
+         "quental: skipped 2 lines that hold no marks of this course: DIRqu_users.txt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.WriteRaw("quental.txt", TempDir::ReadFile(CourseFile));
+        dir.WriteRaw("qu_users.txt", c.users);
+        std::string skipped = c.skipped;
+        if (const auto at = skipped.find("DIR"); at != std::string::npos) {
+            skipped.replace(at, 3, dir.Path());
+        }
+        const Outcome table = MarksOf(dir, ClassMarksFormat::Table);
+        EXPECT_EQ(table.status, 0);
+        EXPECT_EQ(table.out, "learner     B1     B2     B3  average\n"
+                             "no learners yet\n"
+                             "class    - (0)  - (0)  - (0)        -\n" +
+                                 Legend);
+        EXPECT_EQ(table.err, skipped);
+        const Outcome csv = MarksOf(dir, ClassMarksFormat::Csv);
+        EXPECT_EQ(csv.status, 0);
+        EXPECT_EQ(csv.out, CsvHead);
+        EXPECT_EQ(csv.err, "quental: no learners yet: " + dir.Path() + "qu_users.txt\n" + skipped);
+    }
+}
+
+// A users file whose lines end in CR alone (saved so by an old editor) is read line by line, as
+// every reader of the program reads it: the dialog's rows and a learner's marks report are
+// those the class's marks show, and nothing is skipped.
+TEST(ClassMarks, AFileOfLinesEndedByCrAloneIsReadAsTheProgramReadsIt) {
+    TempDir dir;
+    dir.WriteRaw("quental.txt", TempDir::ReadFile(CourseFile));
+    dir.WriteRaw("qu_users.txt", "**Kim Keys*\rbl1##^4^\rBL2##ex1#5#ex3#4#\r**Ann*\rBL1##ex2#3#\r");
+    const Outcome table = MarksOf(dir, ClassMarksFormat::Table);
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.err, "");
+    EXPECT_EQ(table.out, "learner        B1     B2     B3  average\n"
+                         "Kim Keys        4    2/3      -      4.0\n"
+                         "Ann           1/2      -      -        -\n"
+                         "class     4.0 (1)  - (0)  - (0)      4.0\n" +
+                             Legend);
+    const Outcome csv = MarksOf(dir, ClassMarksFormat::Csv);
+    EXPECT_EQ(csv.err, "");
+    EXPECT_EQ(csv.out, CsvHead + "Kim Keys,1,,,,4\r\n"
+                                 "Kim Keys,2,1,Переведите: the question.,5,\r\n"
+                                 "Kim Keys,2,3,Answer in short.,4,\r\n"
+                                 "Ann,1,2,\"Say \"\"yes\"\", then \"\"no\"\".\",3,\r\n");
+    // The program's own readers: the users dialog's rows and the marks report of block 2.
+    const UsersFilePlace place = UsersFileIn(dir.Path());
+    EXPECT_EQ(ReadUserHeaders(place, 10), (Lines{"**Kim Keys*", "**Ann*"}));
+    ShortString kim("Kim Keys");
+    EXPECT_EQ(MarksReport(place, kim, 2),
+              (Lines{"YOUR PREVIOUS MARKS (Block 2)", "exercise 1: 5", "exercise 3: 4"}));
+}
+
+// Another copy appends a line (a new learner) while the teacher's report reads the users file:
+// the file read is no longer the file, so the report is read again from the start and shows
+// the class as it is now. A file that changes at every reading gives an error and prints
+// nothing, rather than a class cut short.
+TEST(ClassMarks, AFileChangedWhileItIsReadIsReadAgain) {
+    TempDir dir;
+    Lines users;
+    for (int i = 0; i < 3000; ++i) { // over 100 KB: read in more than two pieces
+        users.push_back("**Learner " + std::to_string(i) + "*");
+        users.push_back("BL2##ex1#5#ex2#4#ex3#3#");
+    }
+    WriteClass(dir, users);
+    const std::string path = dir.Path() + "qu_users.txt";
+    for (const bool everyTime : {false, true}) {
+        for (const ClassMarksFormat format : {ClassMarksFormat::Table, ClassMarksFormat::Csv}) {
+            SCOPED_TRACE(std::string(format == ClassMarksFormat::Csv ? "CSV" : "table") +
+                         (everyTime ? ", changed at every reading" : ", changed once"));
+            WriteClass(dir, users);
+            int reads = 0;
+            int appended = 0;
+            SetFileFaultHook([&](FileStep step, const std::string& at) {
+                // The second piece of a reading: one piece of the file has been read.
+                if (step == FileStep::Read && at == path && ++reads % 2 == 0 &&
+                    (everyTime || appended == 0)) {
+                    ++appended;
+                    AppendLine(path, "**Zoe " + std::to_string(appended) + "*");
+                }
+            });
+            const Outcome run = MarksOf(dir, format);
+            SetFileFaultHook({});
+            if (everyTime) {
+                EXPECT_EQ(run.status, 2);
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(run.err, "quental: cannot read the users file: " +
+                                       std::string(UsersFileChangingMessage) + ": " + path + "\n");
+                EXPECT_GE(appended, UsersChangeTries); // each reading met a change
+                continue;
+            }
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(appended, 1);
+            EXPECT_NE(run.out.find("Learner 2999"), std::string::npos);
+            EXPECT_NE(run.out.find("Zoe 1"), std::string::npos);
+            // Each learner once: the first reading's rows were forgotten.
+            const std::string first = format == ClassMarksFormat::Csv ? "Learner 0," : "Learner 0 ";
+            std::size_t rows = 0;
+            for (std::size_t at = 0; (at = run.out.find(first, at)) != std::string::npos; ++at) {
+                ++rows;
+            }
+            EXPECT_EQ(rows, format == ClassMarksFormat::Csv ? 3u : 1u);
+        }
+    }
+}
+
 TEST(ClassMarks, AnOverlongLineIsSkippedAndCounted) {
     const std::string tooLong(MaxOwnLineLength + 1, 'x');
     const std::string longest(MaxOwnLineLength, 'x');

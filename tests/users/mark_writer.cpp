@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One writer of the shared-folder test: records marks for one learner through the program's own
 // recording (RecordMark, which the exercise window's session calls), as a copy of the program
 // on another machine would, and says which marks it could not record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of an exercise on the real exercise window: the grade the learner sees, the mark
 // in qu_users.txt and the riddle of a completed block in the results window.
 #include "app/program_state.h"

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies of the program on machines whose locks do not meet: one folder is mounted twice with
 # bindfs (FUSE), whose mounts do not pass flock or record locks on to each other, and 2 and 4
 # writer processes record 60 marks each through the two mounts, at the same time. Then the
-# same through one mount, where the locks meet.
+# same through one mount, where the locks meet; and through two mounts again while the lock
+# file is removed through the first one over and over (another machine cleaning the folder),
+# which the second mount keeps seeing for a while. Before the writers start, every case's
+# folder holds a temporary copy dated an hour ahead, as a machine whose clock runs wrong
+# leaves one when its copy of the program is killed.
 #
 # Checked: the users file exists at the end and is well formed (every learner's header once,
 # then one block line of well-formed entries); every mark is in the file with its value or was
 # reported by its writer as not recorded (a mark neither is a silent loss); a watcher looking at
-# the folder every half millisecond finds the users file every time. Through one mount nothing
-# may be reported at all. The figures of each case are printed.
+# the folder every half millisecond finds the users file every time; no temporary copy is left.
+# Through one mount nothing may be reported at all, and no mark is ever reported for a lock
+# file that could not be opened (a removed lock file is made again). The figures of each case
+# are printed.
 #
 #   shared_folder_test.sh WRITER [RUNS]
 #
@@ -40,12 +47,13 @@ if ! bindfs "$src" "$m1" 2>"$base/mount.err" || ! bindfs "$src" "$m2" 2>>"$base/
 fi
 
 failed=0
-# run_case NAME WRITERS MOUNT...
-# Each case works in a folder of its own inside the mounted one.
+# run_case NAME WRITERS REMOVE MOUNT...
+# Each case works in a folder of its own inside the mounted one. REMOVE: 1 to remove the lock
+# file through the first mount every 10 ms while the writers work.
 cases=0
 run_case() {
-  local name=$1 writers=$2
-  shift 2
+  local name=$1 writers=$2 remove=$3
+  shift 3
   cases=$((cases + 1))
   local mounts=()
   for m in "$@"; do mounts+=("$m/case$cases"); done
@@ -53,6 +61,9 @@ run_case() {
   mkdir "$dir"
   : >"$dir/qu_users.txt"
   for ((w = 1; w <= writers; w++)); do printf '**Writer %d*\r\n' "$w" >>"$dir/qu_users.txt"; done
+  # Left by a copy killed on a machine whose clock runs an hour ahead.
+  printf '**Writer 1*\r\nBL1##ex1#' >"$dir/bytheway.txt"
+  touch -d '+1 hour' "$dir/bytheway.txt"
   rm -f "$base"/out.* "$base/stop"
   python3 - "$dir/qu_users.txt" "$base/stop" >"$base/watch" <<'PY' &
 import os, sys, time
@@ -66,6 +77,11 @@ while not os.path.exists(stop):
 print(missing, looks)
 PY
   local watcher=$!
+  local remover=
+  if [ "$remove" = 1 ]; then
+    (while [ ! -e "$base/stop" ]; do rm -f "${mounts[0]}/qu_users.lock"; sleep 0.01; done) &
+    remover=$!
+  fi
   local pids=()
   for ((w = 1; w <= writers; w++)); do
     local m=${mounts[$(((w - 1) % ${#mounts[@]}))]}
@@ -75,6 +91,7 @@ PY
   for p in "${pids[@]}"; do wait "$p"; done
   touch "$base/stop"
   wait "$watcher"
+  if [ -n "$remover" ]; then wait "$remover"; fi
   python3 - "$dir/qu_users.txt" "$writers" "$marks" "$name" "$base" "${#mounts[@]}" <<'PY' || failed=1
 import os, re, sys
 path, writers, marks, name, base, mounts = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5], int(sys.argv[6])
@@ -148,6 +165,10 @@ if int(missing):
     problems.append(f"the folder had no users file in {missing} looks")
 if mounts == 1 and reported:
     problems.append(f"{reported} marks reported through one mount, where the locks meet")
+if any("Cannot lock" in m for m in messages):
+    problems.append("a mark was reported for a lock file that could not be opened or locked")
+if os.path.exists(os.path.join(os.path.dirname(path), "bytheway.txt")):
+    problems.append("a temporary copy was left in the folder")
 for p in problems:
     print(f"{name}: FAIL: {p}")
 sys.exit(1 if problems else 0)
@@ -155,9 +176,10 @@ PY
 }
 
 for ((r = 1; r <= runs; r++)); do
-  run_case "two mounts, 2 writers" 2 "$m1" "$m2"
-  run_case "two mounts, 4 writers" 4 "$m1" "$m2"
-  run_case "one mount, 2 writers" 2 "$m1"
-  run_case "one mount, 4 writers" 4 "$m1"
+  run_case "two mounts, 2 writers" 2 0 "$m1" "$m2"
+  run_case "two mounts, 4 writers" 4 0 "$m1" "$m2"
+  run_case "one mount, 2 writers" 2 0 "$m1"
+  run_case "one mount, 4 writers" 4 0 "$m1"
+  run_case "two mounts, 2 writers, the lock file removed again and again" 2 1 "$m1" "$m2"
 done
 exit $failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users dialog at the sizes a learner's screen gives it, and with a users file that cannot
 // be read: every row and the name field stay reachable and usable.
 #include "app/main_window.h"
@@ -238,6 +239,46 @@ TEST_F(UsersDialogReachTest, TheScrollAreaComesOnlyWhenTheControlsNoLongerFit) {
     }
     EXPECT_TRUE(Reachable(f.nameBox));
     EXPECT_TRUE(test::RecordedErrors().empty());
+}
+
+// A learner who types the name already listed instead of pressing its row is that learner:
+// chosen as by the row (the section moved to the end, the last mark taken), greeted, and no
+// second header is written. A name that differs in case is another learner.
+TEST_F(UsersDialogReachTest, TypingAListedNameChoosesThatLearner) {
+    const std::pair<int, int> screens[] = {{800, 600}, {1366, 768}, {1920, 1080}};
+    for (const auto& [width, height] : screens) {
+        SCOPED_TRACE(width);
+        WriteUsers({"**Student A*", "BL1##ex2#4#ex1#5#", "bl2##^3^", "**Kate*", "BL1##ex1#2#"});
+        program_.UserName.clear();
+        program_.UserHeader.clear();
+        program_.LastMark.clear();
+        UsersDialog& f = Open(width, height);
+        f.activateWindow();
+        ASSERT_TRUE(test::WaitFor([&f] { return f.nameBox->hasFocus(); }));
+        QTest::keyClicks(f.nameBox, "Student A");
+        QTest::keyClick(f.nameBox, Qt::Key_Return);
+        EXPECT_EQ(UsersOnDisk(), (std::vector<std::string>{"**Kate*", "BL1##ex1#2#",
+                                                           "**Student A*", "BL1##ex2#4#ex1#5#",
+                                                           "bl2##^3^"}));
+        EXPECT_EQ(program_.UserHeader, "**Student A*");
+        EXPECT_EQ(program_.UserName, "Student A");
+        EXPECT_EQ(program_.LastMark, "3"); // of bl2##^3^, as its row would take it
+        EXPECT_EQ(f.titleLabel->Caption(), "GOOD DAY, Student A!");
+        EXPECT_FALSE(f.thatsMeButtons[1]->isVisible());
+        EXPECT_TRUE(f.startButton->isVisible());
+        form_.reset();
+
+        Open(width, height);
+        form_->activateWindow();
+        ASSERT_TRUE(test::WaitFor([this] { return form_->nameBox->hasFocus(); }));
+        QTest::keyClicks(form_->nameBox, "kate");
+        QTest::keyClick(form_->nameBox, Qt::Key_Return);
+        EXPECT_EQ(UsersOnDisk().back(), "**kate*");
+        EXPECT_EQ(program_.UserHeader, "**kate*");
+        EXPECT_EQ(form_->titleLabel->Caption(), "GOOD DAY, kate!");
+        EXPECT_TRUE(test::RecordedErrors().empty());
+        form_.reset();
+    }
 }
 
 TEST_F(UsersDialogReachTest, AFailedFirstReadLeavesThePromptReadyToBeTypedOver) {

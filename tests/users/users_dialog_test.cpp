@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users dialog driven as a learner drives it: rows listed from the users file, clicks on
 // "That's me!" and "Erase this user", names typed into the name field.
 #include "app/program_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users file shared by several copies of the program, killed in mid-write, and met in a
 // data directory where links, FIFOs and over-long lines stand in place of its files.
 #include "platform/errors.h"
@@ -222,7 +223,7 @@ TEST_F(UsersFileTest, ABusyLockIsReportedAndChangesNothing) {
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"record a mark", [&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }},
         {"record a first mark", [&] { RecordMark(place_, "**Student B*", 5, 1, '5', 4); }},
-        {"add a user", [&] { AddUserToFile(place_, "Carl"); }},
+        {"add a user", [&] { ChooseOrAddTypedUserInFile(place_, "Carl"); }},
         {"choose a user", [&] { ChooseUserInFile(place_, "Student A"); }},
         {"erase a user", [&] { EraseUserInFile(place_, "Student A"); }},
     };
@@ -268,7 +269,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     std::filesystem::create_symlink(target, users);
     EnsureUsersFileExists(place_);
     expectError([&] { ReadUserHeaders(place_, 10); }, notRegular);
-    expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
+    expectError([&] { ChooseOrAddTypedUserInFile(place_, "Carl"); }, notRegular);
     expectError([&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }, notRegular);
     expectError([&] { ChooseUserInFile(place_, "Student A"); }, notRegular);
     EXPECT_EQ(outside.ReadRaw("target.txt"), "not the program's\n");
@@ -279,7 +280,7 @@ TEST_F(UsersFileTest, NothingIsWrittenThroughALinkOrIntoAFifo) {
     ASSERT_EQ(::mkfifo(users.c_str(), 0644), 0);
     EnsureUsersFileExists(place_);
     expectError([&] { ReadUserHeaders(place_, 10); }, notRegular);
-    expectError([&] { AddUserToFile(place_, "Carl"); }, notRegular);
+    expectError([&] { ChooseOrAddTypedUserInFile(place_, "Carl"); }, notRegular);
     expectError([&] { RecordMark(place_, "**Student B*", 1, 2, '5', 4); }, notRegular);
 
     // The course is only read: a link to it is fine, a FIFO is refused.
@@ -330,7 +331,7 @@ TEST_F(UsersFileTest, AUsersFileWithAHardLinkIsRefused) {
     const std::string refused = std::string(MoreThanOneLinkMessage) + ": " + place_.users;
     const std::pair<const char*, std::function<void()>> uses[] = {
         {"the dialog's rows", [&] { ReadUserHeaders(place_, 10); }},
-        {"add a user", [&] { AddUserToFile(place_, "Carl"); }},
+        {"add a user", [&] { ChooseOrAddTypedUserInFile(place_, "Carl"); }},
         {"record a first mark (appended)", [&] { RecordMark(place_, "**Ann*", 1, 1, '5', 3); }},
         {"choose", [&] { ChooseUserInFile(place_, "**Ann*"); }},
         {"erase", [&] { EraseUserInFile(place_, "**Ann*"); }},
@@ -349,9 +350,9 @@ TEST_F(UsersFileTest, AUsersFileWithAHardLinkIsRefused) {
     EXPECT_EQ(st.st_nlink, 2u) << "the link is the learner's to remove, not the program's";
 }
 
-// A header made by hand may hold a control character: a NUL inside the name, or a file whose
-// lines end in CR alone (read as one line holding every header). The learner chooses it by its
-// row, and the marks go under that header, byte for byte.
+// A header made by hand may hold a control character: a NUL inside the name, a tab or a DEL.
+// The learner chooses it by its row, and the marks go under that header, byte for byte. A file
+// whose lines end in CR alone is read line by line, its learners as the others'.
 TEST_F(UsersFileTest, MarksAreRecordedUnderAHeaderWithControlCharacters) {
     struct Case {
         const char* what;
@@ -361,8 +362,7 @@ TEST_F(UsersFileTest, MarksAreRecordedUnderAHeaderWithControlCharacters) {
     const Case cases[] = {
         {"a NUL in the name", std::string("**Bob*\r\n**An\0n*\r\n", 17), std::string("**An\0n*", 7)},
         {"a tab and a DEL in the name", "**Ann\t\x7f*\r\n**Bob*\r\n", "**Ann\t\x7f*"},
-        // The CR at the end is taken for half of a line end, as the dialog reads it.
-        {"lines ended by CR alone", "**Ann*\rBL1##ex1#5#\r**Bob*\r", "**Ann*\rBL1##ex1#5#\r**Bob*"},
+        {"lines ended by CR alone", "**Ann*\rBL1##ex1#5#\r**Bob*\r", "**Bob*"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "users/users_file.h"
 
 #include "platform/errors.h"
@@ -6,6 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace quental {
 namespace {
@@ -206,13 +209,66 @@ TEST_F(UsersFileTest, ChooseEraseAndAddWorkOnTheFile) {
     EXPECT_EQ(UsersOnDisk(), (Lines{"**Student B*", "BL1##ex1#3#", "**Student A*",
                                     "BL1##ex2#4#ex1#5#", "bl2##^4^"}));
 
-    AddUserToFile(place_, "Student C");
+    ChooseOrAddTypedUserInFile(place_, "Student C");
     EraseUserInFile(place_, "**Student B*");
     EXPECT_EQ(UsersBytes(), "**Student A*\r\nBL1##ex2#4#ex1#5#\r\nbl2##^4^\r\n**Student C*\r\n");
 
     // A user without marks leaves the last mark as it was.
     EXPECT_EQ(ChooseUserInFile(place_, "**Student C*"), std::nullopt);
     EXPECT_EQ(ListUserNames(ReadUserHeaders(place_, 10)), (Lines{"Student A", "Student C"}));
+}
+
+// A typed name names a learner already in the file only when the header it would be written as
+// is one of the file's header lines byte for byte, as the file compares names: with its case
+// and its spaces. The dialog's dropping of control characters and stars comes first.
+TEST(UsersRules, ATypedNameChoosesTheLearnerWhoseHeaderItWouldBe) {
+    const Lines file = {"**Student AB*", "BL1##ex1#4#", "**Student A*", "x*Ann*y",
+                        "**Ann Lee*",    "**Ann*e*",    "**" + std::string(252, 'z') + "*"};
+    struct Case {
+        std::string typed;
+        std::optional<std::string> chosen; // nothing: a new learner
+    };
+    const Case cases[] = {
+        {"Student A", "**Student A*"},
+        {"Student AB", "**Student AB*"},
+        {"student a", std::nullopt},       // another case: another learner
+        {"Student A ", std::nullopt},      // a space more
+        {" Student A", std::nullopt},
+        {"Student", std::nullopt},         // a part of a name
+        {"Ann", std::nullopt},             // only inside other lines, never a header of its own
+        {"Ann Lee", "**Ann Lee*"},
+        {"Ann*e", std::nullopt},           // written as "**Anne*", not the row "Ann*e"
+        {"Student\t A", "**Student A*"},   // "Student A" once the tab is dropped...
+        {"Student\tA", std::nullopt},      // ...and "StudentA" is nobody
+        {"Stu\x01" "dent A*", "**Student A*"}, // control characters and stars are never written
+        {std::string(300, 'z'), "**" + std::string(252, 'z') + "*"}, // cut as it is written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ExistingHeaderForTypedName(file, c.typed), c.chosen);
+    }
+}
+
+TEST_F(UsersFileTest, ATypedNameAlreadyThereIsChosenNotAddedAgain) {
+    WriteUsers({"**Student A*", "BL1##ex2#4#ex1#5#", "**Student B*", "BL1##ex1#3#", "**Eve*",
+                "**Student A*", "bl2##^4^"});
+    // Listed twice: both sections go to the end, as choosing its row moves them.
+    TypedUser user = ChooseOrAddTypedUserInFile(place_, "Student A");
+    EXPECT_TRUE(user.existing);
+    EXPECT_EQ(user.header, "**Student A*");
+    EXPECT_EQ(user.lastMark, "4");
+    EXPECT_EQ(UsersOnDisk(), (Lines{"**Student B*", "BL1##ex1#3#", "**Eve*", "**Student A*",
+                                    "BL1##ex2#4#ex1#5#", "**Student A*", "bl2##^4^"}));
+    user = ChooseOrAddTypedUserInFile(place_, "Eve");
+    EXPECT_TRUE(user.existing);
+    EXPECT_EQ(user.lastMark, std::nullopt);
+    EXPECT_EQ(UsersOnDisk().back(), "**Eve*");
+    user = ChooseOrAddTypedUserInFile(place_, "student b");
+    EXPECT_FALSE(user.existing);
+    EXPECT_EQ(user.header, "**student b*");
+    EXPECT_EQ(UsersOnDisk(), (Lines{"**Student B*", "BL1##ex1#3#", "**Student A*",
+                                    "BL1##ex2#4#ex1#5#", "**Student A*", "bl2##^4^", "**Eve*",
+                                    "**student b*"}));
 }
 
 TEST_F(UsersFileTest, LongLinesAndOddBytesSurviveAReplacement) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A data directory of its own for every test that touches the users file, and a fresh program
 // state whose data directory it is.

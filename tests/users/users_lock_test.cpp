@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files beside the users file that a class shares: the lock, when the calls that take it
 // fail (every wait ends by its deadline whatever error the calls give, and a failed wait
-// changes nothing), and a temporary copy left there with a date from a clock set wrong.
+// changes nothing) and when its file is removed by another copy, and a temporary copy left
+// there with a date from a clock set wrong.
 #include "platform/errors.h"
 #include "platform/file_lock.h"
 #include "users/marking.h"
@@ -25,7 +27,7 @@ using test::UsersFileTest;
 // The changes a learner makes, each of which takes the lock.
 const std::pair<const char*, std::function<void(const UsersFilePlace&)>> LockedChanges[] = {
     {"record a mark", [](const UsersFilePlace& p) { RecordMark(p, "**Student B*", 1, 2, '5', 4); }},
-    {"add a user", [](const UsersFilePlace& p) { AddUserToFile(p, "Carl"); }},
+    {"add a user", [](const UsersFilePlace& p) { ChooseOrAddTypedUserInFile(p, "Carl"); }},
     {"erase a user", [](const UsersFilePlace& p) { EraseUserInFile(p, "**Student A*"); }},
 };
 
@@ -158,6 +160,94 @@ TEST_F(UsersFileTest, ALockFileThatIsNotTheProgramsOwnIsRefused) {
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// Another machine, or another mount of the folder, removed the lock file. This kernel may
+// still keep its name for a while: opening it then finds no file although the open asks for
+// one to be made (FUSE gives ENOENT), until the file is asked to be made anew. Every change
+// still goes ahead, the lock file is made again, and a name that stays stale past the wait
+// is reported without changing anything.
+TEST_F(UsersFileTest, ALockFileRemovedByAnotherCopyIsMadeAgainWithinTheWait) {
+    struct Case {
+        const char* what;
+        // Rounds in which the name is stale both ways (no file to a plain open, a file to one
+        // made anew) before the one in which the file is made anew.
+        int staleRounds;
+        bool staleForEver; // the name never comes right: the wait runs out
+    };
+    const Case cases[] = {
+        {"made anew at once", 0, false},
+        {"made anew after 20 stale rounds", 20, false},
+        {"the name stays stale", 0, true},
+    };
+    place_.lockWait = std::chrono::milliseconds(400);
+    for (const Case& c : cases) {
+        for (const auto& [what, change] : LockedChanges) {
+            SCOPED_TRACE(std::string(c.what) + ", " + what);
+            WriteUsers(test::WorkedExample);
+            const std::string before = UsersBytes();
+            std::filesystem::remove(place_.lock);
+            int opens = 0;
+            int creates = 0;
+            SetLockFaultHook([&](LockCall call) {
+                if (call == LockCall::Open) {
+                    ++opens;
+                    return c.staleForEver || opens <= c.staleRounds + 1 ? ENOENT : 0;
+                }
+                if (call == LockCall::Create) {
+                    ++creates;
+                    return c.staleForEver || creates <= c.staleRounds ? EEXIST : 0;
+                }
+                return 0;
+            });
+            const auto start = std::chrono::steady_clock::now();
+            const std::string message = MessageOfChange(change, place_);
+            const auto took = std::chrono::steady_clock::now() - start;
+            SetLockFaultHook({});
+            if (c.staleForEver) {
+                EXPECT_EQ(message, "Cannot lock (No such file or directory): " + place_.lock);
+                EXPECT_EQ(UsersBytes(), before);
+                EXPECT_LT(took, std::chrono::seconds(30)) << "the wait went on past its deadline";
+            } else {
+                EXPECT_EQ(message, "");
+                EXPECT_NE(UsersBytes(), before);
+                EXPECT_EQ(creates, c.staleRounds + 1);
+                struct stat st {};
+                ASSERT_EQ(::lstat(place_.lock.c_str(), &st), 0) << "the lock file was not made again";
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+            }
+        }
+    }
+}
+
+// The lock file removed while a copy waited for its lock: the lock it then gets is on a file
+// that no other copy will ever open again, so it would guard nothing. The copy opens the file
+// again (made anew) and locks that one, which another copy then finds taken.
+TEST_F(UsersFileTest, ALockFileRemovedDuringTheWaitIsLockedAgain) {
+    WriteUsers(test::WorkedExample);
+    place_.lockWait = std::chrono::milliseconds(2000);
+    int opens = 0;
+    bool removed = false;
+    SetLockFaultHook([&](LockCall call) {
+        if (call == LockCall::Open) {
+            ++opens;
+        }
+        if (call == LockCall::Flock && !removed) {
+            removed = true;
+            std::filesystem::remove(place_.lock);
+        }
+        return 0;
+    });
+    const ExclusiveFileLock held = LockUsersFile(place_);
+    SetLockFaultHook({});
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(opens, 2);
+    ASSERT_TRUE(std::filesystem::is_regular_file(place_.lock));
+    // Another copy (another open of the file) meets the lock held.
+    UsersFilePlace other = place_;
+    other.lockWait = std::chrono::milliseconds(100);
+    EXPECT_EQ(MessageOfChange(LockedChanges[0].second, other),
+              std::string(LockBusyMessage) + ": " + place_.users);
 }
 
 // One classroom machine's clock ran hours ahead when its copy was killed in mid-change: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The users-file operations as they were first written, over the whole file held as a vector of
 // lines: the reference that the program's line-by-line passes must match byte for byte.

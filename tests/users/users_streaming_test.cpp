@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The users-file operations work on the real file line by line, holding no more than a line at a
-// time. Over a table of files (line ends of both kinds, no final line end, an empty file, headers
+// time. Over a table of files (line ends of all three kinds, no final line end, an empty file, headers
 // of stars alone and headers twice, lines before any header, lines at the length limit and past
 // it, a mark that is not a digit) each of them must leave exactly the bytes, give exactly the
 // results and raise exactly the errors of the operations over the whole file read at once.
@@ -91,6 +92,8 @@ std::vector<File> Files() {
         {"no final line end", "**Ann*\r\nBL1##ex1#5#\r\n**Bob*\r\nBL2##ex1#4#"},
         {"no final line end after a CR", "**Ann*\r\nBL1##ex1#5#\r"},
         {"lines of CR alone and blank lines", "\r\n\r\r\n**Ann*\r\n\r\nBL1##ex2#3#\n\n**Bob*\r\n"},
+        {"lines ended by CR alone", "**Ann*\rBL1##ex1#5#ex2#3#\rbl2##^4^\r**Bob*\rBL1##ex2#1#\r"},
+        {"line ends of all three kinds mixed", "**Ann*\rBL1##ex1#5#\n**Bob*\r\nBL2##ex2#3#\r\r"},
         {"headers of stars alone", "**\r\nBL1##ex1#2#\r\n***\r\n**Ann*\r\nBL1##ex1#5#\r\n**\r\n"},
         {"a header twice", "**Ann*\r\nBL1##ex1#5#\r\n**Bob*\r\nBL1##ex1#3#\r\n**Ann*\r\nBL2##ex1#4#\r\n"},
         {"lines before any header and names inside others",
@@ -213,7 +216,8 @@ TEST_F(UsersStreamingTest, EveryOperationMatchesTheWholeFileOperations) {
                                   }
                                   std::string bytes = file.bytes;
                                   if (plan.kind == RecordPlan::Kind::Append) {
-                                      if (!bytes.empty() && bytes.back() != '\n') {
+                                      if (!bytes.empty() && bytes.back() != '\n' &&
+                                          bytes.back() != '\r') {
                                           bytes += "\r\n";
                                       }
                                       bytes += plan.appendedLine + "\r\n";
@@ -230,19 +234,27 @@ TEST_F(UsersStreamingTest, EveryOperationMatchesTheWholeFileOperations) {
 }
 
 TEST(OwnFileReader, GivesTheLinesOfTheWholeFileReaderAcrossItsBufferAndAgainAfterRewind) {
-    // Lines that straddle the reader's buffer of 64 KB in every way: a CR at a buffer's end, an
-    // LF at a buffer's start, a line filling a buffer exactly.
+    // Lines that straddle the reader's buffer of 64 KB in every way: a CR at a buffer's end with
+    // its LF at the next one's start, a CR alone at a buffer's end, an LF at a buffer's start, a
+    // line filling a buffer exactly; then many short lines ended by CR alone.
     test::TempDir dir;
     std::string bytes;
-    for (const std::size_t length : {65535u, 65534u, 0u, 65536u, 1u, 65533u, 2u, 65536u}) {
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    int k = 0;
+    for (const std::size_t length :
+         {65535u, 65534u, 0u, 65536u, 1u, 65533u, 2u, 65536u, 65535u, 65535u, 3u, 65535u}) {
         bytes += std::string(length, static_cast<char>('a' + length % 26));
-        bytes += length % 2 == 0 ? "\r\n" : "\n";
+        bytes += ends[k++ % 3];
+    }
+    for (int i = 0; i < 20000; ++i) {
+        bytes += "**L" + std::to_string(i) + "*\r";
     }
     bytes += "last";
     dir.WriteRaw("f.txt", bytes);
     const std::string path = dir.Path() + "f.txt";
     const Lines whole = ReadOwnFileLines(path);
-    ASSERT_EQ(whole.size(), 9u);
+    ASSERT_EQ(whole.size(), 12u + 20000u + 1u);
+    EXPECT_EQ(whole[12], "**L0*");
     OwnFileReader reader(path);
     EXPECT_EQ(test::AllLines(reader), whole);
     reader.Rewind();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a learner who works with the keyboard alone meets in the exercise window, at the window
 // sizes of the common screens: HINT, check and BACK pressed by Alt and their letter, Tab
 // going over named controls only, the memo and the phrase list left by Tab, Ctrl+Enter

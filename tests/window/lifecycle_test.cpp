@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's life: activation, the message for an invalid choice, BACK and every
 // other way of closing, what closing frees, and the forced restart.
 #include "app/program_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's side of the loader: the heading and example on the screen, the shared
 // controls, the per-type set-up, and the items read from where the screen set-up stopped.
 #include "app/program_state.h"

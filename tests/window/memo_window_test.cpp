@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sectioned rewriting exercise worked through the exercise window: text typed into the
 // memo, HINT and "check" clicked, and what the learner sees afterwards.
 #include "app/program_state.h"

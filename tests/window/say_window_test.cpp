@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hearing the sentence in the exercise window: the say control after a right answer and after
 // HINT, pressed by click, Alt+S or Tab and Space, reads the model answer through a speech
 // engine; it stands beside HINT (or the grade) without covering anything, at the sizes of a

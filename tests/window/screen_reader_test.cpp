@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told, read through Qt's accessibility interfaces as the accessibility
 // bus reads them: the sentence with the box that answers it, the verdict as it appears, the
 // grade on the button that has the keys, and the riddle's text in BLOCK RESULTS.
@@ -27,6 +28,14 @@ TEST_F(ScreenReader, HearsThePromptWithItsBoxAndTheVerdictAsItAppears) {
     Answer("goed");
     ASSERT_TRUE(F().wrongLabel->Visible());
     EXPECT_EQ(Described(F().answerBox), "NO !, go") << "the verdict, then the sentence again";
+    // Shown as a notification, which a screen reader speaks as it is shown.
+    auto* notification = F().findChild<QWidget*>(QStringLiteral("announcement"));
+    ASSERT_NE(notification, nullptr);
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(notification);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::Notification);
+    EXPECT_EQ(told->text(QAccessible::Name), "NO !");
+    EXPECT_TRUE(notification->isVisible());
     QTest::keyClick(F().answerBox, Qt::Key_W);
     EXPECT_EQ(Described(F().answerBox), "go") << "typing again takes the verdict away";
     Answer("gone");
@@ -34,6 +43,7 @@ TEST_F(ScreenReader, HearsThePromptWithItsBoxAndTheVerdictAsItAppears) {
     Answer("went");
     ASSERT_EQ(State().CurrentItem, 2);
     EXPECT_EQ(Described(F().answerBox), "see") << "the next sentence comes with the box";
+    EXPECT_EQ(told->text(QAccessible::Name), "see") << "and is told as it comes";
     Answer("saw");
     Answer("took");
     // The grade comes with the button that takes the keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synonym pairs worked through the exercise window: words dragged onto their rows,
 // HINT and "check" clicked, and the colours, places and state the learner is left with.
 #include "window/word_panels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed answers in the exercise window: alternatives, hints, wrong tries, the answer fields of
 // type 4, the word order of type 5, struck list lines, change spans and the end of an exercise.
 #include "typed_window.h"

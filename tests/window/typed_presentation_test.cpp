@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Items laid out one below the other in the exercise window: the record rows push LayoutY
 // down, a "~" item moves the heading, a long answer drops to the next record line.
 #include "typed_window.h"

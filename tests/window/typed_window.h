@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens one exercise of the fixture course typed_course.txt in a real exercise window, shown
 // offscreen, and types into it with real key presses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window at the widths of today's screens (800, 1366 and 1920 pixels, with the
 // base font size the program picks for each): nothing pushed off the window or hidden under
 // another word, and right answers accepted whatever the width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working the word panels with the keyboard alone, at three window sizes: the focus order, the
 // focus frame, picking up, the place marker, dropping, Escape, type-ahead, and what assistive
 // technology reads. Every gesture is a real key press sent to the widget with the focus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving word panels with the mouse: drags and drops, and placing by two presses.
 #include "platform/numbers.h"
 #include "window/word_panels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An exercise window on the offscreen screen for the word-panel tests, and real mouse
 // gestures on it: presses, drags and drops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making the word panels from a line, and the word-order hint.
 #include "platform/numbers.h"
 #include "platform/random.h"

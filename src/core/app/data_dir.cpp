@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/data_dir.h"
 
+#include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/sha256.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,6 +42,68 @@ std::string CurrentDir() {
     }
     dir.resize(std::char_traits<char>::length(dir.c_str()));
     return dir;
+}
+
+// The digest a record names: its first 64 characters, when they are lowercase hexadecimal
+// digits followed by a space (sha256sum's form); none otherwise.
+std::optional<std::string> RecordedDigest(const std::string& record) {
+    if (record.size() < 65 || record[64] != ' ') {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < 64; ++i) {
+        const char c = record[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return std::nullopt;
+        }
+    }
+    return record.substr(0, 64);
+}
+
+// The learner's folder and the installed course as a start finds them, with the installed
+// course's bytes for the step that copies them.
+struct CourseCopyFindings {
+    CourseCopyState state;
+    std::string installed;
+};
+
+// Nothing when the installed course cannot be read.
+std::optional<CourseCopyFindings> FindCourseCopy(const std::string& dir,
+                                                 const std::string& installedDir) {
+    CourseCopyFindings found;
+    try {
+        found.installed = ReadFileBytes(installedDir + CourseFile);
+    } catch (const IoError&) {
+        return std::nullopt;
+    }
+    CourseCopyState& state = found.state;
+    state.installedDigest = Sha256Hex(found.installed);
+    const std::string copy = dir + CourseFile;
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) != 0) {
+        state.copy = errno == ENOENT || errno == ENOTDIR ? CourseCopyState::Copy::None
+                                                         : CourseCopyState::Copy::Other;
+    } else if (!S_ISREG(st.st_mode)) {
+        state.copy = CourseCopyState::Copy::Other;
+    } else {
+        try {
+            state.copyDigest = Sha256Hex(ReadFileBytes(copy));
+            state.copy = CourseCopyState::Copy::PlainFile;
+        } catch (const IoError&) {
+            state.copy = CourseCopyState::Copy::Other;
+        }
+    }
+    try {
+        state.recordedDigest = RecordedDigest(ReadFileBytes(dir + CourseRecordFile));
+    } catch (const IoError&) {
+        state.recordedDigest.reset();
+    }
+    return found;
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+    FileWrittenByRename file(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 } // namespace
@@ -94,20 +160,50 @@ std::optional<std::string> InstalledCourseDir() {
     return WithSlash(dir.string());
 }
 
-bool FillFromInstalledCourse(const std::string& dir, const std::string& installedDir) {
-    if (FileExists(dir + CourseFile)) {
-        return false;
+CourseCopyStep DecideCourseCopy(const CourseCopyState& state) {
+    switch (state.copy) {
+    case CourseCopyState::Copy::None:
+        return CourseCopyStep::Copy;
+    case CourseCopyState::Copy::Other:
+        return CourseCopyStep::Leave;
+    case CourseCopyState::Copy::PlainFile:
+        break;
     }
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    bool copied = false;
-    for (const char* name : {CourseFile, LibraryFile}) {
-        if (!FileExists(dir + name) &&
-            fs::copy_file(installedDir + name, dir + name, ec) && !ec) {
-            copied = true;
+    if (state.copyDigest == state.installedDigest) {
+        return state.recordedDigest == state.installedDigest ? CourseCopyStep::Leave
+                                                             : CourseCopyStep::Record;
+    }
+    return state.recordedDigest == state.copyDigest ? CourseCopyStep::Refresh
+                                                    : CourseCopyStep::Leave;
+}
+
+CourseCopyStep PlanCourseCopy(const std::string& dir, const std::string& installedDir) {
+    const auto found = FindCourseCopy(dir, installedDir);
+    return found ? DecideCourseCopy(found->state) : CourseCopyStep::Leave;
+}
+
+CourseCopyStep SettleCourseCopy(const std::string& dir, const std::string& installedDir) {
+    const auto found = FindCourseCopy(dir, installedDir);
+    const CourseCopyStep step = found ? DecideCourseCopy(found->state) : CourseCopyStep::Leave;
+    if (step == CourseCopyStep::Leave) {
+        return step;
+    }
+    try {
+        if (step == CourseCopyStep::Copy) {
+            std::error_code ec;
+            fs::create_directories(dir, ec);
+            WriteWhole(dir + CourseFile, found->installed);
+            if (!FileExists(dir + LibraryFile)) {
+                fs::copy_file(installedDir + LibraryFile, dir + LibraryFile, ec);
+            }
+        } else if (step == CourseCopyStep::Refresh) {
+            WriteWhole(dir + CourseFile, found->installed);
         }
+        WriteWhole(dir + CourseRecordFile, found->state.installedDigest + "  " + CourseFile + "\n");
+    } catch (const IoError&) {
+        return CourseCopyStep::Leave;
     }
-    return copied;
+    return step;
 }
 
 std::string SettleDataDir(const std::string& commandLineDir) {
@@ -115,7 +211,7 @@ std::string SettleDataDir(const std::string& commandLineDir) {
     const std::string dir = ChooseDataDir(places);
     if (dir == places.user) {
         if (const auto installed = InstalledCourseDir()) {
-            FillFromInstalledCourse(dir, *installed);
+            SettleCourseCopy(dir, *installed);
         }
     }
     return dir;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program says about itself: the version and licence lines of `--version` and of the
 // help window, and the help window's text for the window it is asked from (what to do first,

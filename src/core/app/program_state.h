@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Program-wide values that more than one window shares, outside the exercise state. `main`
 // makes the one of the run and the main window lends it to the windows it makes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/voice_choice.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice that reads the sentences aloud: the learner's settings file, the order in which
 // the speech engines are tried and the choice among their voices. An English voice is taken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "checking/answer_rules.h"
 
 #include "checking/normalise.h"
@@ -58,15 +59,25 @@ bool IsWordOrderRight(const std::vector<PanelPlace>& panels, int nestTop, int ne
             return false;
         }
     }
-    for (std::size_t i = 0; i < panels.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (LowerAscii(panels[j].caption) == LowerAscii(panels[i].caption)) {
-                continue;
-            }
-            if (panels[j].top > panels[i].top ||
-                (panels[j].top == panels[i].top && panels[j].left >= panels[i].left)) {
-                return false;
-            }
+    // The nest read as the learner reads it, row by row from the top, each from the left,
+    // must give the sentence's words; a word that repeats may be any of its panels.
+    std::vector<std::size_t> read(panels.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        read[i] = i;
+    }
+    std::stable_sort(read.begin(), read.end(), [&](std::size_t a, std::size_t b) {
+        return panels[a].top < panels[b].top ||
+               (panels[a].top == panels[b].top && panels[a].left < panels[b].left);
+    });
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        const PanelPlace& shown = panels[read[k]];
+        if (LowerAscii(shown.caption) != LowerAscii(panels[k].caption)) {
+            return false;
+        }
+        // Two words on one place cannot be read one after the other.
+        if (k > 0 && shown.top == panels[read[k - 1]].top &&
+            shown.left == panels[read[k - 1]].left) {
+            return false;
         }
     }
     return true;

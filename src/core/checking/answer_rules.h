@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules by which answers are judged and finished items are recorded: answer lists,
 // change spans, word order, struck list lines, the colours and count of a record line, the
@@ -37,9 +38,10 @@ struct PanelPlace {
 };
 
 // Whether the panels, given in the order of the words of the answer, all stand in the nest
-// (tops from nestTop to nestTop + nestHeight inclusive) in reading order: row by row from the
-// top, left to right within a row. Panels whose captions are equal but for the case of the
-// Latin letters may stand in either order.
+// (tops from nestTop to nestTop + nestHeight inclusive) so that the nest, read row by row from
+// the top and left to right within a row, gives the answer's words: panels whose captions are
+// equal but for the case of the Latin letters may stand in one another's places (a word that
+// repeats is any of its panels). Two panels on one place are never right.
 bool IsWordOrderRight(const std::vector<PanelPlace>& panels, int nestTop, int nestHeight);
 
 // The 0-based indexes, ascending, of the side-list lines that a right answer has used: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The course checker: every exercise the chooser offers goes through the loader's own check,
 // and one the program would open but a learner could not finish (an error box on the way, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The normalisation that makes a typed answer comparable with an expected one: punctuation
 // and digits become spaces, the Latin letters are upper-cased, contractions are expanded and

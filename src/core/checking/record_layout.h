@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the labels of a record line go: the number, then the prompt and answer of a pair item,
 // the prompt, changed part and tail of an edited item, or the answer of a word-order item.

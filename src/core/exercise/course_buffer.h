@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The course file read once into one buffer, as the text every reader of the course works on
 // (code page 1251 bytes), and its lines taken as views into that buffer without copying them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The chooser's counts over the lines of the course file.
 #include "platform/files.h"

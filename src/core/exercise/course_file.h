@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the course file: its bytes are code page 1251 text, or UTF-8 text that is turned
 // into code page 1251 (a character the code page lacks becomes "?"). The lines are then what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exercise/course_format.h"
 
 #include "platform/text_helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The vocabulary of the course file quental.txt: the tag texts, the header tags and the parts
 // of an item line. Every reader of the file goes through these functions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exercise loader's decisions: finding the chosen exercise in the lines of the course file,
 // checking that it can be worked, reading its heading, example and items into the exercise

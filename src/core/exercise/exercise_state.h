@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the exercise window and every routine it calls share about the exercise being worked.
 // Its exercise session owns it; plain data only. The controls made at run time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the controls of the exercise window go: the shared controls set up for an exercise,
 // the item row of each exercise type, the section memo and the moved heading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the say control of the exercise window stands: a square as high as HINT, beside the
 // buttons of the item while an item is worked, beside the grade once the exercise is over. It

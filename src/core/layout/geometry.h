@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain rectangles and text sizes for the layout arithmetic of the exercise window.
 #include <functional>

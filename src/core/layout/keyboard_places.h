@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Working the word panels with the keyboard: the order in which Tab visits them, the places a
 // held word can be put down (the slots of the nest's rows, the pair rows beside the centre

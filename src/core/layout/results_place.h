@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the "BLOCK RESULTS" window stands and how large its font is: the whole 80 x 25 grid
 // shown, at the largest font that lets the window keep clear of the controls it must not cover.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where word panels go: their size, their random starting place, the two rows of the nest,
 // the pair rows on both sides of the centre line, and the word-order hint in the nest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 1251 (the course and users files) to and from Unicode, by a plain table.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Errors that end the running event handler. The application's error handler shows
 // their message in a message box and the program goes on.

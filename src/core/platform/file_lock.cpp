@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file_lock.h"
 
 #include "platform/errors.h"
@@ -142,82 +143,159 @@ WaitEnd WaitForLock(LockCall call, int fd, std::chrono::steady_clock::time_point
 
 } // namespace
 
+namespace {
+
+// Opens the lock file for OpenLockFile below: O_CREAT, or O_CREAT | O_EXCL to make it anew.
+int OpenLockPath(const std::string& path, int access, bool anew) {
+    int flags = access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (anew) {
+        flags |= O_EXCL;
+    }
+    if (LockFaultHook()) {
+        if (const int err = LockFaultHook()(anew ? LockCall::Create : LockCall::Open); err != 0) {
+            errno = err;
+            return -1;
+        }
+    }
+    return ::open(path.c_str(), flags, 0644);
+}
+
+// The lock file opened for the lock, made when missing, or -1 with the error in errno.
+//
+// A lock file removed by another machine or through another mount of the folder may still
+// stand in what this kernel keeps of the folder (a FUSE or network mount keeps names for a
+// while): the open then finds no file ("No such file or directory") although it asked for one
+// to be made. Making it anew (O_EXCL) makes the kernel ask the file system again, and the file
+// is made; when another copy made it meanwhile (EEXIST) it is opened as usual. Each failure of
+// that kind is tried again until Deadline; a folder that is itself missing is reported at once.
+int OpenLockFile(const std::string& path, bool& writable,
+                 std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        writable = true;
+        int fd = OpenLockPath(path, O_RDWR, false);
+        if (fd < 0 && errno == EACCES) {
+            // Made by another learner's account on a shared folder: flock needs no writing, so
+            // reading access is tried before giving up (the record lock then cannot be taken).
+            fd = OpenLockPath(path, O_RDONLY, false);
+            writable = false;
+        }
+        if (fd >= 0 || (errno != ENOENT && errno != ESTALE)) {
+            return fd;
+        }
+        fd = OpenLockPath(path, O_RDWR, true);
+        if (fd >= 0) {
+            return fd;
+        }
+        const int err = errno;
+        if (err != EEXIST && err != ESTALE) {
+            errno = err;
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = ENOENT;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Whether Path still names the file open at Fd (the lock file was not removed or replaced
+// while its lock was waited for).
+bool StillNamed(int fd, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+} // namespace
+
 ExclusiveFileLock::ExclusiveFileLock(const std::string& lockPath, const std::string& shownPath,
                                      std::chrono::milliseconds wait) {
-    constexpr int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    bool writable = true;
-    fd_ = ::open(lockPath.c_str(), O_RDWR | flags, 0644);
-    if (fd_ < 0 && errno == EACCES) {
-        // Made by another learner's account on a shared folder: flock needs no writing, so
-        // reading access is tried before giving up (the record lock then cannot be taken).
-        fd_ = ::open(lockPath.c_str(), O_RDONLY | flags, 0644);
-        writable = false;
-    }
-    if (fd_ < 0) {
-        const int err = errno;
-        const bool notRegular = err == ELOOP || err == ENXIO || err == EISDIR;
-        throw IoError((notRegular ? std::string("Not a regular file")
-                                  : std::string("Cannot lock (") + std::strerror(err) + ")") +
-                      ": " + lockPath);
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        throw IoError("Not a regular file: " + lockPath);
-    }
-    // A hard link in its place would have its time set (FileSystemNow) on a file outside the
-    // data directory, and its lock shared with whatever else uses that file.
-    if (st.st_nlink > 1) {
-        ::close(fd_);
-        fd_ = -1;
-        throw IoError(std::string(MoreThanOneLinkMessage) + ": " + lockPath);
-    }
-    // One deadline for both waits.
+    // One deadline for every wait: the open of the lock file, its two locks, and the same again
+    // when the lock file was removed meanwhile.
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    // The descriptor is closed on the way out (below).
-    auto fail = [](const std::string& message) { throw IoError(message); };
     const std::string busy = std::string(LockBusyMessage) + ": " + shownPath;
-    try {
-        const DeadlineTimer timer(deadline);
-        int err = 0;
-        // flock first, then the record lock: every copy takes them in this order, so no two
-        // copies ever wait for each other's second lock.
-        switch (WaitForLock(LockCall::Flock, fd_, deadline, err)) {
-        case WaitEnd::Held:
-            break;
-        case WaitEnd::TimedOut:
-            fail(busy);
-            break;
-        case WaitEnd::Failed:
-            fail(std::string("Cannot lock (") + std::strerror(err) + "): " + lockPath);
-            break;
+    for (;;) {
+        bool writable = true;
+        fd_ = OpenLockFile(lockPath, writable, deadline);
+        if (fd_ < 0) {
+            const int err = errno;
+            const bool notRegular = err == ELOOP || err == ENXIO || err == EISDIR;
+            throw IoError((notRegular ? std::string("Not a regular file")
+                                      : std::string("Cannot lock (") + std::strerror(err) + ")") +
+                          ": " + lockPath);
         }
-        if (writable) {
-            switch (WaitForLock(LockCall::RecordLock, fd_, deadline, err)) {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd_);
+            fd_ = -1;
+            throw IoError("Not a regular file: " + lockPath);
+        }
+        // A hard link in its place would have its time set (FileSystemNow) on a file outside
+        // the data directory, and its lock shared with whatever else uses that file.
+        if (st.st_nlink > 1) {
+            ::close(fd_);
+            fd_ = -1;
+            throw IoError(std::string(MoreThanOneLinkMessage) + ": " + lockPath);
+        }
+        // The descriptor is closed on the way out (below).
+        auto fail = [](const std::string& message) { throw IoError(message); };
+        try {
+            const DeadlineTimer timer(deadline);
+            int err = 0;
+            // flock first, then the record lock: every copy takes them in this order, so no two
+            // copies ever wait for each other's second lock.
+            switch (WaitForLock(LockCall::Flock, fd_, deadline, err)) {
             case WaitEnd::Held:
-                recordLock_ = true;
                 break;
             case WaitEnd::TimedOut:
                 fail(busy);
                 break;
             case WaitEnd::Failed:
-                // A file system without record locks (or a kernel without open file description
-                // locks): flock alone guards, and the replacement's own checks guard what a lock
-                // does not reach. Any other failure (an I/O error of the lock manager) is no
-                // answer that record locks are missing: it is reported and nothing is changed.
-                if (!RecordLocksMissing(err)) {
-                    fail(std::string("Cannot lock (") + std::strerror(err) + "): " + lockPath);
-                }
+                fail(std::string("Cannot lock (") + std::strerror(err) + "): " + lockPath);
                 break;
             }
+            if (writable) {
+                switch (WaitForLock(LockCall::RecordLock, fd_, deadline, err)) {
+                case WaitEnd::Held:
+                    recordLock_ = true;
+                    break;
+                case WaitEnd::TimedOut:
+                    fail(busy);
+                    break;
+                case WaitEnd::Failed:
+                    // A file system without record locks (or a kernel without open file
+                    // description locks): flock alone guards, and the replacement's own checks
+                    // guard what a lock does not reach. Any other failure (an I/O error of the
+                    // lock manager) is no answer that record locks are missing: it is reported
+                    // and nothing is changed.
+                    if (!RecordLocksMissing(err)) {
+                        fail(std::string("Cannot lock (") + std::strerror(err) + "): " +
+                             lockPath);
+                    }
+                    break;
+                }
+            }
+        } catch (...) {
+            if (fd_ >= 0) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+            throw;
         }
-    } catch (...) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
+        // A lock file removed (or replaced) while its lock was waited for: the lock held is on
+        // a file no other copy will open again, so it guards nothing. The file is opened anew,
+        // made again when missing, and locked within what is left of the wait.
+        if (StillNamed(fd_, lockPath)) {
+            return;
         }
-        throw;
+        ::close(fd_);
+        fd_ = -1;
+        recordLock_ = false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw IoError(busy);
+        }
     }
 }
 

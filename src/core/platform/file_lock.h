@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An exclusive advisory lock that lets one copy of the program at a time change the files of
 // a data directory. Copies that share a data directory (a folder on a shared drive) take the
@@ -29,10 +30,12 @@ public:
     // Opens (creating when missing) the regular file LockPath, which must have one link (else
     // MoreThanOneLinkMessage + ": " + LockPath) and is never opened through a symbolic link
     // ("Not a regular file: " + LockPath, as for a folder or a FIFO in its place), and waits
-    // up to Wait for its exclusive lock. Raises IoError when the file cannot be opened or a lock
-    // call fails ("Cannot lock (reason): " + LockPath; a record lock the file system does not
-    // have is no failure), and IoError with LockBusyMessage + ": " + ShownPath when the wait
-    // runs out.
+    // up to Wait for its exclusive lock. A lock file removed meanwhile (through another mount of
+    // a shared folder, whose name this kernel may still keep for a while) is made again, and
+    // one removed while its lock was waited for is opened and locked again, all within the same
+    // Wait. Raises IoError when the file cannot be opened or a lock call fails ("Cannot lock
+    // (reason): " + LockPath; a record lock the file system does not have is no failure), and
+    // IoError with LockBusyMessage + ": " + ShownPath when the wait runs out.
     ExclusiveFileLock(const std::string& lockPath, const std::string& shownPath,
                       std::chrono::milliseconds wait);
     ~ExclusiveFileLock();
@@ -55,11 +58,12 @@ private:
     bool recordLock_ = false;
 };
 
-// The two calls that take the lock, for the test seam below.
-enum class LockCall { Flock, RecordLock };
+// The calls that open the lock file and take the lock, for the test seam below: the open of the
+// lock file (made when missing), its making anew (O_EXCL), flock and the record lock.
+enum class LockCall { Open, Create, Flock, RecordLock };
 
-// Test seam: called before each call that takes a lock; an error code it returns is taken as
-// that call's failure (the call is not made), 0 lets the call be made.
+// Test seam: called before each of those calls; an error code it returns is taken as that
+// call's failure (the call is not made), 0 lets the call be made.
 void SetLockFaultHook(std::function<int(LockCall)> hook);
 
 } // namespace quental

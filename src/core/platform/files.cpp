@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
 
 #include "platform/errors.h"
@@ -183,7 +184,7 @@ Descriptor OpenRegular(const std::string& path, int flags, bool followLinks,
 }
 
 // Writes all bytes or raises; the descriptor stays open either way.
-void WriteAll(int fd, const std::string& data, const std::string& path) {
+void WriteAll(int fd, std::string_view data, const std::string& path) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -466,7 +467,39 @@ std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines) {
 }
 
 std::vector<std::string> ReadOwnFileLines(const std::string& path) {
-    return ReadLines(path, /*followLinks=*/false, std::string::npos, MaxOwnLineLength);
+    // The whole file, split byte by byte: the plain form of OwnFileReader's splitting.
+    Descriptor d = OpenRegular(path, O_RDONLY, /*followLinks=*/false);
+    std::string bytes;
+    std::string buffer(65536, '\0');
+    while (const std::size_t n = ReadSome(d.Get(), buffer.data(), buffer.size(), path)) {
+        bytes.append(buffer.data(), n);
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    auto endLine = [&] {
+        if (line.size() > MaxOwnLineLength) {
+            throw IoError("Line too long: " + path);
+        }
+        lines.push_back(std::move(line));
+        line.clear();
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            endLine();
+        } else if (c == '\r') {
+            endLine();
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) {
+        endLine();
+    }
+    return lines;
 }
 
 void CreateEmptyFile(const std::string& path) {
@@ -543,7 +576,8 @@ void AppendLine(const std::string& path, const std::string& line,
         if (oldSize > 0 && ::pread(fd, &lastByte, 1, oldSize - 1) != 1) {
             throw IoError("Read error: " + path);
         }
-        const std::string data = (lastByte != '\n' ? "\r\n" : "") + line + "\r\n";
+        const bool ended = lastByte == '\n' || lastByte == '\r'; // a CR alone ends a line too
+        const std::string data = (ended ? "" : "\r\n") + line + "\r\n";
         Step(FileStep::Write, path);
         WriteAll(fd, data, path);
         Step(FileStep::Flush, path);
@@ -589,16 +623,35 @@ bool OwnFileReader::Fill() {
         return false;
     }
     begin_ = 0;
+    lineEndsFound_ = false;
     Step(FileStep::Read, path_);
     end_ = ReadSome(fd_, buffer_.data(), buffer_.size(), path_);
+    bytesRead_ += end_;
     atEnd_ = end_ == 0;
     return !atEnd_;
 }
 
+std::size_t OwnFileReader::LineEnd() {
+    // The next LF and the next CR of the buffer are each looked for once and kept until the
+    // reading passes them, so a buffer is scanned once whichever ends its lines.
+    auto next = [this](char c, std::size_t& at) {
+        if (!lineEndsFound_ || at < begin_) {
+            const auto* found =
+                static_cast<const char*>(std::memchr(buffer_.data() + begin_, c, end_ - begin_));
+            at = found != nullptr ? static_cast<std::size_t>(found - buffer_.data()) : end_;
+        }
+    };
+    next('\n', nextLf_);
+    next('\r', nextCr_);
+    lineEndsFound_ = true;
+    return std::min(nextLf_, nextCr_);
+}
+
 bool OwnFileReader::Next(std::string_view& line) {
-    // A line lying whole in the buffer is given in place; one that runs past the buffer's end
-    // is gathered in line_. One longer than the limit is refused, or, when such lines are
-    // given cut, gathered up to one character past the limit and read on to its end.
+    // A line ends at LF, at CR LF or at a CR alone. A line lying whole in the buffer is given in
+    // place; one that runs past the buffer's end is gathered in line_. One longer than the limit
+    // is refused, or, when such lines are given cut, gathered up to one character past the
+    // limit and read on to its end.
     bool gathered = false;
     bool cut = false; // the line is too long; the rest of it is passed over
     line_.clear();
@@ -611,12 +664,24 @@ bool OwnFileReader::Next(std::string_view& line) {
             found = line_; // the last line, without a line end
             break;
         }
+        if (std::exchange(lfAfterCr_, false) && buffer_[begin_] == '\n') {
+            // The LF of a CR LF whose CR ended the buffer before.
+            ++begin_;
+            continue;
+        }
         const char* p = buffer_.data() + begin_;
         const std::size_t n = end_ - begin_;
-        const auto* nl = static_cast<const char*>(std::memchr(p, '\n', n));
-        if (nl != nullptr) {
-            const auto length = static_cast<std::size_t>(nl - p);
-            begin_ += length + 1;
+        const std::size_t lineEnd = LineEnd();
+        if (lineEnd < end_) {
+            const std::size_t length = lineEnd - begin_;
+            begin_ = lineEnd + 1;
+            if (buffer_[lineEnd] == '\r') {
+                if (begin_ == end_) {
+                    lfAfterCr_ = true; // an LF may begin the next buffer
+                } else if (buffer_[begin_] == '\n') {
+                    ++begin_;
+                }
+            }
             if (cut) {
                 found = line_;
             } else if (gathered) {
@@ -633,8 +698,7 @@ bool OwnFileReader::Next(std::string_view& line) {
             continue;
         }
         line_.append(p, n);
-        // One character more than the limit may be the CR of a CR LF line end.
-        if (line_.size() > MaxOwnLineLength + 1) {
+        if (line_.size() > MaxOwnLineLength) {
             if (!giveOverlongCut_) {
                 throw IoError("Line too long: " + path_);
             }
@@ -646,9 +710,6 @@ bool OwnFileReader::Next(std::string_view& line) {
         line = found; // MaxOwnLineLength + 1 characters: known as too long
         return true;
     }
-    if (!found.empty() && found.back() == '\r') {
-        found.remove_suffix(1);
-    }
     if (found.size() > MaxOwnLineLength) {
         if (!giveOverlongCut_) {
             throw IoError("Line too long: " + path_);
@@ -659,12 +720,27 @@ bool OwnFileReader::Next(std::string_view& line) {
     return true;
 }
 
+bool OwnFileReader::ReadWhole() const {
+    if (fd_ < 0 || !atEnd_) {
+        return false;
+    }
+    FileIdentity now;
+    bool regular = false;
+    if (!SyncedStatus(fd_, "", now, regular)) {
+        return false;
+    }
+    return now == identity_ && static_cast<std::int64_t>(bytesRead_) == identity_.size;
+}
+
 void OwnFileReader::Rewind() {
     if (::lseek(fd_, 0, SEEK_SET) != 0) {
         throw IoError("Read error: " + path_);
     }
     begin_ = end_ = 0;
     atEnd_ = false;
+    lfAfterCr_ = false;
+    lineEndsFound_ = false;
+    bytesRead_ = 0;
 }
 
 namespace {
@@ -884,6 +960,11 @@ FileWrittenByRename::~FileWrittenByRename() {
     if (!committed_ && !tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
     }
+}
+
+void FileWrittenByRename::Write(std::string_view bytes) {
+    Step(FileStep::Write, path_);
+    WriteAll(fd_, bytes, path_);
 }
 
 void FileWrittenByRename::Commit() {

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Text files of byte lines. Lines end with CR LF when written; CR LF and LF are both read.
+// Text files of byte lines. Lines end with CR LF when written; CR LF and LF are both read, and
+// in the files the program writes itself (OwnFileReader) a CR alone ends a line too.
 // Every operation checks its result and raises IoError with a plain message on failure.
 //
 // Files are only ever opened as regular files: a FIFO, a device or a directory in a file's
@@ -118,8 +120,9 @@ std::vector<std::string> SplitLines(const std::string& data);
 // regular file (the course is only read).
 std::vector<std::string> ReadAllLines(const std::string& path, bool cutLines = true);
 
-// All lines of a file the program writes itself, kept whole. The file must be a regular file
-// and not a symbolic link; a line longer than MaxOwnLineLength is refused.
+// All lines of a file the program writes itself, kept whole, split as OwnFileReader splits
+// them. The file must be a regular file and not a symbolic link; a line longer than
+// MaxOwnLineLength is refused.
 std::vector<std::string> ReadOwnFileLines(const std::string& path);
 
 // A sequence of lines that can be read again from its start.
@@ -165,10 +168,12 @@ public:
 };
 
 // Reads a file the program writes itself line by line through a buffer of fixed size, so that
-// no more than the line being read and the buffer are held, whatever the file's size. Lines are
-// split as ReadOwnFileLines splits them; the file must be a regular file and not a symbolic
-// link, and a line longer than MaxOwnLineLength is refused with "Line too long". Rewind reads
-// the same file again, even when its name has meanwhile been given to another.
+// no more than the line being read and the buffer are held, whatever the file's size. A line
+// ends at LF, at CR LF or at a CR alone (a file saved with the line ends of old Macintosh
+// editors reads as its lines, as text files were read where the program came from); the line
+// end is not part of the line. The file must be a regular file and not a symbolic link, and a
+// line longer than MaxOwnLineLength is refused with "Line too long". Rewind reads the same file
+// again, even when its name has meanwhile been given to another.
 class OwnFileReader : public LineSource {
 public:
     explicit OwnFileReader(const std::string& path);
@@ -186,9 +191,14 @@ public:
     // MaxOwnLineLength + 1 characters (which no other line has) and goes on after its end. For
     // a reader that only looks at the file and can pass over a damaged line.
     void GiveOverlongLinesCut() { giveOverlongCut_ = true; }
+    // Whether every byte of the file was read, and the file is still as it was when it was
+    // opened (asked of the file system, not of what the kernel keeps): false when it grew or
+    // was changed in place while it was read. Call once Next has given every line.
+    bool ReadWhole() const;
 
 private:
     bool Fill();
+    std::size_t LineEnd();
     FileIdentity identity_;
     std::string path_;
     std::string buffer_; // made before the file is opened, so a failure leaves nothing open
@@ -197,6 +207,11 @@ private:
     std::size_t end_ = 0;
     bool atEnd_ = false;    // the file has no more bytes
     bool giveOverlongCut_ = false;
+    bool lfAfterCr_ = false;     // the last line ended at a CR that ended the buffer
+    bool lineEndsFound_ = false; // nextLf_ and nextCr_ hold for this buffer's bytes from begin_
+    std::size_t nextLf_ = 0;     // the next LF of the buffer, or end_
+    std::size_t nextCr_ = 0;     // the next CR of the buffer, or end_
+    std::uint64_t bytesRead_ = 0;
     std::string line_;      // a line that did not lie whole in the buffer
 };
 
@@ -267,6 +282,9 @@ public:
     FileWrittenByRename& operator=(const FileWrittenByRename&) = delete;
     // Where the bytes are written (the temporary file, open for writing).
     int Descriptor() const { return fd_; }
+    // Writes Bytes at the end of what was written (raises IoError, as the fault hook's Write
+    // step may).
+    void Write(std::string_view bytes);
     // Flushes the bytes to disk, closes the file and renames it over Path.
     void Commit();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Long work over the course (its first count, opening an exercise far down a huge file) runs
 // away from the windows and may be asked to stop: it looks at its stop token now and then and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte texts of at most 255 characters, positions counted from 1, ASCII-only case folding.
 // Texts are single bytes of code page 1251, held in std::string.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small text operations with which item lines and markers are taken apart.
 // Texts are bytes; positions count from 1; results keep at most 255 characters.

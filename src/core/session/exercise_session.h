@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One exercise as the learner works it, with the exercise state it owns: the exercise opened from
 // the course (read once into one buffer, checked, its screen text and items taken from there), the

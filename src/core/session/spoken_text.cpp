@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/spoken_text.h"
 
 #include "checking/normalise.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the say control reads aloud: the model answer of an item as the learner sees it, made
 // fit for a voice. The typographic characters of code page 1251 are read as a keyboard gives

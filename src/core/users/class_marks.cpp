@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "users/class_marks.h"
 
 #include "exercise/course_counts.h"
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -410,6 +412,9 @@ void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t wid
             out << row << '\n';
         };
         cells(LearnerHeading, [](int b) { return "B" + IntToStr(b); }, AverageHeading);
+        if (marks.learners.empty()) {
+            out << NoLearnersText << '\n';
+        }
         for (const LearnerMarks& learner : marks.learners) {
             cells(NameCell(learner.name, nameWidth),
                   [&](int b) { return BlockCell(marks, learner, b); }, AverageCell(learner));
@@ -530,17 +535,33 @@ ClassReport ReadReport(const std::string& dataDir, bool keepExerciseMarks,
     } catch (const IoError& e) {
         throw IoError(std::string("cannot read the course: ") + e.what());
     }
+    const CourseOutline outline = OutlineOfCourse(report.course.Text());
     try {
-        OwnFileReader users = OpenUsersFile(place);
-        // One damaged line does not keep the teacher from the rest of the class.
-        users.GiveOverlongLinesCut();
-        CourseOutline outline = OutlineOfCourse(report.course.Text());
-        if (eachLearner == nullptr) {
-            report.marks = ReadClassMarks(users, std::move(outline), keepExerciseMarks);
-        } else {
-            report.marks.course = outline;
-            (*ready)(report);
-            report.marks = ReadClassMarks(users, std::move(outline), *eachLearner);
+        // The file is read without the lock, so a copy of the program may change it meanwhile:
+        // a replacement gives it a new file under the same name, which leaves the file being read
+        // whole, but an appended line (a new learner, a first mark of a block) lengthens the very
+        // file being read, and a folder mounted twice may even show it at its old length for a
+        // while. A reading counts only when every byte was read and the file is still as it was
+        // at the open, both asked of the file system; else it is made again from the start.
+        for (int attempt = 1;; ++attempt) {
+            OwnFileReader users = OpenUsersFile(place);
+            // One damaged line does not keep the teacher from the rest of the class.
+            users.GiveOverlongLinesCut();
+            if (eachLearner == nullptr) {
+                report.marks = ReadClassMarks(users, outline, keepExerciseMarks);
+            } else {
+                report.marks.course = outline;
+                (*ready)(report);
+                report.marks = ReadClassMarks(users, outline, *eachLearner);
+            }
+            if (users.ReadWhole()) {
+                break;
+            }
+            if (attempt >= UsersChangeTries) {
+                throw IoError(std::string(UsersFileChangingMessage) + ": " + place.users);
+            }
+            users.Close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
         }
     } catch (const IoError& e) {
         throw IoError(std::string("cannot read the users file: ") + e.what());
@@ -567,16 +588,15 @@ namespace {
 // open), or memory when no temporary file can be made.
 class CsvSpool {
 public:
-    CsvSpool() {
-        const char* folder = std::getenv("TMPDIR");
-        std::string name =
-            std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quental-XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0) {
-            file_.open(name, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
-            ::unlink(name.c_str());
-            ::close(fd);
+    CsvSpool() { Open(); }
+    // Forgets what was kept: the CSV is made again from the start.
+    void Reset() {
+        if (file_.is_open()) {
+            file_.close();
+            Open();
         }
+        memory_.str("");
+        memory_.clear();
     }
     std::iostream& Stream() {
         if (file_.is_open()) {
@@ -597,6 +617,18 @@ public:
     }
 
 private:
+    void Open() {
+        const char* folder = std::getenv("TMPDIR");
+        std::string name =
+            std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quental-XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            file_.open(name, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+            ::unlink(name.c_str());
+            ::close(fd);
+        }
+    }
+
     std::fstream file_;
     std::stringstream memory_;
 };
@@ -612,14 +644,27 @@ int RunClassMarks(const std::string& dataDir, ClassMarksFormat format, std::ostr
             // and printed once the whole users file has been read.
             CsvSpool spool;
             std::optional<ClassCsvWriter> csv;
+            std::size_t learners = 0;
             report = ReadClassReport(
                 dataDir,
                 [&](const ClassReport& ready) {
+                    // Again from the start when the users file changed while it was read.
+                    csv.reset();
+                    spool.Reset();
+                    learners = 0;
                     csv.emplace(ready.marks.course, ready.course.Text(), spool.Stream());
                 },
-                [&](const LearnerMarks& learner) { csv->Learner(learner); });
+                [&](const LearnerMarks& learner) {
+                    csv->Learner(learner);
+                    ++learners;
+                });
             if (!spool.CopyTo(out)) {
                 throw IoError("cannot make the CSV: its temporary file could not be written");
+            }
+            if (learners == 0) {
+                // The CSV stays its heading row alone: a spreadsheet would take any other row
+                // for a learner.
+                err << "quental: " << NoLearnersText << ": " << report.usersPath << "\n";
             }
         } else {
             report = ReadClassReport(dataDir, false);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole class at a glance, for a teacher: every learner of the users file with the state of
 // each block of the course (its block mark, or how many of its exercises are marked), the
@@ -108,8 +109,12 @@ std::string ClassBlockCell(const BlockSummary& summary);
 // A name as shown: UTF-8, control characters as "?".
 std::string ShownName(std::string_view name1251);
 
+// What a report of a class without any learner says in the place of the learners' rows.
+inline constexpr const char* NoLearnersText = "no learners yet";
+
 // The tables that fit Width columns: the learner column, as many blocks as fit, the average in
-// the last; further tables carry the blocks that did not fit. A legend ends the text.
+// the last; further tables carry the blocks that did not fit. A legend ends the text. A class
+// without any learner has the line NoLearnersText where the learners' rows would be.
 void WriteClassTable(const ClassMarks& marks, std::ostream& out, std::size_t width = 80);
 
 // RFC 4180 CSV in UTF-8 with a byte-order mark and CR LF line ends: a heading row, then for
@@ -141,7 +146,11 @@ std::vector<std::string> ClassMarksNotes(const ClassMarks& marks, const std::str
 // The course and the users file of a data directory, read for the class's marks. Raises
 // IoError, naming what could not be read ("cannot read the course: ...", "cannot read the users
 // file: ..."); the course is read first, and the users file is only opened and read, never
-// created, locked or written.
+// created, locked or written. A reading counts only when the whole file was read and the file
+// did not change meanwhile (see OwnFileReader::ReadWhole); else it is made again from the
+// start, up to UsersChangeTries times, then UsersFileChangingMessage is raised.
+inline constexpr const char* UsersFileChangingMessage =
+    "The users file kept changing while it was read; nothing was shown. Please try again";
 struct ClassReport {
     CourseBuffer course;
     ClassMarks marks;
@@ -149,13 +158,15 @@ struct ClassReport {
 };
 ClassReport ReadClassReport(const std::string& dataDir, bool keepExerciseMarks);
 // The same with each learner handed to EachLearner (see ReadClassMarks), once the course has
-// been read and given to Ready (e.g. to write a heading before the first learner).
+// been read and given to Ready (e.g. to write a heading before the first learner). Ready is
+// called again before a reading made again: what the learners before gave is to be forgotten.
 ClassReport ReadClassReport(const std::string& dataDir,
                             const std::function<void(const ClassReport&)>& ready,
                             const std::function<void(const LearnerMarks&)>& eachLearner);
 
 // "quental --marks [--csv]" on the data directory DataDir (ending with "/"): the table or the
-// CSV on Out, the notes on Err. Exit status 0, or 2 with a one-line error when the course or
+// CSV on Out, the notes on Err (for a class without any learner, the CSV is its heading row and
+// Err says NoLearnersText). Exit status 0, or 2 with a one-line error when the course or
 // the users file cannot be read.
 enum class ClassMarksFormat { Table, Csv };
 int RunClassMarks(const std::string& dataDir, ClassMarksFormat format, std::ostream& out,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Grading a finished exercise, the mark it gives, recording that mark in the users file, the
 // block mark of a completed block and the riddle it earns.

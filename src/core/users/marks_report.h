@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report of the previous marks that a user earned in one block, as lines of text for the
 // results window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "users/users_file.h"
 
 #include "platform/files.h"
@@ -177,6 +178,24 @@ UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header) {
     return std::move(out.lines);
 }
 
+std::optional<std::string> ExistingHeaderForTypedName(LineSource& lines, std::string_view typed) {
+    const std::string header = NewUserHeader(typed);
+    std::optional<std::string> found;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (!found && line == header) {
+            found = header;
+        }
+    }
+    return found;
+}
+
+std::optional<std::string> ExistingHeaderForTypedName(const UsersLines& lines,
+                                                      std::string_view typed) {
+    VectorLineSource in(lines);
+    return ExistingHeaderForTypedName(in, typed);
+}
+
 UsersFilePlace UsersFileIn(const std::string& dataDir, std::chrono::milliseconds lockWait) {
     return {dataDir + "qu_users.txt", dataDir + "bytheway.txt", dataDir + "qu_users.lock",
             lockWait};
@@ -261,9 +280,26 @@ void EnsureUsersFileExists(const UsersFilePlace& place) {
     }
 }
 
-void AddUserToFile(const UsersFilePlace& place, std::string_view name) {
-    const ExclusiveFileLock lock = LockUsersFile(place);
-    AppendToUsersFile(place, NewUserHeader(name));
+TypedUser ChooseOrAddTypedUserInFile(const UsersFilePlace& place, std::string_view typed) {
+    TypedUser user;
+    ChangeUsersFile(place, [&](OwnFileReader& in, const ReplacementChecks& checks) {
+        const std::optional<std::string> existing = ExistingHeaderForTypedName(in, typed);
+        user.existing = existing.has_value();
+        user.header = existing.value_or(NewUserHeader(typed));
+        user.lastMark.reset();
+        if (!existing) {
+            in.Close();
+            // Appended only to the file just read: one changed meanwhile may hold the name now.
+            AppendLine(place.users, user.header, checks.target);
+            return;
+        }
+        in.Rewind();
+        SafeReplacement out = ReplaceUsersFileByLines(place, checks);
+        user.lastMark = ChooseUserByHeader(in, out, user.header);
+        in.Close();
+        out.Commit();
+    });
+    return user;
 }
 
 std::optional<std::string> ChooseUserInFile(const UsersFilePlace& place, std::string_view header) {

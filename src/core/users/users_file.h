@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The users-and-marks file qu_users.txt: its line kinds, the rules by which every reader and
 // writer recognises them, and the operations of the users dialog (list, choose, erase, add).
@@ -92,6 +93,16 @@ std::optional<std::string> ChooseUserByHeader(LineSource& lines, LineSink& out,
 UsersLines EraseUserByHeader(const UsersLines& lines, std::string_view header);
 void EraseUserByHeader(LineSource& lines, LineSink& out, std::string_view header);
 
+// A name typed into the users dialog names a learner already in the file when the header it
+// would be written as (NewUserHeader) is, byte for byte, one of the file's header lines: the
+// name as the file compares names (with its case, its spaces and every other character, after
+// the dialog's own dropping of control characters and stars). The learner is then chosen, as
+// by its row, and no second header is added. Gives that header, or nothing for a new learner;
+// every line is read.
+std::optional<std::string> ExistingHeaderForTypedName(LineSource& lines, std::string_view typed);
+std::optional<std::string> ExistingHeaderForTypedName(const UsersLines& lines,
+                                                      std::string_view typed);
+
 // --- The real users file ---
 //
 // Every change reads the file afresh and writes it while it holds the lock of the data
@@ -161,8 +172,16 @@ void ChangeUsersFile(const UsersFilePlace& place,
 
 // The following take the lock themselves.
 
-// Appends the header of a new user (the name sanitised).
-void AddUserToFile(const UsersFilePlace& place, std::string_view name);
+// What a name typed into the users dialog did (see ExistingHeaderForTypedName): the header of
+// the learner, chosen (existing) or added, and for one chosen the last mark of its sections.
+struct TypedUser {
+    std::string header;
+    bool existing = false;
+    std::optional<std::string> lastMark;
+};
+// Under one hold of the lock: chooses the learner the typed name names (moving its sections to
+// the end, as ChooseUserInFile does), or appends the header of a new learner.
+TypedUser ChooseOrAddTypedUserInFile(const UsersFilePlace& place, std::string_view typed);
 
 // Chooses the user headed by Header in the file. Returns the last mark of the chosen
 // sections (see ChosenUser::lastMark).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block and exercise chooser of the main window.
 #include "app/main_window.h"
 #include "app/program_state.h"
@@ -19,6 +20,12 @@ void MainWindow::StartChooser() {
     chosen.CurrentBlock = 1;
     chosen.CurrentExercise = 1;
     chosen.ExerciseFileName = program_.ExerciseFile();
+    PlaceChooserBoxes();
+    CountCourse();
+    results_.WriteMarksReport(program_, 1);
+}
+
+void MainWindow::PlaceChooserBoxes() {
     PlaceSpinBox(blockBox, blockNumberSign, blockLabel, true);
     PlaceSpinBox(exerciseBox, exerciseNumberSign, exerciseLabel, false);
     const int width = Round(W() / 3.0);
@@ -29,8 +36,7 @@ void MainWindow::StartChooser() {
                           height);
     // The marks report leaves CHOSEN, and if it can the boxes and EXIT, in sight.
     results_.KeepClear({chosenButton, blockBox, exerciseBox, exitButton});
-    CountCourse();
-    results_.WriteMarksReport(program_, 1);
+    laidOutSize_ = size();
 }
 
 void MainWindow::PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
 #include "app/help_text.h"
@@ -187,6 +188,31 @@ void MainWindow::StartUsersDialog() {
 void MainWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     StartWhenSized(false);
+    if (chooserShown_ && blockBox != nullptr && blockBox->Visible() && size() != laidOutSize_ &&
+        !relayoutPending_) {
+        relayoutPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            relayoutPending_ = false;
+            RunHandler([this] { RelayoutChooser(); });
+        });
+    }
+}
+
+void MainWindow::RelayoutChooser() {
+    if (size() == laidOutSize_ || isMinimized()) {
+        return;
+    }
+    QWidget* keys = focusWidget();
+    program_.BaseFontSize = BaseFontSizeForWidth(W());
+    SetFontForBase(program_.BaseFontSize);
+    for (Label* l : {titleLabel, blockNumberSign, exerciseNumberSign, blockLabel, exerciseLabel}) {
+        l->AdjustToCaption();
+    }
+    LayoutMainWindow();
+    PlaceChooserBoxes();
+    if (keys != nullptr && keys != focusWidget()) {
+        keys->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::changeEvent(QEvent* e) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: start-up sequence, the emergency panel for missing files, and the
 // block and exercise chooser.
@@ -67,6 +68,13 @@ public:
 
     // Chooser.
     void StartChooser();
+    // Places the boxes with their labels and sets the marks report's place, for the window's
+    // size now.
+    void PlaceChooserBoxes();
+    // Lays the shown chooser out again for the window's size now, the keys left where they
+    // are: a window maximized only after the chooser was laid out (a window manager slower
+    // than the wait for it) gets the layout and font of its final size.
+    void RelayoutChooser();
     // Places a spin box with its number label N and caption C; the first stands left.
     void PlaceSpinBox(SpinBox* s, Label* n, Label* c, bool first);
     // Counts the course's blocks and the exercises of each away from the window's thread: the
@@ -140,6 +148,8 @@ private:
     bool usersStarted_ = false;
     bool usersDone_ = false; // the users dialog of the start has closed
     bool chooserShown_ = false;
+    QSize laidOutSize_; // the size the chooser was laid out for
+    bool relayoutPending_ = false;
     QSize expectedSize_;
     QPointer<UsersDialog> usersDialog_; // made for its one showing at start-up
     std::unique_ptr<ExerciseWindow> ownExerciseWindow_;

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/announcer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 
@@ -11,6 +15,35 @@ namespace quental {
 namespace {
 
 constexpr const char* OwnDescriptionProperty = "quentalOwnDescription";
+
+// A label of one pixel that assistive technology reads as a notification with its text.
+class NotificationLabel : public QLabel {
+public:
+    explicit NotificationLabel(QWidget* parent) : QLabel(parent) {
+        setObjectName(QStringLiteral("announcement"));
+        setGeometry(0, 0, 1, 1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+};
+
+class NotificationAccessible : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return static_cast<QLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* NotificationFactory(const QString&, QObject* object) {
+    if (auto* label = dynamic_cast<NotificationLabel*>(object)) {
+        return new NotificationAccessible(label);
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -26,7 +59,15 @@ QString OwnDescription(const QWidget* w) {
     return w != nullptr ? w->property(OwnDescriptionProperty).toString() : QString();
 }
 
-Announcer::Announcer(QObject* parent) : QObject(parent) {}
+Announcer::Announcer(QWidget* window) : QObject(window) {
+    static const bool installed = [] {
+        QAccessible::installFactory(&NotificationFactory);
+        return true;
+    }();
+    (void)installed;
+    notification_ = new NotificationLabel(window);
+    notification_->hide();
+}
 
 void Announcer::Watch(QWidget* label) { label->installEventFilter(this); }
 
@@ -39,7 +80,12 @@ void Announcer::Announce(const QString& text) {
         return;
     }
     const QString own = OwnDescription(focus);
-    focus->setAccessibleDescription(own.isEmpty() ? text : text + QStringLiteral(", ") + own);
+    focus->setAccessibleDescription(own.isEmpty() || own == text ? text
+                                                                 : text + QStringLiteral(", ") + own);
+    // Shown anew, so that it is told again however often the same text comes.
+    static_cast<QLabel*>(notification_)->setText(text);
+    notification_->hide();
+    notification_->show();
     if (announced_ != focus) {
         focus->installEventFilter(this);
     }

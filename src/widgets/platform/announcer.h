@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader is told beside a control's name. A control may carry a description of
 // its own (the sentence an answer box is for); a verdict shown on the window (a label such as
@@ -20,10 +21,13 @@ QString OwnDescription(const QWidget* w);
 
 class Announcer : public QObject {
 public:
-    explicit Announcer(QObject* parent);
+    // Window: where the announcements are shown to assistive technology.
+    explicit Announcer(QWidget* window);
     // A label whose hiding takes the announcement back.
     void Watch(QWidget* label);
-    // Tells Text through the control that has the keys in the application.
+    // Tells Text through the control that has the keys in the application, and shows it as a
+    // notification: a screen reader speaks a notification as it is shown (Orca does not speak
+    // a changed description).
     void Announce(const QString& text);
     // The control that told the last announcement goes back to its own description.
     void Withdraw();
@@ -33,6 +37,7 @@ protected:
 
 private:
     QPointer<QWidget> announced_;
+    QWidget* notification_;
 };
 
 } // namespace quental

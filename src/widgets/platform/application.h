@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: an error raised inside any event handler ends that handler,
 // its message is shown in a message box, and the program goes on.

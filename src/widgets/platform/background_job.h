@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work too long for a window's thread (the first count of a huge course, opening an exercise
 // far down one) runs on a thread of its own, and its result comes back to the window's thread

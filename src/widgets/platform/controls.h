@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Thin controls with the properties the windows use: left, top, width, height, caption,
 // font colour and size, colour, visible, enabled, name. Captions and texts are bytes of

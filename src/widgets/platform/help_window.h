@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window: a titled text to read, by keys too (the arrows move through it, its text is
 // read by screen readers), closed by Escape or its Close button. It is a dependant of the window

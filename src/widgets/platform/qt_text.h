@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte texts of code page 1251 to and from the Unicode text the windows show.
 #include <QString>

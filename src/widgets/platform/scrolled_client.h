@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client area of a window whose controls are placed by hand: it stands in a scroll area,
 // is always as large as the viewport, and grows to hold every shown control, so a control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice that reads sentences aloud, over Qt's speech engines (QTextToSpeech, whose engines
 // are plugins: "speechd" over the desktop's speech service, "flite" on its own). What to say,

@@ -1,15 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The printable report of the whole class's marks: an A4 PDF drawn with Qt's own PDF writer.
-// Page 1 holds the class table and a chart of how many learners have each block mark in each
-// block; then each learner has a section with the exercise marks of each block, as numbers and
-// as a small chart beside them. Everything is drawn in black, white and greys, with patterns
-// and printed numbers, so that a black-and-white print reads as well as the screen.
+// "quental --marks --pdf": the class's printable report (see users/class_report) written into a
+// file, in the fonts the program's windows use, taken from the system's fonts through Qt.
 #include "users/class_marks.h"
+#include "users/class_report.h"
 
 #include <ostream>
 #include <string>
 
 namespace quental {
+
+// Regular and bold Liberation Sans (or what the system's font configuration gives for it), as
+// TrueType tables read through Qt. Needs a QGuiApplication. Raises IoError when the font found
+// has no TrueType outlines.
+ReportFonts LoadReportFonts();
 
 // Draws the report of Report (read from the data folder DataDir) into File, written beside it
 // and renamed over it (see FileWrittenByRename: a symbolic link, a folder or a special file at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "BLOCK RESULTS": a plain text window of 80 x 25 characters in the fixed-pitch font into
 // which the program writes whole lines. It comes into being with the first line written; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "users/users_dialog.h"
 
 #include "app/program_state.h"
@@ -306,8 +307,12 @@ void UsersDialog::OnNameKey(int key) {
         OnStart();
         return;
     }
-    AddUserToFile(program_.UsersPlace(), name);
-    Greet(NewUserHeader(name));
+    // A name already in the file chooses that learner, as its row would: no second header.
+    const TypedUser user = ChooseOrAddTypedUserInFile(program_.UsersPlace(), name);
+    if (user.lastMark) {
+        program_.LastMark = *user.lastMark;
+    }
+    Greet(user.header);
 }
 
 void UsersDialog::OnThatsMe(int n) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The users dialog, in which a learner introduces himself before working.
 #include "app/program_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's side of the answer checking: the answer box's keys, the hint, the
 // word-order check, the struck list lines and the record line of each finished item. The
 // rules themselves are in answer_rules.h and record_layout.h. An error a handler raises

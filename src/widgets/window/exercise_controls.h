@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls made at run time for the exercise on screen, each kept in its table slot.
 // A slot is emptied when its control is destroyed, so nothing touches a freed control.

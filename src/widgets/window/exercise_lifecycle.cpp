@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The life of the exercise window: activation, the message for an invalid choice, closing
 // and the forced restart of an exercise.
 #include "platform/application.h"

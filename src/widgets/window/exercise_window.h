@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exercise window, in which the learner works one exercise. Its handlers are bound in
 // exercise_window.cpp and defined in this folder, one file per part: the window's life, the

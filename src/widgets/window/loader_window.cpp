@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's side of the loader: it asks the session to open the exercise (the course
 // read once per activation), shows the heading and example it gives, and sets up the screen with
 // the layout arithmetic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of an exercise on the exercise window: the grade shown, the mark recorded for the
 // learner and, for a completed block, its riddle in the results window.
 #include "app/program_state.h"

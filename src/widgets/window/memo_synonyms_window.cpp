@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of the exercise window for the section memo (type 6) and the synonym pairs
 // (type 8): hints, checks and the memo's key handler. The rules themselves are in
 // checking/answer_rules.h; here they are fed from the window and their results shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise window's side of the presentation: it lays out the item on screen from the
 // exercise state with the layout arithmetic of presentation_layout.h.
 #include "app/program_state.h"
@@ -115,8 +116,16 @@ void ExerciseWindow::PresentPairItem() {
     answerBox->SetFontColour(promptBox->FontColour());
     st.AnswerHinted = false;
     Place(answerBox, out.answerBox);
-    answerBox->SetText("");
+    // The box has the keys before its text is cleared: a screen reader that hears the clearing
+    // then finds the box with the keys and reads it with its sentence. A box that kept the
+    // keys from the item before tells the new sentence.
+    const bool kept = answerBox->hasFocus();
     answerBox->SetVisible(true);
+    answerBox->setFocus(Qt::OtherFocusReason);
+    answerBox->SetText("");
+    if (kept) {
+        announcer_->Announce(ToUnicode(st.ItemPrompt[item]));
+    }
     Move(hintButton, out.hintButton);
     hintButton->SetVisible(true);
 

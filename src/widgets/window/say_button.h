@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The say control of the exercise window: a button that is checked while the voice speaks and
 // only then, as the speaker reports it. A press does not check it by itself (a checkable button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The say control of the exercise window: after a right answer or a hint the learner hears the
 // model sentence. The session gives the text (TextToSay), the core the control's place
 // (SayButtonPlace); the speaker (platform/speech.h) reads it on a thread of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Type 6 on the exercise window: one section of text in the memo, to be rewritten.
 #include "checking/answer_rules.h"
 #include "exercise/course_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Working the word panels with the keyboard alone.
 //
 // Tab and Shift+Tab go over the word panels in reading order, then the check, HINT and BACK

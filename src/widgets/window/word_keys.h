@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard side of the word panels: Tab over the words and the buttons, picking a word up,
 // the marker over the places it can go, putting it down or back, finding a word by its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word panels of the word-order and synonym exercises: making them from a line of text,
 // picking one up with the mouse, dropping it on the window or in the nest, placing it with a
 // second press, and the word-order hint.
