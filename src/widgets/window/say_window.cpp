@@ -11,7 +11,10 @@
 #include "session/exercise_session.h"
 #include "window/exercise_window.h"
 
+#include <QSize>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quental {
 
