@@ -43,7 +43,10 @@ TEST(VoicesCommand, WrongUseIsOneLineAndStatus2) {
 // need none), one a line, the one used marked; or, with none, one line naming the packages.
 TEST(VoicesCommand, ListsTheVoicesAndMarksTheOneUsed) {
     const test::TempDir dir;
-    const test::CommandOutcome run = test::Quental(dir.Path(), "--voices");
+    // libspeechd keeps the message of a connection that failed (spd_open2), which Qt's speechd
+    // engine never frees: a sanitizer build would report it as a leak of the program.
+    const test::CommandOutcome run = test::Shell(
+        dir.Path(), std::string("ASAN_OPTIONS=detect_leaks=0 '") + QUENTAL_PROGRAM + "' --voices");
     if (run.status == 1) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("no speech engine with a voice starts here"), std::string::npos)
