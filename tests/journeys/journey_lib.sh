@@ -31,6 +31,7 @@ set -euo pipefail
 
 JOURNEY_SKIP=77
 JOURNEY_WAIT=${JOURNEY_WAIT:-120}
+JOURNEY_ASAN_OPTIONS=detect_leaks=0:intercept_strstr=0
 
 journey_log() { echo "journey: $*" >&2; }
 
@@ -129,8 +130,10 @@ probe_managed() {
 
 start_program() {
     # The X server, not the offscreen platform the window tests use; no leak report at exit,
-    # which would change the exit status the journeys check.
-    (cd "$DATA" && QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 exec "$PROGRAM") \
+    # which would change the exit status the journeys check. The speech service's library
+    # parses its list of voices with strstr, which the sanitizer's checking strstr makes take
+    # minutes: the plain one is used.
+    (cd "$DATA" && QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$JOURNEY_ASAN_OPTIONS exec "$PROGRAM") \
         >"$JOURNEY_DIR/program.log" 2>&1 &
     PROGRAM_PID=$!
 }
