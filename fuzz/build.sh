@@ -11,6 +11,7 @@ read -r -a CXX <<<"${CXX_FUZZ:-clang++}"
 core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform/random.cpp
       src/core/platform/files.cpp src/core/platform/file_lock.cpp src/core/platform/text_helpers.cpp
       src/core/checking/normalise.cpp src/core/checking/answer_rules.cpp
+      src/core/layout/word_panel_layout.cpp
       src/core/exercise/course_format.cpp src/core/exercise/course_counts.cpp
       src/core/exercise/exercise_loader.cpp src/core/exercise/course_buffer.cpp
       src/core/exercise/course_file.cpp src/core/platform/codepage.cpp

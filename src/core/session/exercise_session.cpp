@@ -368,9 +368,14 @@ bool ExerciseSession::NextSection() {
     return false;
 }
 
-PairsOutcome ExerciseSession::AnswerPairs(const std::vector<bool>& placed) {
+PairsOutcome ExerciseSession::AnswerPairs(const std::vector<PairPanel>& first,
+                                          const std::vector<PairPanel>& second,
+                                          int windowWidth) {
+    PairsVerdict verdict = JudgePairs(first, second, windowWidth);
     PairsOutcome outcome;
-    outcome.right = std::find(placed.begin(), placed.end(), false) == placed.end();
+    outcome.right = verdict.right;
+    outcome.firstRight = std::move(verdict.firstRight);
+    outcome.secondRight = std::move(verdict.secondRight);
     if (!outcome.right) {
         outcome.markWrongPairs = st_.MistakeCount > 1;
         st_.MistakeCount = st_.MistakeCount + 1;

@@ -45,8 +45,11 @@ struct MemoOutcome {
 // What the check of the synonym pairs came to (type 8).
 struct PairsOutcome {
     bool right = false;
-    // Wrong: the words of the pairs not placed are marked (from the third failed check on).
+    // Wrong: the words not in a right pair are marked (from the third failed check on).
     bool markWrongPairs = false;
+    // For each panel of the first line and of the second, whether it stands in a right pair.
+    std::vector<bool> firstRight;
+    std::vector<bool> secondRight;
 };
 
 // What opening the chosen exercise came to.
@@ -202,9 +205,10 @@ public:
     // its items.
     bool NextSection();
 
-    // The synonym pairs: for each word of the first line whether its partner stands beside it.
-    // A wrong check counts a mistake.
-    PairsOutcome AnswerPairs(const std::vector<bool>& placed);
+    // The synonym pairs as the panels of the two lines stand on a window of that width
+    // (JudgePairs). A wrong check counts a mistake.
+    PairsOutcome AnswerPairs(const std::vector<PairPanel>& first,
+                             const std::vector<PairPanel>& second, int windowWidth);
 
     // The hint for the synonym pairs: every pair is shown in place.
     void HintPairs();

@@ -128,17 +128,24 @@ public:
     // The same for the words of a text already split, with the widths WordPanelWidths gave.
     void CreateWordPanels(const std::vector<ShortString>& words, const std::vector<int>& widths,
                           bool secondLine);
+    // Panels for the words of a line at the given places (a second line's numbered on after
+    // the first line's), shown; the table holds 40.
+    void PlaceWordPanels(const std::vector<ShortString>& words, const std::vector<Rect>& places,
+                         bool secondLine);
     // The panel of slot Index, showing Word: a spare panel when there is one, else a new one.
     // Its place is the caller's; it is not shown yet.
     Panel* CreateWordPanel(int index, const std::string& word, bool secondLine);
+    // The font of the word panels: the window's, or for type 8 the size planned for its words.
+    QFont WordPanelFont();
     // The widths the panels of the words take (BaseFontSize + the caption in the window's
-    // font), for the first 40 words.
+    // font), for the first 40 words; and the same in another font of the given size.
     std::vector<int> WordPanelWidths(const std::vector<ShortString>& words);
+    std::vector<int> WordPanelWidths(const std::vector<ShortString>& words, const QFont& font,
+                                     int fontSize);
     // The height of a word panel of that exercise type in the window's font.
     int WordPanelHeightOf(int exerciseType) const;
     void SnapToNest(Panel* panel);
     void SnapToPairRow(Panel* panel);
-    bool RowTaken(Panel* panel);
     void OnWordPickUp(Panel* panel);
     void OnClientDrop(QObject* source, int x, int y);
     void OnNestDrop(QObject* source, int x, int y);
@@ -165,9 +172,6 @@ public:
     void OnMemoKey(int key);
     void OnSynonymsHint();
     void OnSynonymsCheck();
-    // The pair row HINT has put a synonym panel on (its rows counted from the top), or 0 when
-    // the panel stands elsewhere.
-    int HintedPairRow(const Panel* panel);
 
     // Marking.
     void ShowResult();

@@ -371,18 +371,10 @@ class WordKeys : public QObject {
         } else if (st.ExerciseType == 8) {
             const PairRows rows = PairRowSlots(
                 IsPartner(form_, held) ? PanelKind::Partner : PanelKind::Word, PlaceOf(held),
-                others, otherLine, form_->W(), form_->H(), PairRowsTop(held));
+                others, otherLine, form_->W(), st.SynonymRows);
             places_ = rows.places;
             first_ = rows.first;
         }
-    }
-
-    // Where the pair rows begin for the keys: below the words still lying where they were
-    // scattered, when the window has room for all pairs there.
-    int PairRowsTop(const Panel* panel) const {
-        const ExerciseState& st = form_->St();
-        return PairRowsStart(st.LayoutY, form_->nest->Height(), st.WordPanelCount,
-                             panel->Height(), form_->H());
     }
 
     void Mark(int index) {
@@ -472,10 +464,9 @@ class WordKeys : public QObject {
         } else if (st.ExerciseType == 8) {
             const int row =
                 PairRowOf(IsPartner(form_, panel) ? PanelKind::Partner : PanelKind::Word,
-                          PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
-            const int pairRow = row > 0 ? row : form_->HintedPairRow(panel);
-            if (pairRow > 0) {
-                name += QStringLiteral(", in pair row %1").arg(pairRow);
+                          PlaceOf(panel), form_->W(), st.SynonymRows);
+            if (row > 0) {
+                name += QStringLiteral(", in pair row %1").arg(row);
             }
         }
         panel->setAccessibleName(name);
