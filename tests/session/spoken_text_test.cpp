@@ -8,6 +8,7 @@
 #include "checking/answer_rules.h"
 #include "exercise/course_format.h"
 #include "exercise/words.h"
+#include "layout/word_panel_layout.h"
 #include "platform/files.h"
 #include "platform/text_helpers.h"
 #include "test_support.h"
@@ -94,6 +95,23 @@ protected:
         }
     }
 
+    // Checks the three pairs of exercise 8 on a window 800 pixels wide: the pairs whose flag is
+    // set stand at the centre line, row by row; the others' second words lie apart.
+    bool PairsRight(const std::vector<bool>& placed) {
+        const std::vector<std::string> words[2] = {{"big", "quick", "well known"},
+                                                   {"large", "fast", "famous"}};
+        std::vector<PairPanel> first;
+        std::vector<PairPanel> second;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const int top = 100 + 30 * static_cast<int>(i);
+            first.push_back({words[0][i], {402, top, 40, 20}});
+            const Rect apart{600, 300 + 30 * static_cast<int>(i), 50, 20};
+            second.push_back(
+                {words[1][i], placed[i] ? Rect{PartnerPairLeft(800, 50), top, 50, 20} : apart});
+        }
+        return session_.AnswerPairs(first, second, 800).right;
+    }
+
     ExerciseState& State() { return session_.State(); }
 
     // HINT, as the window of the exercise's type asks for it.
@@ -146,8 +164,8 @@ protected:
                 session_.AnswerMemo(SplitLines(JoinMemoLines(session_.SectionModels()))).right);
             break;
         case 8: {
-            ASSERT_FALSE(session_.AnswerPairs({true, true, false}).right);
-            ASSERT_TRUE(session_.AnswerPairs({true, true, true}).right);
+            ASSERT_FALSE(PairsRight({true, true, false}));
+            ASSERT_TRUE(PairsRight({true, true, true}));
             break;
         }
         default:
@@ -196,7 +214,7 @@ TEST_F(Spoken, AWrongAnswerGivesNothingToSay) {
     EXPECT_EQ(session_.AnswerItem("waited").kind, AnswerOutcome::Kind::Wrong);
     EXPECT_EQ(session_.TextToSay(), "");
     Open(8);
-    EXPECT_FALSE(session_.AnswerPairs({true, false, true}).right);
+    EXPECT_FALSE(PairsRight({true, false, true}));
     EXPECT_EQ(session_.TextToSay(), "");
 }
 
