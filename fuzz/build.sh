@@ -11,13 +11,14 @@ read -r -a CXX <<<"${CXX_FUZZ:-clang++}"
 core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform/random.cpp
       src/core/platform/files.cpp src/core/platform/file_lock.cpp src/core/platform/text_helpers.cpp
       src/core/checking/normalise.cpp src/core/checking/answer_rules.cpp
+      src/core/layout/word_panel_layout.cpp
       src/core/exercise/course_format.cpp src/core/exercise/course_counts.cpp
       src/core/exercise/exercise_loader.cpp src/core/exercise/course_buffer.cpp
       src/core/exercise/course_file.cpp src/core/platform/codepage.cpp
       src/core/exercise/words.cpp src/core/exercise/exercise_state.cpp
       src/core/users/users_file.cpp src/core/users/marks_report.cpp src/core/users/marking.cpp
       src/core/checking/course_check.cpp src/core/checking/record_layout.cpp
-      src/core/session/exercise_session.cpp)
+      src/core/session/exercise_session.cpp src/core/session/spoken_text.cpp)
 base=(-std=c++20 -g -O2 -Isrc/core -Ifuzz -fno-sanitize-recover=undefined)
 # The program's code carries the coverage instrumentation that steers the fuzzer; the standard
 # library's functions named in untraced.txt carry none.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -406,22 +407,94 @@ TEST(SynonymPairs, RightOnlyAtTheCentreRulePlaces) {
     }
 }
 
-TEST(SynonymPairs, HintPlacesEveryPairInItsOwnRowAndTheCheckAcceptsThem) {
-    const PairPlaces p = HintPairPlaces(1, 800, 600, 40, 100);
+TEST(SynonymPairs, HintPlacesEveryPairOnItsRowAndTheCheckAcceptsThem) {
+    const PairRowPlan rows{150, 25, 20};
+    const PairPlaces p = HintPairPlaces(1, 800, rows, 100);
     EXPECT_EQ(p.first.left, 402);
-    EXPECT_EQ(p.first.top, 92); // 2 * 600 / 23 = 52.17
+    EXPECT_EQ(p.first.top, 150);
     EXPECT_EQ(p.second.left, 298);
-    EXPECT_EQ(p.second.top, 92);
-    EXPECT_EQ(HintPairPlaces(4, 800, 600, 40, 100).first.top, 170); // 5 * 600 / 23 = 130.43
+    EXPECT_EQ(p.second.top, 150);
+    EXPECT_EQ(HintPairPlaces(4, 800, rows, 100).first.top, 225);
+    EXPECT_EQ(HintPairPlaces(20, 800, rows, 100).first.top, 625);
 
     for (int w : {640, 801, 803, 1024}) {
         for (int i = 1; i <= 5; ++i) {
             const int secondWidth = 37 + 10 * i;
-            const PairPlaces h = HintPairPlaces(i, w, 480, 17, secondWidth);
+            const PairPlaces h = HintPairPlaces(i, w, rows, secondWidth);
             EXPECT_TRUE(IsPairPlaced(h.first.left, h.first.top, h.second.left, h.second.top,
                                      secondWidth, w))
                 << "W=" << w << " i=" << i;
         }
+    }
+}
+
+// The lines' words put on rows: Row[i] is the pair row of the I-th panel of its line (its top
+// 30 pixels a row), -1 a place away from the centre line; Missing[j] leaves the J-th panel of the
+// second line out.
+struct PairsCase {
+    const char* what;
+    std::vector<std::string> first, second;
+    std::vector<int> firstRow, secondRow;
+    bool right;
+    std::vector<bool> firstRight;
+    std::vector<bool> missing = {};
+};
+
+std::vector<PairPanel> PanelsOnRows(const std::vector<std::string>& words,
+                                    const std::vector<int>& rows, bool second,
+                                    const std::vector<bool>& missing) {
+    constexpr int W = 800;
+    std::vector<PairPanel> panels;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const int width = 40 + 6 * static_cast<int>(words[i].size());
+        const int row = rows[i];
+        const int left = row < 0 ? 20 : second ? PartnerPairLeft(W, width) : WordPairLeft(W);
+        panels.push_back({words[i], {left, 30 * std::max(row, 0), width, 20},
+                          i >= missing.size() || !missing[i]});
+    }
+    return panels;
+}
+
+TEST(SynonymPairs, AreJudgedByTheirWordsWhateverPanelCarriesThem) {
+    const PairsCase cases[] = {
+        {"each word beside its own partner", {"big", "fast"}, {"large", "quick"}, {0, 1},
+         {0, 1}, true, {true, true}},
+        {"a word twice in the first line, its panels paired the other way round",
+         {"big", "big", "fast"}, {"large", "huge", "quick"}, {0, 1, 2}, {1, 0, 2}, true,
+         {true, true, true}},
+        {"a word twice in the second line, paired the other way round", {"big", "large"},
+         {"fast", "fast"}, {3, 5}, {5, 3}, true, {true, true}},
+        {"equal but for the case of the letters", {"Big", "big"}, {"large", "huge"}, {0, 1},
+         {1, 0}, true, {true, true}},
+        {"words swapped between pairs", {"big", "fast"}, {"large", "quick"}, {0, 1}, {1, 0},
+         false, {false, false}},
+        {"each pair a pair of the lines, but one of them twice", {"a", "b", "a", "b"},
+         {"x", "y", "y", "x"}, {0, 1, 2, 3}, {0, 1, 3, 2}, false, {true, true, false, false}},
+        {"the same word in both lines goes on its own side", {"big", "small"},
+         {"big", "little"}, {0, 1}, {1, 0}, false, {false, false}},
+        {"a word away from the centre line", {"big", "fast"}, {"large", "quick"}, {0, -1},
+         {0, 1}, false, {true, false}},
+        {"a partner on another row", {"big", "fast"}, {"large", "quick"}, {0, 1}, {0, 2},
+         false, {true, false}},
+        {"a partner missing", {"big", "fast"}, {"large", "quick"}, {0, 1}, {0, 1}, false,
+         {true, false}, {false, true}},
+        {"a second line longer than the first leaves its last word out", {"big"},
+         {"large", "quick"}, {0}, {0, -1}, true, {true}},
+        {"no words", {}, {}, {}, {}, true, {}},
+    };
+    for (const PairsCase& c : cases) {
+        const PairsVerdict v = JudgePairs(PanelsOnRows(c.first, c.firstRow, false, {}),
+                                          PanelsOnRows(c.second, c.secondRow, true, c.missing),
+                                          800);
+        EXPECT_EQ(v.right, c.right) << c.what;
+        EXPECT_EQ(v.firstRight, c.firstRight) << c.what;
+        // A panel of the second line is in a right pair with the word beside it.
+        int rightSeconds = 0;
+        for (const bool r : v.secondRight) {
+            rightSeconds += r ? 1 : 0;
+        }
+        EXPECT_EQ(rightSeconds, std::count(c.firstRight.begin(), c.firstRight.end(), true))
+            << c.what;
     }
 }
 

@@ -248,8 +248,10 @@ TEST(Journey, SynonymsArePairedByDraggingTheWordsOntoRows) {
         Panel* little = test::PanelCaptioned("little");
         ASSERT_TRUE(big && small && large && little);
         const int centre = f.W() / 2;
-        const int row1 = f.St().LayoutY + 100;
-        const int row2 = row1 + 90;
+        // The pair rows stand below the words.
+        const int row1 = f.St().SynonymRows.Top(1);
+        const int row2 = f.St().SynonymRows.Top(4);
+        ASSERT_GT(row1, big->Bottom());
         // Crossed pairs first (a check now would count a mistake).
         test::DragPanel(big, f.Client(), {centre + 100, row1 + 3});
         test::DragPanel(little, f.Client(), {centre - 200, row1 + 3});
@@ -257,7 +259,7 @@ TEST(Journey, SynonymsArePairedByDraggingTheWordsOntoRows) {
         test::DragPanel(large, f.Client(), {centre - 200, row2 + 3});
         EXPECT_EQ(big->Top(), little->Top());
         // The partners change rows.
-        test::DragPanel(little, f.Client(), {centre - 200, row2 + 50});
+        test::DragPanel(little, f.Client(), {centre - 200, f.St().SynonymRows.Top(6) + 3});
         test::DragPanel(large, f.Client(), {centre - 200, row1 + 3});
         test::DragPanel(little, f.Client(), {centre - 200, row2 + 3});
         EXPECT_EQ(big->Top(), large->Top());

@@ -106,13 +106,10 @@ void WorkSynonyms(ExerciseWindow& f, Way way) {
         }
         PressByKeys(f, f.checkButton);
     } else {
-        // Rows below the words lying where they were scattered.
-        const int band = (f.H() + 11) / 23;
-        const int pile = f.St().LayoutY + test::Controls().wordPanel[1]->Height();
-        const int k0 = pile / band + 1;
+        // The pair rows stand below the words.
         const int centre = f.W() / 2;
         for (int i = 1; i <= n; ++i) {
-            const int y = (k0 + i) * band + 3;
+            const int y = f.St().SynonymRows.Top(i) + 3;
             test::DragPanel(test::Controls().wordPanel[i], f.Client(), {centre + 100, y});
             test::DragPanel(test::Controls().wordPanel[n + i], f.Client(), {centre - 200, y});
         }

@@ -42,28 +42,8 @@ struct KnownFault {
     const char* note;
 };
 
-const KnownFault KnownFaults[] = {
-    {FaultKind::JudgedWrong, 8, "words that repeat",
-     "type 8: a word that stands twice in a line is told apart by its panel: paired the other "
-     "way round the pairs are \"NO !\""},
-    {FaultKind::KeysNoPlace, 8, "no free row",
-     "type 8 by keys: 20 pairs, but the frame offers 19 pair rows at 800x600 and 1366x768"},
-    {FaultKind::PartnerOffCentre, 8, "",
-     "type 8: a word of the same line lying anywhere on a pair row takes the row: the word put "
-     "there stays away from the centre line"},
-    {FaultKind::Overlap, 8, "at check time",
-     "type 8 at 1366x768: the pair rows are 33 pixels apart, the words 36 pixels high: pairs on "
-     "neighbouring rows overlap"},
-    {FaultKind::KeysPartnerStart, 8, "",
-     "type 8 by keys: the frame skips the partner's row when a word of the same line lies "
-     "anywhere on it (the place beside the partner is still offered)"},
-    {FaultKind::NotReachable, 8, "cannot be pointed at",
-     "type 8 by mouse: on a window with no pair row left (as below) a word put down on trial "
-     "lies on one still to be paired, and no free spot is left to move it to"},
-    {FaultKind::MouseNoRoom, 8, "no free row",
-     "type 8 by mouse: no pair row left where a pair covers no other (at 1366x768 the rows lie "
-     "closer than the words are high; 20 pairs need more rows than 800x600 and 1366x768 offer)"},
-};
+// None is known now; an entry names a fault met by the player until its mend is merged.
+const std::vector<KnownFault> KnownFaults = {};
 
 const KnownFault* Known(const Fault& f, int type) {
     for (const KnownFault& k : KnownFaults) {

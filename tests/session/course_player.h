@@ -153,19 +153,29 @@ inline void WorkPairs(ExerciseSession& session, Play& play) {
     ExerciseState& st = session.State();
     const std::vector<std::string> lines = session.SynonymWordLines();
     // The panels of the first line, then of the second, 40 in all at most (CreateWordPanels).
-    const int first = lines.empty() ? 0
-                                    : std::min(static_cast<int>(SplitWords(lines[0] + " ").size()),
-                                               MaxWordPanels);
-    const int second =
-        lines.size() < 2 ? 0
-                         : std::min(static_cast<int>(SplitWords(lines[1] + " ").size()),
-                                    MaxWordPanels - first);
+    const std::vector<ShortString> firstWords =
+        lines.empty() ? std::vector<ShortString>{} : SplitWords(lines[0] + " ");
+    const std::vector<ShortString> secondWords =
+        lines.size() < 2 ? std::vector<ShortString>{} : SplitWords(lines[1] + " ");
+    const int first = std::min(static_cast<int>(firstWords.size()), MaxWordPanels);
+    const int second = std::min(static_cast<int>(secondWords.size()), MaxWordPanels - first);
     st.WordPanelCount = first;
-    std::vector<bool> placed;
-    for (int i = 1; i <= first; ++i) {
-        placed.push_back(i <= second); // a word without a partner cannot be paired
+    // Pair i on row i of a window 800 pixels wide, every word 60 pixels wide.
+    constexpr int Width = 800;
+    constexpr int Panel = 60;
+    std::vector<PairPanel> firstPanels;
+    std::vector<PairPanel> secondPanels;
+    for (int i = 0; i < first; ++i) {
+        const int top = 30 * i;
+        firstPanels.push_back({firstWords[static_cast<std::size_t>(i)],
+                               {WordPairLeft(Width), top, Panel, 20}});
+        // A word without a partner cannot be paired.
+        if (i < second) {
+            secondPanels.push_back({secondWords[static_cast<std::size_t>(i)],
+                                    {PartnerPairLeft(Width, Panel), top, Panel, 20}});
+        }
     }
-    if (!session.AnswerPairs(placed).right) {
+    if (!session.AnswerPairs(firstPanels, secondPanels, Width).right) {
         play.fault = "the pairs could not all be placed (" + IntToStr(first) + " and " +
                      IntToStr(second) + " words)";
     }

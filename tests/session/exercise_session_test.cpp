@@ -414,14 +414,21 @@ TEST(ExerciseSession, WrongPairsAreMarkedFromTheThirdFailedCheck) {
     ExerciseSession session;
     ExerciseState& st = session.State();
     st.ExerciseType = 8;
+    // big fast / large quick on a window 800 pixels wide: big and large on a row, fast alone.
+    const std::vector<PairPanel> first{{"big", {402, 100, 40, 20}}, {"fast", {402, 130, 40, 20}}};
+    std::vector<PairPanel> second{{"large", {PartnerPairLeft(800, 50), 100, 50, 20}},
+                                  {"quick", {600, 300, 50, 20}}};
     for (int check = 1; check <= 3; ++check) {
-        const PairsOutcome outcome = session.AnswerPairs({true, false});
+        const PairsOutcome outcome = session.AnswerPairs(first, second, 800);
         EXPECT_FALSE(outcome.right) << check;
         EXPECT_EQ(outcome.markWrongPairs, check == 3) << check;
+        EXPECT_EQ(outcome.firstRight, (std::vector<bool>{true, false})) << check;
+        EXPECT_EQ(outcome.secondRight, (std::vector<bool>{true, false})) << check;
         EXPECT_EQ(st.MistakeCount, check);
     }
-    EXPECT_TRUE(session.AnswerPairs({true, true}).right);
-    EXPECT_TRUE(session.AnswerPairs({}).right) << "no word, nothing wrong";
+    second[1].place = {PartnerPairLeft(800, 50), 130, 50, 20};
+    EXPECT_TRUE(session.AnswerPairs(first, second, 800).right);
+    EXPECT_TRUE(session.AnswerPairs({}, {}, 800).right) << "no word, nothing wrong";
     EXPECT_EQ(st.MistakeCount, 3);
 }
 

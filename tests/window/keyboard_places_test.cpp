@@ -172,30 +172,34 @@ TEST(NestSlots, TheKeysPutASentenceWholeIntoTheRowsTheNestWasGiven) {
 
 TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
     const int w = 1000;
-    const int h = 690; // rows of 30 pixels, a word 15 pixels into its row
+    const PairRowPlan plan{105, 30, 19};
     const Rect big{200, 100, 60, 22};
-    const PairRows rows = PairRowSlots(PanelKind::Word, big, {}, {}, w, h, 100);
-    ASSERT_FALSE(rows.places.empty());
-    EXPECT_EQ(rows.places.front().landing.top, 105); // the first row at or below LayoutY
-    EXPECT_LE(rows.places.back().landing.Bottom(), h);
-    EXPECT_EQ(rows.places.size(), 19u);
-    for (const KeyPlace& p : rows.places) {
+    const PairRows rows = PairRowSlots(PanelKind::Word, big, {}, {}, w, plan);
+    ASSERT_EQ(rows.places.size(), 19u);
+    EXPECT_EQ(rows.places.front().landing.top, 105);
+    EXPECT_EQ(rows.places.back().landing.top, 105 + 18 * 30);
+    for (std::size_t i = 0; i < rows.places.size(); ++i) {
+        const KeyPlace& p = rows.places[i];
         EXPECT_EQ(p.landing.left, WordPairLeft(w));
-        EXPECT_EQ((p.landing.top - 15) % 30, 0);
+        EXPECT_EQ(p.landing.top, plan.Top(static_cast<int>(i) + 1));
+        // The drop the keys make lands there, as a mouse drop at that point does.
+        const PairSnap snap = SnapToPairRow(PanelKind::Word, {p.dropLeft, p.dropTop, 60, 22}, w,
+                                            plan, {});
+        EXPECT_EQ((Rect{snap.left, snap.top, 60, 22}), p.landing);
     }
 
     // Row 1 taken by a word of the same kind: the marker starts on row 2; a drop on row 1
     // leaves the word beside the one there, not against the centre line.
     const Rect small{WordPairLeft(w), 105, 70, 22};
-    const PairRows taken = PairRowSlots(PanelKind::Word, big, {small}, {}, w, h, 100);
+    const PairRows taken = PairRowSlots(PanelKind::Word, big, {small}, {}, w, plan);
     EXPECT_EQ(taken.first, 1);
     EXPECT_TRUE(taken.taken[0]);
     EXPECT_EQ(taken.places[0].landing, (Rect{small.Right() + KeyPlaceGap, 105, 60, 22}));
-    const PairRows other = PairRowSlots(PanelKind::Partner, big, {}, {}, w, h, 100);
+    const PairRows other = PairRowSlots(PanelKind::Partner, big, {}, {}, w, plan);
     EXPECT_EQ(other.first, 0);
     EXPECT_EQ(other.places[0].landing.left, PartnerPairLeft(w, 60));
     const PairRows partnerTaken = PairRowSlots(
-        PanelKind::Partner, big, {{PartnerPairLeft(w, 80), 105, 80, 22}}, {}, w, h, 100);
+        PanelKind::Partner, big, {{PartnerPairLeft(w, 80), 105, 80, 22}}, {}, w, plan);
     EXPECT_EQ(partnerTaken.places[0].landing.left, PartnerPairLeft(w, 80) - 60 - KeyPlaceGap);
 
     // A word of the other line waiting at the centre line on row 3 draws the marker there; one
@@ -203,16 +207,36 @@ TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {
     const std::vector<Rect> partners{{PartnerPairLeft(w, 50), 165, 50, 22},
                                      {300, 135, 50, 22},
                                      {PartnerPairLeft(w, 50), 105, 50, 22}};
-    EXPECT_EQ(PairRowSlots(PanelKind::Word, big, {small}, partners, w, h, 100).first, 2);
+    EXPECT_EQ(PairRowSlots(PanelKind::Word, big, {small}, partners, w, plan).first, 2);
 
-    EXPECT_EQ(PairRowOf(PanelKind::Word, rows.places[2].landing, w, h, 100), 3);
-    EXPECT_EQ(PairRowOf(PanelKind::Word, taken.places[0].landing, w, h, 100), 0);
-    // The rows begin below the band where the words were scattered, when all pairs fit there.
-    EXPECT_EQ(PairRowsStart(100, 80, 5, 22, h), 180);
-    EXPECT_EQ(PairRowsStart(100, 80, 16, 22, h), 180);
-    EXPECT_EQ(PairRowsStart(100, 80, 17, 22, h), 100);
-    // A window too low for rows offers none.
-    EXPECT_TRUE(PairRowSlots(PanelKind::Word, big, {}, {}, w, 10, 0).places.empty());
+    EXPECT_EQ(PairRowOf(PanelKind::Word, rows.places[2].landing, w, plan), 3);
+    EXPECT_EQ(PairRowOf(PanelKind::Word, taken.places[0].landing, w, plan), 0);
+    EXPECT_EQ(PairRowOf(PanelKind::Word, {WordPairLeft(w), 106, 60, 22}, w, plan), 0);
+    EXPECT_EQ(PairRowOf(PanelKind::Word, {WordPairLeft(w), 105 + 19 * 30, 60, 22}, w, plan), 0);
+    // No rows, no places.
+    EXPECT_TRUE(PairRowSlots(PanelKind::Word, big, {}, {}, w, {}).places.empty());
+}
+
+TEST(PairRowSlots, AWordOfTheSameLineLyingOnARowAwayFromTheCentreTakesNothing) {
+    const int w = 1000;
+    const PairRowPlan plan{105, 30, 5};
+    const Rect held{200, 20, 60, 22};
+    // Scattered words of the same line whose tops happen to be those of rows 1 and 3, one of
+    // them where the partner of the held word waits.
+    const std::vector<Rect> sameLine{{150, 105, 70, 22}, {700, 165, 70, 22}};
+    const std::vector<Rect> partner{{PartnerPairLeft(w, 50), 165, 50, 22}};
+    for (const PanelKind kind : {PanelKind::Word, PanelKind::Partner}) {
+        const PairRows rows = PairRowSlots(kind, held, sameLine,
+                                           kind == PanelKind::Word ? partner : std::vector<Rect>{},
+                                           w, plan);
+        ASSERT_EQ(rows.places.size(), 5u);
+        for (std::size_t i = 0; i < rows.places.size(); ++i) {
+            EXPECT_FALSE(rows.taken[i]) << "row " << i + 1;
+            EXPECT_EQ(rows.places[i].landing.left, PairPlaceLeft(kind, w, 60)) << "row " << i + 1;
+        }
+        // The word joins its waiting partner on row 3 at once.
+        EXPECT_EQ(rows.first, kind == PanelKind::Word ? 2 : 0);
+    }
 }
 
 TEST(TypeAhead, FindsTheNextFreeWordBeginningWithTheLetters) {

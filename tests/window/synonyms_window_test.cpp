@@ -15,11 +15,9 @@ constexpr Rgb Lavender{200, 200, 255};
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Pink{255, 219, 219};
 
-// The window is 1024 x 700: the centre line is at 512, and pair row i of the hint stands at
-// Round((i + 1) x 700 / 23) below LayoutY: 61 for the first pair, 91 for the second.
+// The window is 1024 x 700: the centre line is at 512.
 constexpr int WordLeft = 514;
 constexpr int PartnerRight = 510;
-constexpr int RowOffset[] = {0, 61, 91};
 
 // big small / large little: wordPanel1 big, wordPanel2 small, partnerPanel3 large, partnerPanel4
 // little.
@@ -42,8 +40,9 @@ class SynonymsWindow : public test::WordPanelWindow {
     void ClickCheck() { QTest::mouseClick(Form().checkButton, Qt::LeftButton); }
     void ClickHint() { QTest::mouseClick(Form().hintButton, Qt::LeftButton); }
 
-    // Drags both words of pair I into the row band that starts at Top.
-    void DragPairToRow(int i, int top) {
+    // Drags both words of pair I onto pair row Row.
+    void DragPairToRow(int i, int row) {
+        const int top = State().SynonymRows.Top(row);
         Drag(WordPanelAt(i), Client(), QPoint(300, top + 3));
         Drag(WordPanelAt(2 + i), Client(), QPoint(600, top + 3));
     }
@@ -60,7 +59,7 @@ TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
         Panel* second = WordPanelAt(2 + i);
         EXPECT_EQ(first->Colour(), Lavender);
         EXPECT_EQ(second->Colour(), Lavender);
-        EXPECT_EQ(first->Top(), st.LayoutY + RowOffset[i]);
+        EXPECT_EQ(first->Top(), st.SynonymRows.Top(i));
         EXPECT_EQ(second->Top(), first->Top());
         EXPECT_EQ(first->Left(), WordLeft);
         EXPECT_EQ(second->Right(), PartnerRight) << "ends two pixels left of the centre line";
@@ -83,8 +82,8 @@ TEST_F(SynonymsWindow, HintPutsEveryPairOnItsRowAndCheckingThemIsRight) {
 
 TEST_F(SynonymsWindow, PairsDraggedOntoTheirRowsAreRightAndThenStayPut) {
     ExerciseState& st = State();
-    DragPairToRow(1, 150);
-    DragPairToRow(2, 240);
+    DragPairToRow(1, 2);
+    DragPairToRow(2, 5);
     ASSERT_EQ(WordPanelAt(1)->Left(), WordLeft);
     ASSERT_EQ(WordPanelAt(4)->Right(), PartnerRight);
     ClickCheck();
@@ -149,7 +148,7 @@ TEST_F(SynonymsWindow, WrongPairsTurnPinkOnlyFromTheThirdFailedCheck) {
 
     // Dragged onto a row of their own at last: the check passes and the colours go back to
     // white.
-    DragPairToRow(2, 400);
+    DragPairToRow(2, 7);
     ASSERT_EQ(WordPanelAt(2)->Left(), WordLeft);
     ASSERT_EQ(WordPanelAt(4)->Top(), WordPanelAt(2)->Top());
     ClickCheck();
@@ -168,7 +167,7 @@ TEST_F(SynonymsWindow, AWordWithoutItsPartnerIsNeverARightPair) {
     ExerciseState& st = State();
     ClickHint();
     EXPECT_EQ(WordPanelAt(2)->Left(), WordLeft);
-    EXPECT_EQ(WordPanelAt(2)->Top(), st.LayoutY + RowOffset[2]);
+    EXPECT_EQ(WordPanelAt(2)->Top(), st.SynonymRows.Top(2));
     EXPECT_EQ(WordPanelAt(3)->Top(), WordPanelAt(1)->Top());
     ClickCheck();
     EXPECT_TRUE(Form().wrongLabel->Visible());

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quental {
 namespace {
@@ -167,60 +170,165 @@ TEST(SnapToNest, TwoThirdsOfThePanelHeightBelowTheNestTopIsTheLastUpperPlace) {
     }
 }
 
-// H = 690 gives row bands of Round(690 / 23) = 30 pixels and a half band of 15.
-TEST(SnapToPairRow, TheFirstPanelInABandIsPulledToTheCentreLine) {
-    const PairSnap word = SnapToPairRow(PanelKind::Word, 120, 100, 80, 1000, 690, {});
-    EXPECT_EQ(word.top, 105);
-    EXPECT_TRUE(word.pulledToCentre);
-    EXPECT_EQ(word.left, 502);
-
-    const PairSnap partner = SnapToPairRow(PanelKind::Partner, 700, 119, 80, 1000, 690, {});
-    EXPECT_EQ(partner.top, 105);
-    EXPECT_EQ(partner.left, 418);
-    EXPECT_EQ(partner.left + 80, 498); // ends 2 pixels left of the centre line
-}
-
-TEST(SnapToPairRow, ASecondPanelOfTheSameKindInTheBandKeepsItsDropLeft) {
-    const PairSnap second = SnapToPairRow(PanelKind::Word, 300, 90, 80, 1000, 690, {60, 105});
-    EXPECT_EQ(second.top, 105);
-    EXPECT_FALSE(second.pulledToCentre);
-    EXPECT_EQ(second.left, 300);
-}
-
-TEST(SnapToPairRow, BandsAndTheCentreLineOnAnOddWindow) {
+// Ten rows from 200 down, one every 25 pixels; W = 1001, so the centre is 500.5 (Round halves to
+// the even neighbour).
+TEST(SnapToPairRow, ADropGoesToTheNearestRowAndAgainstTheCentreLine) {
+    const PairRowPlan rows{200, 25, 10};
     struct Case {
+        const char* what;
         PanelKind kind;
         int top;
         int expectedTop;
-        int expectedLeft;
+        bool pulled;
     };
-    // W = 1001: the centre is 500.5; Round halves to the even neighbour.
     const Case cases[] = {
-        {PanelKind::Word, 10, 10, 502},   // topmost band keeps its top
-        {PanelKind::Word, 29, 29, 502},   // last pixel of the topmost band
-        {PanelKind::Word, 30, 45, 502},   // first pixel of the first band
-        {PanelKind::Partner, 689, 675, 418}, // Round(500.5 - 80) = 420, minus 2
-        {PanelKind::Partner, 700, 705, 418}, // the band that starts at H still counts
-        {PanelKind::Partner, 720, 720, 418}, // beyond the last band: keeps its top
+        {"far above the rows: stays among the scattered words", PanelKind::Word, 100, 100, false},
+        {"more than half a pitch above the first row", PanelKind::Word, 187, 187, false},
+        {"half a pitch above the first row", PanelKind::Word, 188, 200, true},
+        {"on the first row", PanelKind::Partner, 200, 200, true},
+        {"less than half a pitch below it", PanelKind::Word, 212, 200, true},
+        {"half a pitch below it: the second row", PanelKind::Partner, 213, 225, true},
+        {"below the last row: the last row", PanelKind::Word, 900, 425, true},
     };
-    for (const auto& c : cases) {
-        const PairSnap s = SnapToPairRow(c.kind, 5, c.top, 80, 1001, 690, {});
-        EXPECT_EQ(s.top, c.expectedTop) << "top " << c.top;
-        EXPECT_EQ(s.left, c.expectedLeft) << "top " << c.top;
+    for (const Case& c : cases) {
+        const PairSnap s = SnapToPairRow(c.kind, {5, c.top, 80, 20}, 1001, rows, {});
+        EXPECT_EQ(s.top, c.expectedTop) << c.what;
+        EXPECT_EQ(s.pulledToCentre, c.pulled) << c.what;
+        const int left = c.kind == PanelKind::Word ? 502 : 418; // Round(500.5 - 80) - 2
+        EXPECT_EQ(s.left, c.pulled ? left : 5) << c.what;
+    }
+    // Without rows every drop stays where it was made.
+    EXPECT_EQ(SnapToPairRow(PanelKind::Word, {5, 300, 80, 20}, 1001, {}, {}).top, 300);
+}
+
+TEST(SnapToPairRow, ARowIsTakenOnlyByAWordOfTheSameKindAtThePairingPlace) {
+    const PairRowPlan rows{200, 25, 10};
+    const int w = 1000;
+    struct Case {
+        const char* what;
+        PanelKind kind;
+        std::vector<Rect> sameKind;
+        bool pulled;
+    };
+    const Case cases[] = {
+        {"a free row", PanelKind::Word, {}, true},
+        {"a word at the pairing place", PanelKind::Word, {{WordPairLeft(w), 225, 60, 20}}, false},
+        {"a partner at its pairing place", PanelKind::Partner,
+         {{PartnerPairLeft(w, 60), 225, 60, 20}}, false},
+        {"a word lying elsewhere on the row", PanelKind::Word, {{130, 225, 60, 20}}, true},
+        {"a word at the pairing place of another row", PanelKind::Word,
+         {{WordPairLeft(w), 250, 60, 20}}, true},
+        {"a word of the kind at the other kind's place", PanelKind::Partner,
+         {{WordPairLeft(w), 225, 60, 20}}, true},
+    };
+    for (const Case& c : cases) {
+        const PairSnap s = SnapToPairRow(c.kind, {300, 230, 80, 20}, w, rows, c.sameKind);
+        EXPECT_EQ(s.top, 225) << c.what;
+        EXPECT_EQ(s.pulledToCentre, c.pulled) << c.what;
+        EXPECT_EQ(s.left, c.pulled ? PairPlaceLeft(c.kind, w, 80) : 300) << c.what;
+        EXPECT_EQ(RowTaken(c.kind, 225, w, c.sameKind), !c.pulled) << c.what;
     }
 }
 
-TEST(SnapToPairRow, AWindowTooLowForBandsLeavesTheTopAlone) {
-    const PairSnap s = SnapToPairRow(PanelKind::Word, 5, 7, 80, 1000, 10, {});
-    EXPECT_EQ(s.top, 7);
-    EXPECT_EQ(s.left, 502);
-}
-
-TEST(PairPlaces, HintRowsAndCentreLeftsMatchWhatTheDropProduces) {
-    EXPECT_EQ(PairRowTop(1, 690, 100), 160);
-    EXPECT_EQ(PairRowTop(3, 700, 100), 222); // Round(121.7) + 100
+TEST(PairPlaces, CentreLeftsRoundHalvesToEven) {
     EXPECT_EQ(WordPairLeft(1000), 502);
     EXPECT_EQ(PartnerPairLeft(1001, 81), 418); // Round(419.5) = 420
+    EXPECT_EQ(PairRowPlan({150, 24, 20}).Top(1), 150);
+    EXPECT_EQ(PairRowPlan({150, 24, 20}).Top(20), 606);
+}
+
+TEST(PairFontSizes, TheWindowsSizeThenEachSmallerOneOfTheProgram) {
+    EXPECT_EQ(PairFontSizes(20), (std::vector<int>{20, 16, 12, 9}));
+    EXPECT_EQ(PairFontSizes(16), (std::vector<int>{16, 12, 9}));
+    EXPECT_EQ(PairFontSizes(14), (std::vector<int>{14, 12, 9}));
+    EXPECT_EQ(PairFontSizes(12), (std::vector<int>{12, 9}));
+    EXPECT_EQ(PairFontSizes(9), (std::vector<int>{9}));
+}
+
+// Fonts of Count words, each Width pixels wide in font 0 and three quarters of that in font 1.
+std::vector<PairFont> TwoFonts(int count, int width) {
+    return {{12, 23, std::vector<int>(static_cast<std::size_t>(count), width)},
+            {9, 20, std::vector<int>(static_cast<std::size_t>(count), width * 3 / 4)}};
+}
+
+TEST(PlanSynonyms, TheLargestFontThatKeepsTheWordsAboveARowForEveryPair) {
+    struct Case {
+        const char* what;
+        int windowWidth, windowHeight, layoutY, pairs;
+        std::vector<PairFont> fonts;
+        int font, scatterHeight, firstTop, pitch, count;
+    };
+    const Case cases[] = {
+        // 5 pairs: one shelf of words; the band keeps its 300 pixels, the rows below it run
+        // down to 4 pixels above the bottom: (1076 - 416 + 1) / 37 = 17 of them.
+        {"a few pairs on a large window", 1920, 1080, 112, 5,
+         {{20, 36, std::vector<int>(10, 100)}}, 0, 300, 416, 37, 17},
+        // 20 pairs at 800 x 600: in font 12 five shelves (131 px) and 20 rows of 24 (479 px)
+        // need 614 of the 530 pixels; in font 9 four shelves (92 px) and rows of 21 (419 px)
+        // fit, and the band takes what the rows leave: 530 - 4 - 419 = 107.
+        {"20 pairs on 800 x 600", 800, 600, 66, 20, TwoFonts(40, 60), 1, 107, 177, 21, 20},
+        // Half of them: font 12 fits, and the band gives the rows what they need:
+        // 530 - 4 - (10 x 24 - 1) = 287 of its 300 pixels.
+        {"the same words, 10 pairs", 800, 600, 66, 10, TwoFonts(20, 60), 0, 287, 357, 24, 10},
+        // Words so wide that even font 9 needs ten shelves (236 px): the rows stand at the
+        // bottom, over the lower shelves.
+        {"no font keeps them apart", 800, 600, 66, 20, TwoFonts(40, 160), 1, 236, 177, 21, 20},
+        // A window too low for the rows: they begin at LayoutY and run past its bottom.
+        {"a window too low", 800, 200, 66, 20, TwoFonts(40, 60), 1, 92, 66, 21, 20},
+        {"no pairs", 800, 600, 66, 0, TwoFonts(0, 60), 0, 300, 370, 24, 9},
+    };
+    for (const Case& c : cases) {
+        const SynonymPlan plan =
+            PlanSynonyms(c.windowWidth, c.windowHeight, c.layoutY, c.pairs, 300, c.fonts);
+        EXPECT_EQ(plan.font, c.font) << c.what;
+        EXPECT_EQ(plan.scatterHeight, c.scatterHeight) << c.what;
+        EXPECT_EQ(plan.rows.firstTop, c.firstTop) << c.what;
+        EXPECT_EQ(plan.rows.pitch, c.pitch) << c.what;
+        EXPECT_EQ(plan.rows.count, c.count) << c.what;
+    }
+}
+
+TEST(PlanSynonyms, EveryPairHasARowAWordHighInsideTheWindowAndNoRowCrossesTheWords) {
+    // From one pair to the twenty the format allows, words of every width the shelves take, on
+    // the windows of the common screens; the fonts as a 20-point window tries them.
+    const std::vector<std::pair<int, int>> windows{{800, 600}, {1024, 768}, {1366, 768},
+                                                   {1920, 1080}};
+    for (const auto& [w, h] : windows) {
+        for (int pairs = 1; pairs <= 20; ++pairs) {
+            for (const int width : {40, 90, 160}) {
+                std::vector<PairFont> fonts;
+                for (const auto& [size, height] :
+                     std::vector<std::pair<int, int>>{{20, 36}, {16, 29}, {12, 23}, {9, 20}}) {
+                    fonts.push_back({size, height,
+                                     std::vector<int>(static_cast<std::size_t>(2 * pairs),
+                                                      width * size / 12)});
+                }
+                const SynonymPlan plan = PlanSynonyms(w, h, 90, pairs, 300, fonts);
+                const PairFont& f = fonts[static_cast<std::size_t>(plan.font)];
+                const std::string where = std::to_string(w) + "x" + std::to_string(h) + ", " +
+                                          std::to_string(pairs) + " pairs of " +
+                                          std::to_string(width) + " px";
+                ASSERT_GE(plan.rows.count, pairs) << where;
+                EXPECT_GE(plan.rows.pitch, f.panelHeight + PairRowGap) << where;
+                EXPECT_LE(plan.rows.Top(plan.rows.count) + f.panelHeight, h - PairRowsMargin)
+                    << where;
+                EXPECT_GE(plan.rows.firstTop, 90) << where;
+                EXPECT_GE(plan.scatterHeight, ScatterBandHeight(w, 0, f.widths, f.panelHeight))
+                    << where;
+                // Apart whenever some font allows it; and the largest such font is taken.
+                const bool apart = 90 + plan.scatterHeight < plan.rows.firstTop;
+                EXPECT_TRUE(apart || plan.font + 1 == static_cast<int>(fonts.size())) << where;
+                for (int k = 0; apart && k < plan.font; ++k) {
+                    const PairFont& larger = fonts[static_cast<std::size_t>(k)];
+                    EXPECT_GT(ScatterBandHeight(w, 0, larger.widths, larger.panelHeight) +
+                                  PairRowsMargin + pairs * (larger.panelHeight + PairRowGap) -
+                                  PairRowGap,
+                              h - PairRowsMargin - 90)
+                        << where << ": font " << larger.fontSize << " would fit";
+                }
+            }
+        }
+    }
 }
 
 TEST(HintWordLayout, WrapsToTheLowerRowTenPixelsRightOfTheFirstWord) {

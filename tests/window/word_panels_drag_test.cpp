@@ -140,31 +140,39 @@ TEST_F(WordPanelWindow, APickedUpNumberNamingNoPanelMovesNothingAndIsCleared) {
     }
 }
 
-TEST_F(WordPanelWindow, PairRowsPullTheFirstPanelOfABandToTheCentreLine) {
+TEST_F(WordPanelWindow, PairRowsPullTheFirstPanelOfARowToTheCentreLine) {
     OpenSynonyms("big small", "large little");
-    const int band = 195; // H = 700: bands of Round(700 / 23) = 30, a drop at 200 is in 180..209
+    const PairRowPlan& rows = State().SynonymRows;
+    const int row = rows.Top(3);
     Panel* big = PanelNamed("wordPanel1");
     Panel* small = PanelNamed("wordPanel2");
     Panel* large = PanelNamed("partnerPanel3");
     Panel* little = PanelNamed("partnerPanel4");
     ASSERT_TRUE(big && small && large && little);
-    // The words start in known places, none of them in the band the drops go to.
-    big->move(600, 100);
-    small->move(600, 130);
-    large->move(600, 400);
-    little->move(600, 430);
+    // The words start in known places above the rows.
+    const int y = State().LayoutY;
+    big->move(600, y + 10);
+    small->move(600, y + 40);
+    large->move(600, y + 70);
+    little->move(600, y + 100);
+    ASSERT_LT(little->Bottom(), rows.firstTop);
 
-    Drag(big, Client(), {100, 200});
+    Drag(big, Client(), {100, row + 5});
     EXPECT_EQ(Place(big).left, 514); // Round(1024 / 2) + 2
-    EXPECT_EQ(Place(big).top, band);
+    EXPECT_EQ(Place(big).top, row);
 
-    DragReleasingOnTarget(small, Client(), {300, 205});
-    EXPECT_EQ(Place(small).left, 300); // the band has its word panel already
-    EXPECT_EQ(Place(small).top, band);
+    DragReleasingOnTarget(small, Client(), {300, row + rows.pitch / 2 - 1});
+    EXPECT_EQ(Place(small).left, 300); // the row has its word panel already
+    EXPECT_EQ(Place(small).top, row);
 
-    Drag(large, Client(), {100, 190});
+    Drag(large, Client(), {100, row - rows.pitch / 2});
     EXPECT_EQ(Place(large).left, 512 - large->Width() - 2);
-    EXPECT_EQ(Place(large).top, band);
+    EXPECT_EQ(Place(large).top, row);
+
+    // Dropped among the scattered words, above the rows, a word stays where it is put.
+    Drag(large, Client(), {150, y + 150});
+    EXPECT_EQ(Place(large).left, 150);
+    EXPECT_EQ(Place(large).top, y + 150);
 }
 
 TEST_F(WordPanelWindow, APartnerDroppedOnTheNestStaysWhereItWas) {
@@ -204,14 +212,15 @@ TEST_F(WordPanelWindow, TheFortiethPanelIsPlacedByClickInBothTypes) {
     Panel* last = PanelNamed("partnerPanel40");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Caption(), "tt");
+    const int row = State().SynonymRows.Top(2);
     for (int i = 21; i < 40; ++i) {
-        ASSERT_NE(Controls().wordPanel[i]->Top(), 405) << i;
+        ASSERT_NE(Controls().wordPanel[i]->Top(), row) << i;
     }
     Click(last, {3, 3});
     EXPECT_EQ(Controls().wordPanel[State().DragSource].data(), last)
         << "the last panel is picked up";
-    ClickFreeSpot({300, 400});
-    EXPECT_EQ(Place(last).top, 405);
+    ClickFreeSpot({300, row + 2});
+    EXPECT_EQ(Place(last).top, row);
     EXPECT_EQ(Place(last).left, 512 - last->Width() - 2);
     EXPECT_EQ(State().DragSource, 0);
 }

@@ -48,7 +48,7 @@ class WordPanelWindow : public ::testing::Test {
     // window has finished its activation.
     void Open(const std::vector<std::string>& course, int number,
               const std::function<bool()>& ready, QSize size = {FormWidth, FormHeight}) {
-        program_.BaseFontSize = BaseFont;
+        program_.BaseFontSize = baseFont_;
         program_.DataDir = dir_.Path();
         dir_.Write("quental.txt", course);
         form_ = std::make_unique<ExerciseWindow>(program_);
@@ -119,6 +119,9 @@ class WordPanelWindow : public ::testing::Test {
     }
 
     static Rect Place(const Panel* p) { return {p->Left(), p->Top(), p->Width(), p->Height()}; }
+
+    // The program's font size the next Open gives the window.
+    int baseFont_ = BaseFont;
 
   private:
     TempDir dir_;

@@ -6,6 +6,8 @@
 #include "platform/numbers.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -314,9 +316,60 @@ bool IsPairPlaced(int firstLeft, int firstTop, int secondLeft, int secondTop, in
            secondLeft == Round(windowWidth / 2.0 - secondWidth) - 2;
 }
 
-PairPlaces HintPairPlaces(int i, int windowWidth, int windowHeight, int layoutY, int secondWidth) {
-    const int top = Round((i + 1) * static_cast<double>(windowHeight) / 23.0) + layoutY;
-    return {{Round(windowWidth / 2.0) + 2, top}, {Round(windowWidth / 2.0 - secondWidth) - 2, top}};
+PairsVerdict JudgePairs(const std::vector<PairPanel>& first, const std::vector<PairPanel>& second,
+                        int windowWidth) {
+    PairsVerdict verdict;
+    verdict.firstRight.assign(first.size(), false);
+    verdict.secondRight.assign(second.size(), false);
+    // The lines' pairs, by their captions, each with how often the lines hold it.
+    std::map<std::pair<ShortString, ShortString>, int> wanted;
+    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
+        if (first[i].shown && second[i].shown) {
+            ++wanted[{LowerAscii(first[i].caption), LowerAscii(second[i].caption)}];
+        }
+    }
+    std::vector<bool> used(second.size(), false);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const PairPanel& word = first[i];
+        if (!word.shown) {
+            verdict.right = false;
+            continue;
+        }
+        // The partner beside it; of two on one place, one that makes a pair still wanted.
+        std::optional<std::size_t> beside;
+        for (std::size_t j = 0; j < second.size(); ++j) {
+            const PairPanel& partner = second[j];
+            if (used[j] || !partner.shown ||
+                !IsPairPlaced(word.place.left, word.place.top, partner.place.left,
+                              partner.place.top, partner.place.width, windowWidth)) {
+                continue;
+            }
+            const auto it = wanted.find({LowerAscii(word.caption), LowerAscii(partner.caption)});
+            if (!beside || (it != wanted.end() && it->second > 0)) {
+                beside = j;
+            }
+        }
+        if (!beside) {
+            verdict.right = false;
+            continue;
+        }
+        used[*beside] = true;
+        const auto it =
+            wanted.find({LowerAscii(word.caption), LowerAscii(second[*beside].caption)});
+        if (it == wanted.end() || it->second == 0) {
+            verdict.right = false;
+            continue;
+        }
+        --it->second;
+        verdict.firstRight[i] = true;
+        verdict.secondRight[*beside] = true;
+    }
+    return verdict;
+}
+
+PairPlaces HintPairPlaces(int i, int windowWidth, const PairRowPlan& rows, int secondWidth) {
+    const int top = rows.Top(i);
+    return {{WordPairLeft(windowWidth), top}, {PartnerPairLeft(windowWidth, secondWidth), top}};
 }
 
 std::string JoinMemoLines(const std::vector<MemoPiece>& pieces) {

@@ -5,6 +5,8 @@
 // memo check and the places of synonym pairs. Plain data in, plain data out; the exercise
 // window shows the results.
 #include "exercise/course_format.h" // ModelAnswer
+#include "layout/geometry.h"
+#include "layout/word_panel_layout.h"
 #include "platform/text.h"
 
 #include <string_view>
@@ -103,6 +105,33 @@ MemoCheckResult CheckMemo(const std::vector<ShortString>& shownLines,
 bool IsPairPlaced(int firstLeft, int firstTop, int secondLeft, int secondTop, int secondWidth,
                   int windowWidth);
 
+// A synonym panel as the check reads it: its caption and where it stands. Shown false: the
+// panel is missing (a partner a short second line lacks).
+struct PairPanel {
+    ShortString caption;
+    Rect place;
+    bool shown = true;
+};
+
+// What the check of the pairs finds: whether they are right, and for each panel of the first
+// line and of the second whether it stands in a right pair.
+struct PairsVerdict {
+    bool right = true;
+    std::vector<bool> firstRight;
+    std::vector<bool> secondRight;
+};
+
+// The pairs as the learner has put them. The I-th word of the first line (First) and the I-th
+// of the second (Second) make a pair; a word is known by its caption (equal but for the case of
+// the Latin letters), never by its panel, so a word that stands twice in a line may be either
+// of its panels. Each panel of the first line pairs with the panel of the second line standing
+// beside it as IsPairPlaced tells; the pairs are right when every word of the first line has
+// such a partner and the pairs so made are the lines' pairs, each as often as the lines hold it
+// (a word of the second line beyond the first line's count has no pair to be in). A panel is in
+// a right pair when its pair is one of the lines' pairs not yet counted for another panel.
+PairsVerdict JudgePairs(const std::vector<PairPanel>& first, const std::vector<PairPanel>& second,
+                        int windowWidth);
+
 struct PairPlace {
     int left;
     int top;
@@ -112,8 +141,8 @@ struct PairPlaces {
     PairPlace second; // wordPanel[N + i]
 };
 
-// Where the hint puts pair i (from 1): both in row Round((i + 1) * H / 23) + layoutY.
-PairPlaces HintPairPlaces(int i, int windowWidth, int windowHeight, int layoutY, int secondWidth);
+// Where the hint puts pair i (from 1): both on pair row i, against the centre line.
+PairPlaces HintPairPlaces(int i, int windowWidth, const PairRowPlan& rows, int secondWidth);
 
 // One item's line in a type-6 memo: its text, and whether it continues the line before it ("+"
 // in the item's extra text).

@@ -3,6 +3,7 @@
 // What the exercise window and every routine it calls share about the exercise being worked.
 // Its exercise session owns it; plain data only. The controls made at run time
 // for an exercise live beside it in window/exercise_controls.h.
+#include "layout/word_panel_layout.h"
 #include "platform/text.h"
 
 #include <array>
@@ -103,6 +104,11 @@ struct ExerciseState {
     // slot in the window's panel table).
     int WordPanelCount = 0;
     int DragSource = 0;
+
+    // Type 8, planned at the set-up: the font size of the words (0 before the first plan) and
+    // the pair rows.
+    int SynonymFontSize = 0;
+    PairRowPlan SynonymRows;
 
     // The extra text of the current item, which the normalisation reads for its markers.
     const ShortString& CurrentExtra() const;

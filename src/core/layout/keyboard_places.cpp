@@ -94,54 +94,22 @@ NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest, int 
     return out;
 }
 
-namespace {
-
-// The tops of the pair rows the window holds for a panel of that height, from FirstTop down.
-std::vector<int> PairRowTops(int panelHeight, int windowHeight, int firstTop) {
-    std::vector<int> tops;
-    const int band = Round(windowHeight / 23.0);
-    const int half = Round(windowHeight / 46.0);
-    if (band <= 0) {
-        return tops;
-    }
-    for (int start = band; start + half + panelHeight <= windowHeight; start += band) {
-        if (start + half >= firstTop) {
-            tops.push_back(start + half);
-        }
-    }
-    return tops;
-}
-
-} // namespace
-
-int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight,
-                  int windowHeight) {
-    const int below = layoutY + std::max(scatterHeight, 0);
-    const auto rows = PairRowTops(panelHeight, windowHeight, below);
-    return static_cast<int>(rows.size()) >= pairCount ? below : layoutY;
-}
-
 PairRows PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
-                        const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
-                        int firstTop) {
+                      const std::vector<Rect>& otherKind, int windowWidth,
+                      const PairRowPlan& rows) {
     PairRows out;
-    std::vector<int> otherTops;
-    for (const Rect& o : sameKind) {
-        otherTops.push_back(o.top);
-    }
     const PanelKind partnerKind = kind == PanelKind::Word ? PanelKind::Partner : PanelKind::Word;
     auto partnerWaits = [&](int top) {
         return std::any_of(otherKind.begin(), otherKind.end(), [&](const Rect& o) {
-            return o.top == top &&
-                   PairRowOf(partnerKind, o, windowWidth, windowHeight, firstTop) != 0;
+            return o.top == top && PairRowOf(partnerKind, o, windowWidth, rows) != 0;
         });
     };
     bool foundFree = false;
     bool foundPartner = false;
-    for (int top : PairRowTops(held.height, windowHeight, firstTop)) {
-        const bool taken = RowTaken(top, otherTops);
-        int left = kind == PanelKind::Word ? WordPairLeft(windowWidth)
-                                            : PartnerPairLeft(windowWidth, held.width);
+    for (int row = 1; row <= rows.count; ++row) {
+        const int top = rows.Top(row);
+        const bool taken = RowTaken(kind, top, windowWidth, sameKind);
+        int left = PairPlaceLeft(kind, windowWidth, held.width);
         if (taken) {
             // Beside the words of its kind on that row, away from the centre line.
             for (const Rect& o : sameKind) {
@@ -154,7 +122,7 @@ PairRows PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKi
             left = std::max(left, 0);
         }
         const PairSnap snap =
-            SnapToPairRow(kind, left, top, held.width, windowWidth, windowHeight, otherTops);
+            SnapToPairRow(kind, {left, top, held.width, held.height}, windowWidth, rows, sameKind);
         if (!taken && !foundPartner && partnerWaits(top)) {
             foundPartner = true;
             out.first = static_cast<int>(out.places.size());
@@ -168,15 +136,13 @@ PairRows PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKi
     return out;
 }
 
-int PairRowOf(PanelKind kind, Rect panel, int windowWidth, int windowHeight, int firstTop) {
-    const int centreLeft = kind == PanelKind::Word ? WordPairLeft(windowWidth)
-                                                    : PartnerPairLeft(windowWidth, panel.width);
-    if (panel.left != centreLeft) {
+int PairRowOf(PanelKind kind, Rect panel, int windowWidth, const PairRowPlan& rows) {
+    if (!AtPairPlace(kind, panel, windowWidth) || rows.pitch <= 0 || panel.top < rows.firstTop ||
+        (panel.top - rows.firstTop) % rows.pitch != 0) {
         return 0;
     }
-    const std::vector<int> tops = PairRowTops(panel.height, windowHeight, firstTop);
-    const auto it = std::find(tops.begin(), tops.end(), panel.top);
-    return it == tops.end() ? 0 : static_cast<int>(it - tops.begin()) + 1;
+    const int row = (panel.top - rows.firstTop) / rows.pitch + 1;
+    return row <= rows.count ? row : 0;
 }
 
 namespace {

@@ -55,16 +55,11 @@ struct NestPlaces {
 };
 NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest, int rows = 2);
 
-// Where the pair rows offered to the keys begin: below the band of ScatterHeight pixels from
-// LayoutY in which the words were scattered (so no word still lying there takes a row), when
-// the window holds a row for each of PairCount pairs there; otherwise at LayoutY.
-int PairRowsStart(int layoutY, int scatterHeight, int pairCount, int panelHeight, int windowHeight);
-
-// Synonyms: the pair rows from the first one at or below FirstTop down to the last one the
-// window holds, for a panel of Kind (SameKind: the other panels of that kind; OtherKind: the
-// panels of the other line). On a free row the word lands against the centre line; on a taken
-// row it is put down beside the words of its kind already there and keeps that left, as a mouse
-// drop on a taken row does.
+// Synonyms: the pair rows of Rows, for a panel of Kind (SameKind: the other panels of that
+// kind; OtherKind: the panels of the other line). On a free row the word lands against the
+// centre line; on a row taken (another word of its kind at the pairing place) it is put down
+// beside the words of its kind already there and keeps that left, as a mouse drop on a taken
+// row does.
 struct PairRows {
     std::vector<KeyPlace> places;
     std::vector<bool> taken;
@@ -73,12 +68,12 @@ struct PairRows {
     int first = 0;
 };
 PairRows PairRowSlots(PanelKind kind, Rect held, const std::vector<Rect>& sameKind,
-                        const std::vector<Rect>& otherKind, int windowWidth, int windowHeight,
-                        int firstTop);
+                      const std::vector<Rect>& otherKind, int windowWidth,
+                      const PairRowPlan& rows);
 
 // The row number (from 1) of a synonym panel standing against the centre line on one of the
-// pair rows from FirstTop down, or 0.
-int PairRowOf(PanelKind kind, Rect panel, int windowWidth, int windowHeight, int firstTop);
+// pair rows, or 0.
+int PairRowOf(PanelKind kind, Rect panel, int windowWidth, const PairRowPlan& rows);
 
 // True when Caption begins with Typed, Latin and Cyrillic letters (code page 1251) compared in
 // any case.

@@ -149,12 +149,11 @@ Rect FreePanelPlace(int windowWidth, int layoutY, int nestHeight, int panelWidth
     return FreePlace(windowWidth, layoutY, nestHeight, panelWidth, panelHeight, TakenPlaces(taken));
 }
 
-std::vector<Rect> ShelfPlaces(int windowWidth, int layoutY, const std::vector<int>& widths,
-                              int panelHeight) {
-    const double w = windowWidth;
-    const int bandLeft = Round(w / 8);
-    const int bandWidth = std::max(1, Round(w / 8 * 6));
-    // Widest first, each word on the first shelf with room for it.
+namespace {
+
+// The words (indexes of Widths) of each shelf across a band of BandWidth pixels: widest first,
+// each word on the first shelf with room for it.
+std::vector<std::vector<std::size_t>> Shelves(const std::vector<int>& widths, int bandWidth) {
     std::vector<std::size_t> byWidth(widths.size());
     for (std::size_t i = 0; i < byWidth.size(); ++i) {
         byWidth[i] = i;
@@ -176,6 +175,20 @@ std::vector<Rect> ShelfPlaces(int windowWidth, int layoutY, const std::vector<in
         shelves[shelf].push_back(i);
         used[shelf] += ShelfGap + widths[i];
     }
+    return shelves;
+}
+
+int ShelfBandWidth(int windowWidth) {
+    return std::max(1, Round(windowWidth / 8.0 * 6));
+}
+
+} // namespace
+
+std::vector<Rect> ShelfPlaces(int windowWidth, int layoutY, const std::vector<int>& widths,
+                              int panelHeight) {
+    const int bandLeft = Round(windowWidth / 8.0);
+    const int bandWidth = ShelfBandWidth(windowWidth);
+    std::vector<std::vector<std::size_t>> shelves = Shelves(widths, bandWidth);
     std::vector<Rect> places(widths.size());
     for (std::size_t s = 0; s < shelves.size(); ++s) {
         std::vector<std::size_t>& words = shelves[s];
@@ -302,11 +315,6 @@ int SnapToNest(int panelTop, int panelHeight, int nestTop, int nestHeight, int r
     return nestTop + nestHeight - panelHeight - LastRowGap;
 }
 
-bool RowTaken(int top, const std::vector<int>& otherSameKindTops) {
-    return std::find(otherSameKindTops.begin(), otherSameKindTops.end(), top) !=
-           otherSameKindTops.end();
-}
-
 int WordPairLeft(int windowWidth) {
     return Round(windowWidth / 2.0) + 2;
 }
@@ -315,30 +323,100 @@ int PartnerPairLeft(int windowWidth, int panelWidth) {
     return Round(windowWidth / 2.0 - panelWidth) - 2;
 }
 
-int PairRowTop(int pairIndex, int windowHeight, int layoutY) {
-    return Round(static_cast<double>(pairIndex + 1) * windowHeight / 23) + layoutY;
+int PairPlaceLeft(PanelKind kind, int windowWidth, int panelWidth) {
+    return kind == PanelKind::Word ? WordPairLeft(windowWidth)
+                                   : PartnerPairLeft(windowWidth, panelWidth);
 }
 
-PairSnap SnapToPairRow(PanelKind kind, int left, int top, int width, int windowWidth,
-                       int windowHeight, const std::vector<int>& otherSameKindTops) {
-    PairSnap snap{top, false, left};
-    const int band = Round(windowHeight / 23.0);
-    const int half = Round(windowHeight / 46.0);
-    // On a window lower than 12 pixels the bands have no height; the panel keeps its top
-    // instead of the search standing still.
-    if (band > 0) {
-        for (int row = band; row - band < windowHeight; row += band) {
-            if (row <= snap.top && snap.top < row + band) {
-                snap.top = row + half;
-            }
+bool AtPairPlace(PanelKind kind, Rect panel, int windowWidth) {
+    return panel.left == PairPlaceLeft(kind, windowWidth, panel.width);
+}
+
+bool RowTaken(PanelKind kind, int top, int windowWidth, const std::vector<Rect>& sameKind) {
+    return std::any_of(sameKind.begin(), sameKind.end(), [&](const Rect& r) {
+        return r.top == top && AtPairPlace(kind, r, windowWidth);
+    });
+}
+
+int PairRowForDrop(const PairRowPlan& rows, int top) {
+    if (rows.count <= 0 || rows.pitch <= 0) {
+        return 0;
+    }
+    const long from = static_cast<long>(top) - rows.firstTop + rows.pitch / 2;
+    if (from < 0) {
+        return 0;
+    }
+    return static_cast<int>(std::min<long>(from / rows.pitch + 1, rows.count));
+}
+
+std::vector<int> PairFontSizes(int baseFontSize) {
+    std::vector<int> sizes{baseFontSize};
+    for (const int size : {16, 12, 9}) {
+        if (size < baseFontSize) {
+            sizes.push_back(size);
         }
     }
-    if (RowTaken(snap.top, otherSameKindTops)) {
+    return sizes;
+}
+
+SynonymPlan PlanSynonyms(int windowWidth, int windowHeight, int layoutY, int pairCount,
+                         int bandHeight, const std::vector<PairFont>& fonts) {
+    SynonymPlan plan;
+    if (fonts.empty()) {
+        return plan;
+    }
+    const int pairs = std::max(pairCount, 0);
+    const int bottom = windowHeight - PairRowsMargin;
+    const int room = bottom - layoutY;
+    // What font F needs: the height of its words' shelves and of a row for every pair.
+    const auto shelvesOf = [&](const PairFont& f) {
+        const int shelves =
+            static_cast<int>(Shelves(f.widths, ShelfBandWidth(windowWidth)).size());
+        return shelves > 0 ? shelves * (f.panelHeight + ShelfGap) - ShelfGap : 0;
+    };
+    const auto pitchOf = [](const PairFont& f) { return std::max(f.panelHeight, 1) + PairRowGap; };
+    const auto rowsOf = [&](const PairFont& f) {
+        return pairs > 0 ? pairs * pitchOf(f) - PairRowGap : 0;
+    };
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        const PairFont& f = fonts[i];
+        const int shelves = shelvesOf(f);
+        const int rows = rowsOf(f);
+        if (shelves + PairRowsMargin + rows > room) {
+            continue;
+        }
+        plan.font = static_cast<int>(i);
+        plan.scatterHeight =
+            std::max(shelves, std::min(bandHeight, room - PairRowsMargin - rows));
+        plan.rows.pitch = pitchOf(f);
+        plan.rows.firstTop = layoutY + plan.scatterHeight + PairRowsMargin;
+        plan.rows.count =
+            std::max(pairs, (bottom - plan.rows.firstTop + PairRowGap) / plan.rows.pitch);
+        return plan;
+    }
+    // No font lets the words and the rows lie apart: the smallest, the rows at the bottom.
+    const PairFont& f = fonts.back();
+    plan.font = static_cast<int>(fonts.size()) - 1;
+    plan.scatterHeight = shelvesOf(f);
+    plan.rows.pitch = pitchOf(f);
+    plan.rows.firstTop = std::max(layoutY, bottom - rowsOf(f));
+    plan.rows.count = pairs;
+    return plan;
+}
+
+PairSnap SnapToPairRow(PanelKind kind, Rect panel, int windowWidth, const PairRowPlan& rows,
+                       const std::vector<Rect>& sameKind) {
+    PairSnap snap{panel.top, false, panel.left};
+    const int row = PairRowForDrop(rows, panel.top);
+    if (row == 0) {
+        return snap;
+    }
+    snap.top = rows.Top(row);
+    if (RowTaken(kind, snap.top, windowWidth, sameKind)) {
         return snap;
     }
     snap.pulledToCentre = true;
-    snap.left =
-        kind == PanelKind::Word ? WordPairLeft(windowWidth) : PartnerPairLeft(windowWidth, width);
+    snap.left = PairPlaceLeft(kind, windowWidth, panel.width);
     return snap;
 }
 

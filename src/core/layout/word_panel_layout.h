@@ -93,30 +93,89 @@ int NestRowsNeeded(const std::vector<int>& panelWidths, int nestLeft, int nestWi
 // that row on, and the last row (4 pixels above the nest's bottom) below them all.
 int SnapToNest(int panelTop, int panelHeight, int nestTop, int nestHeight, int rows = 2);
 
+// ---- The pair rows of the synonym exercise ----
+// The words of both lines are scattered over a band from LayoutY; below it the pair rows
+// stand one under the other, each a word panel high with PairRowGap pixels between them, at
+// least one row for every pair. A pair stands on a row on both sides of the centre line: the
+// word of the first line starting 2 pixels right of it, its partner ending 2 pixels left of it.
+
+// Pixels between two pair rows; between the scatter band and the first row, and below the
+// last row at the window's bottom.
+inline constexpr int PairRowGap = 1;
+inline constexpr int PairRowsMargin = 4;
+
+// The pair rows: Count rows, the first at FirstTop, one every Pitch pixels.
+struct PairRowPlan {
+    int firstTop = 0;
+    int pitch = 0;
+    int count = 0;
+    // Top of row Row (from 1).
+    int Top(int row) const { return firstTop + (row - 1) * pitch; }
+};
+
+// The row (from 1) a synonym panel dropped with its top at Top goes to: the row whose top is
+// nearest, the last row for a top below them all; 0 for a top more than half a pitch above
+// the first row (the panel stays where it was dropped, among the scattered words).
+int PairRowForDrop(const PairRowPlan& rows, int top);
+
+// A font the synonym words can be shown in: its size in points, the height of a word panel in
+// it, and the widths of the words of both lines in it.
+struct PairFont {
+    int fontSize = 0;
+    int panelHeight = 0;
+    std::vector<int> widths;
+};
+
+// The font sizes the synonym words are tried in, the largest first: the window's own, then
+// each of the program's smaller sizes (16, 12, 9).
+std::vector<int> PairFontSizes(int baseFontSize);
+
+// The synonym screen: the font of the words (an index of the fonts tried), the height of the
+// band from LayoutY they are scattered over, and the pair rows.
+struct SynonymPlan {
+    int font = 0;
+    int scatterHeight = 0;
+    PairRowPlan rows;
+};
+
+// Plans the synonym screen for PairCount pairs between LayoutY and PairRowsMargin above the
+// window's bottom, with the fonts tried (the largest first). The font is the largest in which
+// the words' shelves (ShelfPlaces) and a row for every pair fit one above the other; the words
+// are then scattered over BandHeight pixels, or less when the rows need the room (never less
+// than their shelves), and the rows begin PairRowsMargin below that band, as many as there is
+// room for. When no font lets both fit, the smallest is taken: a row for every pair, the last
+// at the bottom (the first at LayoutY at the highest), over the lower part of the shelves.
+SynonymPlan PlanSynonyms(int windowWidth, int windowHeight, int layoutY, int pairCount,
+                         int bandHeight, const std::vector<PairFont>& fonts);
+
 // The place a synonym panel takes after a drop.
 struct PairSnap {
     int top = 0;
-    bool pulledToCentre = false; // false: the row was taken, the panel keeps its left
+    bool pulledToCentre = false; // false: the panel keeps its left
     int left = 0;
 };
 
-// Puts a dropped synonym panel onto its row band (top = band start + Round(H / 46)); a panel in
-// the topmost band keeps its top. When no other panel of the same kind has exactly the new top
-// (otherSameKindTops lists the tops of the other panels of that kind), the panel is pulled
-// against the centre line: a word panel starts 2 pixels right of it, a partner panel ends 2 pixels
-// left of it.
-PairSnap SnapToPairRow(PanelKind kind, int left, int top, int width, int windowWidth,
-                       int windowHeight, const std::vector<int>& otherSameKindTops);
+// Puts a dropped synonym panel (Panel: where it was dropped) onto the pair row PairRowForDrop
+// gives; a drop above the rows keeps its place. On a row where no other panel of its kind
+// stands at the pairing place (SameKind: the other panels of that kind), the panel is pulled
+// against the centre line; on a row taken so it keeps its left.
+PairSnap SnapToPairRow(PanelKind kind, Rect panel, int windowWidth, const PairRowPlan& rows,
+                       const std::vector<Rect>& sameKind);
 
-// True when one of the tops equals top exactly.
-bool RowTaken(int top, const std::vector<int>& otherSameKindTops);
+// The left a synonym panel of that kind and width takes at the pairing place.
+int PairPlaceLeft(PanelKind kind, int windowWidth, int panelWidth);
+
+// Whether the panel stands at the pairing place of its kind (against the centre line).
+bool AtPairPlace(PanelKind kind, Rect panel, int windowWidth);
+
+// True when one of the panels of the same kind stands at the pairing place with that top: the
+// row is taken for that kind. A word lying elsewhere on the row takes nothing.
+bool RowTaken(PanelKind kind, int top, int windowWidth, const std::vector<Rect>& sameKind);
 
 // Left of a word panel against the centre line: Round(W / 2) + 2.
 int WordPairLeft(int windowWidth);
 // Left of a partner panel against the centre line: Round(W / 2 - width) - 2.
 int PartnerPairLeft(int windowWidth, int panelWidth);
-// Top of pair row i (from 1) as the synonym hint places it: Round((i + 1) x H / 23) + layoutY.
-int PairRowTop(int pairIndex, int windowHeight, int layoutY);
 
 // The word-order hint: the panels (width, height), in sentence order, laid out in the nest of
 // the given rows. The first word on the upper row at the nest's left + 5; each further word

@@ -45,8 +45,11 @@ struct MemoOutcome {
 // What the check of the synonym pairs came to (type 8).
 struct PairsOutcome {
     bool right = false;
-    // Wrong: the words of the pairs not placed are marked (from the third failed check on).
+    // Wrong: the words not in a right pair are marked (from the third failed check on).
     bool markWrongPairs = false;
+    // For each panel of the first line and of the second, whether it stands in a right pair.
+    std::vector<bool> firstRight;
+    std::vector<bool> secondRight;
 };
 
 // What opening the chosen exercise came to.
@@ -202,12 +205,25 @@ public:
     // its items.
     bool NextSection();
 
-    // The synonym pairs: for each word of the first line whether its partner stands beside it.
-    // A wrong check counts a mistake.
-    PairsOutcome AnswerPairs(const std::vector<bool>& placed);
+    // The synonym pairs as the panels of the two lines stand on a window of that width
+    // (JudgePairs). A wrong check counts a mistake.
+    PairsOutcome AnswerPairs(const std::vector<PairPanel>& first,
+                             const std::vector<PairPanel>& second, int windowWidth);
 
     // The hint for the synonym pairs: every pair is shown in place.
-    void HintPairs() { st_.HintUsed = true; }
+    void HintPairs();
+
+    // The hint for the word order (type 5): the words of the sentence are shown in order.
+    void HintWordOrder();
+
+    // What the say control reads aloud (SpokenText): the model answer of the item (type 6: the
+    // section, type 8: the pairs) last judged right or hinted, whichever came last; the item
+    // on screen is never read before it is hinted. Empty from each set-up of the screen
+    // (Screen) until then.
+    const std::string& TextToSay() const { return toSay_; }
+    // How many times the text to say was given or taken back: the window places its say
+    // control again when this changes.
+    unsigned long long TextToSayChanges() const { return toSayChanges_; }
 
     // The record line of the current item (an item from 1 to MaxItems is current).
     ItemRecord RecordLine() const;
@@ -235,6 +251,9 @@ public:
 
 private:
     AnswerOutcome Judged(bool right);
+    void SetTextToSay(std::string text);
+    std::string SpokenSectionOnScreen() const;
+    std::string SpokenPairsOnScreen() const;
     // Prepare's check of the exercise found in Prepared.opening against Prepared.state.
     static PreparedOpening Check(PreparedOpening prepared);
 
@@ -242,6 +261,9 @@ private:
     ExerciseOpening opening_;
     bool fresh_ = false;       // opened by Open, not yet taken by a screen set-up
     std::size_t nextLine_ = 0; // the line after the title (or example), from the header
+    std::string toSay_;
+    unsigned long long toSayChanges_ = 0;
+    std::vector<std::string> wordLines_; // type 8: the two word lines
 };
 
 } // namespace quental

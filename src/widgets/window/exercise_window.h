@@ -24,6 +24,7 @@ class QScrollArea;
 namespace quental {
 
 class Announcer;
+class Speaker;
 
 class ExerciseSession;
 struct ExerciseState;
@@ -129,17 +130,24 @@ public:
     // The same for the words of a text already split, with the widths WordPanelWidths gave.
     void CreateWordPanels(const std::vector<ShortString>& words, const std::vector<int>& widths,
                           bool secondLine);
+    // Panels for the words of a line at the given places (a second line's numbered on after
+    // the first line's), shown; the table holds 40.
+    void PlaceWordPanels(const std::vector<ShortString>& words, const std::vector<Rect>& places,
+                         bool secondLine);
     // The panel of slot Index, showing Word: a spare panel when there is one, else a new one.
     // Its place is the caller's; it is not shown yet.
     Panel* CreateWordPanel(int index, const std::string& word, bool secondLine);
+    // The font of the word panels: the window's, or for type 8 the size planned for its words.
+    QFont WordPanelFont();
     // The widths the panels of the words take (BaseFontSize + the caption in the window's
-    // font), for the first 40 words.
+    // font), for the first 40 words; and the same in another font of the given size.
     std::vector<int> WordPanelWidths(const std::vector<ShortString>& words);
+    std::vector<int> WordPanelWidths(const std::vector<ShortString>& words, const QFont& font,
+                                     int fontSize);
     // The height of a word panel of that exercise type in the window's font.
     int WordPanelHeightOf(int exerciseType) const;
     void SnapToNest(Panel* panel);
     void SnapToPairRow(Panel* panel);
-    bool RowTaken(Panel* panel);
     void OnWordPickUp(Panel* panel);
     void OnClientDrop(QObject* source, int x, int y);
     void OnNestDrop(QObject* source, int x, int y);
@@ -166,9 +174,6 @@ public:
     void OnMemoKey(int key);
     void OnSynonymsHint();
     void OnSynonymsCheck();
-    // The pair row HINT has put a synonym panel on (its rows counted from the top), or 0 when
-    // the panel stands elsewhere.
-    int HintedPairRow(const Panel* panel);
 
     // BACK below the record lines and the item when they reach down to it (EndRowShift): the
     // place it was set up at, or lower. ContentBottom is the lowest edge of what the exercise
@@ -178,6 +183,17 @@ public:
     // Marking.
     void ShowResult();
     void RecordMark(char mark);
+
+    // Hearing the sentence (say_window.cpp). The voice is looked for once, after the window
+    // is first shown, when the program state allows speech.
+    void StartSpeech();
+    // Whether the voice has been looked for, found or not (true at once without speech).
+    bool SpeechSettled() const;
+    // The say control: shown while a voice is there and the session has a text to say, placed
+    // anew each time that text is given, checked while the voice speaks.
+    void UpdateSayButton();
+    // Says the session's text, or stops the voice while it speaks.
+    void OnSay();
 
     // The size of a caption on one line in the given font: the size a label without word wrap
     // takes for it.
@@ -197,6 +213,7 @@ public:
     Button* hintButton;
     Button* redoButton;
     Button* checkButton;
+    Button* sayButton;
     Memo* memo;
     // The rows of the nest laid out for the current word-order item (2 when the words fit).
     int nestRows = 2;
@@ -234,6 +251,10 @@ private:
     std::unique_ptr<ExerciseSession> session_;
     // Tells a screen reader the verdicts shown on the window.
     Announcer* announcer_ = nullptr;
+    Speaker* speaker_ = nullptr;
+    // The session's TextToSayChanges when the say control was last placed.
+    unsigned long long sayPlacedFor_ = 0;
+    void PlaceSayButton();
     ExerciseControls controls_;
     BackgroundJob openJob_;
     bool onScreen_ = false;

@@ -6,10 +6,17 @@
 #include "exercise/course_format.h"
 #include "exercise/exercise_state.h"
 #include "exercise/presentation_layout.h"
+#include "exercise/words.h"
+#include "layout/word_panel_layout.h"
+#include "platform/random.h"
 #include "session/exercise_session.h"
 #include "window/exercise_controls.h"
 #include "platform/announcer.h"
 #include "window/exercise_window.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quental {
 
@@ -194,9 +201,39 @@ void ExerciseWindow::SetUpSynonymExercise() {
     nest->resize(NestDesignWidth, NestDesignHeight);
     // Starts the pairing in the session too (no mistake, no hint yet).
     const auto wordLines = session_->SynonymWordLines();
+    // The words of both lines, 40 in all at most (the table's panels).
+    std::vector<ShortString> words[2];
+    std::vector<ShortString> all;
     for (std::size_t i = 0; i < wordLines.size() && i < 2; ++i) {
-        CreateWordPanels(wordLines[i], i == 1);
+        for (ShortString& w : SplitWords(wordLines[i] + " ")) {
+            if (static_cast<int>(all.size()) < MaxWordPanels) {
+                all.push_back(w);
+                words[i].push_back(std::move(w));
+            }
+        }
     }
+    // The words measured in each font they may be shown in; the plan takes the largest that
+    // leaves room for the words and a row for every pair.
+    std::vector<PairFont> fonts;
+    for (const int size : PairFontSizes(program_.BaseFontSize)) {
+        QFont f = font();
+        f.setPixelSize(PointsToPixels(size));
+        fonts.push_back({size, WordPanelHeight(size, 8, Panel::HeightForText(f, FocusFrameWidth)),
+                         WordPanelWidths(all, f, size)});
+    }
+    ExerciseState& st = St();
+    const SynonymPlan plan = PlanSynonyms(W(), H(), st.LayoutY, static_cast<int>(words[0].size()),
+                                          NestDesignHeight, fonts);
+    const PairFont& chosen = fonts[static_cast<std::size_t>(plan.font)];
+    st.SynonymFontSize = chosen.fontSize;
+    st.SynonymRows = plan.rows;
+    // Both lines scattered together over the band, drawn from one seeding.
+    Randomize();
+    const std::vector<Rect> places =
+        ScatterPanels(W(), st.LayoutY, plan.scatterHeight, chosen.widths, chosen.panelHeight, {});
+    const auto split = places.begin() + static_cast<long>(std::min(words[0].size(), places.size()));
+    PlaceWordPanels(words[0], std::vector<Rect>(places.begin(), split), false);
+    PlaceWordPanels(words[1], std::vector<Rect>(split, places.end()), true);
 }
 
 } // namespace quental

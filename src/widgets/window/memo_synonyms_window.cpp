@@ -124,7 +124,7 @@ void ExerciseWindow::OnSynonymsHint() {
         Panel* first = c.wordPanel[i];
         Panel* second = c.wordPanel[n + i];
         const PairPlaces places =
-            HintPairPlaces(i, W(), H(), st.LayoutY, second != nullptr ? second->Width() : 0);
+            HintPairPlaces(i, W(), st.SynonymRows, second != nullptr ? second->Width() : 0);
         if (first != nullptr) {
             first->SetColour(Lavender);
             first->move(places.first.left, places.first.top);
@@ -136,49 +136,31 @@ void ExerciseWindow::OnSynonymsHint() {
     }
 }
 
-int ExerciseWindow::HintedPairRow(const Panel* panel) {
-    const ExerciseControls& c = Controls();
-    const int n = St().WordPanelCount;
-    const int slot = WordPanelSlot(c, panel);
-    if (slot < 1 || slot > 2 * n) {
-        return 0;
-    }
-    const int pair = slot <= n ? slot : slot - n;
-    const Panel* second = c.wordPanel[n + pair];
-    const PairPlaces places =
-        HintPairPlaces(pair, W(), H(), St().LayoutY, second != nullptr ? second->Width() : 0);
-    const PairPlace at = slot <= n ? places.first : places.second;
-    return panel->Left() == at.left && panel->Top() == at.top ? pair : 0;
-}
-
 void ExerciseWindow::OnSynonymsCheck() {
     ExerciseState& st = St();
     ExerciseControls& c = Controls();
     wrongLabel->SetVisible(false);
     const int n = st.WordPanelCount;
-    std::vector<bool> placed;
-    for (int i = 1; i <= n; ++i) {
-        Panel* first = c.wordPanel[i];
-        Panel* second = c.wordPanel[n + i];
-        for (Panel* p : {first, second}) {
-            if (p != nullptr) {
-                p->SetColour(White);
-            }
+    // The panels of both lines as they stand: a missing one (a partner a short line lacks)
+    // never makes a right pair.
+    std::vector<PairPanel> lines[2];
+    for (int k = 1; k <= 2 * n; ++k) {
+        PairPanel& p = lines[k > n ? 1 : 0].emplace_back();
+        if (Panel* panel = c.wordPanel[k]) {
+            panel->SetColour(White);
+            p.caption = panel->Caption();
+            p.place = {panel->Left(), panel->Top(), panel->Width(), panel->Height()};
+        } else {
+            p.shown = false;
         }
-        // A word without its partner never makes a right pair.
-        placed.push_back(first != nullptr && second != nullptr &&
-                         IsPairPlaced(first->Left(), first->Top(), second->Left(), second->Top(),
-                                      second->Width(), W()));
     }
-    const PairsOutcome outcome = session_->AnswerPairs(placed);
+    const PairsOutcome outcome = session_->AnswerPairs(lines[0], lines[1], W());
     if (outcome.markWrongPairs) {
-        for (int i = 1; i <= n; ++i) {
-            if (!placed[static_cast<std::size_t>(i - 1)]) {
-                for (Panel* p : {c.wordPanel[i].data(), c.wordPanel[n + i].data()}) {
-                    if (p != nullptr) {
-                        p->SetColour(Pink);
-                    }
-                }
+        for (int k = 1; k <= 2 * n; ++k) {
+            const std::vector<bool>& right = k > n ? outcome.secondRight : outcome.firstRight;
+            const std::size_t at = static_cast<std::size_t>(k > n ? k - n - 1 : k - 1);
+            if (Panel* p = c.wordPanel[k]; p != nullptr && at < right.size() && !right[at]) {
+                p->SetColour(Pink);
             }
         }
     }

@@ -184,8 +184,10 @@ class WordKeys : public QObject {
     std::vector<QWidget*> Buttons() const {
         std::vector<QWidget*> shown;
         std::vector<Rect> places;
-        for (QWidget* b : std::initializer_list<QWidget*>{form_->checkButton, form_->hintButton,
-                                                           form_->backButton, form_->redoButton}) {
+        for (QWidget* b :
+             std::initializer_list<QWidget*>{form_->checkButton, form_->hintButton,
+                                             form_->sayButton, form_->backButton,
+                                             form_->redoButton}) {
             if (!b->isHidden() && b->isEnabled()) {
                 shown.push_back(b);
                 places.push_back({b->x(), b->y(), b->width(), b->height()});
@@ -369,18 +371,10 @@ class WordKeys : public QObject {
         } else if (st.ExerciseType == 8) {
             const PairRows rows = PairRowSlots(
                 IsPartner(form_, held) ? PanelKind::Partner : PanelKind::Word, PlaceOf(held),
-                others, otherLine, form_->W(), form_->H(), PairRowsTop(held));
+                others, otherLine, form_->W(), st.SynonymRows);
             places_ = rows.places;
             first_ = rows.first;
         }
-    }
-
-    // Where the pair rows begin for the keys: below the words still lying where they were
-    // scattered, when the window has room for all pairs there.
-    int PairRowsTop(const Panel* panel) const {
-        const ExerciseState& st = form_->St();
-        return PairRowsStart(st.LayoutY, form_->nest->Height(), st.WordPanelCount,
-                             panel->Height(), form_->H());
     }
 
     void Mark(int index) {
@@ -470,10 +464,9 @@ class WordKeys : public QObject {
         } else if (st.ExerciseType == 8) {
             const int row =
                 PairRowOf(IsPartner(form_, panel) ? PanelKind::Partner : PanelKind::Word,
-                          PlaceOf(panel), form_->W(), form_->H(), PairRowsTop(panel));
-            const int pairRow = row > 0 ? row : form_->HintedPairRow(panel);
-            if (pairRow > 0) {
-                name += QStringLiteral(", in pair row %1").arg(pairRow);
+                          PlaceOf(panel), form_->W(), st.SynonymRows);
+            if (row > 0) {
+                name += QStringLiteral(", in pair row %1").arg(row);
             }
         }
         panel->setAccessibleName(name);

@@ -20,6 +20,7 @@
 #include "window/exercise_controls.h"
 #include "platform/announcer.h"
 #include "window/exercise_window.h"
+#include "session/exercise_session.h"
 #include "window/word_keys.h"
 #include "layout/word_panel_layout.h"
 
@@ -46,18 +47,18 @@ Panel* TablePanel(const ExerciseControls& c, QObject* source) {
     return slot > 0 ? c.wordPanel[slot].data() : nullptr;
 }
 
-// The tops of the other panels of the same kind (first line or second line) as Panel.
-std::vector<int> OtherSameKindTops(const ExerciseState& st, const ExerciseControls& c,
-                                   const Panel* panel) {
+// The places of the other panels of the same kind (first line or second line) as Panel.
+std::vector<Rect> OtherSameKindPlaces(const ExerciseState& st, const ExerciseControls& c,
+                                      const Panel* panel) {
     const bool partner = IsSecondLinePanel(c, panel);
-    std::vector<int> tops;
+    std::vector<Rect> places;
     for (int i = 1; i <= st.WordPanelCount; ++i) {
         const Panel* other = c.wordPanel[partner ? st.WordPanelCount + i : i];
         if (other != nullptr && other != panel) {
-            tops.push_back(other->Top());
+            places.push_back({other->Left(), other->Top(), other->Width(), other->Height()});
         }
     }
-    return tops;
+    return places;
 }
 
 void MovePanel(Panel* panel, int left, int top) {
@@ -278,11 +279,21 @@ void ExerciseWindow::CreateWordPanels(const std::vector<ShortString>& words,
                                         static_cast<std::size_t>(MaxWordPanels - first)});
     const std::vector<int> lineWidths(widths.begin(), widths.begin() + static_cast<long>(count));
     // The places of one line are drawn from one seeding, in the band between LayoutY and the
-    // nest (type 5) or in the band of the nest's design height where the synonyms lie (type 8).
+    // nest (type 5) or in the band of the nest's design height (the synonyms are laid out by
+    // SetUpSynonymExercise, both lines at once).
     Randomize();
     const int band = st.ExerciseType == 5 ? nest->Top() - st.LayoutY : nest->Height();
     const std::vector<Rect> places = ScatterPanels(W(), st.LayoutY, band, lineWidths,
                                                    WordPanelHeightOf(st.ExerciseType), taken);
+    PlaceWordPanels(words, places, secondLine);
+}
+
+void ExerciseWindow::PlaceWordPanels(const std::vector<ShortString>& words,
+                                     const std::vector<Rect>& places, bool secondLine) {
+    ExerciseState& st = St();
+    const int first = secondLine ? st.WordPanelCount : 0;
+    const std::size_t count = std::min({words.size(), places.size(),
+                                        static_cast<std::size_t>(MaxWordPanels - first)});
     // Where the panels stand now (those kept shown) and where they go is drawn again as one
     // area: the window then draws its background there once, not in pieces between panels.
     QRect changed;
@@ -343,13 +354,26 @@ Panel* ExerciseWindow::CreateWordPanel(int index, const std::string& word, bool 
         panel->SetColour(colour);
     }
     SetAutomaticDrag(panel, true);
-    panel->setFont(font());
+    panel->setFont(WordPanelFont());
     return panel;
 }
 
+QFont ExerciseWindow::WordPanelFont() {
+    QFont f = font();
+    if (St().ExerciseType == 8 && St().SynonymFontSize > 0) {
+        f.setPixelSize(PointsToPixels(St().SynonymFontSize));
+    }
+    return f;
+}
+
 std::vector<int> ExerciseWindow::WordPanelWidths(const std::vector<ShortString>& words) {
-    // One measure of each caption, all in the window's font, as the hidden label measures.
-    const QFontMetrics metrics(font());
+    return WordPanelWidths(words, font(), program_.BaseFontSize);
+}
+
+std::vector<int> ExerciseWindow::WordPanelWidths(const std::vector<ShortString>& words,
+                                                 const QFont& font, int fontSize) {
+    // One measure of each caption, all in one font, as the hidden label measures.
+    const QFontMetrics metrics(font);
     std::vector<int> widths;
     widths.reserve(std::min<std::size_t>(words.size(), MaxWordPanels));
     for (const ShortString& word : words) {
@@ -357,7 +381,7 @@ std::vector<int> ExerciseWindow::WordPanelWidths(const std::vector<ShortString>&
             break;
         }
         const QString caption = ToUnicode(ReplaceAll("_", " ", word));
-        widths.push_back(PanelWidth(program_.BaseFontSize, metrics.horizontalAdvance(caption)));
+        widths.push_back(PanelWidth(fontSize, metrics.horizontalAdvance(caption)));
     }
     return widths;
 }
@@ -376,15 +400,10 @@ void ExerciseWindow::SnapToPairRow(Panel* panel) {
     }
     const PanelKind kind =
         IsSecondLinePanel(Controls(), panel) ? PanelKind::Partner : PanelKind::Word;
-    const PairSnap snap =
-        quental::SnapToPairRow(kind, panel->Left(), panel->Top(), panel->Width(), W(), H(),
-                               OtherSameKindTops(St(), Controls(), panel));
+    const PairSnap snap = quental::SnapToPairRow(
+        kind, {panel->Left(), panel->Top(), panel->Width(), panel->Height()}, W(),
+        St().SynonymRows, OtherSameKindPlaces(St(), Controls(), panel));
     panel->move(snap.left, snap.top);
-}
-
-bool ExerciseWindow::RowTaken(Panel* panel) {
-    return panel != nullptr &&
-           quental::RowTaken(panel->Top(), OtherSameKindTops(St(), Controls(), panel));
 }
 
 void ExerciseWindow::OnWordPickUp(Panel* panel) {
@@ -461,7 +480,7 @@ void ExerciseWindow::OnWordOrderHint() {
     for (std::size_t i = 0; i < panels.size(); ++i) {
         MovePanel(panels[i], places[i].left, places[i].top);
     }
-    st.HintUsed = true;
+    session_->HintWordOrder();
 }
 
 } // namespace quental
