@@ -17,7 +17,7 @@ core=(src/core/platform/text.cpp src/core/platform/numbers.cpp src/core/platform
       src/core/exercise/words.cpp src/core/exercise/exercise_state.cpp
       src/core/users/users_file.cpp src/core/users/marks_report.cpp src/core/users/marking.cpp
       src/core/checking/course_check.cpp src/core/checking/record_layout.cpp
-      src/core/session/exercise_session.cpp)
+      src/core/session/exercise_session.cpp src/core/session/spoken_text.cpp)
 base=(-std=c++20 -g -O2 -Isrc/core -Ifuzz -fno-sanitize-recover=undefined)
 # The program's code carries the coverage instrumentation that steers the fuzzer; the standard
 # library's functions named in untraced.txt carry none.

@@ -6,6 +6,7 @@
 #include "checking/course_check.h"
 #include "exercise/course_file.h"
 #include "platform/errors.h"
+#include "platform/speech.h"
 #include "results/class_report_pdf.h"
 #include "users/class_marks.h"
 
@@ -20,9 +21,10 @@ namespace {
 
 // The help: no line wider than 79 columns, so that it never wraps on a terminal of 80.
 constexpr const char* Usage =
-    "Usage: quental [DIR]\n"
+    "Usage: quental [--voice NAME] [DIR]\n"
     "       quental --check [FILE]\n"
     "       quental --marks [--csv | --pdf FILE] [DIR]\n"
+    "       quental --voices [--voice NAME] [DIR]\n"
     "\n"
     "A drill program for English sentences.\n"
     "\n"
@@ -44,6 +46,12 @@ constexpr const char* Usage =
     "                  per learner and exercise mark\n"
     "  --pdf FILE      with --marks: write a printable A4 report with charts into\n"
     "                  FILE\n"
+    "  --voices [DIR]  list the voices that can read the sentences aloud (engine,\n"
+    "                  locale, name); * marks the one used\n"
+    "  --voice NAME    read the sentences with the voice NAME instead of an\n"
+    "                  English one (or a line voice=NAME in quental.conf of the\n"
+    "                  data folder); after a right answer or HINT, Alt+S says the\n"
+    "                  sentence\n"
     "  -h, --help      show this help\n"
     "  --version       show the version\n";
 
@@ -63,6 +71,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     bool pathGiven = false;
     bool csv = false;
     bool pdf = false;
+    bool voice = false;
     auto only = [](CommandLine::Action action) {
         CommandLine c;
         c.action = action;
@@ -84,14 +93,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (arg == "--version") {
             return only(CommandLine::Action::Version);
         }
-        if (arg == "--check" || arg == "--marks") {
-            const auto action =
-                arg == "--check" ? CommandLine::Action::Check : CommandLine::Action::Marks;
+        if (arg == "--check" || arg == "--marks" || arg == "--voices") {
+            const auto action = arg == "--check"   ? CommandLine::Action::Check
+                                : arg == "--marks" ? CommandLine::Action::Marks
+                                                   : CommandLine::Action::Voices;
             if (command.action == action) {
                 return error(arg + " given twice");
             }
             if (command.action != CommandLine::Action::Run) {
-                return error("--check and --marks cannot go together");
+                return error(action == CommandLine::Action::Voices ||
+                                     command.action == CommandLine::Action::Voices
+                                 ? "--voices goes with neither --check nor --marks"
+                                 : "--check and --marks cannot go together");
             }
             command.action = action;
         } else if (arg == "--csv") {
@@ -108,6 +121,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
             pdf = true;
             command.pdfFile = args[++i];
+        } else if (arg == "--voice") {
+            if (voice) {
+                return error("--voice given twice");
+            }
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1][0] == '-') {
+                return error("--voice needs the voice's name (see quental --voices)");
+            }
+            voice = true;
+            command.voice = args[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             return error("unknown option '" + arg + "' (see quental --help)");
         } else if (pathGiven) {
@@ -119,6 +141,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if ((csv || pdf) && command.action != CommandLine::Action::Marks) {
         return error(std::string(csv ? "--csv" : "--pdf") + " goes with --marks");
+    }
+    if (voice && command.action != CommandLine::Action::Run &&
+        command.action != CommandLine::Action::Voices) {
+        return error("--voice goes with starting the program or with --voices");
     }
     if (csv && pdf) {
         return error("--csv and --pdf cannot go together");
@@ -183,6 +209,9 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
                                                                         : ClassMarksFormat::Table,
                              out, err);
     }
+    case CommandLine::Action::Voices:
+        // The data folder's settings may name the voice; nothing is filled.
+        return RunVoices(ChooseDataDir(PlacesOfThisRun(command.path)), command.voice, out, err);
     case CommandLine::Action::Run:
         break;
     }

@@ -2,7 +2,8 @@
 #pragma once
 // The command line: "quental [DIR]" starts the program on the data in DIR;
 // "quental --check [FILE]" checks a course without opening a window; "quental --marks [DIR]"
-// shows the marks of the whole class (as a table, as CSV, or printed into a PDF file).
+// shows the marks of the whole class (as a table, as CSV, or printed into a PDF file);
+// "quental --voices" lists the voices that can read the sentences aloud.
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -14,10 +15,10 @@ namespace quental {
 // with "-" is refused as unknown, so an option missing here cannot be used. "quental --help"
 // names each of them (CommandLine.HelpFitsEightyColumnsAndNamesEveryOption).
 inline constexpr std::string_view CommandLineOptions[] = {
-    "--check", "--marks", "--csv", "--pdf", "--help", "-h", "--version"};
+    "--check", "--marks", "--csv", "--pdf", "--voices", "--voice", "--help", "-h", "--version"};
 
 struct CommandLine {
-    enum class Action { Run, Check, Marks, Help, Version, Error };
+    enum class Action { Run, Check, Marks, Voices, Help, Version, Error };
     enum class Output { Table, Csv, Pdf };
     Action action = Action::Run;
     // Run and Marks: the data folder (may be empty); Check: the course file (may be empty)
@@ -25,12 +26,14 @@ struct CommandLine {
     std::string error;   // Error: the one-line message
     Output output = Output::Table; // Marks: what is written
     std::string pdfFile; // Marks with Output::Pdf: the file written
+    std::string voice;   // Run and Voices: the voice named by --voice ("" none)
 };
 
 // Reads the arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// Carries out Check, Marks, Help, Version and Error, writing to Out and Err; gives the exit status.
+// Carries out Check, Marks, Voices, Help, Version and Error, writing to Out and Err; gives the
+// exit status.
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err);
 
 // RunCommand on the standard output and error of the process.

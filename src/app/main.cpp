@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     }
     quental::ProgramState program;
     program.DataDirArgument = command.path;
+    // The exercise window looks for a voice once it is shown; none found hides the say control.
+    program.SpeechOn = true;
+    program.VoiceArgument = command.voice;
     quental::QuentalApplication app(argc, argv);
     quental::InstallProgramFont();
     // The main window owns the other windows and lends them the program state; it goes before

@@ -230,6 +230,53 @@ TEST(ResultsPlace, ControlsBesidesTheButtonAreKeptClearOnlyWhileTheyCanBe) {
     EXPECT_NEAR(free.client.left + free.client.width / 2, 399, 8);
 }
 
+// Where the window system places the window (a Wayland compositor), it centres it on the
+// window it stands for: the font is the largest whose window, frame and all, standing there
+// keeps the button clear.
+TEST(ResultsPlace, CentredByTheWindowSystemTheWindowKeepsTheButtonClearAtTheLargestFont) {
+    struct Case {
+        int width, height;
+        int wantedPixels;
+        Rect button;
+        int expectedPixels;
+    };
+    for (const Case c : {Case{800, 600, 16, {650, 487, 100, 35}, 11},
+                         {1366, 768, 27, {1110, 624, 171, 65}, 17},
+                         {1920, 1080, 27, {1560, 877, 240, 65}, 24},
+                         // no button under any grid that fits: the largest font that fits
+                         {1920, 1080, 27, {0, 0, 10, 10}, 27}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ResultsPlaceInput in;
+        in.available = {0, 0, c.width, c.height};
+        in.preferred = in.available; // the maximized exercise window
+        in.centredByWindowSystem = true;
+        in.frameTop = 40;
+        in.frameLeft = in.frameRight = in.frameBottom = 4;
+        in.keepClear = {c.button};
+        in.largestPixels = c.wantedPixels;
+        in.gridSize = MonospaceGrid;
+        const ResultsPlace place = PlaceResultsWindow(in);
+        EXPECT_EQ(place.fontPixels, c.expectedPixels);
+        // The window where the window system puts it: centred, clear of the button.
+        const auto centred = [&](int pixels) {
+            const TextSize grid = MonospaceGrid(pixels);
+            const int w = grid.width + 8;
+            const int h = grid.height + 44;
+            return Rect{(c.width - w) / 2, (c.height - h) / 2, w, h};
+        };
+        const Rect outer = centred(place.fontPixels);
+        EXPECT_FALSE(Overlap(outer, c.button));
+        EXPECT_EQ(place.client.width, outer.width - 8);
+        EXPECT_EQ(place.client.height, outer.height - 44);
+        EXPECT_NEAR(place.client.left - 4, outer.left, 1);
+        EXPECT_NEAR(place.client.top - 40, outer.top, 1);
+        // One pixel more and the centred window would cover the button.
+        if (place.fontPixels < c.wantedPixels) {
+            EXPECT_TRUE(Overlap(centred(place.fontPixels + 1), c.button));
+        }
+    }
+}
+
 TEST(ResultsPlace, AScreenTooSmallForAnyFontGetsTheSmallestInsideIt) {
     ResultsPlaceInput in;
     in.available = {0, 0, 320, 200};

@@ -16,11 +16,14 @@ struct CommandOutcome {
     int status = -1; // the exit status, -1 when the command did not end by itself
 };
 
-// Runs Command in the shell, in the folder Dir, without a display.
+// Runs Command in the shell, in the folder Dir, without a display and without the machine's
+// speech service: the speechd engine is pointed at a socket nobody listens on, so "quental
+// --voices" starts no speech service (the engines that need none still answer).
 inline CommandOutcome Shell(const std::string& dir, const std::string& command) {
     TempDir errDir;
     const std::string errFile = errDir.Path() + "err";
     const std::string line = "cd '" + dir + "' && { env -u DISPLAY -u WAYLAND_DISPLAY " +
+                             "SPEECHD_ADDRESS='unix_socket:" + errDir.Path() + "no-speech' " +
                              command + "; } 2>'" + errFile + "'";
     CommandOutcome run;
     FILE* pipe = popen(line.c_str(), "r");

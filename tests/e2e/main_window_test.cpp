@@ -77,6 +77,73 @@ TEST(ResultsWindowInFront, TheReportAndTheRiddleAreActiveAndStayInFrontAfterBack
     }
 }
 
+// Under a window system that places and minimizes windows itself (a Wayland compositor): the
+// main window is hidden while the exercise is worked; the riddle is sized so that, centred on
+// the exercise window as the window system puts a window that stands for another, it stays
+// clear of BACK; after BACK it stands for the main window, in front, with the size it had.
+TEST(ResultsWindowInFront, WhereTheWindowSystemPlacesWindowsTheCentredRiddleLeavesBackClear) {
+    for (const QSize size : Sizes) {
+        SCOPED_TRACE(SizeName(size));
+        test::PinnedRandom pin(std::vector<int>{});
+        ProgramRun run;
+        run.UseWindowSystem({.placesWindows = false, .minimizes = false});
+        run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
+        run.Start(ChooseAnn, size);
+        ClickArrow(run.Main().exerciseBox, true);
+        ClickArrow(run.Main().exerciseBox, true);
+        QSize riddleSize;
+        run.Choose([&](ExerciseWindow& f) {
+            EXPECT_FALSE(run.Main().isVisible());
+            EXPECT_FALSE(run.Main().isMinimized());
+            Retype(f.answerBox, "am");
+            PressEnter(f.answerBox);
+            Retype(f.answerBox, "are");
+            PressEnter(f.answerBox);
+            ExpectResultsInFrontOf(run, &run.Exercise());
+            ResultsWindow* r = run.ShownResults();
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->size(), ResultsWindow::GridSize(r->GridFontPixels()));
+            // Centred on the exercise window in a frame of a title bar and borders.
+            const QSize outer = r->size() + QSize(8, 44);
+            const QRect centred(f.geometry().center() - QPoint(outer.width() / 2, outer.height() / 2),
+                                outer);
+            const QRect back(f.backButton->mapToGlobal(QPoint(0, 0)), f.backButton->size());
+            EXPECT_FALSE(centred.intersects(back));
+            riddleSize = r->size();
+            Click(f.backButton);
+        });
+        ExpectResultsInFrontOf(run, &run.Main());
+        EXPECT_TRUE(run.Main().isVisible());
+        EXPECT_TRUE(run.Main().isMaximized());
+        ASSERT_NE(run.ShownResults(), nullptr);
+        EXPECT_EQ(run.ShownResults()->size(), riddleSize);
+        EXPECT_TRUE(test::RecordedErrors().empty());
+    }
+}
+
+// A Wayland compositor may give a new window the keys though it asks for none (sway does when
+// no window has them as it maps it): the marks report hands them back to the chooser, once;
+// the learner who then goes to the report keeps it.
+TEST(ResultsWindowInFront, WhereTheWindowSystemGivesTheReportTheKeysTheyGoBackToTheChooser) {
+    ProgramRun run;
+    run.UseWindowSystem({.placesWindows = false, .minimizes = false});
+    run.Prepare("e2e_course.txt", true, test::Fixture("e2e_users.txt"));
+    run.Start(ChooseAnn, Sizes[1]);
+    ResultsWindow* r = run.ShownResults();
+    ASSERT_NE(r, nullptr);
+    // As the window system gives it the keys.
+    r->activateWindow();
+    EXPECT_TRUE(test::WaitFor([&] {
+        return QApplication::activeWindow() == &run.Main() &&
+               run.Main().focusWidget() == run.Main().chosenButton;
+    }));
+    EXPECT_TRUE(r->isVisible());
+    r->activateWindow();
+    EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == r; }));
+    test::HandlePending();
+    EXPECT_EQ(QApplication::activeWindow(), r);
+}
+
 TEST(MainWindow, ClosingItLeavesNoWindowThatKeepsTheProgramRunning) {
     struct Way {
         const char* name;

@@ -135,6 +135,9 @@ class ProgramRun {
     void Start(const std::function<void(UsersDialog&)>& answer, QSize size = {1024, 700}) {
         std::filesystem::current_path(dir_.Path());
         main_ = new MainWindow(program_);
+        if (windowSystem_) {
+            main_->SetWindowSystem(*windowSystem_);
+        }
         WhenModalShown([answer](QWidget* w) {
             auto* dialog = dynamic_cast<UsersDialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->objectName().toStdString();
@@ -154,6 +157,9 @@ class ProgramRun {
                    !Main().Counting();
         }));
     }
+
+    // The rules of another window system than the one the tests run on, from the start on.
+    void UseWindowSystem(const WindowSystem& system) { windowSystem_ = system; }
 
     MainWindow& Main() const { return *main_; }
     ExerciseWindow& Exercise() const { return main_->EnsureExerciseWindow(); }
@@ -230,6 +236,7 @@ class ProgramRun {
     TempDir dir_;
     std::filesystem::path oldDir_;
     MainWindow* main_ = nullptr; // the program's main window, made by Start
+    std::optional<WindowSystem> windowSystem_;
 };
 
 } // namespace quental::test

@@ -5,8 +5,11 @@
 # control of the program has the focus. With "--text" the control's text follows, with
 # "--place" its place on the screen "x y width height". With "--place-of NAME" the place is
 # that of the control on screen named NAME, whether or not it has the focus ("none" when no
-# such control is shown), with "--text-of NAME" its text.
-# Usage: atspi_focus.py [--text|--place|--place-of NAME|--text-of NAME] [APPLICATION_NAME]
+# such control is shown), with "--text-of NAME" its text. "--window-place" and
+# "--window-place-of NAME" give the place in the control's window instead: under Wayland a
+# program does not know where its windows stand on the screen.
+# Usage: atspi_focus.py [--text|--place|--place-of NAME|--text-of NAME|--window-place|
+#                        --window-place-of NAME] [APPLICATION_NAME]
 import sys
 
 import gi
@@ -51,8 +54,9 @@ def named(node, name, depth=0):
     return None
 
 
-def place(node):
-    r = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
+def place(node, window=False):
+    coords = Atspi.CoordType.WINDOW if window else Atspi.CoordType.SCREEN
+    r = node.get_component_iface().get_extents(coords)
     return f"{r.x} {r.y} {r.width} {r.height}"
 
 
@@ -64,7 +68,7 @@ def text_of(node):
 def main():
     args = sys.argv[1:]
     mode = args.pop(0) if args and args[0].startswith("--") else ""
-    name = args.pop(0) if mode in ("--place-of", "--text-of") and args else None
+    name = args.pop(0) if mode in ("--place-of", "--text-of", "--window-place-of") and args else None
     wanted = (args[0] if args else "quental").lower()
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
@@ -74,7 +78,10 @@ def main():
         if name is not None:
             hit = named(app, name)
             if hit is not None:
-                print(place(hit) if mode == "--place-of" else text_of(hit))
+                if mode == "--text-of":
+                    print(text_of(hit))
+                else:
+                    print(place(hit, mode == "--window-place-of"))
                 return 0
             continue
         hit = focused(app)
@@ -82,8 +89,8 @@ def main():
             continue
         if mode == "--text":
             print(text_of(hit))
-        elif mode == "--place":
-            print(place(hit))
+        elif mode in ("--place", "--window-place"):
+            print(place(hit, mode == "--window-place"))
         else:
             print(f"{hit.get_role_name()}|{hit.get_name()}")
         return 0

@@ -31,6 +31,7 @@ set -euo pipefail
 
 JOURNEY_SKIP=77
 JOURNEY_WAIT=${JOURNEY_WAIT:-120}
+JOURNEY_ASAN_OPTIONS=detect_leaks=0:intercept_strstr=0
 
 journey_log() { echo "journey: $*" >&2; }
 
@@ -52,6 +53,7 @@ fail() {
 journey_cleanup() {
     local status=$?
     [ -n "${PROGRAM_PID:-}" ] && kill "$PROGRAM_PID" 2>/dev/null || true
+    [ -n "${PROBE_PID:-}" ] && kill "$PROBE_PID" 2>/dev/null || true
     [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -108,29 +110,57 @@ journey_start() { # program [WxH]
     wait_until sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" \
         || fail "openbox did not start: $(cat "$JOURNEY_DIR/openbox.log")"
     # openbox names itself before it takes windows on: a window mapped in between can stay
-    # unmanaged for good. A probe window is shown until openbox lists it among its clients.
+    # unmanaged for good. A probe window is shown until openbox lists it among its clients;
+    # while it does not, the probe is mapped again now and then, which a window manager that
+    # has come up takes as a new window to manage.
     if command -v display >/dev/null 2>&1; then
-        display -title journey-probe -size 8x8 xc:white 2>/dev/null &
-        local probe=$!
-        wait_until probe_managed || fail "openbox never took a window on"
-        kill "$probe" 2>/dev/null || true
-        wait "$probe" 2>/dev/null || true
+        PROBE_POLLS=0
+        PROBE_PID=
+        wait_until probe_managed || fail "openbox never took a window on ($(probe_state))"
+        kill "$PROBE_PID" 2>/dev/null || true
+        wait "$PROBE_PID" 2>/dev/null || true
         wait_until not window_shown journey-probe || fail "the probe window did not go"
     fi
 }
 
-# True when the window manager lists the probe window among the windows it manages.
+# True when the window manager lists the probe window among the windows it manages. The probe
+# is started when it does not run (again, should it have ended), and every 20th look that finds
+# it unmanaged maps it again.
 probe_managed() {
     local id
+    if [ -z "$PROBE_PID" ] || ! kill -0 "$PROBE_PID" 2>/dev/null; then
+        display -title journey-probe -size 8x8 xc:white 2>>"$JOURNEY_DIR/probe.log" &
+        PROBE_PID=$!
+    fi
     id=$(xdotool search --name '^journey-probe$' 2>/dev/null | head -n1) || return 1
     [ -n "$id" ] || return 1
-    xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$id")"
+    xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$id")" && return 0
+    PROBE_POLLS=$((PROBE_POLLS + 1))
+    if [ $((PROBE_POLLS % 20)) = 0 ]; then
+        xdotool windowunmap --sync "$id" 2>/dev/null
+        xdotool windowmap "$id" 2>/dev/null
+    fi
+    return 1
+}
+
+# What the probe's failure tells: its windows, their state, what it printed.
+probe_state() {
+    local id
+    echo -n "probe windows:"
+    for id in $(xdotool search --name '^journey-probe$' 2>/dev/null); do
+        echo -n " $(printf '0x%x' "$id") $(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Map State: //p')"
+    done
+    echo -n "; clients: $(xprop -root _NET_CLIENT_LIST 2>/dev/null)"
+    echo -n "; probe said: $(tail -n 3 "$JOURNEY_DIR/probe.log" 2>/dev/null)"
+    echo -n "; openbox said: $(tail -n 3 "$JOURNEY_DIR/openbox.log" 2>/dev/null)"
 }
 
 start_program() {
     # The X server, not the offscreen platform the window tests use; no leak report at exit,
-    # which would change the exit status the journeys check.
-    (cd "$DATA" && QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 exec "$PROGRAM") \
+    # which would change the exit status the journeys check. The speech service's library
+    # parses its list of voices with strstr, which the sanitizer's checking strstr makes take
+    # minutes: the plain one is used.
+    (cd "$DATA" && QT_QPA_PLATFORM=xcb ASAN_OPTIONS=$JOURNEY_ASAN_OPTIONS exec "$PROGRAM") \
         >"$JOURNEY_DIR/program.log" 2>&1 &
     PROGRAM_PID=$!
 }

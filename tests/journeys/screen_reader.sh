@@ -211,11 +211,25 @@ open_next() { # what [first]
 }
 
 # Types TEXT into the box with the keys, over what it holds, and gives it with Enter.
+# Types TEXT over the answer box's text and presses Enter. Each key typed is an event or two
+# for Orca: before Enter, Orca has taken in the last letter, so that what the answer brings
+# comes to a screen reader that has caught up, as it has with a learner's own pace (Orca drops
+# events of a long queue).
 answer() { # text
+    local from
+    from=$(wc -l <"$SPEECH")
     xdotool key ctrl+a
     xdotool type --delay 15 "$1"
     wait_until focused_text_is "$1" || fail "the box holds \"$(focus_of_program --text)\", not \"$1\""
+    wait_until orca_took_typing "$from" "$1" || journey_log "Orca did not take in \"$1\""
     xdotool key Return
+}
+
+# True when Orca has taken from its queue the insertion of TEXT's last letter into the answer
+# box, since line FROM of its debug output.
+orca_took_typing() { # from text
+    tail -n +$(($1 + 1)) "$SPEECH" |
+        grep -qF "Dequeued object:text-changed:insert [text | answer] ($((${#2} - 1)),1,"
 }
 
 close_exercise() { # what

@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "platform/text.h"
+#include "platform/window_system.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,23 @@ TEST(Round, HalvesGoToTheEvenNeighbour) {
                           {-2147483647.6, -2147483647 - 1}, {-1e12, -2147483647 - 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(Round(c.x), c.expected) << c.x;
+    }
+}
+
+TEST(WindowSystem, OnlyAWaylandCompositorPlacesAndMinimizesTheWindowsItself) {
+    struct Case {
+        const char* platform;
+        bool placesWindows;
+    };
+    const Case cases[] = {{"xcb", true},        {"offscreen", true},
+                          {"", true},           {"wayland", false},
+                          {"wayland-egl", false}, {"wayland-xcomposite-egl", false},
+                          {"eglfs", true},      {"Wayland", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.platform);
+        const WindowSystem system = WindowSystemOf(c.platform);
+        EXPECT_EQ(system.placesWindows, c.placesWindows);
+        EXPECT_EQ(system.minimizes, c.placesWindows);
     }
 }
 

@@ -27,6 +27,12 @@ struct ProgramState {
         UserName = HeaderName(header);
     }
     ShortString LastMark;     // last mark found in the chosen user's section
+    // Hearing the sentence: whether the exercise window may look for a voice at all (the
+    // program turns it on; a test chooses), the one engine to use ("" every installed one, in
+    // EngineOrder) and the voice named by --voice ("" none; the settings file may name one).
+    bool SpeechOn = false;
+    std::string SpeechEngine;
+    std::string VoiceArgument;
     // How long a change of the users file waits for another copy of the program to finish.
     std::chrono::milliseconds UsersLockWait = DefaultLockWait;
 

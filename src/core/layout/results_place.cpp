@@ -65,6 +65,22 @@ std::optional<Rect> FreeSpot(const Rect& area, int width, int height,
     return best;
 }
 
+// The outer rectangle of the given size centred on Aim and moved inside Area, as a window
+// system puts a window that stands for another; none when it covers any of Clear.
+std::optional<Rect> CentredSpot(const Rect& area, int width, int height,
+                                const std::vector<Rect>& clear, long long aimX, long long aimY) {
+    if (width > area.width || height > area.height) {
+        return std::nullopt;
+    }
+    const Rect r{std::clamp(static_cast<int>(aimX - width / 2), area.left, area.Right() - width),
+                 std::clamp(static_cast<int>(aimY - height / 2), area.top, area.Bottom() - height),
+                 width, height};
+    if (std::any_of(clear.begin(), clear.end(), [&](const Rect& c) { return Overlap(r, c); })) {
+        return std::nullopt;
+    }
+    return r;
+}
+
 } // namespace
 
 ResultsPlace PlaceResultsWindow(const ResultsPlaceInput& in) {
@@ -86,8 +102,9 @@ ResultsPlace PlaceResultsWindow(const ResultsPlaceInput& in) {
     for (const std::vector<Rect>& clear : rounds) {
         for (int px = largest; px >= in.smallestPixels; --px) {
             const TextSize grid = in.gridSize ? in.gridSize(px) : TextSize{};
-            if (auto spot = FreeSpot(in.available, grid.width + frameWidth,
-                                     grid.height + frameHeight, clear, aimX, aimY)) {
+            const auto spotOf = in.centredByWindowSystem ? CentredSpot : FreeSpot;
+            if (auto spot = spotOf(in.available, grid.width + frameWidth,
+                                   grid.height + frameHeight, clear, aimX, aimY)) {
                 return clientOf(*spot, px);
             }
         }

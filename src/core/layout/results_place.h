@@ -11,6 +11,10 @@ namespace quental {
 struct ResultsPlaceInput {
     Rect available; // the screen's area for windows, in screen pixels
     Rect preferred; // where the window would stand; the place chosen is nearest its centre
+    // The window system, not the program, places the window: centred on Preferred (the
+    // window it stands for), inside the available area. The font is then the largest whose
+    // window, standing there, keeps clear what it must.
+    bool centredByWindowSystem = false;
     // The window manager's frame around the client area.
     int frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;
     // What the window keeps clear of, most important first: the first (the button the learner

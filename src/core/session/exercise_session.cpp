@@ -5,6 +5,7 @@
 #include "exercise/course_format.h"
 #include "platform/numbers.h"
 #include "platform/text_helpers.h"
+#include "session/spoken_text.h"
 
 #include <algorithm>
 #include <utility>
@@ -94,6 +95,8 @@ ScreenFacts ExerciseSession::Screen() {
     }
     fresh_ = false;
     nextLine_ = 0;
+    SetTextToSay({});
+    wordLines_.clear();
     ScreenFacts facts;
     if (!opening_.HasHeader()) {
         Release();
@@ -127,6 +130,7 @@ std::vector<std::string> ExerciseSession::SynonymWordLines() {
     st_.HintUsed = false;
     std::vector<std::string> lines = opening_.SynonymWordLines(nextLine_);
     Release();
+    wordLines_ = lines;
     return lines;
 }
 
@@ -135,8 +139,15 @@ AnswerOutcome ExerciseSession::Judged(bool right) {
     outcome.kind = right ? AnswerOutcome::Kind::Right : AnswerOutcome::Kind::Wrong;
     if (!right) {
         st_.AttemptCount = st_.AttemptCount + 1;
+    } else {
+        SetTextToSay(SpokenItem(st_, st_.CurrentItem));
     }
     return outcome;
+}
+
+void ExerciseSession::SetTextToSay(std::string text) {
+    toSay_ = std::move(text);
+    ++toSayChanges_;
 }
 
 AnswerOutcome ExerciseSession::AnswerItem(std::string_view typed) {
@@ -189,6 +200,7 @@ std::vector<std::pair<int, std::string>> ExerciseSession::Hint(const std::vector
         hint.emplace_back(k, ModelAnswer(st_.SubAnswer[k]));
         st_.FieldHinted[k] = true;
     }
+    SetTextToSay(SpokenItem(st_, st_.CurrentItem));
     return hint;
 }
 
@@ -292,6 +304,7 @@ MemoOutcome ExerciseSession::AnswerMemo(const std::vector<ShortString>& shownLin
         st_.AttemptCount = st_.AttemptCount + 1;
         return {false, result.failingLine};
     }
+    SetTextToSay(SpokenSectionOnScreen());
     return {true, -1};
 }
 
@@ -319,9 +332,20 @@ std::vector<MemoPiece> ExerciseSession::SectionModels() const {
     return pieces;
 }
 
+std::string ExerciseSession::SpokenSectionOnScreen() const {
+    std::vector<MemoPiece> pieces;
+    for (int q = 1; q <= st_.SubItemTotal; ++q) {
+        if (InSectionOnScreen(q)) {
+            pieces.push_back({SpokenModel(st_.ItemAnswer[q], true), Contains(st_.ItemExtra[q], "+")});
+        }
+    }
+    return SpokenSection(pieces);
+}
+
 void ExerciseSession::HintMemo() {
     st_.HintUsed = true;
     st_.AttemptCount = st_.AttemptCount + 1;
+    SetTextToSay(SpokenSectionOnScreen());
 }
 
 void ExerciseSession::RecordSection(const std::function<void()>& record) {
@@ -350,8 +374,25 @@ PairsOutcome ExerciseSession::AnswerPairs(const std::vector<bool>& placed) {
     if (!outcome.right) {
         outcome.markWrongPairs = st_.MistakeCount > 1;
         st_.MistakeCount = st_.MistakeCount + 1;
+    } else {
+        SetTextToSay(SpokenPairsOnScreen());
     }
     return outcome;
+}
+
+std::string ExerciseSession::SpokenPairsOnScreen() const {
+    return SpokenPairs(wordLines_.empty() ? "" : wordLines_[0],
+                       wordLines_.size() < 2 ? "" : wordLines_[1]);
+}
+
+void ExerciseSession::HintPairs() {
+    st_.HintUsed = true;
+    SetTextToSay(SpokenPairsOnScreen());
+}
+
+void ExerciseSession::HintWordOrder() {
+    st_.HintUsed = true;
+    SetTextToSay(SpokenItem(st_, st_.CurrentItem));
 }
 
 Grade ExerciseSession::Finish() {

@@ -207,7 +207,19 @@ public:
     PairsOutcome AnswerPairs(const std::vector<bool>& placed);
 
     // The hint for the synonym pairs: every pair is shown in place.
-    void HintPairs() { st_.HintUsed = true; }
+    void HintPairs();
+
+    // The hint for the word order (type 5): the words of the sentence are shown in order.
+    void HintWordOrder();
+
+    // What the say control reads aloud (SpokenText): the model answer of the item (type 6: the
+    // section, type 8: the pairs) last judged right or hinted, whichever came last; the item
+    // on screen is never read before it is hinted. Empty from each set-up of the screen
+    // (Screen) until then.
+    const std::string& TextToSay() const { return toSay_; }
+    // How many times the text to say was given or taken back: the window places its say
+    // control again when this changes.
+    unsigned long long TextToSayChanges() const { return toSayChanges_; }
 
     // The record line of the current item (an item from 1 to MaxItems is current).
     ItemRecord RecordLine() const;
@@ -235,6 +247,9 @@ public:
 
 private:
     AnswerOutcome Judged(bool right);
+    void SetTextToSay(std::string text);
+    std::string SpokenSectionOnScreen() const;
+    std::string SpokenPairsOnScreen() const;
     // Prepare's check of the exercise found in Prepared.opening against Prepared.state.
     static PreparedOpening Check(PreparedOpening prepared);
 
@@ -242,6 +257,9 @@ private:
     ExerciseOpening opening_;
     bool fresh_ = false;       // opened by Open, not yet taken by a screen set-up
     std::size_t nextLine_ = 0; // the line after the title (or example), from the header
+    std::string toSay_;
+    unsigned long long toSayChanges_ = 0;
+    std::vector<std::string> wordLines_; // type 8: the two word lines
 };
 
 } // namespace quental

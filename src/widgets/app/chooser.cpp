@@ -125,9 +125,20 @@ void MainWindow::OnChosen() {
     ExerciseWindow* exerciseWindow = &EnsureExerciseWindow();
     exerciseWindow->Session().Choose(chosen);
     // The main window steps aside while the exercise is worked and comes back when its window
-    // closes; BACK takes the height of the main window's buttons.
-    exerciseWindow->OnOpening = [this] { showMinimized(); };
-    exerciseWindow->OnClosed = [this] { showMaximized(); };
+    // closes; BACK takes the height of the main window's buttons. Where a minimized window may
+    // stay in sight (a Wayland compositor need not minimize), it is hidden meanwhile.
+    exerciseWindow->OnOpening = [this] {
+        if (windowSystem_.minimizes) {
+            showMinimized();
+        } else {
+            hide();
+        }
+    };
+    // A riddle shown above the exercise window stands for the main window before that goes.
+    exerciseWindow->OnClosed = [this] {
+        showMaximized();
+        results_.StandForMainWindow();
+    };
     // A riddle leaves the button the learner presses next in sight (the redo button or BACK).
     exerciseWindow->OnResultsLine = [this, exerciseWindow](const std::string& line) {
         results_.KeepClear({exerciseWindow->NextButton()});

@@ -7,6 +7,7 @@
 #include "exercise/exercise_state.h"
 #include "platform/background_job.h"
 #include "platform/controls.h"
+#include "platform/window_platform.h"
 #include "results/results_window.h"
 #include "users/users_dialog.h"
 #include "platform/help_window.h"
@@ -37,6 +38,12 @@ public:
     const ProgramState& Program() const { return program_; }
     // The "BLOCK RESULTS" window this window stands under.
     BlockResults& Results() { return results_; }
+    // What the window system lets the program do with its windows: read from the platform the
+    // program runs on; a test gives that of another platform.
+    void SetWindowSystem(const WindowSystem& system) {
+        windowSystem_ = system;
+        results_.SetWindowSystem(system);
+    }
 
     // The exercise window, made when the first exercise opens; it lives as long as this window.
     ExerciseWindow& EnsureExerciseWindow();
@@ -128,6 +135,7 @@ protected:
 
 private:
     ProgramState& program_;
+    WindowSystem windowSystem_ = CurrentWindowSystem();
     BlockResults results_{this};
     // The course's counts, read once for each state of the file.
     ChooserCounts counts_;

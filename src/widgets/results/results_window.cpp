@@ -3,6 +3,7 @@
 
 #include "app/program_state.h"
 #include "layout/results_place.h"
+#include "platform/window_platform.h"
 #include "platform/qt_text.h"
 #include "users/marks_report.h"
 
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace quental {
 
@@ -166,11 +168,48 @@ QAccessibleInterface* GridAreaAccessible(const QString&, QObject* object) {
 // The window stands above the window the learner works in: the exercise window while it is
 // open (a modal window's own dependants take input, and window managers stack them above
 // it), otherwise the main window. Without this, a window manager may put it behind those.
+// The frame a window system draws round a window when Qt does not know it: a title bar and
+// borders of at most these heights.
+constexpr int UnknownTitleBar = 40;
+constexpr int UnknownBorder = 4;
+
 QWidget* Owner(QWidget* mainWindow) {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         return modal;
     }
     return mainWindow;
+}
+
+// Asks the window system to activate W with a token it gives: Qt's Wayland platform asks for
+// one through the window that has the keys. The window is asked for directly: QWidget's
+// activateWindow() asks nothing while the keys are in a window that stands for W, which is
+// where they are when they go back from the results window. Qt 6.4 crashes when the window
+// with the keys has just lost its native window (the exercise window, hidden in this turn of
+// the event loop): the request then waits until the keys have left it.
+void ActivateWithToken(QWidget* w) {
+    const auto request = [](QWidget* window) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle()) {
+            handle->requestActivate();
+        }
+    };
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr || focus->handle() != nullptr) {
+        request(w);
+        return;
+    }
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, w,
+                                [w, waiting, request](const QWindow* now) {
+                                    if (now != nullptr && now->handle() == nullptr) {
+                                        return;
+                                    }
+                                    QWidget* window = w;
+                                    QObject::disconnect(*waiting);
+                                    if (window->isVisible()) {
+                                        request(window);
+                                    }
+                                });
 }
 
 } // namespace
@@ -274,6 +313,20 @@ void ResultsWindow::Place(QRect client) {
 }
 
 bool ResultsWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Enter) {
+        // The learner's pointer is here: a click may give this window the keys.
+        giveKeysBack_ = false;
+    } else if (e->type() == QEvent::WindowActivate && giveKeysBack_) {
+        giveKeysBack_ = false;
+        // Qt's Wayland platform asks to activate a window whose focused control changes, as
+        // this window's does now that it has the keys: the window beneath is asked for in the
+        // next turn of the event loop, after that, so that the compositor grants it last.
+        QTimer::singleShot(0, this, [this] {
+            if (beneath_ != nullptr && beneath_->isVisible()) {
+                ActivateWithToken(beneath_);
+            }
+        });
+    }
     const bool handled = QWidget::event(e);
     const bool placed = e->type() == QEvent::Move || e->type() == QEvent::Resize ||
                         e->type() == QEvent::Show;
@@ -317,32 +370,49 @@ std::string ResultsWindow::ShownText() const {
     return r;
 }
 
-BlockResults::BlockResults(QWidget* mainWindow) : mainWindow_(mainWindow) {}
+BlockResults::BlockResults(QWidget* mainWindow)
+    : mainWindow_(mainWindow), system_(CurrentWindowSystem()) {}
 
 BlockResults::~BlockResults() { delete window_.data(); }
 
-void BlockResults::BringInFront(ResultsWindow* w, bool activate) {
-    QWidget* owner = Owner(mainWindow_.data());
+void BlockResults::StandFor(ResultsWindow* w, QWidget* owner) {
     if (owner != nullptr && owner != w && owner->windowHandle() != nullptr) {
         w->winId();
         w->windowHandle()->setTransientParent(owner->windowHandle());
     }
     w->SetBeneath(owner != w ? owner : nullptr);
+}
+
+void BlockResults::StandForMainWindow() {
+    if (window_ && mainWindow_) {
+        StandFor(window_.data(), mainWindow_.data());
+    }
+}
+
+void BlockResults::BringInFront(ResultsWindow* w, bool activate) {
+    StandFor(w, Owner(mainWindow_.data()));
     // A riddle is placed clear of the button the learner presses next; a report already
-    // shown keeps its place.
-    if (activate || !w->isVisible()) {
+    // shown keeps its place. Where the window system places windows, a window already shown
+    // stands where it put it, and keeps the size it had there.
+    if (!w->isVisible() || (activate && system_.placesWindows)) {
         Fit(w);
     }
     // A report beside the chooser leaves the keys where they are; a riddle takes them. Qt
     // reads the attribute when it makes the native window, and its window's property (which
     // asks the window manager not to give the window the focus) at every showing.
     w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    // A Wayland compositor may give a new window the keys though it asks for none.
+    w->GiveKeysBack(!activate && !system_.placesWindows && !w->isVisible());
     w->winId();
     w->windowHandle()->setProperty("_q_showWithoutActivating", !activate);
     w->show();
     w->raise();
     if (activate) {
-        w->activateWindow();
+        if (system_.placesWindows) {
+            w->activateWindow();
+        } else {
+            ActivateWithToken(w);
+        }
     }
 }
 
@@ -366,7 +436,25 @@ void BlockResults::Fit(ResultsWindow* w) {
     // The frame the window manager gave the window beneath (the main window is minimized
     // while an exercise is open), as this one will get it.
     QWidget* beneath = Owner(mainWindow_.data());
-    if (beneath != nullptr && beneath != w && beneath->isVisible() && !beneath->isMinimized()) {
+    const bool beneathShown =
+        beneath != nullptr && beneath != w && beneath->isVisible() && !beneath->isMinimized();
+    if (!system_.placesWindows) {
+        // The window system centres the window on the one it stands for, in a frame of its
+        // own drawing that Qt may not know: room is left for a title bar and borders.
+        in.centredByWindowSystem = true;
+        if (beneathShown) {
+            const QRect owner = beneath->geometry();
+            in.preferred = {owner.x(), owner.y(), owner.width(), owner.height()};
+        } else {
+            in.preferred = in.available;
+        }
+        const QMargins known = w->windowHandle() != nullptr ? w->windowHandle()->frameMargins()
+                                                            : QMargins();
+        in.frameLeft = std::max(known.left(), UnknownBorder);
+        in.frameRight = std::max(known.right(), UnknownBorder);
+        in.frameBottom = std::max(known.bottom(), UnknownBorder);
+        in.frameTop = std::max(known.top(), UnknownTitleBar);
+    } else if (beneathShown) {
         const QRect outer = beneath->frameGeometry();
         const QRect inner = beneath->geometry();
         in.frameLeft = std::max(inner.left() - outer.left(), 0);
@@ -398,6 +486,10 @@ void BlockResults::Fit(ResultsWindow* w) {
     const ResultsPlace place = PlaceResultsWindow(in);
 
     w->SetGridFontPixels(place.fontPixels);
+    if (!system_.placesWindows) {
+        w->resize(place.client.width, place.client.height);
+        return;
+    }
     w->Place(QRect(place.client.left, place.client.top, place.client.width, place.client.height));
 }
 

@@ -4,6 +4,8 @@
 // which the program writes whole lines. It comes into being with the first line written; the
 // learner's closing hides it with its text, the chooser's hides it and empties it. A line
 // written on the 25th line scrolls the grid up by one.
+#include "platform/window_system.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -52,6 +54,10 @@ public:
     int GridFontPixels() const;
     // The window the keys go back to when this one is closed.
     void SetBeneath(QWidget* w) { beneath_ = w; }
+    // Shown without the keys where the window system may give them to a new window all the
+    // same: the first time it does, unless the learner's pointer has come over this window
+    // (a click gives the keys too), they go back to the window beneath.
+    void GiveKeysBack(bool on) { giveKeysBack_ = on; }
     // Places the window's client area at Client (screen pixels), the window manager's frame
     // round it; a window manager that places it elsewhere as it maps it is overruled.
     void Place(QRect client);
@@ -72,6 +78,7 @@ private:
     QRect wanted_; // the client area's place and size
     int overrule_ = 0; // how many more moves of the window manager are undone
     bool textChangePending_ = false;
+    bool giveKeysBack_ = false;
 };
 
 // The "BLOCK RESULTS" window of one main window: it comes into being with the first line
@@ -87,12 +94,19 @@ public:
 
     // Position and size in screen pixels of the window made next.
     void SetPlace(int left, int top, int width, int height);
+    // What the window system lets the program do with the window: read from the platform the
+    // program runs on; a test gives that of another platform.
+    void SetWindowSystem(const WindowSystem& system) { system_ = system; }
     // The controls the window keeps clear of, most important first: the first (the button the
     // learner presses next) is never covered while a smaller font allows it.
     void KeepClear(std::vector<QWidget*> controls);
     // Writes one line, creating and showing the window first when it does not exist: it then
     // comes in front of the program's other windows as the active window.
     void WriteLine(const std::string& text);
+    // The window stands for the main window from now on: called as the exercise window it
+    // stood for closes. (A Wayland platform closes every window that stands for a window
+    // that goes.)
+    void StandForMainWindow();
     // Brings a shown window back in front as the active window, above the main window
     // (after the exercise window has closed).
     void KeepInFront();
@@ -116,6 +130,8 @@ private:
     // Shows the window above the window the learner works in, fitted to its place when it
     // was hidden; Activate: as the active window, with the keys.
     void BringInFront(ResultsWindow* w, bool activate);
+    // Makes the window stand for Owner: the window system keeps it in front of it.
+    static void StandFor(ResultsWindow* w, QWidget* owner);
     // Sizes the grid's font and places the window: the whole grid shown, nearest the place set,
     // clear of the controls to keep clear.
     void Fit(ResultsWindow* w);
@@ -124,6 +140,7 @@ private:
     bool frontPending_ = false; // brought in front in this turn of the event loop
     QPointer<ResultsWindow> window_;
     Place place_;
+    WindowSystem system_;
 };
 
 } // namespace quental

@@ -71,6 +71,7 @@ void ExerciseWindow::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     // A window restored by the window system is no new showing: nothing is loaded again.
     if (!e->spontaneous() && !activationPending_) {
+        StartSpeech();
         activationPending_ = true;
         // Runs once per showing, after the window has been given its size.
         QTimer::singleShot(0, this, [this] {
@@ -195,7 +196,7 @@ void ExerciseWindow::OnClose() {
     // is not the type tag's could have them made for type 4 and shown as another type.
     FreeAnswerFields(Controls());
     for (QWidget* w : std::initializer_list<QWidget*>{arrowLabel, nest, memo, hintButton,
-                                                      checkButton, noteLabel}) {
+                                                      checkButton, noteLabel, sayButton}) {
         w->hide();
     }
     FreeWordPanels(Controls());
@@ -206,6 +207,7 @@ void ExerciseWindow::OnClose() {
 
 void ExerciseWindow::OnRedo() {
     ExerciseState& st = St();
+    sayButton->SetVisible(false);
     memo->clear();
     FreeRecordLabels(St(), Controls());
     titleLabel->SetCaption("");

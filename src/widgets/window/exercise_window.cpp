@@ -7,12 +7,16 @@
 #include "platform/scrolled_client.h"
 #include "session/exercise_session.h"
 #include "window/exercise_controls.h"
+#include "window/say_button.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,6 +71,8 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     nest->setAcceptDrops(true);
     nest->resize(NestDesignWidth, NestDesignHeight);
     nest->SetVisible(false);
+    // Named as the word panels name it when a word lies in it.
+    nest->setAccessibleName(QStringLiteral("nest"));
 
     promptBox = new LineEdit(client_, "promptBox");
     promptBox->setReadOnly(true);
@@ -91,21 +97,38 @@ ExerciseWindow::ExerciseWindow(const ProgramState& program)
     checkButton = new Button(client_, "checkButton", "check");
     checkButton->SetMnemonic('c');
     checkButton->SetVisible(false);
+    // The say control reads the sentence aloud (say_window.cpp): Alt+S, or a Tab stop after
+    // the answer. A click leaves the keys where they are. Alt+S belongs to the window, so that
+    // it never types an "s" into the answer while the control is hidden.
+    sayButton = new SayButton(client_, "sayButton", "");
+    sayButton->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    auto* sayKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+    connect(sayKey, &QShortcut::activated, this, [this] {
+        if (sayButton->Visible()) {
+            sayButton->click();
+        }
+    });
+    sayButton->setCheckable(true);
+    sayButton->setFocusPolicy(Qt::TabFocus);
+    sayButton->setAccessibleName(QStringLiteral("say the sentence"));
+    sayButton->setToolTip(QStringLiteral("say the sentence (Alt+S)"));
+    sayButton->SetVisible(false);
 
     memo = new Memo(client_, "memo");
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->SetVisible(false);
     memo->setAccessibleName(QStringLiteral("answer"));
-    // Tab goes as the controls are read: the answer, its list or memo, check, BACK, the redo
-    // button (the type-4 fields come after the answer box when they are made).
+    // Tab goes as the controls are read: the answer, its list or memo, the say control, check,
+    // BACK, the redo button (the type-4 fields come after the answer box when they are made).
     setTabOrder(answerBox, memo);
-    setTabOrder(memo, checkButton);
+    setTabOrder(memo, sayButton);
+    setTabOrder(sayButton, checkButton);
     setTabOrder(checkButton, backButton);
     setTabOrder(backButton, redoButton);
     // No button is the window's default: a dialog would show its outline on the first one,
     // check, which then looks as if it held the keys while a word or a box has them. Enter
     // presses the button that has the keys (keyPressEvent).
-    for (Button* b : {backButton, hintButton, redoButton, checkButton}) {
+    for (Button* b : {backButton, hintButton, redoButton, checkButton, sayButton}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -146,45 +169,62 @@ void ExerciseWindow::BindHandlers() {
     backButton->OnClick = [this] { OnBack(); };
     redoButton->OnClick = [this] { OnRedo(); };
     memo->OnKeyDown = [this](int key) { OnMemoKey(key); };
+    sayButton->OnClick = [this] { OnSay(); };
     // A press on the nest places the word panel picked up there.
     nest->OnMouseDown = [this](int x, int y) { OnNestPress(x, y); };
 }
 
 void ExerciseWindow::BindExerciseHandlers(int exerciseType) {
-    hintButton->OnClick = [this] { OnAnswerHint(); };
+    // After each answer and hint the say control follows the session's text to say.
+    auto thenSay = [this](std::function<void()> handler) {
+        return [this, handler = std::move(handler)] {
+            handler();
+            UpdateSayButton();
+        };
+    };
+    hintButton->OnClick = thenSay([this] { OnAnswerHint(); });
     checkButton->OnClick = nullptr;
     memo->OnCtrlEnter = nullptr;
     // Type 7 shows its phrase list in the memo, to be read; type 6 takes its answer there.
     memo->SetReadOnlyList(exerciseType == 7);
     memo->setAccessibleName(exerciseType == 7 ? QStringLiteral("phrase list")
                                                : QStringLiteral("answer"));
-    answerBox->OnKeyDown = [this](int key) { OnAnswerKey(key); };
+    answerBox->OnKeyDown = [this](int key) {
+        OnAnswerKey(key);
+        UpdateSayButton();
+    };
     switch (exerciseType) {
     case 4:
-        answerBox->OnKeyDown = [this](int key) { OnFieldKey(answerBox, key); };
+        answerBox->OnKeyDown = [this](int key) {
+            OnFieldKey(answerBox, key);
+            UpdateSayButton();
+        };
         for (int k = MinSubField; k <= MaxSubField; ++k) {
             if (LineEdit* e = Controls().fieldBox[k]) {
-                e->OnKeyDown = [this, e](int key) { OnFieldKey(e, key); };
+                e->OnKeyDown = [this, e](int key) {
+                    OnFieldKey(e, key);
+                    UpdateSayButton();
+                };
             }
         }
         break;
     case 5:
-        hintButton->OnClick = [this] { OnWordOrderHint(); };
-        checkButton->OnClick = [this] { OnWordOrderCheck(); };
+        hintButton->OnClick = thenSay([this] { OnWordOrderHint(); });
+        checkButton->OnClick = thenSay([this] { OnWordOrderCheck(); });
         break;
     case 6:
-        hintButton->OnClick = [this] { OnMemoHint(); };
-        checkButton->OnClick = [this] { OnMemoCheck(); };
+        hintButton->OnClick = thenSay([this] { OnMemoHint(); });
+        checkButton->OnClick = thenSay([this] { OnMemoCheck(); });
         // Ctrl+Enter checks, as in any multi-line answer box; Enter starts a new line.
-        memo->OnCtrlEnter = [this] {
+        memo->OnCtrlEnter = thenSay([this] {
             if (checkButton->Visible()) {
                 OnMemoCheck();
             }
-        };
+        });
         break;
     case 8:
-        hintButton->OnClick = [this] { OnSynonymsHint(); };
-        checkButton->OnClick = [this] { OnSynonymsCheck(); };
+        hintButton->OnClick = thenSay([this] { OnSynonymsHint(); });
+        checkButton->OnClick = thenSay([this] { OnSynonymsCheck(); });
         break;
     default:
         break;

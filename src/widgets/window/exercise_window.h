@@ -24,6 +24,7 @@ class QScrollArea;
 namespace quental {
 
 class Announcer;
+class Speaker;
 
 class ExerciseSession;
 struct ExerciseState;
@@ -172,6 +173,17 @@ public:
     void ShowResult();
     void RecordMark(char mark);
 
+    // Hearing the sentence (say_window.cpp). The voice is looked for once, after the window
+    // is first shown, when the program state allows speech.
+    void StartSpeech();
+    // Whether the voice has been looked for, found or not (true at once without speech).
+    bool SpeechSettled() const;
+    // The say control: shown while a voice is there and the session has a text to say, placed
+    // anew each time that text is given, checked while the voice speaks.
+    void UpdateSayButton();
+    // Says the session's text, or stops the voice while it speaks.
+    void OnSay();
+
     // The size of a caption on one line in the given font: the size a label without word wrap
     // takes for it.
     TextSize CaptionSize(const QFont& font, const std::string& caption);
@@ -190,6 +202,7 @@ public:
     Button* hintButton;
     Button* redoButton;
     Button* checkButton;
+    Button* sayButton;
     Memo* memo;
     // The rows of the nest laid out for the current word-order item (2 when the words fit).
     int nestRows = 2;
@@ -222,6 +235,10 @@ private:
     std::unique_ptr<ExerciseSession> session_;
     // Tells a screen reader the verdicts shown on the window.
     Announcer* announcer_ = nullptr;
+    Speaker* speaker_ = nullptr;
+    // The session's TextToSayChanges when the say control was last placed.
+    unsigned long long sayPlacedFor_ = 0;
+    void PlaceSayButton();
     ExerciseControls controls_;
     BackgroundJob openJob_;
     bool onScreen_ = false;

@@ -184,8 +184,10 @@ class WordKeys : public QObject {
     std::vector<QWidget*> Buttons() const {
         std::vector<QWidget*> shown;
         std::vector<Rect> places;
-        for (QWidget* b : std::initializer_list<QWidget*>{form_->checkButton, form_->hintButton,
-                                                           form_->backButton, form_->redoButton}) {
+        for (QWidget* b :
+             std::initializer_list<QWidget*>{form_->checkButton, form_->hintButton,
+                                             form_->sayButton, form_->backButton,
+                                             form_->redoButton}) {
             if (!b->isHidden() && b->isEnabled()) {
                 shown.push_back(b);
                 places.push_back({b->x(), b->y(), b->width(), b->height()});

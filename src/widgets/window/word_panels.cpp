@@ -20,6 +20,7 @@
 #include "window/exercise_controls.h"
 #include "platform/announcer.h"
 #include "window/exercise_window.h"
+#include "session/exercise_session.h"
 #include "window/word_keys.h"
 #include "layout/word_panel_layout.h"
 
@@ -461,7 +462,7 @@ void ExerciseWindow::OnWordOrderHint() {
     for (std::size_t i = 0; i < panels.size(); ++i) {
         MovePanel(panels[i], places[i].left, places[i].top);
     }
-    st.HintUsed = true;
+    session_->HintWordOrder();
 }
 
 } // namespace quental
