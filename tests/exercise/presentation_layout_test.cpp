@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exercise/presentation_layout.h"
+#include "layout/word_panel_layout.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace quental {
 namespace {
@@ -164,25 +168,80 @@ TEST(PresentEditItemLayout, WidthIsPromptPlusFifteenFontSizesBetweenHalfTheRoomA
     }
 }
 
-TEST(PresentWordItemLayout, ButtonsSitInTheNestsLowerRightCorner) {
+TEST(PresentWordItemLayout, ButtonsStandBelowTheNestAtItsRightEdge) {
     WordItemInput in;
     in.windowLeft = -4;
     in.windowWidth = 1000;
     in.layoutY = 100;
     in.baseFontSize = 12;
-    in.nestBevelWidth = 2;
     in.hintButton = {50, 30};
     in.checkButton = {60, 30};
     in.note = TextSize{120, 16};
+    in.wrongLabelHeight = 20;
     const WordItemLayout l = PresentWordItemLayout(in);
     EXPECT_EQ(l.nest, (Rect{67, 169, 867, 69})); // one nest height below LayoutY
-    EXPECT_EQ(l.hintButton, (Rect{880, 204, 50, 30}));
-    EXPECT_EQ(l.checkButton.Right(), l.hintButton.left);
-    EXPECT_EQ(l.checkButton.top, l.hintButton.top);
+    EXPECT_EQ(l.hintButton, (Rect{884, 238 + NestButtonGap, 50, 30}));
+    EXPECT_EQ(l.checkButton, (Rect{824, 238 + NestButtonGap, 60, 30}));
     EXPECT_EQ(l.wrongLabelLeft, 496);
     EXPECT_EQ(l.wrongLabelTop, 238);
     ASSERT_TRUE(l.noteLabel.has_value());
-    EXPECT_EQ(*l.noteLabel, (Rect{814, 239, 120, 16})); // right-aligned with the nest
+    // Right-aligned with the nest, below the buttons.
+    EXPECT_EQ(*l.noteLabel, (Rect{814, 238 + NestButtonGap + 30 + 1, 120, 16}));
+    EXPECT_EQ(l.bottom, l.noteLabel->Bottom());
+    in.note.reset();
+    EXPECT_EQ(PresentWordItemLayout(in).bottom, 238 + NestButtonGap + 30);
+}
+
+// However long the sentence and wide the window, a word put down anywhere in the nest, up to
+// its right edge on its last row, lands on one of the nest's rows and covers neither button.
+TEST(PresentWordItemLayout, NoWordPutIntoTheNestCoversCheckOrHint) {
+    struct Case {
+        int windowWidth;
+        int baseFontSize;
+        int words;
+        int wordWidth;
+    } const cases[] = {{800, 12, 2, 60}, {800, 12, 12, 90}, {800, 12, 40, 70},
+                       {1366, 20, 6, 110}, {1366, 20, 40, 120}, {1920, 20, 12, 200}};
+    for (const Case& c : cases) {
+        WordItemInput in;
+        in.windowWidth = c.windowWidth;
+        in.layoutY = 120;
+        in.baseFontSize = c.baseFontSize;
+        in.hintButton = {c.baseFontSize * 4, c.baseFontSize * 2};
+        in.checkButton = {c.baseFontSize * 5, c.baseFontSize * 2};
+        in.panelWidths.assign(static_cast<std::size_t>(c.words), c.wordWidth);
+        in.panelHeight = Round(c.baseFontSize * 2.3);
+        const WordItemLayout l = PresentWordItemLayout(in);
+        const std::string what = std::to_string(c.windowWidth) + ", " + std::to_string(c.words) +
+                                 " words of " + std::to_string(c.wordWidth);
+        EXPECT_FALSE(Covers(l.checkButton, l.hintButton)) << what;
+        EXPECT_LE(l.hintButton.Right(), c.windowWidth) << what;
+        for (int y = l.nest.top - in.panelHeight; y <= l.nest.Bottom(); ++y) {
+            const int top = SnapToNest(y, in.panelHeight, l.nest.top, l.nest.height, l.nestRows);
+            for (const int left : {l.nest.left + NestRowIndent, l.nest.Right() - c.wordWidth,
+                                   l.nest.Right() - 1}) {
+                const Rect word{left, top, c.wordWidth, in.panelHeight};
+                ASSERT_FALSE(Covers(word, l.checkButton)) << what << ": dropped at " << y;
+                ASSERT_FALSE(Covers(word, l.hintButton)) << what << ": dropped at " << y;
+            }
+        }
+    }
+}
+
+TEST(EndRowShift, TheEndRowMovesBelowWhatTheExerciseShowsOnlyWhenItReachesThere) {
+    struct Case {
+        int endRowTop;
+        int contentBottom;
+        int shift;
+    } const cases[] = {
+        {487, 100, 0},                  // the records end far above BACK
+        {487, 487 - EndRowGap, 0},      // just room left
+        {487, 487 - EndRowGap + 1, 1},  // one pixel too far down
+        {487, 900, 900 + EndRowGap - 487},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EndRowShift(c.endRowTop, c.contentBottom), c.shift) << c.contentBottom;
+    }
 }
 
 TEST(PresentSubExerciseLayout, TheMemoKeepsRoomForFourLinesWhateverLayoutYReaches) {

@@ -42,15 +42,8 @@ struct KnownFault {
     const char* note;
 };
 
-const KnownFault KnownFaults[] = {
-    {FaultKind::KeysNoPlace, 5, "",
-     "type 5 by keys: the keys put 4 pixels between words where the nest's rows are counted "
-     "for words that touch: a sentence that fills its rows leaves no room for its last words"},
-    {FaultKind::NotReachable, 0, "BACK", "a record line's label lies over BACK: no click reaches it"},
-    {FaultKind::NotReachable, 5, "check",
-     "type 5: check and HINT stand inside the nest, at the right end of its last row: a word "
-     "put there covers check, and no click reaches it"},
-};
+// None is known now; an entry names a fault met by the player until its mend is merged.
+const std::vector<KnownFault> KnownFaults = {};
 
 const KnownFault* Known(const Fault& f, int type) {
     for (const KnownFault& k : KnownFaults) {

@@ -165,7 +165,8 @@ TEST_F(MarkingWindowTest, TheGradeRowsShowTheirCaptionAndRecordTheirMark) {
         EXPECT_EQ(f.resultLabel->Left(), Round((1024 - f.resultLabel->Width()) / 2.0));
         EXPECT_EQ(f.redoButton->isVisible(), c.redo);
         EXPECT_EQ(f.backButton->isVisible(), !c.redo);
-        if (c.caption == "DIY! (do it yourself!)") {
+        if (c.redo) {
+            // Above the redo button, on none of it.
             EXPECT_EQ(f.resultLabel->Bottom(), f.redoButton->Top());
         } else {
             EXPECT_EQ(f.resultLabel->Top(), designedTop);

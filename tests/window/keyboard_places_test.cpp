@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace quental {
 namespace {
 
@@ -119,6 +122,52 @@ TEST(NestSlots, GoOnAfterTheLastWordOfTheRowBeingFilled) {
             << c.what;
     }
     EXPECT_EQ(row3, nest.Bottom() - h - 4);
+}
+
+// The nest is given the rows the sentence needs both as the hint lays it out (words touching,
+// further rows 10 pixels further in) and as the keys put it down (KeyPlaceGap between words):
+// a learner who puts the words down in order by the keys, each where the marker starts, finds
+// every one of them a place wholly inside the nest, and the hint too keeps them inside.
+TEST(NestSlots, TheKeysPutASentenceWholeIntoTheRowsTheNestWasGiven) {
+    const int h = 23; // base font 10
+    struct Case {
+        const char* what;
+        std::vector<int> widths;
+        int rows;
+    } const cases[] = {
+        {"two short words", {100, 100}, 2},
+        {"touching, three rows would hold them; four pixels apart, four", std::vector<int>(10, 72), 4},
+        {"the hint's further rows start 10 pixels in: three rows for it, two for the keys",
+         std::vector<int>(4, 144), 3},
+        {"seven words of a third of the nest", std::vector<int>(7, 100), 4},
+        {"a word wider than the nest has a row of its own", {60, 320, 60}, 3},
+    };
+    for (const Case& c : cases) {
+        const int rows = NestRowsNeeded(c.widths, 0, 300);
+        EXPECT_EQ(rows, c.rows) << c.what;
+        const Rect nest{0, 200, 300, NestHeight(10, rows)};
+        std::vector<Rect> placed;
+        std::vector<std::pair<int, int>> sizes;
+        for (const int width : c.widths) {
+            sizes.emplace_back(width, h);
+            const NestPlaces places = NestSlots({400, 50, width, h}, placed, nest, rows);
+            ASSERT_FALSE(places.places.empty()) << c.what << ": word " << placed.size() + 1;
+            const Rect r = places.places[static_cast<std::size_t>(places.first)].landing;
+            if (width + NestRowIndent <= nest.width) {
+                EXPECT_LE(r.Right(), nest.Right()) << c.what << ": word " << placed.size() + 1;
+            }
+            if (!placed.empty()) {
+                const Rect& last = placed.back();
+                const bool after = r.top == last.top && r.left == last.Right() + KeyPlaceGap;
+                const bool nextRow = r.top > last.top && r.left == nest.left + NestRowIndent;
+                EXPECT_TRUE(after || nextRow) << c.what << ": word " << placed.size() + 1;
+            }
+            placed.push_back(r);
+        }
+        for (const Rect& r : HintWordLayout(sizes, nest, rows)) {
+            EXPECT_LE(r.Bottom(), nest.Bottom()) << c.what;
+        }
+    }
 }
 
 TEST(PairRowSlots, PutAWordAgainstTheCentreLineOrBesideTheWordsOfARowTaken) {

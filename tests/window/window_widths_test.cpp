@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "window/exercise_controls.h"
 #include "window/exercise_window.h"
+#include "layout/keyboard_places.h"
 #include "layout/word_panel_layout.h"
 #include "window_driver.h"
 
@@ -100,6 +101,50 @@ class WindowWidths : public ::testing::TestWithParam<int> {
             }
         }
         return r;
+    }
+
+    // Where the held word will land, as the place marker shows it.
+    Rect Marked() {
+        const auto* m = F().Client()->findChild<QWidget*>(QStringLiteral("WordPlaceMarker"));
+        if (m == nullptr || m->isHidden()) {
+            return {};
+        }
+        return {m->x() + 3, m->y() + 3, m->width() - 6, m->height() - 6};
+    }
+
+    // The shown controls of the window that lie over W, each by its name or caption.
+    std::string Covering(const QWidget* w) {
+        std::string found;
+        for (QWidget* c : F().Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c != w && c->isVisible() && c->geometry().intersects(w->geometry())) {
+                const auto* label = dynamic_cast<const Label*>(c);
+                const auto* panel = dynamic_cast<const Panel*>(c);
+                found += (label != nullptr   ? "\"" + label->Caption() + "\""
+                          : panel != nullptr ? "\"" + panel->Caption() + "\""
+                                             : c->objectName().toStdString()) +
+                         " ";
+            }
+        }
+        return found;
+    }
+
+    // Whether W stands wholly in the part of the window in view.
+    bool InView(const QWidget* w) {
+        auto* scroll = F().findChild<QScrollArea*>();
+        const QRect view(QPoint(F().HorizontalScrollPosition(), F().ScrollPosition()),
+                         scroll->viewport()->size());
+        return view.contains(w->geometry());
+    }
+
+    // The control the pointer finds at a point of the window's client area.
+    QWidget* PointerFinds(QPoint at) { return F().Client()->childAt(at); }
+
+    // A click of the left button at the middle of W, on whatever the pointer finds there.
+    void ClickWhereShown(QWidget* w) {
+        const QPoint at = w->geometry().center();
+        QWidget* hit = PointerFinds(at);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(F().Client(), at));
     }
 
     static void ExpectNoneCovered(const std::vector<Rect>& panels) {
@@ -362,6 +407,167 @@ TEST_P(WindowWidths, ARightParagraphAndTheHintAreRight) {
     Click(F().checkButton);
     EXPECT_FALSE(F().memo->Visible());
     EXPECT_FALSE(F().wrongLabel->Visible());
+}
+
+// The keys put a sentence down word by word, each where the marker starts: after the word
+// before it, or at the start of the next row when it would pass the nest's right edge. The
+// nest has the rows for that: the forty words each land wholly inside it, and the sentence is
+// taken.
+TEST_P(WindowWidths, TheKeysPutTheLongestSentenceWholeIntoTheNest) {
+    Open(WordOrder);
+    const int count = State().WordPanelCount;
+    ASSERT_EQ(count, 40);
+    const Rect nest{F().nest->Left(), F().nest->Top(), F().nest->Width(), F().nest->Height()};
+    std::vector<Rect> placed;
+    for (int k = 1; k <= count; ++k) {
+        Panel* word = Controls().wordPanel[k];
+        // Tab goes over the words in reading order and the buttons after them, round again.
+        for (int i = 0; i < 2 * count + 8 && QApplication::focusWidget() != word; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), word) << k;
+        QTest::keyClick(word, Qt::Key_Space);
+        const Rect marked = Marked();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        const Rect landed{word->Left(), word->Top(), word->Width(), word->Height()};
+        EXPECT_EQ(landed, marked) << word->Caption();
+        EXPECT_TRUE(landed.left >= nest.left && landed.Right() <= nest.Right() &&
+                    landed.top >= nest.top && landed.Bottom() <= nest.Bottom())
+            << "word " << k << " \"" << word->Caption() << "\" at " << landed.left << ","
+            << landed.top << " " << landed.width << " wide, in the nest " << nest.left << ","
+            << nest.top << " " << nest.width << "x" << nest.height;
+        if (!placed.empty()) {
+            const Rect& last = placed.back();
+            EXPECT_TRUE((landed.top == last.top && landed.left > last.Right()) ||
+                        (landed.top > last.top && landed.left == nest.left + NestRowIndent))
+                << "word " << k << " goes on after the one before it";
+        }
+        placed.push_back(landed);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(test::WaitFor([this] { return State().CurrentItem == 2; }))
+        << "the sentence is taken";
+    EXPECT_FALSE(F().wrongLabel->Visible());
+}
+
+// check and HINT stand below the nest: the widest word put down at the right end of any row
+// of the nest, its last row too, leaves both to the pointer, and a click where check shows
+// reaches it (the sentence unfinished, "NO !").
+TEST_P(WindowWidths, AWordPutAtTheEndOfAnyRowOfTheNestLeavesCheckAndHintToThePointer) {
+    Open(WordOrder);
+    Click(F().hintButton);
+    Click(F().checkButton);
+    ASSERT_EQ(State().CurrentItem, 2);
+    Panel* widest = nullptr;
+    for (int k = 1; k <= State().WordPanelCount; ++k) {
+        Panel* p = Controls().wordPanel[k];
+        if (widest == nullptr || p->Width() > widest->Width()) {
+            widest = p;
+        }
+    }
+    ASSERT_NE(widest, nullptr);
+    const Rect nest{F().nest->Left(), F().nest->Top(), F().nest->Width(), F().nest->Height()};
+    // From the last row up: the word lying on the row below leaves the next drop free.
+    const std::vector<NestRow> rows = NestRows(widest->Height(), nest, F().nestRows);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const NestRow& row = *it;
+        DragTo(widest, F().nest, QPoint(nest.width - widest->Width(), row.top - nest.top + 2));
+        ASSERT_EQ(widest->Top(), row.top);
+        ASSERT_EQ(widest->Right(), nest.Right());
+        for (QWidget* button : {static_cast<QWidget*>(F().checkButton),
+                                static_cast<QWidget*>(F().hintButton)}) {
+            EXPECT_TRUE(InView(button)) << button->objectName().toStdString();
+            EXPECT_EQ(PointerFinds(button->geometry().center()), button)
+                << button->objectName().toStdString() << " under \"" << widest->Caption()
+                << "\" on the row at " << row.top;
+        }
+    }
+    ClickWhereShown(F().checkButton);
+    EXPECT_TRUE(F().wrongLabel->Visible()) << "the click reached check";
+}
+
+// Record lines push BACK, and at the end the result with BACK or the redo button, down below
+// them: after every item nothing the window shows lies over BACK, and at the end the grade and
+// the button to press next are in view, where the pointer finds them. Typed items (answers
+// wrapped over two lines or more, each as wide as the window) and word order, its nest and
+// buttons too; worked right (BACK closes the window, and the next exercise opened in it starts at the
+// top of the window) or after mistakes (the redo button starts again, BACK back in its place).
+TEST_P(WindowWidths, RecordLinesLieOverNeitherBackNorTheResultNorTheRedoButton) {
+    struct Case {
+        const char* what;
+        int type;
+        bool mistakes;
+    } const cases[] = {
+        {"typed, right", 1, false}, {"typed, two wrong tries each", 1, true},
+        {"word order by the hint", 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string course = "BLOCK*1* NUMBER*1* type#" + std::to_string(c.type) +
+                             "# (1)\r\n1*Answer.\r\n";
+        for (int i = 1; i <= MaxItems; ++i) {
+            // Words of letters alone, each item's its own: "xab xac ..." (a sentence of about
+            // thirty words "xabyyyy xacyyyy ...").
+            std::string answer;
+            while (answer.size() < 230u) {
+                const int w = static_cast<int>(answer.size());
+                answer += std::string(answer.empty() ? "" : " ") + "x" +
+                          static_cast<char>('a' + i) + static_cast<char>('a' + w % 26) +
+                          (c.type == 5 ? "yyyy" : "");
+            }
+            course += (c.type == 5 ? "" : "q" + std::to_string(i)) + "-->*" + answer + ".*\r\n";
+        }
+        course += "BLOCK*1* NUMBER*2* type#8# (1)\r\n2*Pair the words.\r\n"
+                  "big small fast glad\r\nlarge little quick happy\r\n";
+        dir_.WriteRaw("quental.txt", course);
+        Open(1);
+        const int designedTop = Round(F().height() / 8.0 * 6.5);
+        for (int item = 1; item <= MaxItems; ++item) {
+            ASSERT_EQ(State().CurrentItem, item);
+            if (c.type == 5) {
+                Click(F().hintButton);
+                Click(F().checkButton);
+            } else {
+                const std::string model = TextBetween(State().ItemAnswer[item], "*");
+                if (c.mistakes) {
+                    Answer("no");
+                    Answer("no");
+                }
+                Answer(model);
+            }
+            ASSERT_EQ(State().CurrentItem, item + 1) << "item " << item;
+            if (item < MaxItems) {
+                EXPECT_EQ(Covering(F().backButton), "") << "after item " << item;
+            }
+        }
+        ASSERT_TRUE(F().resultLabel->Visible());
+        EXPECT_GT(F().backButton->Top(), designedTop) << "the record lines reach below BACK";
+        QWidget* next = F().NextButton();
+        ASSERT_EQ(next, c.mistakes ? static_cast<QWidget*>(F().redoButton)
+                                   : static_cast<QWidget*>(F().backButton));
+        for (QWidget* w : {next, static_cast<QWidget*>(F().resultLabel)}) {
+            EXPECT_EQ(Covering(w), "") << w->objectName().toStdString();
+            EXPECT_TRUE(InView(w)) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(PointerFinds(next->geometry().center()), next);
+        const int endTop = next->y();
+        ClickWhereShown(next);
+        if (c.mistakes) {
+            ASSERT_TRUE(test::WaitFor([this] { return F().ExerciseOnScreen(); }));
+            EXPECT_EQ(State().CurrentItem, 1) << "the exercise starts again";
+            EXPECT_LT(F().backButton->Top(), endTop) << "BACK goes up with the record lines";
+            EXPECT_EQ(Covering(F().backButton), "");
+        } else {
+            EXPECT_GT(F().ScrollPosition(), 0) << "the view went down to the result";
+            ASSERT_TRUE(test::WaitFor([this] { return !F().isVisible(); })) << "BACK closed it";
+            State().CurrentExercise = 2;
+            F().show();
+            ASSERT_TRUE(test::WaitFor([this] { return F().ExerciseOnScreen(); }));
+            EXPECT_EQ(State().ExerciseType, 8);
+            EXPECT_EQ(F().ScrollPosition(), 0) << "the next exercise starts at the top";
+            F().close();
+        }
+        form_.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowWidths, ::testing::ValuesIn(Widths));

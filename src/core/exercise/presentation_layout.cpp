@@ -5,6 +5,7 @@
 #include "layout/word_panel_layout.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace quental {
 
@@ -12,6 +13,15 @@ namespace {
 
 // An answer box never gets narrower than this to make room for a note.
 constexpr int MinimumAnswerBoxWidth = 40;
+
+// The lowest bottom edge of the places.
+int LowestEdge(std::initializer_list<Rect> places) {
+    int bottom = 0;
+    for (const Rect& r : places) {
+        bottom = std::max(bottom, r.Bottom());
+    }
+    return bottom;
+}
 
 // A note label in the place of hintButton, which moves 5 pixels right of it.
 Rect PutNoteBeforeHintButton(TextSize note, Rect& hintButton) {
@@ -64,6 +74,10 @@ ExerciseScreenLayout SetUpExerciseScreenLayout(const ExerciseScreenInput& in) {
 
     out.layoutY += Round(h / 30);
     return out;
+}
+
+int EndRowShift(int endRowTop, int contentBottom) {
+    return std::max(0, contentBottom + EndRowGap - endRowTop);
 }
 
 SynonymButtonsLayout SynonymButtonsPlace(Rect backButton, TextSize checkButton, TextSize hintButton,
@@ -160,6 +174,12 @@ PairItemLayout PresentPairItemLayout(const PairItemInput& in) {
         out.noteLabel = noteLabel;
     }
     out.scrollY = 2 * out.answerBox.height + in.layoutY;
+    out.bottom = LowestEdge({out.promptBox, out.arrowLabel, out.answerBox, out.hintButton,
+                             out.noteLabel.value_or(Rect{}),
+                             Rect{out.wrongLabelLeft, out.wrongLabelTop, 0, in.wrongLabelHeight}});
+    for (const Rect& field : out.fieldBoxes) {
+        out.bottom = std::max(out.bottom, field.Bottom());
+    }
     return out;
 }
 
@@ -197,12 +217,13 @@ EditItemLayout PresentEditItemLayout(const EditItemInput& in) {
         out.noteLabel = noteLabel;
     }
     out.scrollY = 2 * out.answerBox.height + in.layoutY;
+    out.bottom = LowestEdge({out.answerBox, out.hintButton, out.noteLabel.value_or(Rect{}),
+                             Rect{out.wrongLabelLeft, out.wrongLabelTop, 0, in.wrongLabelHeight}});
     return out;
 }
 
 WordItemLayout PresentWordItemLayout(const WordItemInput& in) {
     const double w = in.windowWidth;
-    const int bevel = in.nestBevelWidth;
     WordItemLayout out;
 
     out.nest.width = Round(w / 15 * 13);
@@ -213,8 +234,7 @@ WordItemLayout PresentWordItemLayout(const WordItemInput& in) {
         ScatterBandHeight(in.windowWidth, out.nest.height, in.panelWidths, in.panelHeight);
     out.nest.top = in.layoutY + out.scatterHeight;
 
-    out.hintButton = {out.nest.Right() - in.hintButton.width - 2 * bevel,
-                      out.nest.Bottom() - in.hintButton.height - 2 * bevel,
+    out.hintButton = {out.nest.Right() - in.hintButton.width, out.nest.Bottom() + NestButtonGap,
                       in.hintButton.width, in.hintButton.height};
     out.checkButton = {out.hintButton.left - in.checkButton.width, out.hintButton.top,
                        in.checkButton.width, in.checkButton.height};
@@ -223,9 +243,13 @@ WordItemLayout PresentWordItemLayout(const WordItemInput& in) {
     out.wrongLabelTop = out.nest.Bottom();
 
     if (in.note) {
-        out.noteLabel = Rect{out.nest.Right() - in.note->width, out.nest.Bottom() + 1,
-                             in.note->width, in.note->height};
+        const int top = std::max(out.hintButton.Bottom(), out.checkButton.Bottom()) + 1;
+        out.noteLabel = Rect{out.nest.Right() - in.note->width, top, in.note->width,
+                             in.note->height};
     }
+    out.bottom = LowestEdge({out.nest, out.hintButton, out.checkButton,
+                             out.noteLabel.value_or(Rect{}),
+                             Rect{out.wrongLabelLeft, out.wrongLabelTop, 0, in.wrongLabelHeight}});
     return out;
 }
 
@@ -249,6 +273,8 @@ SubExerciseLayout PresentSubExerciseLayout(const SubExerciseInput& in) {
 
     out.wrongLabelLeft = Round(out.memo.left + out.memo.width / 2.0);
     out.wrongLabelTop = out.memo.Bottom();
+    out.bottom = LowestEdge({out.memo, out.hintButton, out.checkButton,
+                             Rect{out.wrongLabelLeft, out.wrongLabelTop, 0, in.wrongLabelHeight}});
     return out;
 }
 

@@ -45,6 +45,17 @@ struct ExerciseScreenLayout {
 
 ExerciseScreenLayout SetUpExerciseScreenLayout(const ExerciseScreenInput& in);
 
+// ---- BACK and the result below what the exercise shows ----
+// BACK, and at the end the result label with the redo button, stand where the screen was set
+// up while the record lines and the item end above them; when these reach further down, the
+// three move down together to stand EndRowGap below them, so that nothing the exercise shows
+// lies over them.
+inline constexpr int EndRowGap = 10;
+
+// How far the end row moves down: EndRowTop is the highest top among its controls to be shown,
+// as the screen was set up; ContentBottom the lowest edge of the record lines and the item.
+int EndRowShift(int endRowTop, int contentBottom);
+
 // Type 8: checkButton and hintButton stacked above backButton, wrongLabel above them.
 struct SynonymButtonsLayout {
     Rect checkButton;
@@ -74,6 +85,7 @@ struct PairItemInput {
     int subCount = 0;             // type 4: fields; fieldBox 2..subCount are placed
     std::optional<TextSize> note; // noteLabel when the item has a "%" note
     HeightForWidth noteHeight;    // the note wrapped at a width
+    int wrongLabelHeight = 0;     // "NO !"
 };
 
 struct PairItemLayout {
@@ -88,6 +100,7 @@ struct PairItemLayout {
     int wrongLabelLeft = 0;
     int wrongLabelTop = 0;
     int scrollY = 0; // the window's vertical scroll position
+    int bottom = 0;  // the lowest edge of the row's controls, "NO !" and the fields included
 };
 
 // Wide when W > P x 2.5 + A + 2B + 25. A note stands where HINT would, HINT right of it; when
@@ -106,6 +119,7 @@ struct EditItemInput {
     TextSize hintButton;
     std::optional<int> memoLeft; // type 7: the list's left edge
     std::optional<TextSize> note; // noteLabel when the item has a "%" note
+    int wrongLabelHeight = 0;     // "NO !"
 };
 
 struct EditItemLayout {
@@ -116,6 +130,7 @@ struct EditItemLayout {
     int wrongLabelLeft = 0;
     int wrongLabelTop = 0;
     int scrollY = 0;
+    int bottom = 0; // the lowest edge of the row's controls, "NO !" included
 };
 
 EditItemLayout PresentEditItemLayout(const EditItemInput& in);
@@ -127,12 +142,12 @@ struct WordItemInput {
     int windowWidth = 0;
     int layoutY = 0;
     int baseFontSize = 0;
-    int nestBevelWidth = 0;
     TextSize hintButton;
     TextSize checkButton;
     std::optional<TextSize> note; // noteLabel when the item has a "%" note
     std::vector<int> panelWidths; // the word panels of the sentence, in its order
     int panelHeight = 0;          // the height of a word panel
+    int wrongLabelHeight = 0;     // "NO !"
 };
 
 struct WordItemLayout {
@@ -146,11 +161,18 @@ struct WordItemLayout {
     std::optional<Rect> noteLabel;
     int wrongLabelLeft = 0;
     int wrongLabelTop = 0;
+    int bottom = 0; // the lowest edge of the nest, its buttons, the note and "NO !"
 };
 
-// The nest: left Round(W / 15), width Round(W / 15 x 13), as many rows as the hint fills with
-// the words (at least two, Round(BaseFontSize x 2.3 x 2.5) high), below the band where the
-// words start: one nest height below layoutY, or lower when the words need a higher band.
+// Space between the nest and the buttons below it.
+inline constexpr int NestButtonGap = 3;
+
+// The nest: left Round(W / 15), width Round(W / 15 x 13), as many rows as the words need
+// (NestRowsNeeded: at least two, Round(BaseFontSize x 2.3 x 2.5) high), below the band where
+// the words start: one nest height below layoutY, or lower when the words need a higher band.
+// HINT and check stand below the nest, NestButtonGap under it, HINT at its right edge and check
+// left of HINT, so that no word put into the nest covers them; "NO !" at the nest's bottom
+// edge from the middle of the window, the note right-aligned with the nest below the buttons.
 WordItemLayout PresentWordItemLayout(const WordItemInput& in);
 
 // ---- Type 6: the section memo ----
@@ -167,6 +189,7 @@ struct SubExerciseInput {
     int memoLineHeight = 0; // one line of text in memo's font
     TextSize hintButton;
     TextSize checkButton;
+    int wrongLabelHeight = 0; // "NO !"
 };
 
 struct SubExerciseLayout {
@@ -175,6 +198,7 @@ struct SubExerciseLayout {
     Rect checkButton;
     int wrongLabelLeft = 0;
     int wrongLabelTop = 0;
+    int bottom = 0; // the lowest edge of the memo, its buttons and "NO !"
 };
 
 // Memo height Round(H / 3 - LayoutY), but at least MemoMinimumLines lines of text.

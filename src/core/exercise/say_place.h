@@ -30,8 +30,8 @@ struct SayPlaceInput {
 // The places tried, in order:
 // - over: right of the grade, left of it, right of the next button, left of it;
 // - types 1-4 and 7: below HINT, right of it, above it;
-// - type 5: right of the nest at HINT's height, left of check inside the nest, below the nest
-//   at its left edge;
+// - type 5: right of the nest at HINT's height (on the row of the buttons below the nest), left
+//   of check, below the nest at its left edge;
 // - type 6: below check, right of HINT, right of check;
 // - type 8: right of HINT, right of check, left of HINT.
 std::vector<Rect> SayPlaces(const SayPlaceInput& in);

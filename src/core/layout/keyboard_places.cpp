@@ -62,7 +62,7 @@ NestPlaces NestSlots(Rect held, const std::vector<Rect>& others, Rect nest, int 
     int rowNumber = 0;
     for (const NestRow& row : NestRows(held.height, nest, rows)) {
         ++rowNumber;
-        int left = nest.left + 5;
+        int left = nest.left + NestRowIndent;
         for (const Rect& o : others) {
             if (o.top == row.top && InNest(o, nest)) {
                 left = std::max(left, o.Right() + KeyPlaceGap);

@@ -41,13 +41,10 @@ std::vector<NestRow> NestRows(int panelHeight, Rect nest, int rows = 2);
 // nest's height) and its left edge lies inside the nest.
 bool InNest(Rect panel, Rect nest);
 
-// Gap between a word put down by the keyboard and the word before it.
-inline constexpr int KeyPlaceGap = 4;
-
 // Word order: for each row of the nest the slot after the words already on it (Others: the
-// other panels of the sentence). The first word of a row starts 5 pixels inside the nest; a row
-// whose slot would start at or beyond the nest's right edge offers no place. Row holds, for
-// every place, its row number from 1.
+// other panels of the sentence), KeyPlaceGap after the last of them. The first word of a row
+// starts NestRowIndent pixels inside the nest; a row whose slot would start at or beyond the
+// nest's right edge offers no place. Row holds, for every place, its row number from 1.
 struct NestPlaces {
     std::vector<KeyPlace> places;
     std::vector<int> row;

@@ -257,9 +257,14 @@ int NestHeight(int baseFontSize, int rows) {
     return twoRows + std::max(0, rows - 2) * step;
 }
 
-int NestRowsNeeded(const std::vector<int>& panelWidths, int nestLeft, int nestWidth) {
+namespace {
+
+// The rows the hint fills with the words: each right after the one before it, a word whose
+// right edge reaches the nest's right edge + 2 on the next row, 10 pixels further in than the
+// first word (HintWordLayout).
+int HintRows(const std::vector<int>& panelWidths, int nestLeft, int nestWidth) {
     int rows = 1;
-    int firstLeft = nestLeft + 5;
+    const int firstLeft = nestLeft + NestRowIndent;
     int right = firstLeft;
     for (std::size_t i = 0; i < panelWidths.size(); ++i) {
         const int width = panelWidths[i];
@@ -269,7 +274,33 @@ int NestRowsNeeded(const std::vector<int>& panelWidths, int nestLeft, int nestWi
         }
         right += width;
     }
-    return std::max(rows, 2);
+    return rows;
+}
+
+// The rows the keys fill with the words put down in order: each KeyPlaceGap after the one
+// before it, a word that would pass the nest's right edge on the next row (NestSlots).
+int KeyRows(const std::vector<int>& panelWidths, int nestLeft, int nestWidth) {
+    int rows = 1;
+    const int rowStart = nestLeft + NestRowIndent;
+    int right = rowStart; // the right edge of the last word on the row, or the row's start
+    bool empty = true;
+    for (const int width : panelWidths) {
+        int left = empty ? rowStart : right + KeyPlaceGap;
+        if (!empty && left + width > nestLeft + nestWidth) {
+            ++rows;
+            left = rowStart;
+        }
+        right = left + width;
+        empty = false;
+    }
+    return rows;
+}
+
+} // namespace
+
+int NestRowsNeeded(const std::vector<int>& panelWidths, int nestLeft, int nestWidth) {
+    return std::max({HintRows(panelWidths, nestLeft, nestWidth),
+                     KeyRows(panelWidths, nestLeft, nestWidth), 2});
 }
 
 int SnapToNest(int panelTop, int panelHeight, int nestTop, int nestHeight, int rows) {
@@ -397,7 +428,7 @@ std::vector<Rect> HintWordLayout(const std::vector<std::pair<int, int>>& panelSi
         Rect p{0, 0, width, height};
         if (places.empty()) {
             p.top = SnapToNest(nest.top + 3, height, nest.top, nest.height, rows);
-            p.left = nest.left + 5;
+            p.left = nest.left + NestRowIndent;
         } else {
             const Rect& before = places.back();
             p.top = before.top;

@@ -72,11 +72,20 @@ std::vector<Rect> ScatterPanels(int windowWidth, int layoutY, int bandHeight,
 // above its bottom, the nest Round(BaseFontSize x 2.3 x 2.5) high. A longer sentence gets
 // further rows, each as far below the one before as the lower row is below the upper one.
 
+// The first word of a row starts this far inside the nest's left edge.
+inline constexpr int NestRowIndent = 5;
+// Gap the keys leave between a word they put down and the word before it.
+inline constexpr int KeyPlaceGap = 4;
+
 // The height of a nest of the given rows (at least 2).
 int NestHeight(int baseFontSize, int rows);
 
-// The rows a sentence needs in a nest of the given left and width: as many as the hint fills
-// (HintWordLayout), at least 2. The panel widths in sentence order.
+// The rows a sentence needs in a nest of the given left and width, the panel widths in
+// sentence order: as many as the hint fills (HintWordLayout), or as the keys fill when they
+// put the words down in order (each KeyPlaceGap after the one before it on its row, a word
+// that would pass the nest's right edge at the start of the next row, NestRowIndent inside
+// the nest), whichever is more; at least 2. Words put side by side with less room between
+// them than either need no more rows.
 int NestRowsNeeded(const std::vector<int>& panelWidths, int nestLeft, int nestWidth);
 
 // The top a panel takes in the nest: the upper row (nest top + 5) when its top is at most two

@@ -111,6 +111,7 @@ void ExerciseWindow::OnActivate() {
     backButton->SetHeight(backHeight > 0 ? backHeight : backButton->Height());
     backButton->SetTop(Round(H() / 8.0 * 6.5));
     backButton->SetLeft(Round(W() / 8.0 * 6.5));
+    backDesignTop_ = backButton->Top();
     // Whatever the last exercise ended with, this one can be left by BACK, and its redo
     // button, which would restart that other exercise, is gone.
     backButton->SetVisible(true);

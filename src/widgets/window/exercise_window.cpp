@@ -276,7 +276,7 @@ void ExerciseWindow::EndScrollBatch() {
 
 void ExerciseWindow::ScrollAheadTo(const RecordLabels& line, const WordItemPlan& next) {
     // The client area as ShowWordItem will fit it: the word panels of the finished item gone,
-    // the record line shown, and the nest, its buttons and the note in their new places
+    // the record line shown, and the nest, its buttons, the note and BACK in their new places
     // ("NO !" hidden). The new panels come after the fit, in the band above the nest.
     const WordItemLayout& out = next.layout;
     auto rect = [](const Rect& r) { return QRect(r.left, r.top, r.width, r.height); };
@@ -291,7 +291,10 @@ void ExerciseWindow::ScrollAheadTo(const RecordLabels& line, const WordItemPlan&
         const TextSize size = CaptionSize(noteLabel->font(), *next.note);
         shown.push_back(QRect(out.noteLabel->left, out.noteLabel->top, size.width, size.height));
     }
-    std::vector<const QWidget*> moved{nest, hintButton, checkButton, noteLabel, wrongLabel};
+    const int backTop = backDesignTop_ + EndRowShift(backDesignTop_, out.bottom);
+    shown.push_back(QRect(QPoint(backButton->x(), backTop), backButton->size()));
+    std::vector<const QWidget*> moved{nest, hintButton, checkButton, noteLabel, wrongLabel,
+                                      backButton};
     for (int k = 1; k <= MaxWordPanels; ++k) {
         if (controls_.wordPanel[k]) {
             moved.push_back(controls_.wordPanel[k]);
@@ -310,6 +313,10 @@ int ExerciseWindow::ScrollPosition() const { return scroll_->verticalScrollBar()
 
 int ExerciseWindow::HorizontalScrollPosition() const {
     return scroll_->horizontalScrollBar()->value();
+}
+
+int ExerciseWindow::ViewHeight() const {
+    return scroll_->viewport()->height();
 }
 
 TextSize ExerciseWindow::CaptionSize(const QFont& font, const std::string& caption) {

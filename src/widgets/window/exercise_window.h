@@ -52,6 +52,8 @@ public:
     void EndScrollBatch();
     int ScrollPosition() const;
     int HorizontalScrollPosition() const;
+    // The height of the part of the client area in view.
+    int ViewHeight() const;
 
     // Told when an exercise is being opened (before it is laid out) and when the window has
     // closed; the main window steps aside and comes back.
@@ -173,6 +175,11 @@ public:
     void OnSynonymsHint();
     void OnSynonymsCheck();
 
+    // BACK below the record lines and the item when they reach down to it (EndRowShift): the
+    // place it was set up at, or lower. ContentBottom is the lowest edge of what the exercise
+    // shows.
+    void PlaceEndRow(int contentBottom);
+
     // Marking.
     void ShowResult();
     void RecordMark(char mark);
@@ -231,6 +238,11 @@ private:
     QWidget* client_;
     bool activationPending_ = false;
     bool scrollBatch_ = false;
+    // Where BACK, the result label and the redo button stand as the screen was set up, before
+    // the record lines move them down.
+    int backDesignTop_ = 0;
+    int resultDesignTop_ = 0;
+    int redoDesignTop_ = 0;
     std::optional<int> batchTop_;
     std::optional<int> batchLeft_;
     // Moves the view, before anything on the window changes, to where it will stand once the

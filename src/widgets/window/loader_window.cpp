@@ -46,6 +46,9 @@ void ExerciseWindow::SetUpExerciseScreen() {
         return;
     }
     backButton->SetVisible(true);
+    // The exercise before may have ended with the view moved down to its result: this one
+    // starts at the top of the window.
+    ScrollHome();
 
     titleLabel->SetWordWrap(false);
     titleLabel->SetCaption(text.title);
@@ -87,6 +90,8 @@ void ExerciseWindow::SetUpExerciseScreen() {
     in.redoCaptionWidth = CaptionSize(redoButton->font(), redoButton->Caption()).width;
     in.redoButtonHeight = redoButton->Height();
     in.promptBoxHeight = promptBox->Height();
+    // A redo starts with BACK where the window's activation put it, above the record lines.
+    backButton->SetTop(backDesignTop_);
     in.backButton = {backButton->Left(), backButton->Top(), backButton->Width(),
                      backButton->Height()};
     const ExerciseScreenLayout out = SetUpExerciseScreenLayout(in);
@@ -127,6 +132,8 @@ void ExerciseWindow::SetUpExerciseScreen() {
     redoButton->SetWidth(out.redoButton.width);
     redoButton->SetLeft(out.redoButton.left);
     redoButton->SetTop(out.redoButton.top);
+    resultDesignTop_ = out.resultLabelTop;
+    redoDesignTop_ = out.redoButton.top;
 
     if (st.ExerciseType == 4) {
         for (int k = MinSubField; k <= st.SubCount && k <= MaxSubField; ++k) {

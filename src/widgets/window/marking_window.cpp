@@ -3,6 +3,7 @@
 // learner and, for a completed block, its riddle in the results window.
 #include "app/program_state.h"
 #include "exercise/exercise_state.h"
+#include "exercise/presentation_layout.h"
 #include "platform/numbers.h"
 #include "session/exercise_session.h"
 #include "users/marking.h"
@@ -10,6 +11,8 @@
 #include "platform/announcer.h"
 #include "platform/qt_text.h"
 #include "window/exercise_window.h"
+
+#include <algorithm>
 
 namespace quental {
 
@@ -37,13 +40,27 @@ void ExerciseWindow::ShowResult() {
         redoButton->SetVisible(true);
         backButton->SetVisible(false);
     }
-    if (grade.caption == DoItYourselfCaption) {
-        resultLabel->SetTop(redoButton->Top() - resultLabel->Height());
+    // The result and the button to press next stand where the screen was set up, or below the
+    // last record line when the record reaches down to them. The result stands above the
+    // redo button, leaving the whole of it to the pointer.
+    int resultTop = resultDesignTop_;
+    if (grade.redo) {
+        resultTop = redoDesignTop_ - resultLabel->Height();
     }
+    const int buttonTop = grade.redo ? redoDesignTop_ : backDesignTop_;
+    const int shift = EndRowShift(std::min(resultTop, buttonTop), st.LayoutY);
+    backButton->SetTop(backDesignTop_ + shift);
+    redoButton->SetTop(redoDesignTop_ + shift);
+    resultLabel->SetTop(resultTop + shift);
 
     resultLabel->SetVisible(true);
     resultLabel->SetLeft(Round((W() - resultLabel->Width()) / 2.0));
     resultLabel->raise();
+    if (shift > 0) {
+        // Below the view: the view moves down to them.
+        const int bottom = std::max(resultLabel->Bottom(), NextButton()->y() + NextButton()->height());
+        ScrollTo(std::max(0, bottom + EndRowGap - ViewHeight()));
+    }
     // The keys go to the button the learner presses next, which tells a screen reader the
     // grade and the mark.
     Describe(NextButton(), ToUnicode(grade.caption) + QStringLiteral(", your mark ") +
@@ -51,6 +68,10 @@ void ExerciseWindow::ShowResult() {
     NextButton()->setFocus(Qt::OtherFocusReason);
 
     RecordMark(grade.mark);
+}
+
+void ExerciseWindow::PlaceEndRow(int contentBottom) {
+    backButton->SetTop(backDesignTop_ + EndRowShift(backDesignTop_, contentBottom));
 }
 
 void ExerciseWindow::RecordMark(char mark) {

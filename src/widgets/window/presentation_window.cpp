@@ -39,9 +39,9 @@ TextSize SizeOf(const QWidget* w) {
 }
 
 // The end of every typed item row: "NO !" hidden under the answer box, the focus in the box,
-// the note shown where the layout put it, and the row scrolled into view.
+// the note shown where the layout put it, BACK below the row, and the row scrolled into view.
 void FinishItemRow(ExerciseWindow& form, int wrongLabelLeft, int wrongLabelTop,
-                   const std::optional<Rect>& noteLabel, int scrollY) {
+                   const std::optional<Rect>& noteLabel, int bottom, int scrollY) {
     form.wrongLabel->SetVisible(false);
     form.wrongLabel->move(wrongLabelLeft, wrongLabelTop);
     form.answerBox->setFocus();
@@ -54,6 +54,7 @@ void FinishItemRow(ExerciseWindow& form, int wrongLabelLeft, int wrongLabelTop,
         Move(form.noteLabel, *noteLabel);
         form.noteLabel->SetVisible(true);
     }
+    form.PlaceEndRow(bottom);
     form.ScrollTo(scrollY);
 }
 
@@ -107,6 +108,7 @@ void ExerciseWindow::PresentPairItem() {
     in.subCount = st.ExerciseType == 4 ? std::min(st.SubCount, MaxSubField) : 0;
     in.note = ItemNote(noteLabel, extra);
     in.noteHeight = [this](int width) { return noteLabel->WrappedHeight(width); };
+    in.wrongLabelHeight = wrongLabel->Height();
     const PairItemLayout out = PresentPairItemLayout(in);
 
     Place(promptBox, out.promptBox);
@@ -152,7 +154,8 @@ void ExerciseWindow::PresentPairItem() {
         st.SubAnswer[k] = answers[static_cast<std::size_t>(k - MinSubField)];
     }
 
-    FinishItemRow(*this, out.wrongLabelLeft, out.wrongLabelTop, out.noteLabel, out.scrollY);
+    FinishItemRow(*this, out.wrongLabelLeft, out.wrongLabelTop, out.noteLabel, out.bottom,
+                  out.scrollY);
 }
 
 void ExerciseWindow::PresentEditItem() {
@@ -175,13 +178,15 @@ void ExerciseWindow::PresentEditItem() {
         in.memoLeft = memo->Left();
     }
     in.note = ItemNote(noteLabel, st.ItemExtra[item]);
+    in.wrongLabelHeight = wrongLabel->Height();
     const EditItemLayout out = PresentEditItemLayout(in);
 
     Place(answerBox, out.answerBox);
     answerBox->SetVisible(true);
     Move(hintButton, out.hintButton);
     hintButton->SetVisible(true);
-    FinishItemRow(*this, out.wrongLabelLeft, out.wrongLabelTop, out.noteLabel, out.scrollY);
+    FinishItemRow(*this, out.wrongLabelLeft, out.wrongLabelTop, out.noteLabel, out.bottom,
+                  out.scrollY);
 }
 
 void ExerciseWindow::PresentWordItem() {
@@ -198,7 +203,6 @@ ExerciseWindow::WordItemPlan ExerciseWindow::PlanWordItem() {
     in.windowWidth = W();
     in.layoutY = st.LayoutY;
     in.baseFontSize = program_.BaseFontSize;
-    in.nestBevelWidth = nest->BevelWidth();
     in.hintButton = SizeOf(hintButton);
     in.checkButton = SizeOf(checkButton);
     // The note is measured as noteLabel will show it, on one line, before it is given it.
@@ -211,6 +215,7 @@ ExerciseWindow::WordItemPlan ExerciseWindow::PlanWordItem() {
     plan.widths = WordPanelWidths(plan.words);
     in.panelWidths = plan.widths;
     in.panelHeight = WordPanelHeightOf(5);
+    in.wrongLabelHeight = wrongLabel->Height();
     plan.layout = PresentWordItemLayout(in);
     return plan;
 }
@@ -238,6 +243,7 @@ void ExerciseWindow::ShowWordItem(const WordItemPlan& plan) {
         Move(noteLabel, *out.noteLabel);
         noteLabel->SetVisible(true);
     }
+    PlaceEndRow(out.bottom);
     // The band above the nest, where the words are scattered, comes into view.
     ScrollTo(st.LayoutY);
     CreateWordPanels(plan.words, plan.widths, false);

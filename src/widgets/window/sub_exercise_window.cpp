@@ -32,6 +32,7 @@ void ExerciseWindow::PresentSubExercise() {
     in.memoLineHeight = memo->fontMetrics().lineSpacing();
     in.hintButton = {hintButton->Width(), hintButton->Height()};
     in.checkButton = {checkButton->Width(), checkButton->Height()};
+    in.wrongLabelHeight = wrongLabel->Height();
     const SubExerciseLayout out = PresentSubExerciseLayout(in);
 
     memo->setGeometry(out.memo.left, out.memo.top, out.memo.width, out.memo.height);
@@ -56,6 +57,7 @@ void ExerciseWindow::PresentSubExercise() {
     wrongLabel->SetVisible(false);
     wrongLabel->SetLeft(out.wrongLabelLeft);
     wrongLabel->SetTop(out.wrongLabelTop);
+    PlaceEndRow(out.bottom);
 
     // Later sections stand below the record rows; the window scrolls so that the whole memo
     // and its buttons are in view.
