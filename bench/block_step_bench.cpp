@@ -19,12 +19,13 @@
 // A step is a press and release of the key sent through the X server (XTest), which the box
 // takes as the learner's key: SpinBox::stepBy, OnChange, MainWindow::OnBlockChange. Its time
 // runs from sending the key until the box shows the new number and the results window the new
-// block's report (ResultsWindow::ShownText; a window shown anew is exposed), Qt's event loop
+// block's report (ResultsWindow::ShownText; a window shown again is exposed), Qt's event loop
 // has turned until a turn delivers no event (every change drawn and flushed to the X server),
 // and a round trip on Qt's own connection has come back (the server does a connection's
 // requests in order: by the reply the picture is on the screen). Beside it: the processor time
 // of the process over the same span, and the time inside OnBlockChange alone (the handler).
-// After each step the keys must still be in the box and the window where it stood. The floor,
+// After each step the keys must still be in the box, and the window where it stood and the one
+// the first report was shown in (taken away, it is hidden and shown again). The floor,
 // taken before each step in the same run through the same turns and round trip: the block box
 // and the report's text drawn again with nothing changed, and where the step shows the window
 // or takes it away, a plain window of its size shown or taken away as well.
@@ -763,7 +764,8 @@ void Measure::Run() {
                   ", not " + text(place));
             return;
         }
-        if (!gaps_ && now != first) {
+        // Taken away and brought back, it is still the same window, shown again.
+        if (now != nullptr && now != first) {
             Write("error the report window was made anew");
             return;
         }

@@ -240,6 +240,33 @@ TEST(Chooser, ChangingTheBlockReplacesTheReportByTheNewBlocks) {
     EXPECT_TRUE(test::RecordedErrors().empty());
 }
 
+// Stepped by keys onto a block without a report and on to one with a report, the window comes
+// back with the new block's report alone, where the report stood. (Offscreen every window
+// shown is made active, so that the keys staying in the chooser is checked on an X server,
+// by the keyboard journey.)
+TEST(Chooser, AReportComingBackAfterABlockWithoutOneShowsTheNewBlockAloneInItsPlace) {
+    for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        Chooser c("chooser_course.txt", "chooser_users.txt", "Ann", size);
+        c->blockBox->setFocus();
+        const auto key = [](Qt::Key k) {
+            QTest::keyClick(QApplication::focusWidget(), k);
+            test::HandlePending();
+        };
+        key(Qt::Key_Up);
+        ASSERT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 2");
+        const QRect place = c.Results()->geometry();
+        key(Qt::Key_End); // block 4: Ann has no line for it
+        ASSERT_EQ(c->blockBox->Value(), 4);
+        ASSERT_EQ(c.Results(), nullptr);
+        key(Qt::Key_Home);
+        ASSERT_EQ(c->blockBox->Value(), 1);
+        EXPECT_EQ(ShownReport(c), "YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4");
+        ASSERT_NE(c.Results(), nullptr);
+        EXPECT_EQ(c.Results()->geometry(), place);
+    }
+}
+
 TEST(Chooser, NoReportWithoutAChosenLearner) {
     Chooser c("chooser_course.txt", "chooser_users.txt");
     EXPECT_EQ(c.Results(), nullptr);

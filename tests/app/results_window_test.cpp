@@ -87,7 +87,7 @@ TEST_F(ResultsWindowTest, TheReportListsTheMarksInExerciseOrder) {
     EXPECT_EQ(w->size(), ResultsWindow::GridSize(w->GridFontPixels()));
     EXPECT_EQ(Shown(), "YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 5\nexercise 3: 4");
 
-    // Closed, the window is gone; the next line opens it anew, empty.
+    // Closed, the window goes from the screen; the next line shows it again, empty.
     results_.Close();
     EXPECT_EQ(results_.Window(), nullptr);
     results_.WriteLine("fresh");

@@ -8,8 +8,10 @@
 # must be redone: the riddle of the completed block comes up, stays clear of the redo button,
 # and Escape gives the keys back to it; after the redo the second riddle comes forward as well,
 # below the first, which the window kept when Escape closed it. Every mark must be in
-# qu_users.txt. Then a returning learner of a two-block course: the previous marks show beside
-# the chooser while the keys stay there, and change in place as the block box is stepped.
+# qu_users.txt. Then a returning learner of a three-block course: the previous marks show beside
+# the chooser while the keys stay there, and change in place as the block box is stepped; they
+# go at the completed third block, and come back with the first block's marks alone, in their
+# place, the keys still in the block box.
 # Usage: keyboard_all_types.sh PROGRAM [WxH]
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -315,10 +317,11 @@ xdotool key Return
 wait_for_exit || fail "the program still runs after EXIT"
 [ "$PROGRAM_STATUS" -eq 0 ] || fail "the program ended with status $PROGRAM_STATUS"
 
-# ---- A returning learner with marks in both blocks of a course: the chooser keeps the keys.
-printf 'BLOCK*%s* NUMBER*1* type#1# (1)\r\n%s*Title\r\nI walk.-->*I walked.*\r\n' 1 1 2 2 \
+# ---- A returning learner with marks in the first two blocks of a course and the third
+# completed: the chooser keeps the keys.
+printf 'BLOCK*%s* NUMBER*1* type#1# (1)\r\n%s*Title\r\nI walk.-->*I walked.*\r\n' 1 1 2 2 3 3 \
     >"$DATA/quental.txt"
-printf '**Ann*\r\nBL1##ex1#4#\r\nBL2##ex1#3#\r\n' >"$DATA/qu_users.txt"
+printf '**Ann*\r\nBL1##ex1#4#\r\nBL2##ex1#3#\r\nbl3##^5^\r\n' >"$DATA/qu_users.txt"
 start_program
 wait_for_window "My Users" >/dev/null
 wait_until in_front "My Users" || fail "the users dialog is not active in front (returning)"
@@ -340,9 +343,20 @@ wait_until report_reads $'YOUR PREVIOUS MARKS (Block 2)\nexercise 1: 3' ||
     fail "the report of block 2 reads \"$(focus_of_program --text-of "block results text")\""
 has_keys "$main_title" || fail "stepping the block gave the keys to the marks report"
 expect_focus "spin button|block" "the block box after Up"
+report_place=$(client_place "$(window_id "BLOCK RESULTS")")
+# The completed block has no report: the window goes. Home brings it back with block 1's
+# report alone (no line of block 2's), where it stood, and the keys stay in the box.
+xdotool key End
+wait_until not window_shown "BLOCK RESULTS" || fail "the report stayed at the completed block 3"
+expect_focus "spin button|block" "the block box after End"
 xdotool key Home
-wait_until report_reads $'YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4' || fail "Home did not go to block 1"
+wait_until window_shown "BLOCK RESULTS" || fail "Home did not bring the report back"
+wait_until report_reads $'YOUR PREVIOUS MARKS (Block 1)\nexercise 1: 4' ||
+    fail "the report brought back reads \"$(focus_of_program --text-of "block results text")\""
+has_keys "$main_title" || fail "the report brought back took the keys"
 expect_focus "spin button|block" "the block box after Home"
+[ "$(client_place "$(window_id "BLOCK RESULTS")")" = "$report_place" ] ||
+    fail "the report came back at $(client_place "$(window_id "BLOCK RESULTS")"), not $report_place"
 xdotool key Tab Tab
 expect_focus "push button|EXIT" "EXIT (returning)"
 xdotool key Return

@@ -297,17 +297,19 @@ void ResultsWindow::SetGridFontPixels(int pixels) {
 
 int ResultsWindow::GridFontPixels() const { return static_cast<GridCanvas*>(canvas_)->Pixels(); }
 
-void ResultsWindow::Place(QRect client, QPoint frame) {
+void ResultsWindow::Place(QRect client) {
     wanted_ = client;
     // A window manager may centre a dependent window over its owner as it maps it, which is
-    // where the button to keep clear stands, and the frame it draws may differ from the one
-    // estimated: its first moves are undone, so that the client area stands where it was
-    // placed.
+    // where the button to keep clear stands: its first moves are undone, so that the client
+    // area stands where it was placed.
     overrule_ = isVisible() ? 0 : 2;
     // Later moves are the learner's.
     QTimer::singleShot(1500, this, [this] { overrule_ = 0; });
-    resize(client.size());
-    move(frame);
+    // The client area itself is placed (Qt asks the window manager to keep it where it is and
+    // draw the frame round it), before the window is mapped: a window manager that honours it
+    // maps the window in its place once, and nothing is moved after the mapping, which the
+    // window manager would have to answer while the learner waits for the window.
+    setGeometry(client);
 }
 
 bool ResultsWindow::event(QEvent* e) {
@@ -333,10 +335,7 @@ bool ResultsWindow::event(QEvent* e) {
         const QRect wanted = wanted_;
         QTimer::singleShot(0, this, [this, wanted] {
             if (wanted_ == wanted && geometry() != wanted) {
-                // The frame moves by as much as the client area is off its place.
-                const QPoint off = wanted.topLeft() - geometry().topLeft();
-                resize(wanted.size());
-                move(pos() + off);
+                setGeometry(wanted);
             }
         });
     }
@@ -374,7 +373,7 @@ std::string ResultsWindow::ShownText() const {
 BlockResults::BlockResults(QWidget* mainWindow)
     : mainWindow_(mainWindow), system_(CurrentWindowSystem()) {}
 
-BlockResults::~BlockResults() { Close(); }
+BlockResults::~BlockResults() { delete window_.data(); }
 
 void BlockResults::StandFor(ResultsWindow* w, QWidget* owner) {
     if (owner != nullptr && owner != w && owner->windowHandle() != nullptr) {
@@ -491,10 +490,7 @@ void BlockResults::Fit(ResultsWindow* w) {
         w->resize(place.client.width, place.client.height);
         return;
     }
-    // The window's frame is placed: the window manager puts the client area inside the frame it
-    // draws, which may differ a little from the estimate.
-    w->Place(QRect(place.client.left, place.client.top, place.client.width, place.client.height),
-             QPoint(place.client.left - in.frameLeft, place.client.top - in.frameTop));
+    w->Place(QRect(place.client.left, place.client.top, place.client.width, place.client.height));
 }
 
 void BlockResults::WriteLine(const std::string& text) {
@@ -512,9 +508,15 @@ void BlockResults::WriteLine(const std::string& text) {
 }
 
 void BlockResults::Close() {
-    delete window_.data();
-    window_ = nullptr;
     frontPending_ = false;
+    if (!window_) {
+        return;
+    }
+    // The window is kept, hidden and emptied: the next report or riddle shows it again at the
+    // cost of the window manager's mapping, where a new window would make its widgets, its
+    // native window and its backing store first. What it showed is never shown again.
+    window_->hide();
+    window_->Clear();
 }
 
 void BlockResults::KeepInFront() {

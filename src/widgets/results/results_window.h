@@ -2,8 +2,8 @@
 #pragma once
 // "BLOCK RESULTS": a plain text window of 80 x 25 characters in the fixed-pitch font into
 // which the program writes whole lines. It comes into being with the first line written; the
-// learner's closing hides it with its text, the chooser's discards it. A line written on the
-// 25th line scrolls the grid up by one.
+// learner's closing hides it with its text, the chooser's hides it and empties it. A line
+// written on the 25th line scrolls the grid up by one.
 #include "platform/window_system.h"
 
 #include <QPointer>
@@ -58,10 +58,9 @@ public:
     // same: the first time it does, unless the learner's pointer has come over this window
     // (a click gives the keys too), they go back to the window beneath.
     void GiveKeysBack(bool on) { giveKeysBack_ = on; }
-    // Places the window's client area at Client (screen pixels), its frame estimated to stand
-    // at Frame; a window manager that places it elsewhere as it maps it, or draws another
-    // frame, is overruled.
-    void Place(QRect client, QPoint frame);
+    // Places the window's client area at Client (screen pixels), the window manager's frame
+    // round it; a window manager that places it elsewhere as it maps it is overruled.
+    void Place(QRect client);
 
 protected:
     bool event(QEvent* e) override;
@@ -83,8 +82,8 @@ private:
 };
 
 // The "BLOCK RESULTS" window of one main window: it comes into being with the first line
-// written, is hidden with its text when the learner closes it, and goes with its text on
-// Close or this object's end.
+// written, is hidden with its text when the learner closes it, hidden and emptied on Close
+// (kept, so that the next report or riddle only shows it again), and goes with this object.
 class BlockResults {
 public:
     // MainWindow: the window the results window stands above while no exercise window is open.
@@ -111,7 +110,8 @@ public:
     // Brings a shown window back in front as the active window, above the main window
     // (after the exercise window has closed).
     void KeepInFront();
-    // Destroys the window and its text if it exists.
+    // Hides the window if it exists and discards its text: what is written next starts on an
+    // empty grid.
     void Close();
     // The window while it is shown, or nullptr.
     ResultsWindow* Window() const {
