@@ -33,6 +33,38 @@ JOURNEY_SKIP=77
 JOURNEY_WAIT=${JOURNEY_WAIT:-120}
 JOURNEY_ASAN_OPTIONS=detect_leaks=0:intercept_strstr=0
 
+# Runs SCRIPT again on a session bus of its own, where the program (and a screen reader) find
+# the accessibility bus, and ends with its status; does nothing in that run itself. The bus
+# and the services it starts keep their sockets under XDG_RUNTIME_DIR: a folder of this run's
+# own, so that two journeys at a time (ctest -j) never find each other's. With --home the
+# services get a home in it too. Skipped (77) where the accessibility bus cannot be had.
+run_on_own_session_bus() { # [--home] script args...
+    [ -z "${JOURNEY_SESSION_BUS:-}" ] || return 0
+    local home=
+    if [ "$1" = --home ]; then
+        home=1
+        shift
+    fi
+    if ! command -v dbus-run-session >/dev/null 2>&1 ||
+        ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' >/dev/null 2>&1 ||
+        [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
+        echo "SKIPPED: dbus-run-session, python3-gi, gir1.2-atspi-2.0 or at-spi2-core is missing (scripts/deps installs them)"
+        exit "$JOURNEY_SKIP"
+    fi
+    local runtime status=0
+    runtime=$(mktemp -d /tmp/journey-runtime.XXXXXX)
+    chmod 700 "$runtime"
+    if [ -n "$home" ]; then
+        mkdir "$runtime/home"
+        HOME=$runtime/home XDG_RUNTIME_DIR=$runtime JOURNEY_SESSION_BUS=1 \
+            dbus-run-session -- bash "$@" || status=$?
+    else
+        XDG_RUNTIME_DIR=$runtime JOURNEY_SESSION_BUS=1 dbus-run-session -- bash "$@" || status=$?
+    fi
+    rm -rf "$runtime"
+    exit "$status"
+}
+
 journey_log() { echo "journey: $*" >&2; }
 
 fail() {

@@ -16,24 +16,8 @@
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The journey runs on a session bus of its own, where the program finds the accessibility bus.
-if [ -z "${JOURNEY_SESSION_BUS:-}" ]; then
-    if ! command -v dbus-run-session >/dev/null 2>&1 ||
-        ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' >/dev/null 2>&1 ||
-        [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
-        echo "SKIPPED: dbus-run-session, python3-gi, gir1.2-atspi-2.0 or at-spi2-core is missing (scripts/deps installs them)"
-        exit 77
-    fi
-    # The accessibility bus keeps its address under XDG_RUNTIME_DIR: a folder of this run's
-    # own, so that two journeys at a time (ctest -j) never find each other's bus.
-    runtime=$(mktemp -d /tmp/journey-runtime.XXXXXX)
-    chmod 700 "$runtime"
-    status=0
-    XDG_RUNTIME_DIR=$runtime JOURNEY_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@" || status=$?
-    rm -rf "$runtime"
-    exit $status
-fi
-
 source "$here/journey_lib.sh"
+run_on_own_session_bus "$0" "$@"
 journey_start "$1" "${2:-1366x768}"
 size_name=${2:-1366x768}
 JOURNEY_SHOT=${JOURNEY_SHOT:-$PWD/journey_keyboard_all_types_$size_name.png}

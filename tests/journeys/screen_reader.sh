@@ -37,27 +37,15 @@ if [ -z "${JOURNEY_SESSION_BUS:-}" ]; then
             exit 77
         fi
     done
-    if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' >/dev/null 2>&1 ||
-        [ ! -x /usr/libexec/at-spi-bus-launcher ] ||
-        [ ! -e /usr/lib/speech-dispatcher-modules/sd_espeak-ng ]; then
-        echo "SKIPPED: python3-gi, gir1.2-atspi-2.0, at-spi2-core or speech-dispatcher-espeak-ng is missing (scripts/deps installs them)"
+    if [ ! -e /usr/lib/speech-dispatcher-modules/sd_espeak-ng ]; then
+        echo "SKIPPED: speech-dispatcher-espeak-ng is missing (scripts/deps installs it)"
         exit 77
     fi
-    # The accessibility bus and speech-dispatcher keep their sockets under XDG_RUNTIME_DIR: a
-    # folder of this run's own, so that two journeys at a time never find each other's. The
-    # bus's services get a home in it too: Orca turns the desktop's accessibility setting on
-    # through them, which would otherwise be written into the settings of whoever runs this.
-    runtime=$(mktemp -d /tmp/journey-runtime.XXXXXX)
-    chmod 700 "$runtime"
-    mkdir "$runtime/home"
-    status=0
-    HOME=$runtime/home XDG_RUNTIME_DIR=$runtime JOURNEY_SESSION_BUS=1 \
-        dbus-run-session -- bash "$0" "$@" || status=$?
-    rm -rf "$runtime"
-    exit $status
 fi
-
+# The bus's services get a home of their own: Orca turns the desktop's accessibility setting
+# on through them, which would otherwise be written into the settings of whoever runs this.
 source "$here/journey_lib.sh"
+run_on_own_session_bus --home "$0" "$@"
 journey_start "$1" "${2:-1366x768}"
 size_name=${2:-1366x768}
 JOURNEY_SHOT=${JOURNEY_SHOT:-$PWD/journey_screen_reader_$size_name.png}
