@@ -21,12 +21,14 @@ struct Shared {
     bool held = false;
     std::vector<SaidText> said;
     int enginesMade = 0;
-    std::vector<QObject*> engines; // the engines alive; each takes itself out as it goes
+    std::vector<QObject*> engines; // the engines made; each takes itself out as it goes
+    int alive = 0; // counted from the engine's first line, so a held start counts as alive
 };
 
+// Never destroyed: an engine's thread may still be coming up while the program ends.
 Shared& TheShared() {
-    static Shared shared;
-    return shared;
+    static Shared* shared = new Shared;
+    return *shared;
 }
 
 class RecordingEngine : public QTextToSpeechEngine {
@@ -35,6 +37,7 @@ public:
         Shared& s = TheShared();
         std::unique_lock lock(s.mutex);
         ++s.enginesMade;
+        ++s.alive;
         s.started.wait(lock, [&s] { return !s.startHeld; });
         s.engines.push_back(this);
         for (const RecordingSpeech::Voice& v : s.voices) {
@@ -52,6 +55,7 @@ public:
         Shared& s = TheShared();
         const std::lock_guard lock(s.mutex);
         s.engines.erase(std::remove(s.engines.begin(), s.engines.end(), this), s.engines.end());
+        --s.alive;
     }
 
     QList<QLocale> availableLocales() const override {
@@ -167,7 +171,7 @@ void RecordingSpeech::HoldStart(bool held) {
 int RecordingSpeech::EnginesAlive() {
     Shared& s = TheShared();
     const std::lock_guard lock(s.mutex);
-    return static_cast<int>(s.engines.size());
+    return s.alive;
 }
 
 void RecordingSpeech::Release() {

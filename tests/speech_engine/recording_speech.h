@@ -39,7 +39,7 @@ public:
     // While the start is held, a new engine waits in its constructor (as one whose speech
     // service is slow to come up) until the start is let go.
     static void HoldStart(bool held);
-    // How many engines live now.
+    // How many engines live now, one held in its start among them.
     static int EnginesAlive();
     // Every text said since the last Clear, oldest first.
     static std::vector<SaidText> Said();
