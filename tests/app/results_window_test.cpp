@@ -8,6 +8,9 @@
 #include "test_support.h"
 #include "window_driver.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 namespace quental {
@@ -321,6 +324,63 @@ TEST(ResultsWindowKeys, EscapeClosesTheWindowAndTheGridIsShownWhole) {
     results.WriteLine("A new start.");
     ASSERT_NE(results.Window(), nullptr);
     EXPECT_EQ(results.Window()->ShownText(), "A new start.");
+}
+
+// Where the compositor decides which window has the keys (Wayland), the main window coming back
+// after BACK may be given them only after the riddle was brought in front (sway gives a newly
+// mapped window the keys): the riddle asks for them once more then. A learner who pressed a key
+// or a button first keeps the main window, as does one who goes to it later.
+TEST(ResultsWindowKeys, WhereTheCompositorGivesTheMainWindowTheKeysLateTheRiddleTakesThemBack) {
+    struct Case {
+        const char* name;
+        bool learnerActsFirst;
+    };
+    for (const Case c : {Case{"the main window given the keys late", false},
+                         Case{"a key pressed in the riddle before", true}}) {
+        SCOPED_TRACE(c.name);
+        QWidget main;
+        main.resize(400, 300);
+        main.show();
+        BlockResults results(&main);
+        results.SetWindowSystem({.placesWindows = false, .minimizes = false});
+        results.WriteLine("Up and down they go,");
+        ResultsWindow* w = results.Window();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(
+            test::WaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
+        test::HandlePending();
+        // Back from the exercise: brought in front again above the main window.
+        results.KeepInFront();
+        test::HandlePending();
+        ASSERT_EQ(QGuiApplication::focusWindow(), w->windowHandle());
+        if (c.learnerActsFirst) {
+            QTest::keyClick(w, Qt::Key_Down);
+        }
+        // Every window that gets the keys from now on, in turn.
+        std::vector<QWindow*> keys;
+        QObject recording; // the connection goes with it, whichever way the case ends
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &recording,
+                         [&keys](QWindow* now) { keys.push_back(now); });
+        // As the compositor gives the main window the keys (the window itself is asked:
+        // QWidget's activateWindow() asks nothing while a window above it has them).
+        QWindow* mainWindow = main.windowHandle();
+        mainWindow->requestActivate();
+        ASSERT_TRUE(test::WaitFor([&] { return !keys.empty(); }));
+        test::HandlePending();
+        EXPECT_EQ(keys.front(), mainWindow);
+        if (c.learnerActsFirst) {
+            EXPECT_EQ(keys, std::vector<QWindow*>{mainWindow});
+        } else {
+            ASSERT_EQ(keys.back(), w->windowHandle())
+                << "the riddle did not ask for the keys again";
+            keys.clear();
+            mainWindow->requestActivate();
+            ASSERT_TRUE(test::WaitFor([&] { return !keys.empty(); }));
+            test::HandlePending();
+            EXPECT_EQ(keys, std::vector<QWindow*>{mainWindow});
+        }
+        EXPECT_TRUE(w->isVisible());
+    }
 }
 
 } // namespace

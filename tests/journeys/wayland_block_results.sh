@@ -61,14 +61,9 @@ click_at "QUENTAL" "$back_x" "$back_y"
 wait_until not window_shown "QUENTAL" || fail "BACK did not close the exercise window"
 wait_for_window "$main_title"
 wait_until drawn "$main_title" || fail "the main window is not on the screen after BACK"
-# A fault known and not yet mended: about once in ten runs on a busy machine the compositor
-# leaves the keys with the main window, the riddle still on top of it. It is reported and the
-# journey goes on; a riddle that is not on top fails it.
-if ! wait_until in_front "BLOCK RESULTS"; then
-    [ "$(program_windows | tail -n1 | cut -f1)" = "BLOCK RESULTS" ] && drawn "BLOCK RESULTS" ||
-        fail "BLOCK RESULTS is not in front after BACK"
-    journey_log "KNOWN FAULT: after BACK BLOCK RESULTS stands on top but the main window has the keys"
-fi
+# Sway gives the main window the keys as it maps it, which may be after the riddle was asked for:
+# the riddle must have them back.
+wait_until in_front "BLOCK RESULTS" || fail "BLOCK RESULTS is not in front with the keys after BACK"
 snapshot after_back
 
 # EXIT (bottom right of the main window) ends the program with the results window open.

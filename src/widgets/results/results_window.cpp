@@ -212,6 +212,47 @@ void ActivateWithToken(QWidget* w) {
                                 });
 }
 
+// A compositor that gives a newly mapped window the keys may map the main window coming back
+// after BACK only after the window in front was activated, and so take the keys from it. The
+// window in front is asked for once more when the main window first gets the keys, unless the
+// learner has pressed a key or a button first, or the window was closed meanwhile.
+class KeysBackInFront : public QObject {
+public:
+    KeysBackInFront(ResultsWindow* front, QWidget* owner)
+        : QObject(front), front_(front), owner_(owner) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](const QWindow* now) {
+            if (now == nullptr || owner_ == nullptr || now != owner_->windowHandle()) {
+                return;
+            }
+            if (front_ != nullptr && front_->isVisible()) {
+                ActivateWithToken(front_);
+            }
+            Done();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+            (watched == front_ && type == QEvent::Hide)) {
+            Done();
+        }
+        return false;
+    }
+
+private:
+    void Done() {
+        qApp->removeEventFilter(this);
+        disconnect(qApp, nullptr, this, nullptr);
+        deleteLater();
+    }
+
+    QPointer<ResultsWindow> front_;
+    QPointer<QWidget> owner_;
+};
+
 } // namespace
 
 ResultsWindow::ResultsWindow() {
@@ -520,8 +561,16 @@ void BlockResults::Close() {
 }
 
 void BlockResults::KeepInFront() {
-    if (window_ && window_->isVisible()) {
-        BringInFront(window_.data(), true);
+    if (!window_ || !window_->isVisible()) {
+        return;
+    }
+    BringInFront(window_.data(), true);
+    // Where the window system decides which window has the keys, the main window may still
+    // be on its way back.
+    if (!system_.placesWindows && mainWindow_ != nullptr && mainWindow_->isVisible() &&
+        QGuiApplication::focusWindow() != mainWindow_->windowHandle()) {
+        delete keysBack_.data();
+        keysBack_ = new KeysBackInFront(window_.data(), mainWindow_.data());
     }
 }
 

@@ -139,6 +139,7 @@ private:
     std::vector<QPointer<QWidget>> keepClear_;
     bool frontPending_ = false; // brought in front in this turn of the event loop
     QPointer<ResultsWindow> window_;
+    QPointer<QObject> keysBack_; // asks for the window in front again as the main window comes
     Place place_;
     WindowSystem system_;
 };
