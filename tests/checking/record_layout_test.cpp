@@ -147,6 +147,38 @@ TEST(PlaceSpanRecord, AContinuationAlreadyAtTheLineStartDoesNotMoveAgain) {
     EXPECT_EQ(line.tail.width, 1000 - 810 - 25);
 }
 
+// Type 7's phrase list stands right of the record lines from a third of the window down: a tail
+// that would run into it ends 5 pixels left of it and wraps; lines above or below it, and a tail
+// that would keep less than a tenth of the width, are placed as without it.
+TEST(PlaceSpanRecord, ATailBesideThePhraseListEndsLeftOfIt) {
+    const Rect list{750, 300, 240, 300};
+    struct Case {
+        const char* what;
+        int layoutY;
+        int tailWidth;
+        Rect tail;
+    };
+    const Case cases[] = {
+        {"one line into the list", 400, 500, {350, 400, 395, 36}},
+        {"wrapped at the window's edge, into the list", 290, 900, {350, 290, 395, 54}},
+        {"ending left of the list", 400, 300, {350, 400, 300, 18}},
+        {"above the list", 250, 500, {350, 250, 500, 18}},
+        {"below the list", 600, 500, {350, 600, 500, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpanRecordInput in = SpanRecord(c.layoutY, 200, 100, c.tailWidth);
+        in.keepClear = list;
+        const RecordLine line = PlaceSpanRecord(in);
+        EXPECT_EQ(line.tail, c.tail);
+        EXPECT_EQ(line.layoutY, c.tail.Bottom());
+    }
+    // The prompt and the changed part reach nearly to the list: too little room to wrap in.
+    SpanRecordInput in = SpanRecord(400, 500, 200, 300);
+    in.keepClear = list;
+    EXPECT_EQ(PlaceSpanRecord(in).tail, (Rect{750, 400, 225, 36}));
+}
+
 TEST(PlaceAnswerRecord, TheAnswerWrapsTwentyPixelsShortOfTheEdge) {
     AnswerRecordInput in;
     in.windowWidth = 1000;

@@ -570,6 +570,30 @@ TEST_P(WindowWidths, RecordLinesLieOverNeitherBackNorTheResultNorTheRedoButton) 
     }
 }
 
+// Type 7's phrase list stands right of the record lines from a third of the window's height:
+// long record lines that reach its rows wrap left of it instead of being written over it.
+TEST_P(WindowWidths, RecordLinesLeaveThePhraseListClear) {
+    std::string course = "BLOCK*1* NUMBER*1* type#7# (1)\r\n1*Use a phrase from the list.\r\n"
+                         "at home\r\non time\r\nin the morning\r\n";
+    constexpr int Items = 10;
+    for (int i = 1; i <= Items; ++i) {
+        const std::string rest = " by the river on a rainy and windy Sunday afternoon in the late "
+                                 "autumn, item " + std::to_string(i) + ".";
+        course += "She sits in her little house" + rest + "-->*She sits at home" + rest +
+                  "*$#10#17#\r\n";
+    }
+    dir_.WriteRaw("quental.txt", course);
+    Open(1);
+    ASSERT_EQ(State().ExerciseType, 7);
+    for (int item = 1; item < Items; ++item) {
+        ASSERT_EQ(State().CurrentItem, item);
+        Answer(TextBetween(State().ItemAnswer[item], "*"));
+        ASSERT_EQ(State().CurrentItem, item + 1) << "item " << item;
+        ASSERT_TRUE(F().memo->isVisible());
+        EXPECT_EQ(Covering(F().memo), "") << "after item " << item;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, WindowWidths, ::testing::ValuesIn(Widths));
 
 } // namespace

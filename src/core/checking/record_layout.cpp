@@ -67,6 +67,14 @@ RecordLine PlaceSpanRecord(const SpanRecordInput& in) {
         }
         Wrap(line.tail, in.windowWidth - line.tail.left - 25, in.tailHeight);
     }
+    if (in.keepClear) {
+        const Rect& clear = *in.keepClear;
+        const int edge = clear.left - 5;
+        const bool besideIt = line.tail.top < clear.Bottom() && line.tail.Bottom() > clear.top;
+        if (besideIt && line.tail.Right() > edge && edge - line.tail.left >= in.windowWidth / 10) {
+            Wrap(line.tail, edge - line.tail.left, in.tailHeight);
+        }
+    }
     line.layoutY = line.tail.Bottom();
     return line;
 }

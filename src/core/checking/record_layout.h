@@ -57,6 +57,10 @@ struct SpanRecordInput {
     HeightForWidth tailHeight;           // wrapped
     std::optional<Rect> previousTail;    // set for a continuation
     std::optional<int> firstNumberRight; // numberLabel[1]'s right edge; this line's when absent
+    // A control beside the record lines (type 7's phrase list): a tail that runs into the rows
+    // it stands in, closer than 5 pixels to its left edge, ends 5 pixels left of it and wraps,
+    // where that leaves the tail a tenth of W or more.
+    std::optional<Rect> keepClear;
 };
 
 RecordLine PlaceSpanRecord(const SpanRecordInput& in);

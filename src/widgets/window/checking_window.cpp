@@ -361,6 +361,9 @@ ExerciseWindow::RecordLabels ExerciseWindow::MakeRecordLine() {
         if (c.numberLabel[1]) {
             in.firstNumberRight = c.numberLabel[1]->Right();
         }
+        if (st.ExerciseType == 7 && memo->isVisible()) {
+            in.keepClear = Rect{memo->Left(), memo->Top(), memo->Width(), memo->Height()};
+        }
         line = PlaceSpanRecord(in);
         PlaceLabel(prompt, line.prompt, in.prompt, made.shown);
         PlaceLabel(answer, line.answer, in.answer, made.shown);
