@@ -249,7 +249,9 @@ private:
         deleteLater();
     }
 
-    QPointer<ResultsWindow> front_;
+    // Held as a plain widget: the window's own destruction passes its hiding through the
+    // filter, when it is no longer a ResultsWindow.
+    QPointer<QWidget> front_;
     QPointer<QWidget> owner_;
 };
 
