@@ -50,7 +50,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <X11/Xlib.h>
+#include "x_server.h"
+
 #include <X11/extensions/XTest.h>
 #include <xcb/xcb.h>
 
@@ -78,18 +79,6 @@ namespace {
 constexpr int Items = 21;
 constexpr int Words = 40;
 
-double NowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // The processor time a process has had so far (the scheduler's count), or 0 when unknown.
 double OtherProcessCpuMs(pid_t pid) {
     if (pid <= 0) {
@@ -98,11 +87,6 @@ double OtherProcessCpuMs(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
     double ns = 0;
     return stat >> ns ? ns / 1e6 : 0;
-}
-
-double Percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
 // A data directory holding one type-5 exercise of 21 sentences of 40 words.
@@ -136,176 +120,6 @@ class WordCourse {
   private:
     std::string dir_;
 };
-
-// ---- The X server and the window manager, started by the benchmark's own process. ----
-
-void Stop(pid_t& pid) {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
-}
-
-struct XServer {
-    pid_t xvfb = -1;
-    pid_t wm = -1;
-    std::string display; // ":N" once both run
-    std::string home;    // the window manager's empty home
-    std::string failure; // why there is none
-    XServer() = default;
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
-    ~XServer() {
-        Stop(wm);
-        Stop(xvfb);
-        if (!home.empty()) {
-            std::filesystem::remove_all(home);
-        }
-    }
-};
-
-pid_t Spawn(const std::vector<std::string>& args, int keepFd, const std::string& display,
-            const std::string& home) {
-    const pid_t pid = fork();
-    if (pid != 0) {
-        return pid;
-    }
-    for (int fd = 3; fd < 256; ++fd) {
-        if (fd != keepFd) {
-            close(fd);
-        }
-    }
-    if (std::FILE* null = std::freopen("/dev/null", "w", stdout)) {
-        (void)null;
-    }
-    if (std::FILE* null = std::freopen("/dev/null", "w", stderr)) {
-        (void)null;
-    }
-    if (!display.empty()) {
-        setenv("DISPLAY", display.c_str(), 1);
-    }
-    if (!home.empty()) {
-        setenv("HOME", home.c_str(), 1);
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-// Reads a line from Fd within Ms milliseconds.
-std::string ReadLine(int fd, int ms) {
-    std::string line;
-    const double end = NowMs() + ms;
-    while (line.empty() || line.back() != '\n') {
-        pollfd p{fd, POLLIN, 0};
-        const int left = static_cast<int>(end - NowMs());
-        if (left <= 0 || poll(&p, 1, left) <= 0) {
-            return {};
-        }
-        char c = 0;
-        if (read(fd, &c, 1) != 1) {
-            return {};
-        }
-        line += c;
-    }
-    return line;
-}
-
-bool HasProperty(Display* d, Window w, const char* name) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool has =
-        XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
-        type != None;
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return has;
-}
-
-// Whether the window manager runs and manages new windows: it has announced itself, and a
-// window mapped now is taken in (given its WM_STATE). A window asked for while it starts may
-// go unanswered, so the probe is mapped again until it is.
-// Wm becomes -1 when the window manager has ended.
-bool WindowManagerReady(const std::string& display, pid_t& wm, double until) {
-    Display* d = XOpenDisplay(display.c_str());
-    if (d == nullptr) {
-        return false;
-    }
-    bool ready = false;
-    Window probe = 0;
-    double mapped = 0;
-    while (!ready && NowMs() < until) {
-        if (waitpid(wm, nullptr, WNOHANG) != 0) {
-            wm = -1;
-            break;
-        }
-        if (!HasProperty(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK")) {
-            usleep(10000);
-            continue;
-        }
-        if (probe == 0) {
-            probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-        }
-        if (NowMs() - mapped > 500) {
-            XMapWindow(d, probe);
-            XFlush(d);
-            mapped = NowMs();
-        }
-        ready = HasProperty(d, probe, "WM_STATE");
-        if (!ready) {
-            usleep(10000);
-        }
-    }
-    if (probe != 0) {
-        XDestroyWindow(d, probe);
-    }
-    XCloseDisplay(d);
-    return ready;
-}
-
-// Xvfb on a display it picks itself, with a screen of Width x Height, and openbox on it.
-void StartXServer(XServer& x, int width, int height) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        x.failure = "no pipe";
-        return;
-    }
-    x.xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                    std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
-                    "tcp", "-noreset"},
-                   fds[1], {}, {});
-    close(fds[1]);
-    const std::string number = ReadLine(fds[0], 20000);
-    close(fds[0]);
-    if (number.empty()) {
-        x.failure = "Xvfb did not start";
-        Stop(x.xvfb);
-        return;
-    }
-    const std::string display = ":" + number.substr(0, number.size() - 1);
-    x.home = (std::filesystem::temp_directory_path() /
-              ("quental_word_bench_wm_" + std::to_string(::getpid())))
-                 .string();
-    std::filesystem::create_directories(x.home);
-    x.wm = Spawn({"openbox", "--sm-disable"}, -1, display, x.home);
-    if (!WindowManagerReady(display, x.wm, NowMs() + 20000)) {
-        x.failure = "openbox did not start";
-        Stop(x.wm);
-        Stop(x.xvfb);
-        return;
-    }
-    x.display = display;
-}
 
 // ---- The measuring process: Qt and the window, on the X server or offscreen. ----
 
@@ -738,14 +552,14 @@ void CheckToNextItem(benchmark::State& state) {
     std::string label;
     for (auto _ : state) {
         XServer x;
-        StartXServer(x, c.width, c.height);
-        if (x.display.empty()) {
-            label = "no X server: " + x.failure;
+        const std::string display = x.Start(c.width, c.height, "quental_word_bench_wm_");
+        if (display.empty()) {
+            label = "no X server: " + x.Failure();
             std::fprintf(stderr, "word_order_bench: no X server (%s): measured offscreen\n",
-                         x.failure.c_str());
+                         x.Failure().c_str());
         }
         for (const std::string& line : MeasureInProcess(
-                 c, x.display, x.display.empty() ? 0 : x.xvfb, course, Openings(), shots)) {
+                 c, display, display.empty() ? 0 : x.Xvfb(), course, Openings(), shots)) {
             if (std::getenv("QUENTAL_BENCH_SPANS") != nullptr) {
                 std::fprintf(stderr, "%d: %s\n", c.width, line.c_str());
             }
