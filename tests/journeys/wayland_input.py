@@ -173,8 +173,8 @@ class Devices:
             raise ValueError(f"no key {name!r}")
         return self.names.index(name) + 1  # the evdev code: the keymap's keycode less 8
 
-    def tap(self, spec):
-        *mods, key = spec.split("+") if spec != "+" else ["+"]
+    def tap(self, chord):
+        *mods, key = chord.split("+") if chord != "+" else ["+"]
         mask = 0
         for m in mods:
             mask |= MODIFIERS[m.lower()]
@@ -193,8 +193,8 @@ class Devices:
     def run(self, line):
         word, _, rest = line.partition(" ")
         if word == "key":
-            for spec in rest.split():
-                self.tap(spec)
+            for chord in rest.split():
+                self.tap(chord)
         elif word == "type":
             for ch in rest:
                 self.tap(ch)
